@@ -1,0 +1,345 @@
+#include "carchive.h"
+#include <cstring>
+
+CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void*)
+    : m_pFile(pFile), m_nMode(nMode)
+{
+    m_buf.resize((size_t)std::max(nBufSize, 128));
+    if (pFile)
+        m_strFileName = pFile->GetFilePath();
+}
+
+CArchive::~CArchive()
+{
+    if (!m_bClosed && m_pFile && IsStoring() && !(m_nMode & bNoFlushOnDelete)) {
+        try {
+            Flush();
+        } catch (CException* e) {
+            e->Delete();
+        }
+    }
+}
+
+void CArchive::ThrowEnd() const
+{
+    AfxThrowArchiveException(CArchiveException::endOfFile, m_strFileName);
+}
+
+ULONGLONG CArchive::BytesLeft() const
+{
+    ULONGLONG inFile = 0;
+    if (m_pFile) {
+        ULONGLONG len = m_pFile->GetLength(), pos = m_pFile->GetPosition();
+        inFile = len > pos ? len - pos : 0;
+    }
+    return (m_bufLen - m_bufPos) + inFile;
+}
+
+void CArchive::FillBuffer(UINT nNeeded)
+{
+    // Keep the unread tail, then read as much as fits.
+    size_t have = m_bufLen - m_bufPos;
+    if (have)
+        memmove(m_buf.data(), m_buf.data() + m_bufPos, have);
+    m_bufPos = 0;
+    m_bufLen = have;
+    if (m_buf.size() < nNeeded)
+        m_buf.resize(nNeeded);
+    while (m_bufLen < nNeeded) {
+        UINT got = m_pFile ? m_pFile->Read(m_buf.data() + m_bufLen, (UINT)(m_buf.size() - m_bufLen)) : 0;
+        if (got == 0)
+            break;
+        m_bufLen += got;
+    }
+}
+
+void CArchive::EnsureRead(void* lpBuf, UINT n)
+{
+    if (Read(lpBuf, n) != n)
+        ThrowEnd();
+}
+
+UINT CArchive::Read(void* lpBuf, UINT nMax)
+{
+    if (!IsLoading())
+        AfxThrowArchiveException(CArchiveException::writeOnly, m_strFileName);
+    BYTE* out = static_cast<BYTE*>(lpBuf);
+    UINT done = 0;
+    while (done < nMax) {
+        if (m_bufPos == m_bufLen) {
+            if (nMax - done >= m_buf.size()) {
+                // Large reads go straight to the file.
+                UINT got = m_pFile ? m_pFile->Read(out + done, nMax - done) : 0;
+                if (got == 0)
+                    break;
+                done += got;
+                continue;
+            }
+            FillBuffer(1);
+            if (m_bufLen == 0)
+                break;
+        }
+        size_t n = std::min<size_t>(nMax - done, m_bufLen - m_bufPos);
+        memcpy(out + done, m_buf.data() + m_bufPos, n);
+        m_bufPos += n;
+        done += (UINT)n;
+    }
+    return done;
+}
+
+void CArchive::Write(const void* lpBuf, UINT nMax)
+{
+    if (!IsStoring())
+        AfxThrowArchiveException(CArchiveException::readOnly, m_strFileName);
+    const BYTE* in = static_cast<const BYTE*>(lpBuf);
+    while (nMax) {
+        if (m_bufPos == m_buf.size())
+            Flush();
+        size_t n = std::min<size_t>(nMax, m_buf.size() - m_bufPos);
+        memcpy(m_buf.data() + m_bufPos, in, n);
+        m_bufPos += n;
+        in += n;
+        nMax -= (UINT)n;
+    }
+}
+
+void CArchive::Flush()
+{
+    if (IsStoring() && m_bufPos && m_pFile) {
+        size_t n = m_bufPos;
+        m_bufPos = 0;
+        m_pFile->Write(m_buf.data(), (UINT)n);
+    }
+}
+
+void CArchive::Close()
+{
+    if (IsStoring())
+        Flush();
+    m_bClosed = true;
+}
+
+void CArchive::Abort()
+{
+    m_bufPos = m_bufLen = 0;
+    m_bClosed = true;
+}
+
+template <typename T>
+static void PutLE(CArchive& ar, T v)
+{
+    BYTE b[sizeof(T)];
+    for (size_t i = 0; i < sizeof(T); ++i)
+        b[i] = (BYTE)((uint64_t)v >> (8 * i));
+    ar.Write(b, sizeof(T));
+}
+
+template <typename T>
+static T GetLE(CArchive& ar)
+{
+    BYTE b[sizeof(T)];
+    ar.EnsureRead(b, sizeof(T));
+    uint64_t v = 0;
+    for (size_t i = 0; i < sizeof(T); ++i)
+        v |= (uint64_t)b[i] << (8 * i);
+    return (T)v;
+}
+
+CArchive& CArchive::operator<<(BYTE b) { Write(&b, 1); return *this; }
+CArchive& CArchive::operator<<(WORD w) { PutLE<WORD>(*this, w); return *this; }
+CArchive& CArchive::operator<<(DWORD dw) { PutLE<DWORD>(*this, dw); return *this; }
+CArchive& CArchive::operator<<(ULONGLONG u) { PutLE<ULONGLONG>(*this, u); return *this; }
+
+CArchive& CArchive::operator<<(float f)
+{
+    DWORD d;
+    memcpy(&d, &f, 4);
+    return *this << d;
+}
+
+CArchive& CArchive::operator<<(double v)
+{
+    ULONGLONG u;
+    memcpy(&u, &v, 8);
+    return *this << u;
+}
+
+CArchive& CArchive::operator>>(BYTE& b) { b = GetLE<BYTE>(*this); return *this; }
+CArchive& CArchive::operator>>(WORD& w) { w = GetLE<WORD>(*this); return *this; }
+CArchive& CArchive::operator>>(DWORD& dw) { dw = GetLE<DWORD>(*this); return *this; }
+CArchive& CArchive::operator>>(ULONGLONG& u) { u = GetLE<ULONGLONG>(*this); return *this; }
+
+CArchive& CArchive::operator>>(float& f)
+{
+    DWORD d = GetLE<DWORD>(*this);
+    memcpy(&f, &d, 4);
+    return *this;
+}
+
+CArchive& CArchive::operator>>(double& v)
+{
+    ULONGLONG u = GetLE<ULONGLONG>(*this);
+    memcpy(&v, &u, 8);
+    return *this;
+}
+
+CArchive& CArchive::operator<<(const CString& s)
+{
+    // Unicode marker, then the length in its shortest form.
+    *this << (BYTE)0xFF << (WORD)0xFFFE;
+    DWORD n = (DWORD)s.GetLength();
+    if (n < 0xFF) {
+        *this << (BYTE)n;
+    } else if (n < 0xFFFE) {
+        *this << (BYTE)0xFF << (WORD)n;
+    } else {
+        *this << (BYTE)0xFF << (WORD)0xFFFF << n;
+    }
+    for (DWORD i = 0; i < n; ++i)
+        *this << (WORD)s.GetAt((int)i);
+    return *this;
+}
+
+DWORD CArchive::ReadStringLength(bool& bUnicode)
+{
+    BYTE b;
+    *this >> b;
+    if (b < 0xFF)
+        return b;
+    WORD w;
+    *this >> w;
+    if (w == 0xFFFE) {
+        bUnicode = true;
+        return ReadStringLength(bUnicode);   // the marker is followed by the real length
+    }
+    if (w < 0xFFFF)
+        return w;
+    DWORD d;
+    *this >> d;
+    if (d < 0xFFFFFFFF)
+        return d;
+    // A 64-bit length: no string of this program is that long.
+    AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
+}
+
+CArchive& CArchive::operator>>(CString& s)
+{
+    bool bUnicode = false;
+    DWORD n = ReadStringLength(bUnicode);
+    ULONGLONG need = (ULONGLONG)n * (bUnicode ? 2 : 1);
+    if (need > BytesLeft())
+        ThrowEnd();
+    if (bUnicode) {
+        std::wstring w((size_t)n, L'\0');
+        for (DWORD i = 0; i < n; ++i) {
+            WORD u;
+            *this >> u;
+            w[i] = (wchar_t)u;
+        }
+        s = CString(w);
+    } else {
+        std::string a((size_t)n, '\0');
+        if (n)
+            EnsureRead(&a[0], n);
+        s = CString(a.c_str(), (int)a.size());
+    }
+    return *this;
+}
+
+static const DWORD kTime64Marker = 0x8000000A;
+
+CArchive& CArchive::operator<<(const CTime& t)
+{
+    return *this << kTime64Marker << (ULONGLONG)t.GetTime();
+}
+
+CArchive& CArchive::operator>>(CTime& t)
+{
+    DWORD first;
+    *this >> first;
+    if (first == kTime64Marker) {
+        ULONGLONG v;
+        *this >> v;
+        t = CTime((__time64_t)v);
+    } else {
+        t = CTime((__time64_t)(LONG)first);   // older 32-bit time
+    }
+    return *this;
+}
+
+CArchive& CArchive::operator<<(const CTimeSpan& t)
+{
+    return *this << kTime64Marker << (ULONGLONG)t.GetTimeSpan();
+}
+
+CArchive& CArchive::operator>>(CTimeSpan& t)
+{
+    DWORD first;
+    *this >> first;
+    if (first == kTime64Marker) {
+        ULONGLONG v;
+        *this >> v;
+        t = CTimeSpan((__time64_t)v);
+    } else {
+        t = CTimeSpan((__time64_t)(LONG)first);
+    }
+    return *this;
+}
+
+CArchive& CArchive::operator<<(const COleDateTime& d)
+{
+    return *this << (LONG)d.m_status << d.m_dt;
+}
+
+CArchive& CArchive::operator>>(COleDateTime& d)
+{
+    LONG st;
+    *this >> st >> d.m_dt;
+    d.m_status = (COleDateTime::DateTimeStatus)st;
+    return *this;
+}
+
+DWORD_PTR CArchive::ReadCount()
+{
+    WORD w;
+    *this >> w;
+    if (w != 0xFFFF)
+        return w;
+    DWORD d;
+    *this >> d;
+    return d;
+}
+
+void CArchive::WriteCount(DWORD_PTR n)
+{
+    if (n < 0xFFFF) {
+        *this << (WORD)n;
+    } else {
+        *this << (WORD)0xFFFF << (DWORD)n;
+    }
+}
+
+void CArchive::WriteString(LPCWSTR lpsz)
+{
+    std::string a = CString(lpsz).ToAnsi();
+    Write(a.data(), (UINT)a.size());
+}
+
+BOOL CArchive::ReadString(CString& rString)
+{
+    std::string line;
+    BYTE c;
+    bool any = false;
+    while (Read(&c, 1) == 1) {
+        any = true;
+        if (c == '\n')
+            break;
+        line += (char)c;
+    }
+    if (!any)
+        return FALSE;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    rString = CString(line.c_str(), (int)line.size());
+    return TRUE;
+}

@@ -1,0 +1,73 @@
+// The class library's exceptions: thrown by pointer, deleted by the handler with Delete().
+#pragma once
+#include "cobject.h"
+#include "cstring.h"
+
+class CException : public CObject {
+public:
+    CException() = default;
+    virtual BOOL GetErrorMessage(LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext = nullptr) const;
+    virtual CString GetMessageText() const { return L"An unknown error occurred."; }
+    virtual int ReportError(UINT nType = MB_OK, UINT nMessageID = 0);
+    void Delete() { delete this; }
+};
+
+class CMemoryException : public CException {
+public:
+    CString GetMessageText() const override { return L"Out of memory."; }
+};
+
+class CUserException : public CException {
+public:
+    CString GetMessageText() const override { return CString(); }
+};
+
+class CNotSupportedException : public CException {
+public:
+    CString GetMessageText() const override { return L"An unsupported operation was attempted."; }
+};
+
+class CFileException : public CException {
+public:
+    enum {
+        none, genericException, fileNotFound, badPath, tooManyOpenFiles, accessDenied,
+        invalidFile, removeCurrentDir, directoryFull, badSeek, hardIO, sharingViolation,
+        lockViolation, diskFull, endOfFile
+    };
+    CFileException(int cause = none, LONG lOsError = -1, LPCWSTR lpszFileName = nullptr)
+        : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszFileName ? lpszFileName : L"") {}
+    static int OsErrorToException(LONG lOsError);
+    CString GetMessageText() const override;
+
+    int m_cause;
+    LONG m_lOsError;
+    CString m_strFileName;
+};
+
+class CArchiveException : public CException {
+public:
+    enum { none, genericException, readOnly, endOfFile, writeOnly, badIndex, badClass, badSchema };
+    CArchiveException(int cause = none, LPCWSTR lpszArchiveName = nullptr)
+        : m_cause(cause), m_strFileName(lpszArchiveName ? lpszArchiveName : L"") {}
+    CString GetMessageText() const override;
+
+    int m_cause;
+    CString m_strFileName;
+};
+
+[[noreturn]] void AFXAPI AfxThrowMemoryException();
+[[noreturn]] void AFXAPI AfxThrowUserException();
+[[noreturn]] void AFXAPI AfxThrowNotSupportedException();
+[[noreturn]] void AFXAPI AfxThrowFileException(int cause, LONG lOsError = -1, LPCWSTR lpszFileName = nullptr);
+[[noreturn]] void AFXAPI AfxThrowArchiveException(int cause, LPCWSTR lpszArchiveName = nullptr);
+
+// The class library's exception macros, mapped onto C++ exceptions.
+#define TRY try
+#define CATCH(class_name, e) catch (class_name* e)
+#define AND_CATCH(class_name, e) catch (class_name* e)
+#define CATCH_ALL(e) catch (CException* e)
+#define AND_CATCH_ALL(e) catch (CException* e)
+#define END_CATCH
+#define END_CATCH_ALL
+#define THROW(e) throw e
+#define THROW_LAST() throw
