@@ -59,6 +59,6 @@ int CCalPointList::GetCount() const
 
 double CCalPointList::AddPoint(CCalibration&, double, int, int)
 {
-    // completed with calibration fitting
+    // completed with fitting
     return -1.0;
 }

@@ -83,20 +83,19 @@ int CTdrDevice::PerformTest(int channel, int start, int count, double* out, cons
 
 double CTdrDevice::Calibrate(CCalibration&, double, int, int, int, double*)
 {
-    // completed with calibration fitting
+    // completed with fitting
     return -1.0;
 }
 
-int CTdrDevice::CaptureEOC(int, double*, int& count, bool)
+int CTdrDevice::CaptureEOC(int, double*, int&, bool)
 {
-    // completed with calibration fitting
-    count = 0;
+    // completed with fitting
     return TDR_NOT_RESPONDING;
 }
 
 int CTdrDevice::GetEOCOffset(int)
 {
-    // completed with calibration fitting
+    // completed with fitting
     return -1;
 }
 

@@ -130,7 +130,7 @@ void CTdrDeviceImpl::Close()
 
 bool CTdrDeviceImpl::OpenByNumber(int, UsbDeviceDescriptor*)
 {
-    // completed with device discovery
+    // completed with discovery
     return false;
 }
 
@@ -162,31 +162,31 @@ int CTdrDeviceImpl::Initialize()
 
 bool CTdrDeviceImpl::LoadFirmwareFile()
 {
-    // completed with device discovery
+    // completed with discovery
     return false;
 }
 
 bool CTdrDeviceImpl::LoadFpgaFile()
 {
-    // completed with device discovery
+    // completed with discovery
     return false;
 }
 
 bool CTdrDeviceImpl::DownloadFirmware(const wchar_t*)
 {
-    // completed with device discovery
+    // completed with discovery
     return false;
 }
 
 bool CTdrDeviceImpl::ConfigureFpga(const wchar_t*)
 {
-    // completed with device discovery
+    // completed with discovery
     return false;
 }
 
 unsigned CTdrDeviceImpl::ParseHexDigits(const char*, int)
 {
-    // completed with device discovery
+    // completed with discovery
     return 0;
 }
 

@@ -2,6 +2,8 @@
 #include "sim_fixture.h"
 #include "instrument/usbio.h"
 #include "instrument/usbiopipe.h"
+#include "instrument/usbtransferbufferpool.h"
+#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -189,6 +191,47 @@ TEST_F(SimInstrumentTest, PipesAreBoundAgainAfterAFailedBind)
     EXPECT_EQ(0, dev.Impl()->pipesBound);
     EXPECT_EQ(0x0042, dev.SendUSB(0));
     EXPECT_EQ(1, dev.Impl()->pipesBound);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SimInstrumentTest, PooledBuffersCarryOverlappedTransfers)
+{
+    sim.AddInstrument(1, true);
+    CUsbTransferBufferPool pool;
+    ASSERT_TRUE(pool.Allocate(68, 3));
+    EXPECT_EQ(3, pool.CurrentCount());
+    CUsbTransferBuffer* a = pool.Get();
+    CUsbTransferBuffer* b = pool.Get();
+    CUsbTransferBuffer* c = pool.Get();
+    EXPECT_EQ(nullptr, pool.Get());
+    EXPECT_EQ(0, pool.CurrentCount());
+    ASSERT_TRUE(a && b && c);
+    EXPECT_NE(a->Data(), b->Data());
+
+    CUsbIoPipe cmd, rsp;
+    ASSERT_EQ(0u, cmd.BindPipe(0, 0x02, nullptr, nullptr));
+    ASSERT_EQ(0u, rsp.BindPipe(0, 0x86, nullptr, nullptr));
+    std::memset(a->Data(), 0, 68);
+    ((BYTE*)a->Data())[0] = 0x93;
+    a->m_dwBytesToTransfer = 68;
+    cmd.Write(*a);
+    EXPECT_EQ(0u, cmd.WaitForCompletion(*a, 3000));
+    EXPECT_EQ(68u, a->m_dwBytesTransferred);
+    b->m_dwBytesToTransfer = 68;
+    rsp.Read(*b);
+    EXPECT_EQ((DWORD)ERROR_IO_PENDING, b->m_dwStatus);   // started
+    EXPECT_EQ(0u, rsp.WaitForCompletion(*b, 3000));
+    EXPECT_EQ(0x93, ((BYTE*)b->Data())[0]);
+    c->m_dwBytesToTransfer = 68;
+    rsp.Read(*c);
+    EXPECT_EQ(0xE000100C, rsp.WaitForCompletion(*c, 100));
+    pool.Put(a);
+    pool.Put(b);
+    pool.Put(c);
+    EXPECT_EQ(3, pool.CurrentCount());
 }
 
 }  // namespace
