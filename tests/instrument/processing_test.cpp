@@ -13,6 +13,8 @@
 
 namespace {
 
+std::wstring TempPath(const wchar_t* name);
+
 class ProcessingTest : public SimInstrumentTest {
 protected:
     void SetUp() override
@@ -130,7 +132,10 @@ TEST_F(ProcessingTest, BaselineStepAndGainOfTheFirstPipeline)
     }
     impl.deviceType = 1;
     CCalibration cal(0);
+    std::wstring dump = TempPath(L"eocmode.csv");
+    OutputFilePath = dump.c_str();
     ASSERT_EQ(0, impl.ProcessTrace(0, 0, &cal, 1));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(dump.c_str()));   // no dump in this mode
     const double g = std::pow(25000.0 / 30000.0, 0.88);
     EXPECT_DOUBLE_EQ(0.0, RawSamples[98] / g + 50.0);
     EXPECT_DOUBLE_EQ(16999.0 * g, RawSamples[500]);
