@@ -146,7 +146,14 @@ TEST_F(SimInstrumentTest, PortWriteChangesOnlyItsByte)
     EXPECT_EQ(0x81, inst.portPolarity[2]);
     EXPECT_EQ(0, dev.WritePortType(3, 0x0F));
     EXPECT_EQ(0x0F, inst.portType[3]);
-    unsigned char v = 0;
+    // Ports are 0 to 5; others are not sent at all.
+    size_t sent = inst.commands.size();
+    EXPECT_EQ(0, dev.WritePortState(6, 0x01));
+    EXPECT_EQ(0, dev.WritePortType(-1, 0x01));
+    unsigned char v = 0x33;
+    EXPECT_EQ(0, dev.ReadPortState(6, v));
+    EXPECT_EQ(0x33, v);
+    EXPECT_EQ(sent, inst.commands.size());
     EXPECT_EQ(0, dev.ReadPortPolarity(2, v));
     EXPECT_EQ(0x81, v);
     EXPECT_EQ(0, dev.ReadPortType(3, v));
