@@ -66,7 +66,7 @@ DWORD Vendor(CUsbIo& io, uint16_t value, std::vector<BYTE> data)
 }
 
 // A fresh FX2 takes its firmware, starts it on the release of the reset, disappears for a
-// moment and comes back with the instrument's own identity.
+// moment and comes back running it: same ids, a release number that is not 0.
 TEST_F(SimulatorTest, FirmwareDownloadMakesTheDeviceReEnumerate)
 {
     CSimTdrInstrument& inst = sim.AddInstrument(0, false);
@@ -95,9 +95,35 @@ TEST_F(SimulatorTest, FirmwareDownloadMakesTheDeviceReEnumerate)
     sim.Sleep(500);
     ASSERT_EQ(0u, io.Open(0, nullptr, nullptr));
     ASSERT_EQ(0u, io.GetDeviceDescriptor(&d));
-    EXPECT_EQ(0x6A4B, d.idVendor);
-    EXPECT_EQ(0x5A00, d.idProduct);
+    EXPECT_EQ(0x04B4, d.idVendor);
+    EXPECT_EQ(0x8613, d.idProduct);
     EXPECT_NE(0, d.bcdDevice);
+}
+
+TEST_F(SimulatorTest, TypesOneAndTwoKeepTheirIdsAcrossTheFirmwareStart)
+{
+    for (int type : {1, 2}) {
+        CSimUsbDriver s;
+        IUsbDriver* old = SetUsbDriver(&s);
+        s.AddInstrument(type, false);
+        CUsbIo io;
+        ASSERT_EQ(0u, io.Open(0, nullptr, nullptr));
+        UsbDeviceDescriptor before = {}, after = {};
+        io.GetDeviceDescriptor(&before);
+        Vendor(io, 0xE600, {1, 0});
+        Vendor(io, 0x0000, std::vector<BYTE>(8, 0x02));
+        Vendor(io, 0xE600, {0, 0});
+        io.Close();
+        s.Sleep(500);
+        ASSERT_EQ(0u, io.Open(0, nullptr, nullptr));
+        io.GetDeviceDescriptor(&after);
+        EXPECT_EQ(0x6A4B, after.idVendor);
+        EXPECT_EQ(before.idProduct, after.idProduct);
+        EXPECT_EQ(0, before.bcdDevice);
+        EXPECT_NE(0, after.bcdDevice);
+        io.Close();
+        SetUsbDriver(old);
+    }
 }
 
 TEST_F(SimulatorTest, FpgaDownloadIsAnsweredWhenComplete)
