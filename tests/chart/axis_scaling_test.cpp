@@ -229,3 +229,16 @@ TEST(AxisScaling, LabelFormatsAreCheckedBeforeUse)
     a.SetNumberFormat(L"%s%s%s");
     EXPECT_EQ(a.FormatLabel(1.0), CString(L"  1.0"));
 }
+
+TEST(AxisScaling, DateLabelFormatsAreCheckedBeforeUse)
+{
+    double date = COleDateTime(2026, 3, 1, 10, 30, 15).m_dt;
+    struct Case { const wchar_t* format; const wchar_t* text; } cases[] = {
+        {L"%H:%M", L"10:30"}, {L"%Y-%m-%d", L"2026-03-01"}, {L"%d.%m. %%", L"01.03. %"},
+        {L"%5.1f", L"2026-03-01 10:30:15"}, {L"%s", L"2026-03-01 10:30:15"}, {L"%", L"2026-03-01 10:30:15"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatDateSafe(c.format, date), CString(c.text)) << c.format;
+    CXGraphAxis a;
+    a.SetDateTime(true);   // still the numeric default format
+    EXPECT_EQ(a.FormatLabel(date), CString(L"2026-03-01 10:30:15"));
+}
