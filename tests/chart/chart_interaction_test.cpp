@@ -312,3 +312,72 @@ TEST_F(InteractiveChart, EditPointDragMovesThePointAndReportsIt)
     EXPECT_NEAR(points[last->nPoint].fYVal, g.GetYAxis(0)->PointToValue(to.y), 1e-9);
     EXPECT_NEAR(last->fNewY, points[last->nPoint].fYVal, 1e-9);
 }
+
+TEST_F(InteractiveChart, MeasureAndPanDrags)
+{
+    CXGraph& g = host.m_graph;
+    ::SendMessage(chart, WM_COMMAND, ID_XGRAPH_MEASURE, 0);
+    EXPECT_EQ(g.GetMode(), XGRAPH_MODE_MEASURE);
+    CPoint a = g.ValueToPoint(20, points[20].fYVal), b = g.ValueToPoint(70, points[70].fYVal);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, CPoint(a.x, a.y + 3));    // snaps onto the curve
+    Send(WM_MOUSEMOVE, MK_LBUTTON, b);
+    g.RedrawWindow(nullptr, nullptr, RDW_UPDATENOW);
+    Send(WM_LBUTTONUP, 0, b);
+    ASSERT_EQ(g.m_Measures.size(), 1u);
+    EXPECT_EQ(g.m_Measures[0].nCurve1, 0);
+    EXPECT_EQ(g.m_Measures[0].nCurve2, 0);
+    EXPECT_NEAR(points[g.m_Measures[0].nIndex1].fXVal, 20, 1.5);
+    EXPECT_NEAR(points[g.m_Measures[0].nIndex2].fXVal, 70, 1.5);
+    // A measurement that names points no longer there is skipped, not read.
+    g.m_Measures.push_back({0, 5000, 3, -1});
+    g.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+
+    ::SendMessage(chart, WM_COMMAND, ID_XGRAPH_PAN, 0);
+    EXPECT_EQ(g.GetMode(), XGRAPH_MODE_PAN);
+    g.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    CPoint from = g.ValueToPoint(50, 50), to = g.ValueToPoint(60, 40);
+    double dx = g.GetXAxis(0)->PointToValue(to.x) - g.GetXAxis(0)->PointToValue(from.x);
+    double dy = g.GetYAxis(0)->PointToValue(to.y) - g.GetYAxis(0)->PointToValue(from.y);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, from);     // the first move inside the plot anchors the drag
+    Send(WM_MOUSEMOVE, MK_LBUTTON, to);
+    Send(WM_LBUTTONUP, 0, to);
+    double lo, hi;
+    Range(g.GetXAxis(0), lo, hi);
+    EXPECT_NEAR(lo, -dx, 1e-9);
+    EXPECT_NEAR(hi, 100 - dx, 1e-9);
+    Range(g.GetYAxis(0), lo, hi);
+    EXPECT_NEAR(lo, -dy, 1e-9);
+    EXPECT_NEAR(hi, 100 - dy, 1e-9);
+    host.Take();
+}
+
+TEST_F(InteractiveChart, DeleteKeyRemovesASizedObjectButNeverTheReadout)
+{
+    CXGraph& g = host.m_graph;
+    g.SetInteractive(true);
+    g.InsertLabel(CRect(300, 40, 380, 80), L"note");
+    ASSERT_EQ(g.GetObjectCount(), 2);
+    auto press = [&](CPoint p) {
+        Send(WM_MOUSEMOVE, 0, p);
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, p);
+        Send(WM_LBUTTONUP, 0, p);
+    };
+    MSG del = {chart, WM_KEYDOWN, VK_DELETE, 0};
+    // The read-out label, made visible and sized, stays.
+    g.m_CursorLabel.SetVisible(true);
+    press(CPoint(150, 120));
+    ASSERT_EQ(g.GetCurrentObject(), &g.m_CursorLabel);
+    EXPECT_TRUE(g.m_CursorLabel.m_bSizing);
+    g.PreTranslateMessage(&del);
+    EXPECT_EQ(g.GetObjectCount(), 2);
+    // Pressing elsewhere ends that sizing; the new label is sized and deleted.
+    press(CPoint(250, 250));
+    press(CPoint(340, 60));
+    ASSERT_NE(g.GetCurrentObject(), nullptr);
+    ASSERT_NE(g.GetCurrentObject(), &g.m_CursorLabel);
+    g.PreTranslateMessage(&del);
+    EXPECT_EQ(g.GetObjectCount(), 1);
+    EXPECT_EQ(g.GetCurrentObject(), nullptr);
+    host.Take();
+}
