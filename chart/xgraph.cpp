@@ -276,10 +276,10 @@ void CXGraph::GetCurveExtent(int nCurve, double& fXMin, double& fXMax, double& f
     const CXGraphDataSerie& s = m_Data[nCurve];
     for (int i = 0; i < s.m_nCount; ++i) {
         const tagSERIEPOINT& p = s.m_pData[i];
-        if (p.fXVal > fXMax) fXMax = p.fXVal;
-        if (p.fXVal < fXMin) fXMin = p.fXVal;
-        if (p.fYVal > fYMax) fYMax = p.fYVal;
-        if (p.fYVal < fYMin) fYMin = p.fYVal;
+        if (p.x > fXMax) fXMax = p.x;
+        if (p.x < fXMin) fXMin = p.x;
+        if (p.y > fYMax) fYMax = p.y;
+        if (p.y < fYMin) fYMin = p.y;
     }
 }
 
@@ -328,9 +328,9 @@ tagSERIEPOINT CXGraph::GetCursorPoint(int nCurve)
     if (nCurve < 0 || nCurve >= GetCurveCount()) return p;
     CXGraphDataSerie& s = m_Data[nCurve];
     if (s.m_nXAxis < 0 || s.m_nXAxis >= GetXAxisCount()) return p;
-    p.fXVal = m_XAxis[s.m_nXAxis].PointToValue(m_CurrentPoint.x);
-    int i = NearestPoint(nCurve, p.fXVal);
-    if (i >= 0) p.fYVal = s.m_pData[i].fYVal;
+    p.x = m_XAxis[s.m_nXAxis].PointToValue(m_CurrentPoint.x);
+    int i = NearestPoint(nCurve, p.x);
+    if (i >= 0) p.y = s.m_pData[i].y;
     return p;
 }
 
@@ -344,7 +344,7 @@ void CXGraph::MoveCursorTo(int nCurve, double fX, bool bKeepInView)
     tagSERIEPOINT p = {fX, 0.0};
     m_CurrentPoint = ax.ValueToPoint(p);
     int i = NearestPoint(nCurve, fX);
-    double y = i >= 0 ? s.m_pData[i].fYVal : 0.0;
+    double y = i >= 0 ? s.m_pData[i].y : 0.0;
     bool keepAlways = (m_nCursorFlags & XGRAPH_CURSOR_KEEPINVIEW) != 0;
     if (bKeepInView && (keepAlways || fX < ax.m_fMin || fX > ax.m_fMax)) {
         double span = ax.m_fMax - ax.m_fMin;
@@ -426,10 +426,10 @@ void CXGraph::InsertDataNotation(int nCurve, int nPoint)
     CXGraphAxis& Y = m_YAxis[s.m_nYAxis];
     CString text;
     text.Format(L"[%d] : ", nPoint + 1);
-    text += X.FormatLabel(p.fXVal) + X.m_cLabel + L"," + Y.FormatLabel(p.fYVal) + Y.m_cLabel;
+    text += X.FormatLabel(p.x) + X.m_cLabel + L"," + Y.FormatLabel(p.y) + Y.m_cLabel;
     CXGraphDataNotation* pNote = new CXGraphDataNotation;
-    pNote->m_fXVal = p.fXVal;
-    pNote->m_fYVal = p.fYVal;
+    pNote->m_fXVal = p.x;
+    pNote->m_fYVal = p.y;
     pNote->m_nCurve = nCurve;
     pNote->m_nIndex = nPoint;
     pNote->m_cText = text;
@@ -680,7 +680,7 @@ void CXGraph::DrawCursor(CDCEx* dc)
             m_fSnappedXVal = m_XAxis[s.m_nXAxis].PointToValue(m_CurrentPoint.x);
             int i = NearestPoint(m_nForcedSnapCurve, m_fSnappedXVal);
             if (i >= 0) {
-                m_fSnappedYVal = s.m_pData[i].fYVal;
+                m_fSnappedYVal = s.m_pData[i].y;
                 m_CurrentPoint.y = m_YAxis[s.m_nYAxis].ValueToPoint(s.m_pData[i]).y;
             }
         }
@@ -695,7 +695,7 @@ void CXGraph::DrawCursor(CDCEx* dc)
             if (std::abs(py - m_CurrentPoint.y) < m_nSnapRange) {
                 m_nSnappedCurve = c;
                 m_fSnappedXVal = x;
-                m_fSnappedYVal = s.m_pData[i].fYVal;
+                m_fSnappedYVal = s.m_pData[i].y;
                 m_CurrentPoint.y = py;
                 break;
             }
@@ -856,7 +856,7 @@ void CXGraph::DrawMeasureReadout(CDCEx* dc, CRect r)
         if (sz.cx < std::abs(r.Width())) dc->DrawText(dx, &rr, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
         int i1 = NearestPoint(c1, vl), i2 = NearestPoint(c2, vr);
         if (i1 >= 0 && i2 >= 0) {
-            double dy = std::fabs(m_Data[c2].m_pData[i2].fYVal - m_Data[c1].m_pData[i1].fYVal);
+            double dy = std::fabs(m_Data[c2].m_pData[i2].y - m_Data[c1].m_pData[i1].y);
             CString t = y1.FormatLabel(dy) + L" " + y1.m_cLabel;
             CSize tz = dc->GetTextExtent(t);
             if (tz.cy < std::abs(r.Height()))
@@ -1503,9 +1503,9 @@ BOOL CXGraph::HitTestAndSelect(bool bEdit, bool bHover)
         CXGraphDataSerie& s = m_Data[m_nDragCurve];
         if (m_nDragPoint < s.m_nCount && s.m_nYAxis < GetYAxisCount()) {
             double y = m_YAxis[s.m_nYAxis].PointToValue(m.y);
-            m_PointEdit = {m_nDragCurve, m_nDragPoint, s.m_pData[m_nDragPoint].fYVal, y};
+            m_PointEdit = {m_nDragCurve, m_nDragPoint, s.m_pData[m_nDragPoint].y, y};
             PostToParent(WM_XGRAPH_POINT_MOVED, (WPARAM)&m_PointEdit);
-            s.m_pData[m_nDragPoint].fYVal = y;
+            s.m_pData[m_nDragPoint].y = y;
             m_fCurrentEditValue = y;
             m_bTmpDC = true;
             Invalidate(FALSE);

@@ -470,12 +470,12 @@ CPoint CXGraphAxis::ValueToPoint(tagSERIEPOINT value)
     if (m_AxisType != 0) {
         double k = m_nLength / m_fSpan;
         if (m_AxisKind == xAxis)
-            pt.x = ToPixel(P.left + (value.fXVal - m_fMin) * k);
+            pt.x = ToPixel(P.left + (value.x - m_fMin) * k);
         else
-            pt.y = ToPixel(P.bottom - (value.fYVal - m_fMin) * k);
+            pt.y = ToPixel(P.bottom - (value.y - m_fMin) * k);
         return pt;
     }
-    double v = m_AxisKind == xAxis ? value.fXVal : value.fYVal;
+    double v = m_AxisKind == xAxis ? value.x : value.y;
     double f = (std::log10(v) - std::log10(m_fMin)) / (std::log10(m_fMax) - std::log10(m_fMin));
     if (m_AxisKind == xAxis)
         pt.x = ToPixel(P.left + m_nLength * f);
@@ -506,17 +506,17 @@ void CXGraphAxis::FindPointIndex(int& nIndex, double fX, int nCurve)
     // the search starts at the first point.
     double guess = 0.0;
     if (count > 1) {
-        double spacing = std::fabs(p[1].fXVal - p[0].fXVal);
-        if (spacing > 0.0 && std::isfinite(spacing)) guess = (fX - p[0].fXVal) / spacing;
+        double spacing = std::fabs(p[1].x - p[0].x);
+        if (spacing > 0.0 && std::isfinite(spacing)) guess = (fX - p[0].x) / spacing;
     }
     int index;
     if (!(guess > 0.0)) index = 0;
     else if (guess >= count - 1) index = count - 1;
     else index = (int)guess;
-    if (p[index].fXVal <= fX) {
-        while (index < count && p[index].fXVal <= fX) ++index;
+    if (p[index].x <= fX) {
+        while (index < count && p[index].x <= fX) ++index;
     } else {
-        while (index > 0 && fX < p[index].fXVal) --index;
+        while (index > 0 && fX < p[index].x) --index;
     }
     nIndex = index;
 }

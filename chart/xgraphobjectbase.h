@@ -2,15 +2,10 @@
 #pragma once
 #include "afxwin.h"
 #include "crecttracker.h"
+#include "chart/seriepoint.h"
 
 class CXGraph;
 
-// One data point of a chart curve; the hosts' point arrays have this layout.
-struct tagSERIEPOINT {
-    double fXVal;
-    double fYVal;
-};
-typedef tagSERIEPOINT TDataPoint;
 
 class CXGraphObject : public CObject {
     DECLARE_SERIAL(CXGraphObject)

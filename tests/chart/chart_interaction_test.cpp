@@ -269,7 +269,7 @@ TEST_F(InteractiveChart, ClicksSelectCurvesAndAxesWhenInteractive)
     };
     WPARAM w = 99;
     // On the curve's segment between its points 40 and 41.
-    CPoint p0 = g.ValueToPoint(40, points[40].fYVal), p1 = g.ValueToPoint(41, points[41].fYVal);
+    CPoint p0 = g.ValueToPoint(40, points[40].y), p1 = g.ValueToPoint(41, points[41].y);
     CPoint mid((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
     std::vector<HostRecord> r = click(mid);
     EXPECT_EQ(posted(r, WM_XGRAPH_CURVE_SELECTED, w), 1);
@@ -294,7 +294,7 @@ TEST_F(InteractiveChart, EditPointDragMovesThePointAndReportsIt)
     ::SendMessage(chart, WM_COMMAND, ID_XGRAPH_EDITPOINT, 0);
     g.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     host.Take();
-    CPoint p0 = g.ValueToPoint(30, points[30].fYVal), p1 = g.ValueToPoint(31, points[31].fYVal);
+    CPoint p0 = g.ValueToPoint(30, points[30].y), p1 = g.ValueToPoint(31, points[31].y);
     CPoint on((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
     Send(WM_LBUTTONDOWN, MK_LBUTTON, on);
     Send(WM_MOUSEMOVE, MK_LBUTTON, on);
@@ -309,8 +309,8 @@ TEST_F(InteractiveChart, EditPointDragMovesThePointAndReportsIt)
     EXPECT_EQ(last->nCurve, 0);
     ASSERT_GE(last->nPoint, 0);
     ASSERT_LT(last->nPoint, (int)points.size());
-    EXPECT_NEAR(points[last->nPoint].fYVal, g.GetYAxis(0)->PointToValue(to.y), 1e-9);
-    EXPECT_NEAR(last->fNewY, points[last->nPoint].fYVal, 1e-9);
+    EXPECT_NEAR(points[last->nPoint].y, g.GetYAxis(0)->PointToValue(to.y), 1e-9);
+    EXPECT_NEAR(last->fNewY, points[last->nPoint].y, 1e-9);
 }
 
 TEST_F(InteractiveChart, MeasureAndPanDrags)
@@ -318,7 +318,7 @@ TEST_F(InteractiveChart, MeasureAndPanDrags)
     CXGraph& g = host.m_graph;
     ::SendMessage(chart, WM_COMMAND, ID_XGRAPH_MEASURE, 0);
     EXPECT_EQ(g.GetMode(), XGRAPH_MODE_MEASURE);
-    CPoint a = g.ValueToPoint(20, points[20].fYVal), b = g.ValueToPoint(70, points[70].fYVal);
+    CPoint a = g.ValueToPoint(20, points[20].y), b = g.ValueToPoint(70, points[70].y);
     Send(WM_LBUTTONDOWN, MK_LBUTTON, CPoint(a.x, a.y + 3));    // snaps onto the curve
     Send(WM_MOUSEMOVE, MK_LBUTTON, b);
     g.RedrawWindow(nullptr, nullptr, RDW_UPDATENOW);
@@ -326,8 +326,8 @@ TEST_F(InteractiveChart, MeasureAndPanDrags)
     ASSERT_EQ(g.m_Measures.size(), 1u);
     EXPECT_EQ(g.m_Measures[0].nCurve1, 0);
     EXPECT_EQ(g.m_Measures[0].nCurve2, 0);
-    EXPECT_NEAR(points[g.m_Measures[0].nIndex1].fXVal, 20, 1.5);
-    EXPECT_NEAR(points[g.m_Measures[0].nIndex2].fXVal, 70, 1.5);
+    EXPECT_NEAR(points[g.m_Measures[0].nIndex1].x, 20, 1.5);
+    EXPECT_NEAR(points[g.m_Measures[0].nIndex2].x, 70, 1.5);
     // A measurement that names points no longer there is skipped, not read.
     g.m_Measures.push_back({0, 5000, 3, -1});
     g.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);

@@ -141,7 +141,7 @@ TEST(ChartModel, CopiesNeverShareAnOwnedArray)
     CXGraphDataSerie copy(owned);
     EXPECT_TRUE(copy.GetOwnsPoints());
     EXPECT_NE(copy.GetData(), owned.GetData());
-    EXPECT_EQ(copy.GetData()[10].fYVal, 1.0);
+    EXPECT_EQ(copy.GetData()[10].y, 1.0);
 
     CXGraphDataSerie referring;
     referring.SetPoints(a.data(), 11, false);
