@@ -388,4 +388,64 @@ TEST_F(ListFixture, TheHeaderIsOwnerPaintedWithDividersAndCheckBox)
     EXPECT_GT(CountColour(h, box, RGB(51, 153, 51)), 0);
 }
 
+TEST_F(ListFixture, DoubleClickingADividerDoesNotSizeTheColumn)
+{
+    Fill();
+    CXHeaderCtrl* header = list.GetXHeaderCtrl();
+    CRect item0;
+    header->GetItemRect(0, &item0);
+    const int before = list.GetColumnWidth(0);
+    CPoint divider(item0.right, item0.CenterPoint().y);
+    header->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(divider.x, divider.y));
+    header->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(divider.x, divider.y));
+    header->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(divider.x, divider.y));
+    header->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(divider.x, divider.y));
+    Pump();
+    EXPECT_EQ(list.GetColumnWidth(0), before);
+}
+
+TEST_F(ListFixture, TheHeaderSetterTakesSpacingAndLayoutKinds)
+{
+    CXHeaderCtrl* header = list.GetXHeaderCtrl();
+    EXPECT_EQ(header->Set(1, 4), 1);
+    EXPECT_EQ(header->GetSpacing(), 4);
+    list.SetColumnWidth(0, 50);
+    EXPECT_EQ(list.GetColumnWidth(0), 58);
+    EXPECT_EQ(header->Set(2, 0), 1);
+    EXPECT_EQ(header->Set(4, 0), 1);
+    EXPECT_EQ(header->Set(9, 0), 0);
+
+    // Widening the layout moves the right edge of the layout rectangle by two borders.
+    RECT bounds = {0, 0, 200, 100};
+    WINDOWPOS wp = {};
+    HDLAYOUT layout = {&bounds, &wp};
+    header->Layout(&layout);
+    const int plain = wp.cx;
+    bounds = RECT{0, 0, 200, 100};
+    EXPECT_EQ(header->Set(3, 1), 1);
+    header->Layout(&layout);
+    EXPECT_EQ(wp.cx, plain + 2 * ::GetSystemMetrics(SM_CXBORDER));
+}
+
+TEST(ListAttach, AnExistingListWindowGetsItsHeaderSubclassed)
+{
+    CHostWnd host;
+    ASSERT_TRUE(host.CreateHost(300, 200));
+    HWND h = ::CreateWindowEx(0, WC_LISTVIEW, _T(""), WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 300, 200,
+                              host.GetSafeHwnd(), (HMENU)5, ::GetModuleHandle(nullptr), nullptr);
+    ASSERT_NE(h, (HWND) nullptr);
+    {
+        CXListCtrl list;
+        ASSERT_TRUE(list.SubclassWindow(h));
+        EXPECT_EQ(list.GetXHeaderCtrl()->GetSafeHwnd(), ListView_GetHeader(h));
+        list.InsertColumn(0, _T("A"), LVCFMT_LEFT, 80);
+        EXPECT_EQ(list.InsertItem(0, _T("x"), RGB(1, 1, 1), RGB(2, 2, 2)), 0);
+        COLORREF t, b;
+        EXPECT_TRUE(list.GetItemColors(0, 0, t, b));
+        EXPECT_EQ(b, RGB(2, 2, 2));
+        host.DestroyWindow();
+        EXPECT_EQ(list.GetSafeHwnd(), (HWND) nullptr);
+    }
+}
+
 } // namespace
