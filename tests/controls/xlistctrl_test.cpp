@@ -163,6 +163,7 @@ TEST_F(ListFixture, ASelectedRowPaintsOnButtonFaceWithItsOwnTextColours)
             EXPECT_EQ(CellBack(0, c), kBack[0][c]);
         }
     }
+    SaveWindowBmp(host.GetSafeHwnd(), L"controls_list_selected.bmp");
     EXPECT_EQ(list.GetCurSel(), 1);
     list.ClearSelection();
     EXPECT_EQ(list.GetCurSel(), -1);
@@ -181,6 +182,7 @@ TEST_F(ListFixture, AnEmptyListShowsItsText)
     // The text is centred: nothing of it near the left and right edges.
     CRect leftEdge(client.left, textArea.top, client.left + 40, textArea.bottom);
     EXPECT_EQ(CountColour(list.GetSafeHwnd(), leftEdge, ink), 0);
+    SaveWindowBmp(host.GetSafeHwnd(), L"controls_list_empty.bmp");
 
     // One row (with no text of its own) and the text is gone at the next paint.
     list.InsertItem(0, _T(""));
@@ -425,6 +427,15 @@ TEST_F(ListFixture, TheHeaderSetterTakesSpacingAndLayoutKinds)
     EXPECT_EQ(header->Set(3, 1), 1);
     header->Layout(&layout);
     EXPECT_EQ(wp.cx, plain + 2 * ::GetSystemMetrics(SM_CXBORDER));
+}
+
+TEST(ListHeader, IsCreatableFromItsRunTimeClass)
+{
+    CObject* p = RUNTIME_CLASS(CXHeaderCtrl)->CreateObject();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->IsKindOf(RUNTIME_CLASS(CHeaderCtrl)));
+    EXPECT_EQ(static_cast<CXHeaderCtrl*>(p)->GetSpacing(), 6);
+    delete p;
 }
 
 TEST(ListAttach, AnExistingListWindowGetsItsHeaderSubclassed)
