@@ -459,4 +459,35 @@ TEST(ListAttach, AnExistingListWindowGetsItsHeaderSubclassed)
     }
 }
 
+// A list whose window refuses to take a row's parameter, as when the cells cannot be attached.
+class CRefusingList : public CXListCtrl {
+public:
+    bool refuse = false;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (refuse && message == LVM_SETITEMW && (reinterpret_cast<LVITEM*>(lParam)->mask & LVIF_PARAM))
+            return FALSE;
+        return CXListCtrl::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(ListInsert, ARowWhoseCellsCannotBeAttachedIsTakenOutAgain)
+{
+    CHostWnd host;
+    ASSERT_TRUE(host.CreateHost(300, 200));
+    CRefusingList list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &host, 9));
+    list.InsertColumn(0, _T("A"), LVCFMT_LEFT, 80);
+    ASSERT_EQ(list.InsertItem(0, _T("kept")), 0);
+    list.refuse = true;
+    EXPECT_EQ(list.InsertItem(1, _T("refused")), -1);
+    EXPECT_EQ(list.GetItemCount(), 1);
+    list.refuse = false;
+    EXPECT_EQ(list.InsertItem(1, _T("second")), 1);
+    EXPECT_EQ(list.GetItemText(1, 0), CString(_T("second")));
+    host.DestroyWindow();
+}
+
 } // namespace
