@@ -122,6 +122,11 @@ struct LayoutCase {
     Spans expected;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SplitterLayout : public SplitterFixture, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(SplitterLayout, PlacesPanesAlongTheOrientation)
