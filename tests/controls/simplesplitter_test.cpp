@@ -3,6 +3,7 @@
 #include <memory>
 
 using testwin::CHostWnd;
+using testwin::Repaint;
 
 namespace {
 
@@ -244,6 +245,14 @@ TEST_F(SplitterFixture, ABarReleasedWithNoRoomLeavesTheSizesAlone)
     EXPECT_EQ(splitter->GetPaneSize(0), before[0]);
     EXPECT_EQ(splitter->GetPaneSize(1), before[1]);
     EXPECT_EQ(::GetCapture(), (HWND) nullptr);
+}
+
+TEST_F(SplitterFixture, BarsArePaintedInTheButtonFaceColour)
+{
+    Build(3, SSP_VERT, 30, 4, 200, 308);
+    Repaint(host.GetSafeHwnd());
+    for (int y : {100, 103, 204, 207})
+        EXPECT_EQ(testwin::PixelAt(splitter->GetSafeHwnd(), 50, y), ::GetSysColor(COLOR_BTNFACE)) << y;
 }
 
 TEST_F(SplitterFixture, APressOutsideTheBarsStartsNoDrag)

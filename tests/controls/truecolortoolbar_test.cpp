@@ -191,4 +191,14 @@ TEST_F(ToolBarFixture, TheComboHistoryKeepsTenEntriesWithoutRepeats)
     EXPECT_EQ(combo.GetCount(), 10);
 }
 
+TEST_F(ToolBarFixture, DropDownButtonsGetTheArrowStyle)
+{
+    EXPECT_EQ(toolbar.AddDropDownButton(&host, 32801, 0), 0);
+    EXPECT_EQ(toolbar.AddDropDownButton(&host, 32805, 0), 1);
+    EXPECT_TRUE(toolbar.SendMessage(TB_GETEXTENDEDSTYLE) & TBSTYLE_EX_DRAWDDARROWS);
+    EXPECT_TRUE(toolbar.GetButtonStyle(1) & TBSTYLE_DROPDOWN);
+    EXPECT_TRUE(toolbar.GetButtonStyle(5) & TBSTYLE_DROPDOWN);
+    EXPECT_FALSE(toolbar.GetButtonStyle(2) & TBSTYLE_DROPDOWN);
+}
+
 } // namespace
