@@ -41,6 +41,9 @@ CSimpleSplitter::CSimpleSplitter(int nPanes, UINT nOrientation, int nMinSize, in
 
 CSimpleSplitter::~CSimpleSplitter()
 {
+    // Taken down while the pane tables still exist.
+    if (GetSafeHwnd())
+        DestroyWindow();
     delete[] m_pane;
     delete[] m_size;
     delete[] m_orig;

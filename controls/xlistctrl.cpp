@@ -40,6 +40,10 @@ CXListCtrl::~CXListCtrl()
 {
     // The in-cell editors are never opened by the text-cell paths of this list.
     ASSERT(!m_pCombo && !m_pEdit);
+    // A window still up is taken down while this object is whole, so its rows' cells are freed
+    // and the header goes with the list instead of before it.
+    if (GetSafeHwnd())
+        DestroyWindow();
 }
 
 void CXListCtrl::GetColors()
