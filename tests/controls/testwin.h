@@ -37,7 +37,7 @@ public:
     {
         std::vector<int> v;
         for (const Note& n : notes)
-            if (n.code != NM_CUSTOMDRAW)
+            if (n.code != (int)NM_CUSTOMDRAW)
                 v.push_back(n.code);
         return v;
     }

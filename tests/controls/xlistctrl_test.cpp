@@ -135,9 +135,11 @@ TEST_F(ListFixture, CustomDrawAnswersComeBackByReflection)
     EXPECT_TRUE(has(CDDS_PREPAINT, CDRF_NOTIFYITEMDRAW));
     EXPECT_TRUE(has(CDDS_ITEMPREPAINT, CDRF_NOTIFYSUBITEMDRAW));
     EXPECT_TRUE(has(CDDS_ITEMPREPAINT | CDDS_SUBITEM, CDRF_SKIPDEFAULT));
-    for (const Note& n : host.notes)
-        if (n.code == NM_CUSTOMDRAW)
+    for (const Note& n : host.notes) {
+        if (n.code == (int)NM_CUSTOMDRAW) {
             EXPECT_EQ(n.wParam, (WPARAM)0xE900);
+        }
+    }
 
     // A host that keeps the notifications to itself gets no coloured cells.
     host.passToBase = false;
@@ -197,9 +199,11 @@ TEST_F(ListFixture, ClicksReachTheOuterParentThroughBothSplitters)
     Click(WM_LBUTTONDOWN, WM_LBUTTONUP, RowPoint(1));
     EXPECT_EQ(ClickCodes(), std::vector<int>{WM_LBUTTONDOWN});
     EXPECT_EQ(list.GetCurSel(), 1);
-    for (const Note& n : host.notes)
-        if (n.code == WM_LBUTTONDOWN)
+    for (const Note& n : host.notes) {
+        if (n.code == WM_LBUTTONDOWN) {
             EXPECT_EQ(n.wParam, (WPARAM)0xE900);
+        }
+    }
 
     host.Clear();
     Click(WM_RBUTTONDOWN, WM_RBUTTONUP, RowPoint(2));
@@ -382,8 +386,9 @@ TEST_F(ListFixture, TheHeaderIsOwnerPaintedWithDividersAndCheckBox)
     EXPECT_EQ(PixelAt(h, item0.right, mid), ::GetSysColor(COLOR_3DHIGHLIGHT));
     EXPECT_EQ(PixelAt(h, item1.right - 1, mid), ::GetSysColor(COLOR_3DSHADOW));
     // Past the last item: the face colour only.
-    if (client.right > item2.right + 4)
+    if (client.right > item2.right + 4) {
         EXPECT_EQ(PixelAt(h, item2.right + 2, mid), ::GetSysColor(COLOR_3DFACE));
+    }
     // The check box: its frame and its check mark.
     CRect box(item0.left + 6, item0.top, item0.left + 6 + 13, item0.bottom);
     EXPECT_GT(CountColour(h, box, RGB(51, 102, 153)), 0);
