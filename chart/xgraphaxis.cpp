@@ -129,6 +129,21 @@ CString FormatDoubleSafe(const CString& strFormat, double fValue)
     return s;
 }
 
+CString FormatDateSafe(const CString& strFormat, double fDate)
+{
+    // The runtime's time formatting stops the program on a conversion it does not know, so
+    // only the date and time conversions pass; any other format gives date and time.
+    const std::wstring& f = strFormat.str();
+    bool ok = true;
+    for (size_t i = 0; i < f.size() && ok; ++i) {
+        if (f[i] != L'%') continue;
+        ++i;
+        if (i < f.size() && f[i] == L'#') ++i;
+        ok = i < f.size() && wcschr(L"aAbBcdHIjmMpSUwWxXyYzZ%", f[i]) && f[i] != 0;
+    }
+    return COleDateTime(fDate).Format(ok ? (LPCWSTR)strFormat : L"%Y-%m-%d %H:%M:%S");
+}
+
 CXGraphAxis::CXGraphAxis()
     : m_fInitialMin(DBL_MAX), m_fInitialMax(-DBL_MAX), m_fMin(DBL_MAX), m_fMax(-DBL_MAX), m_fStep(0.1),
       m_fReservedRoom(0.0), m_fKeyRoom(0.0), m_fSpan(1.0), m_fFirstTickValue(0.0), m_nTop(0), m_nLeft(0),
@@ -534,7 +549,7 @@ void CXGraphAxis::SetTitleFont(const LOGFONT* pLogFont)
 
 CString CXGraphAxis::FormatWith(const CString& fmt, double fValue) const
 {
-    if (m_bDateTime) return COleDateTime(fValue).Format((LPCWSTR)fmt);
+    if (m_bDateTime) return FormatDateSafe(fmt, fValue);
     return FormatDoubleSafe(fmt, fValue);
 }
 

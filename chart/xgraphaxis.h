@@ -181,3 +181,6 @@ double RoundValue(double x, int nDecimals);
 // Formats a value with a printf format of one floating-point conversion; a format that is not
 // of that form is replaced by "%5.1f" so that no format can read arguments that are not there.
 CString FormatDoubleSafe(const CString& strFormat, double fValue);
+// Formats a date with a time format of date and time conversions only; any other format
+// gives the date and time in a fixed form.
+CString FormatDateSafe(const CString& strFormat, double fDate);

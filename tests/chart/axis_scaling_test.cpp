@@ -214,3 +214,31 @@ TEST(AxisScaling, FindPointIndexStaysInsideTheCurve)
     x->FindPointIndex(i, 1.0, 7);   // no such curve
     EXPECT_EQ(i, 0);
 }
+
+// Label formats come from settings and archives: one that asks for anything but a single
+// floating-point value is not handed to the formatting routine.
+TEST(AxisScaling, LabelFormatsAreCheckedBeforeUse)
+{
+    struct Case { const wchar_t* format; const wchar_t* text; } cases[] = {
+        {L"%5.1f", L" 12.3"}, {L"%.2f Ohm", L"12.35 Ohm"}, {L"%g%%", L"12.345%"},
+        {L"%s", L" 12.3"}, {L"%d", L" 12.3"}, {L"%f %f", L" 12.3"}, {L"%n", L" 12.3"},
+        {L"%*.1f", L" 12.3"}, {L"plain", L" 12.3"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatDoubleSafe(c.format, 12.345), CString(c.text)) << c.format;
+    CXGraphAxis a;
+    a.SetNumberFormat(L"%s%s%s");
+    EXPECT_EQ(a.FormatLabel(1.0), CString(L"  1.0"));
+}
+
+TEST(AxisScaling, DateLabelFormatsAreCheckedBeforeUse)
+{
+    double date = COleDateTime(2026, 3, 1, 10, 30, 15).m_dt;
+    struct Case { const wchar_t* format; const wchar_t* text; } cases[] = {
+        {L"%H:%M", L"10:30"}, {L"%Y-%m-%d", L"2026-03-01"}, {L"%d.%m. %%", L"01.03. %"},
+        {L"%5.1f", L"2026-03-01 10:30:15"}, {L"%s", L"2026-03-01 10:30:15"}, {L"%", L"2026-03-01 10:30:15"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatDateSafe(c.format, date), CString(c.text)) << c.format;
+    CXGraphAxis a;
+    a.SetDateTime(true);   // still the numeric default format
+    EXPECT_EQ(a.FormatLabel(date), CString(L"2026-03-01 10:30:15"));
+}

@@ -244,3 +244,140 @@ TEST_F(InteractiveChart, ForwardCommandPostsToTheHost)
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].message, (UINT)WM_XGRAPH_FORWARD);
 }
+
+// With interaction switched on, a click selects what lies under it and tells the host.
+TEST_F(InteractiveChart, ClicksSelectCurvesAndAxesWhenInteractive)
+{
+    CXGraph& g = host.m_graph;
+    g.SetInteractive(true);
+    g.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    host.Take();
+    auto click = [&](CPoint p) {
+        Send(WM_MOUSEMOVE, 0, p);
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, p);
+        Send(WM_LBUTTONUP, 0, p);
+        return host.Take();
+    };
+    auto posted = [](const std::vector<HostRecord>& r, UINT msg, WPARAM& w) {
+        int n = 0;
+        for (const HostRecord& h : r)
+            if (h.message == msg) {
+                ++n;
+                w = h.wParam;
+            }
+        return n;
+    };
+    WPARAM w = 99;
+    // On the curve's segment between its points 40 and 41.
+    CPoint p0 = g.ValueToPoint(40, points[40].fYVal), p1 = g.ValueToPoint(41, points[41].fYVal);
+    CPoint mid((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
+    std::vector<HostRecord> r = click(mid);
+    EXPECT_EQ(posted(r, WM_XGRAPH_CURVE_SELECTED, w), 1);
+    EXPECT_EQ(w, 0u);
+    EXPECT_TRUE(g.GetCurve(0)->m_bSelected);
+    // On the Y axis line.
+    CXGraphAxis* y = g.GetYAxis(0);
+    r = click(CPoint(y->m_nLeft, (y->m_clRect.top + y->m_clRect.bottom) / 2));
+    EXPECT_EQ(posted(r, WM_XGRAPH_YAXIS_SELECTED, w), 1);
+    EXPECT_EQ(w, 0u);
+    EXPECT_TRUE(y->m_bSelected);
+    EXPECT_FALSE(g.GetCurve(0)->m_bSelected);
+    // Far from everything: nothing is selected and nothing posted.
+    r = click(g.ValueToPoint(80, 10));
+    EXPECT_EQ(posted(r, WM_XGRAPH_CURVE_SELECTED, w) + posted(r, WM_XGRAPH_XAXIS_SELECTED, w), 0);
+}
+
+TEST_F(InteractiveChart, EditPointDragMovesThePointAndReportsIt)
+{
+    CXGraph& g = host.m_graph;
+    g.SetInteractive(true);
+    ::SendMessage(chart, WM_COMMAND, ID_XGRAPH_EDITPOINT, 0);
+    g.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    host.Take();
+    CPoint p0 = g.ValueToPoint(30, points[30].fYVal), p1 = g.ValueToPoint(31, points[31].fYVal);
+    CPoint on((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, on);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, on);
+    CPoint to(on.x, g.ValueToPoint(0, 80).y);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, to);
+    Send(WM_LBUTTONUP, 0, to);
+    std::vector<HostRecord> r = host.Take();
+    const tagPOINTEDIT* last = nullptr;
+    for (const HostRecord& h : r)
+        if (h.message == WM_XGRAPH_POINT_MOVED) last = reinterpret_cast<const tagPOINTEDIT*>(h.wParam);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->nCurve, 0);
+    ASSERT_GE(last->nPoint, 0);
+    ASSERT_LT(last->nPoint, (int)points.size());
+    EXPECT_NEAR(points[last->nPoint].fYVal, g.GetYAxis(0)->PointToValue(to.y), 1e-9);
+    EXPECT_NEAR(last->fNewY, points[last->nPoint].fYVal, 1e-9);
+}
+
+TEST_F(InteractiveChart, MeasureAndPanDrags)
+{
+    CXGraph& g = host.m_graph;
+    ::SendMessage(chart, WM_COMMAND, ID_XGRAPH_MEASURE, 0);
+    EXPECT_EQ(g.GetMode(), XGRAPH_MODE_MEASURE);
+    CPoint a = g.ValueToPoint(20, points[20].fYVal), b = g.ValueToPoint(70, points[70].fYVal);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, CPoint(a.x, a.y + 3));    // snaps onto the curve
+    Send(WM_MOUSEMOVE, MK_LBUTTON, b);
+    g.RedrawWindow(nullptr, nullptr, RDW_UPDATENOW);
+    Send(WM_LBUTTONUP, 0, b);
+    ASSERT_EQ(g.m_Measures.size(), 1u);
+    EXPECT_EQ(g.m_Measures[0].nCurve1, 0);
+    EXPECT_EQ(g.m_Measures[0].nCurve2, 0);
+    EXPECT_NEAR(points[g.m_Measures[0].nIndex1].fXVal, 20, 1.5);
+    EXPECT_NEAR(points[g.m_Measures[0].nIndex2].fXVal, 70, 1.5);
+    // A measurement that names points no longer there is skipped, not read.
+    g.m_Measures.push_back({0, 5000, 3, -1});
+    g.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+
+    ::SendMessage(chart, WM_COMMAND, ID_XGRAPH_PAN, 0);
+    EXPECT_EQ(g.GetMode(), XGRAPH_MODE_PAN);
+    g.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    CPoint from = g.ValueToPoint(50, 50), to = g.ValueToPoint(60, 40);
+    double dx = g.GetXAxis(0)->PointToValue(to.x) - g.GetXAxis(0)->PointToValue(from.x);
+    double dy = g.GetYAxis(0)->PointToValue(to.y) - g.GetYAxis(0)->PointToValue(from.y);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, from);     // the first move inside the plot anchors the drag
+    Send(WM_MOUSEMOVE, MK_LBUTTON, to);
+    Send(WM_LBUTTONUP, 0, to);
+    double lo, hi;
+    Range(g.GetXAxis(0), lo, hi);
+    EXPECT_NEAR(lo, -dx, 1e-9);
+    EXPECT_NEAR(hi, 100 - dx, 1e-9);
+    Range(g.GetYAxis(0), lo, hi);
+    EXPECT_NEAR(lo, -dy, 1e-9);
+    EXPECT_NEAR(hi, 100 - dy, 1e-9);
+    host.Take();
+}
+
+TEST_F(InteractiveChart, DeleteKeyRemovesASizedObjectButNeverTheReadout)
+{
+    CXGraph& g = host.m_graph;
+    g.SetInteractive(true);
+    g.InsertLabel(CRect(300, 40, 380, 80), L"note");
+    ASSERT_EQ(g.GetObjectCount(), 2);
+    auto press = [&](CPoint p) {
+        Send(WM_MOUSEMOVE, 0, p);
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, p);
+        Send(WM_LBUTTONUP, 0, p);
+    };
+    MSG del = {chart, WM_KEYDOWN, VK_DELETE, 0};
+    // The read-out label, made visible and sized, stays.
+    g.m_CursorLabel.SetVisible(true);
+    press(CPoint(150, 120));
+    ASSERT_EQ(g.GetCurrentObject(), &g.m_CursorLabel);
+    EXPECT_TRUE(g.m_CursorLabel.m_bSizing);
+    g.PreTranslateMessage(&del);
+    EXPECT_EQ(g.GetObjectCount(), 2);
+    // Pressing elsewhere ends that sizing; the new label is sized and deleted.
+    press(CPoint(250, 250));
+    press(CPoint(340, 60));
+    ASSERT_NE(g.GetCurrentObject(), nullptr);
+    ASSERT_NE(g.GetCurrentObject(), &g.m_CursorLabel);
+    g.PreTranslateMessage(&del);
+    EXPECT_EQ(g.GetObjectCount(), 1);
+    EXPECT_EQ(g.GetCurrentObject(), nullptr);
+    host.Take();
+}

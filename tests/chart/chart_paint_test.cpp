@@ -132,3 +132,26 @@ TEST(ChartPaint, LayoutOfAnEmptyChart)
     EXPECT_EQ(host.m_graph.GetPlotRect(), CRect(6, 5, 395, 265));
     EXPECT_EQ(canvas.At(100, 100), RGB(0xF0, 0xF0, 0xF0));
 }
+
+TEST(ChartPaint, AutomaticYAxesAlternateAndTheLegendListsVisibleCurves)
+{
+    ChartHost host(600, 300);
+    CXGraph& g = host.m_graph;
+    std::vector<tagSERIEPOINT> a = {{0, 0}, {1, 1}}, b = {{0, 5}, {1, 9}}, c = {{0, -1}, {1, 1}};
+    g.SetCurveData(a.data(), 2, 0, 0, 0, false);
+    g.SetCurveData(b.data(), 2, 1, 0, 1, false);
+    g.SetCurveData(c.data(), 2, 2, 0, 2, false);
+    g.GetCurve(1)->SetVisible(false);
+    g.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(g.GetYAxis(0)->GetPlacement(), 0);
+    EXPECT_EQ(g.GetYAxis(1)->GetPlacement(), 1);
+    EXPECT_EQ(g.GetYAxis(2)->GetPlacement(), 0);
+    // The third axis sits left, between the first and the plot.
+    EXPECT_GT(g.GetYAxis(2)->m_nLeft, g.GetYAxis(0)->m_nLeft);
+    EXPECT_LT(g.GetYAxis(2)->m_nLeft, g.GetPlotRect().left);
+    EXPECT_GE(g.GetYAxis(1)->m_nLeft, g.GetPlotRect().right);
+    // Legend rows for the visible curves only, in curve order.
+    ASSERT_EQ(g.m_SelectByMarker.size(), 2u);
+    EXPECT_EQ(g.m_SelectByMarker[0].pSerie, g.GetCurve(0));
+    EXPECT_EQ(g.m_SelectByMarker[1].pSerie, g.GetCurve(2));
+}
