@@ -162,6 +162,10 @@ BOOL CSimUsbDriver::DeviceIoControl(HANDLE h, DWORD code, LPVOID in, DWORD inSiz
         int ep = *(const BYTE*)in;
         if (d->endpoint >= 0)
             return Fail(0xE0001008);
+        if (m_nFailBinds > 0) {
+            --m_nFailBinds;
+            return Fail(0xE0001013);
+        }
         if (ep != 0x02 && ep != 0x04 && ep != 0x86 && ep != 0x88)
             return Fail(0xE0001013);
         d->endpoint = ep;

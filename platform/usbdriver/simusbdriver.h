@@ -33,6 +33,8 @@ public:
     void ClearFaults() { m_faults.clear(); }
     void SetSetupApiAvailable(bool available) { m_bSetupApi = available; }
     void SetApiVersion(uint16_t version) { m_apiVersion = version; }
+    // The next n pipe-bind requests fail (as when the driver cannot bind the endpoint).
+    void FailBinds(int n) { m_nFailBinds = n; }
     ULONGLONG Now() const { return m_now; }
     // Milliseconds spent in Sleep calls, and in waits for transfers that did not complete.
     ULONGLONG SleptMs() const { return m_slept; }
@@ -92,4 +94,5 @@ private:
     ULONGLONG m_slept = 0;
     ULONGLONG m_timedOut = 0;
     int m_nTransfers = 0;
+    int m_nFailBinds = 0;
 };
