@@ -5,7 +5,7 @@
 
 namespace {
 
-using CalStorage = SimInstrumentTest;
+using CalStorage = IoModuleSimTest;
 
 void Fill(CCalibration& cal, double z0, double level, double base)
 {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-class SimInstrumentTest : public ::testing::Test
+class IoModuleSimTest : public ::testing::Test
 {
 protected:
     std::unique_ptr<CSimUsbDriver> driver;
