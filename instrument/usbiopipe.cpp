@@ -83,3 +83,37 @@ DWORD CUsbIoPipe::TimedWrite(const void* buffer, DWORD& length, DWORD millisecon
 {
     return Timed(false, const_cast<void*>(buffer), length, milliseconds);
 }
+
+void CUsbIoPipe::Read(CUsbTransferBuffer& t)
+{
+    IUsbDriver& drv = UsbDriver();
+    t.m_dwBytesTransferred = 0;
+    if (!m_hDevice) {
+        t.m_dwStatus = USBIO_ERR_DEVICE_NOT_OPEN;
+        return;
+    }
+    DWORD n = 0;
+    if (drv.ReadFile(m_hDevice, t.Data(), t.m_dwBytesToTransfer, &n, &t.m_Overlapped)) {
+        t.m_dwStatus = 0;
+        t.m_dwBytesTransferred = n;
+    } else {
+        t.m_dwStatus = drv.GetLastError();
+    }
+}
+
+void CUsbIoPipe::Write(CUsbTransferBuffer& t)
+{
+    IUsbDriver& drv = UsbDriver();
+    t.m_dwBytesTransferred = 0;
+    if (!m_hDevice) {
+        t.m_dwStatus = USBIO_ERR_DEVICE_NOT_OPEN;
+        return;
+    }
+    DWORD n = 0;
+    if (drv.WriteFile(m_hDevice, t.Data(), t.m_dwBytesToTransfer, &n, &t.m_Overlapped)) {
+        t.m_dwStatus = 0;
+        t.m_dwBytesTransferred = n;
+    } else {
+        t.m_dwStatus = drv.GetLastError();
+    }
+}

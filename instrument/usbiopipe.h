@@ -19,6 +19,11 @@ public:
     DWORD TimedWrite(const void* buffer, DWORD& length, DWORD milliseconds);
     DWORD WaitForCompletion(CUsbTransferBuffer& transfer, DWORD milliseconds);
 
+    // Start an overlapped transfer of the buffer's bytes to transfer; the status is kept in
+    // the buffer (a pending transfer counts as started). Finish it with WaitForCompletion.
+    void Read(CUsbTransferBuffer& transfer);
+    void Write(CUsbTransferBuffer& transfer);
+
 private:
     DWORD Timed(bool read, void* buffer, DWORD& length, DWORD milliseconds);
 };

@@ -54,6 +54,7 @@ void PutInt(std::vector<BYTE>& page, int offset, int32_t v) { memcpy(&page[offse
 
 CSimTdrInstrument::CSimTdrInstrument(int deviceType, bool configured)
     : m_nType(deviceType), m_bConfigured(configured), m_bFpgaConfigured(configured),
+      m_bFx2Identity(deviceType == 0 && !configured),
       m_nCableEnd(deviceType == 2 ? 1000 : 3075), m_pages(256), m_record(kRecordLength, 0)
 {
     for (auto& p : m_pages)
@@ -120,10 +121,12 @@ UsbDeviceDescriptor CSimTdrInstrument::Descriptor() const
     d.idVendor = 0x6A4B;
     d.idProduct = m_nType == 0 ? 0x5A00 : m_nType == 1 ? 0x5A06 : 0x5A04;
     d.bcdDevice = m_bConfigured ? 0x0100 : 0;
-    if (m_nType == 0 && !m_bConfigured) {
+    if (m_bFx2Identity) {
+        // A type 0 without its own ids enumerates as the bare FX2, before and after its
+        // firmware starts; only the release number tells the two apart.
         d.idVendor = 0x04B4;
         d.idProduct = 0x8613;
-        d.bcdDevice = m_unprogrammedBcd;
+        d.bcdDevice = m_bConfigured ? 0x0001 : m_unprogrammedBcd;
     }
     return d;
 }

@@ -103,6 +103,7 @@ private:
     int m_nType;
     bool m_bConfigured;
     bool m_bFpgaConfigured;
+    bool m_bFx2Identity;          // a type 0 that boots as a bare FX2 and keeps its ids
     bool m_bUnplugged = false;
     bool m_bInReset = false;
     uint16_t m_unprogrammedBcd = 0;

@@ -6,39 +6,35 @@
 namespace {
 IUsbDriver* g_installed = nullptr;
 
-// The simulated instrument the program talks to when PELTA_SIMULATOR=1: device type from
-// PELTA_SIMULATOR_DEVICE_TYPE (0, 1 or 2; 1 when not set), configured unless
-// PELTA_SIMULATOR_UNCONFIGURED=1.
-IUsbDriver& EnvironmentDefault()
+bool EnvironmentIs(const wchar_t* name, wchar_t value)
 {
-    static IUsbDriver* driver = nullptr;
-    if (!driver) {
-        wchar_t value[16] = {};
-        DWORD n = ::GetEnvironmentVariableW(L"PELTA_SIMULATOR", value, 16);
-        if (n > 0 && n < 16 && wcscmp(value, L"1") == 0) {
-            static CSimUsbDriver sim;
-            int type = 1;
-            wchar_t t[16] = {};
-            n = ::GetEnvironmentVariableW(L"PELTA_SIMULATOR_DEVICE_TYPE", t, 16);
-            if (n == 1 && t[0] >= L'0' && t[0] <= L'2')
-                type = t[0] - L'0';
-            wchar_t u[16] = {};
-            n = ::GetEnvironmentVariableW(L"PELTA_SIMULATOR_UNCONFIGURED", u, 16);
-            bool unconfigured = n == 1 && u[0] == L'1';
-            sim.AddInstrument(type, !unconfigured);
-            driver = &sim;
-        } else {
-            static CWin32UsbDriver win32;
-            driver = &win32;
-        }
-    }
-    return *driver;
+    wchar_t v[16] = {};
+    DWORD n = ::GetEnvironmentVariableW(name, v, 16);
+    return n == 1 && v[0] == value;
 }
 }  // namespace
 
+IUsbDriver* MakeEnvironmentUsbDriver()
+{
+    if (!EnvironmentIs(L"PELTA_SIMULATOR", L'1'))
+        return new CWin32UsbDriver;
+    CSimUsbDriver* sim = new CSimUsbDriver;
+    int type = 1;
+    if (EnvironmentIs(L"PELTA_SIMULATOR_DEVICE_TYPE", L'0'))
+        type = 0;
+    else if (EnvironmentIs(L"PELTA_SIMULATOR_DEVICE_TYPE", L'2'))
+        type = 2;
+    sim->AddInstrument(type, !EnvironmentIs(L"PELTA_SIMULATOR_UNCONFIGURED", L'1'));
+    return sim;
+}
+
 IUsbDriver& UsbDriver()
 {
-    return g_installed ? *g_installed : EnvironmentDefault();
+    if (g_installed)
+        return *g_installed;
+    // Made once, on first use, and kept for the life of the process.
+    static IUsbDriver* const driver = MakeEnvironmentUsbDriver();
+    return *driver;
 }
 
 IUsbDriver* SetUsbDriver(IUsbDriver* driver)

@@ -41,6 +41,11 @@ public:
 // environment asks for the simulated instrument, else the real Win32 calls.
 IUsbDriver& UsbDriver();
 
+// A new driver as the environment asks for it (PELTA_SIMULATOR=1: the stand-in with one
+// simulated instrument, of PELTA_SIMULATOR_DEVICE_TYPE 0, 1 or 2 (1 when not set), configured
+// unless PELTA_SIMULATOR_UNCONFIGURED=1; otherwise the real Win32 calls). The caller owns it.
+IUsbDriver* MakeEnvironmentUsbDriver();
+
 // Installs a driver for this process (null returns to the default). The caller keeps
 // ownership and keeps it alive while installed. Returns the one installed before.
 IUsbDriver* SetUsbDriver(IUsbDriver* driver);

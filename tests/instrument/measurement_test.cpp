@@ -86,6 +86,32 @@ TEST_P(MeasurementTest, StepShowsAtTheModelledDistance)
         ASSERT_NEAR(zHigh, out[(size_t)i], zHigh * kRelTolerance) << "sample " << i;
 }
 
+// Aggressive deconvolution takes larger shares of the reference and smooths less; the line
+// still reads its impedance and the step stays within the modelled rise.
+TEST_P(MeasurementTest, AggressiveModeKeepsTheReading)
+{
+    const double zHigh = ZRef() * 1.3;
+    SimCoupon c;
+    c.sections = {{1000.0, ZRef()}, {1500.0, zHigh}};
+    Dev().SetCoupon(Channel(), c);
+    CTdrDevice dev;
+    dev.SetAggressive(1);
+    std::vector<double> out(3000, -1.0);
+    ASSERT_EQ(0, dev.PerformTest(Channel(), 0, 3000, out.data(), nullptr));
+    dev.SetAggressive(0);
+    const double edgeStart = c.probeSamples + 1000.0;
+    const double edgeMid = Dev().SectionEdgeMidpoint(Channel(), 1) - Dev().CableEndIndex();
+    for (int i = (int)c.probeSamples + 150; i < (int)edgeStart - 100; ++i)
+        ASSERT_NEAR(ZRef(), out[(size_t)i], ZRef() * kRelTolerance) << "sample " << i;
+    for (int i = (int)edgeMid + 250; i < (int)edgeStart + 1300; ++i)
+        ASSERT_NEAR(zHigh, out[(size_t)i], zHigh * kRelTolerance) << "sample " << i;
+    int cross = -1;
+    for (int i = (int)c.probeSamples + 150; i < 3000 && cross < 0; ++i)
+        cross = out[(size_t)i] >= (ZRef() + zHigh) / 2 ? i : -1;
+    EXPECT_GE(cross, edgeStart - kEdgeSlack);
+    EXPECT_LE(cross, edgeMid + kEdgeSlack);
+}
+
 INSTANTIATE_TEST_SUITE_P(ServedChannels, MeasurementTest, ::testing::ValuesIn(kServed),
                          [](const ::testing::TestParamInfo<Served>& i) {
                              return "type" + std::to_string(i.param.type) + "_ch" + std::to_string(i.param.channel);
@@ -252,6 +278,45 @@ TEST_F(SimInstrumentTest, WindowOutsideTheRecordIsRefused)
                 EXPECT_EQ(-1.0, out[(size_t)i]);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// End-of-cable data from instrument memory may be anything: the run keeps every position it
+// derives from them inside the records, and the window check decides what is handed out.
+TEST_F(SimInstrumentTest, StoredEndOfCableDataOutsideTheModelIsContained)
+{
+    struct Case {
+        int type, eocIndex, eocCount, held;
+    } cases[] = {
+        {2, 10, 0, 0}, {2, -50000, 0, 0}, {2, 7990, 300, 300}, {1, 100, 300, 300},
+        {1, 3075, 1000000, 300}, {2, 1000, 2000, 2000}, {0, 2147483647, 0, 0},
+    };
+    std::vector<double> ref(2000);
+    for (int i = 0; i < 2000; ++i)
+        ref[(size_t)i] = 60.0 * std::exp(-0.5 * std::pow((i - 58) / 25.0, 2));
+    for (const Case& c : cases) {
+        CSimUsbDriver s;
+        IUsbDriver* old = SetUsbDriver(&s);
+        CSimTdrInstrument& inst = s.AddInstrument(c.type, true);
+        UseModelCalibration(0, inst);
+        TdrChannels[0].SetEocReference(c.held ? ref.data() : nullptr, c.held);
+        TdrChannels[0].eocCount = c.eocCount;
+        TdrChannels[0].eocIndex = c.eocIndex;
+        {
+            CTdrDevice dev;
+            std::vector<double> out(100, -1.0);
+            int r = dev.PerformTest(0, 0, 100, out.data(), nullptr);
+            EXPECT_TRUE(r == 0 || r == 6) << c.type << "/" << c.eocIndex;
+            for (int i = 0; i < 8000; ++i)
+                ASSERT_FALSE(std::isnan(ImpedanceTrace[i]) && r == 0) << i;
+        }
+        SetUsbDriver(old);
+    }
+    for (auto& ch : TdrChannels)
+        ch = CChannel();
 }
 
 }  // namespace

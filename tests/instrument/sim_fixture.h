@@ -2,6 +2,7 @@
 // duration, fresh channel records, no dump file.
 #pragma once
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "instrument/tdrdevice.h"
 #include "instrument/tdrdeviceimpl.h"
 #include "instrument/tdrrecords.h"
