@@ -1,5 +1,6 @@
 #include "platform/iomodule/iomoduleseam.h"
 #include "platform/iomodule/simulatediomodule.h"
+#include "afxwin.h"
 
 extern "C" {
 #include <hidsdi.h>
@@ -9,7 +10,6 @@ extern "C" {
 
 namespace {
 IoModuleSeam* g_installed = nullptr;
-HWND g_mainWindow = nullptr;
 
 bool SimulatorRequested()
 {
@@ -97,7 +97,8 @@ BOOL IoModuleSeam::StopTimer(UINT_PTR timerId)
 
 HWND IoModuleSeam::MainWindow()
 {
-    return g_mainWindow;
+    CWnd* main = AfxGetMainWnd();
+    return main ? main->GetSafeHwnd() : nullptr;
 }
 
 IoModuleSeam& IoModule()
@@ -117,9 +118,4 @@ IoModuleSeam* InstallIoModuleSeam(IoModuleSeam* seam)
     IoModuleSeam* old = g_installed;
     g_installed = seam;
     return old;
-}
-
-void SetIoModuleMainWindow(HWND hwnd)
-{
-    g_mainWindow = hwnd;
 }

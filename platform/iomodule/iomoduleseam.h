@@ -39,7 +39,7 @@ public:
     virtual BOOL SetFeature(HANDLE device, void* report, ULONG length);
     virtual BOOL SetNumInputBuffers(HANDLE device, ULONG count);
 
-    // The user's side: an error message box and the main window's timers.
+    // The user's side: an error message box and the timers of the application's main window.
     virtual int ShowMessage(LPCWSTR text, LPCWSTR caption, UINT type);
     virtual BOOL StopTimer(UINT_PTR timerId);
     virtual HWND MainWindow();
@@ -51,7 +51,3 @@ IoModuleSeam& IoModule();
 
 // Installs a seam (not owned) and returns the one it replaces; null goes back to the default.
 IoModuleSeam* InstallIoModuleSeam(IoModuleSeam* seam);
-
-// The window whose poll timer a failed packet stops and which owns the message boxes, as the
-// main frame registers it (null until then).
-void SetIoModuleMainWindow(HWND hwnd);
