@@ -241,6 +241,30 @@ TEST_F(FootSwitch, UsbiodsOpenFailureShowsSystemText)
     EXPECT_EQ(0, module->listsOpen());
 }
 
+TEST_F(FootSwitch, UsbiodsCloseFailureIsShownAndTheHandleDropped)
+{
+    struct FailingClose : RecordingModule {
+        FailingClose() : RecordingModule(Usbiods) {}
+        BOOL CloseDevice(HANDLE h) override
+        {
+            SimulatedIoModule::CloseDevice(h);
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+    } failing;
+    InstallIoModuleSeam(&failing);
+    CString paths[CUsbIodsDevice::MaxDevices];
+    CUsbIodsDevice dev;
+    ASSERT_EQ(1, dev.EnumerateDevices(paths));
+    ASSERT_TRUE(dev.Open(paths[0]));
+    EXPECT_EQ(0, dev.Close());
+    EXPECT_FALSE(dev.IsOpen());
+    ASSERT_EQ(1u, failing.messages.size());
+    EXPECT_EQ(L"Failed to close Device", failing.messages[0].caption);
+    EXPECT_EQ(0, dev.Close());
+    EXPECT_EQ(1u, failing.messages.size());
+}
+
 TEST_F(FootSwitch, HidOpenMatchesIdsAndInformationWords)
 {
     // The module's information words: int32 at offset 0 and at offset 8.

@@ -121,6 +121,28 @@ TEST_F(CalStorage, SavedSetsReadBackBitExactAndAUserSaveLeavesTheFactorySet)
     }
 }
 
+TEST_F(CalStorage, SavesWriteTheirChannelsPagesOnly)
+{
+    struct Case { int type, channel; bool characterize; std::vector<int> pages; } cases[] = {
+        {2, 3, false, {78, 79}},
+        {1, 1, true, {32, 33, 32, 34}},
+        {0, 0, false, {36, 37, 38, 39, 40, 41, 42}},
+        {0, 2, false, {36, 37, 38, 39, 40, 41, 42}},
+        {0, 6, false, {36, 37, 38, 39, 40, 43, 44}},
+        {0, 6, true, {36, 37, 38, 39, 40, 43, 44, 27, 28, 29, 30, 31, 34, 35}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << " channel " << c.channel);
+        CSimTdrInstrument& sim = Reset(c.type);
+        CTdrDevice dev;
+        ASSERT_EQ(0, dev.Initialize());
+        CCalibration cal(c.channel);
+        sim.pageWrites.clear();
+        EXPECT_EQ(0, dev.SaveCalibration(cal, c.characterize));
+        EXPECT_EQ(c.pages, sim.pageWrites);
+    }
+}
+
 TEST_F(CalStorage, EndOfCableReferenceRoundTripsOnItsPages)
 {
     struct Case { int type, channel, first, last; } cases[] = {

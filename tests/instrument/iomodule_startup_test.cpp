@@ -129,6 +129,7 @@ TEST_F(StartUp, MissingOrMalformedFilesLeaveTheInstrumentNotReady)
         {"no bitstream", "", nullptr, 7, false},
         {"bitstream with a stray character", "", "00FF 1122", 7, false},
         {"bitstream of an odd length", "", "00F", 7, false},
+        {"bitstream write fails", "", "", 7, true},
     };
     // The type-2 file names are used by this test only.
     for (const Case& c : cases) {
@@ -139,6 +140,12 @@ TEST_F(StartUp, MissingOrMalformedFilesLeaveTheInstrumentNotReady)
             files.Put(FirmwareName(2), *c.firmware ? std::string(c.firmware) : firmware);
         if (c.bitstream)
             files.Put(FpgaName(2), *c.bitstream ? std::string(c.bitstream) : bitstream);
+        if (std::string(c.name) == "bitstream write fails") {
+            SimFault f;
+            f.kind = SimFault::Fail;
+            f.endpoint = 0x04;
+            driver->InjectFault(f);
+        }
         CTdrDevice dev;
         EXPECT_EQ(2, dev.Initialize());
         EXPECT_EQ(2, dev.GetConnectionState());
