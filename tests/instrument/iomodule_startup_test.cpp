@@ -110,6 +110,30 @@ TEST_F(StartUp, UnconfiguredInstrumentGetsFirmwareAndFpgaAndComesBackReady)
         EXPECT_EQ(100.0, TdrChannels[diff].Z0);
         EXPECT_EQ(25000.0, TdrChannels[0].incidentLevel);
     }
+
+    // An instrument that does not come back after its firmware started is not found.
+    struct Vanishing : CSimUsbDriver {
+        void Sleep(DWORD ms) override
+        {
+            if (InstrumentCount() && Instrument().vendorRequests.size() == 7)
+                Instrument().Unplug();
+            CSimUsbDriver::Sleep(ms);
+        }
+    };
+    Reset();
+    Vanishing vanishing;
+    vanishing.AddInstrument(1, false);
+    SetUsbDriver(&vanishing);
+    {
+        FilesBesideProgram files;
+        files.Put(FirmwareName(1), firmware);
+        files.Put(FpgaName(1), bitstream);
+        CTdrDevice dev;
+        EXPECT_EQ(3, dev.Initialize());
+        EXPECT_EQ(3, dev.GetConnectionState());
+        EXPECT_GE(vanishing.SleptMs(), 300u * 100u);   // every attempt was made
+    }
+    SetUsbDriver(driver.get());
 }
 
 TEST_F(StartUp, MissingOrMalformedFilesLeaveTheInstrumentNotReady)
