@@ -220,6 +220,27 @@ TEST_F(EndOfCable, CaptureFindsTheModelledCableEndAndStoresItsReference)
     EXPECT_EQ(index + 20, TdrChannels[0].eocIndex);
 }
 
+TEST_F(EndOfCable, OffsetFollowsTheCableEndOnEveryDeviceType)
+{
+    struct Case { int type, channel; } cases[] = {{0, 0}, {0, 6}, {1, 6}, {2, 0}, {2, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << " channel " << c.channel);
+        CSimTdrInstrument& sim = Reset(c.type);
+        sim.SetNoise(0);
+        CTdrDevice dev;
+        ASSERT_EQ(0, dev.Initialize());
+        int count = 0;
+        ASSERT_EQ(0, dev.CaptureEOC(c.channel, nullptr, count, true));
+        const int base = dev.GetEOCOffset(c.channel);
+        EXPECT_GE(base, 0);
+        const int end = sim.CableEndIndex();
+        for (int k : {-50, 9, 120}) {
+            sim.SetCableEndIndex(end + k);
+            EXPECT_EQ(base + k, dev.GetEOCOffset(c.channel)) << k;
+        }
+    }
+}
+
 TEST_F(EndOfCable, NoUsableEdgeOrNoAnswerStoresNothing)
 {
     struct Case { const char* name; int cableEnd; bool shorted; bool unplug; int capture; } cases[] = {
