@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "afxwin.h"
 #include "instrument/usbhiddevice.h"
 #include "instrument/usbiodsdevice.h"
 #include "platform/iomodule/simulatediomodule.h"
@@ -342,6 +343,55 @@ TEST_F(FootSwitch, SimulatorStandsInOnlyWhenAskedFor)
     EXPECT_NE(nullptr, dynamic_cast<SimulatedIoModule*>(&IoModule()));
     _wputenv_s(L"PELTA_SIMULATOR", L"");
     EXPECT_EQ(nullptr, dynamic_cast<SimulatedIoModule*>(&IoModule()));
+}
+
+} // namespace
+
+namespace {
+
+// Only the message box is recorded: the timer is stopped on the application's main window
+// the way the program does it.
+class MessageOnlyModule : public SimulatedIoModule
+{
+public:
+    MessageOnlyModule() : SimulatedIoModule(Usbiods) {}
+    int messages = 0;
+    int ShowMessage(LPCWSTR, LPCWSTR, UINT) override
+    {
+        ++messages;
+        return IDOK;
+    }
+};
+
+TEST(FootSwitchPolling, FailedPacketStopsThePollTimerOfTheMainWindow)
+{
+    CWinApp app(L"FootSwitchTest");
+    HWND hwnd = CreateWindowExW(0, L"STATIC", L"main", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(nullptr, hwnd);
+    CWnd main;
+    main.Attach(hwnd);
+    app.m_pMainWnd = &main;
+    ASSERT_NE(0u, SetTimer(hwnd, CUsbIodsDevice::PollTimerId, 100, nullptr));
+
+    MessageOnlyModule module;
+    InstallIoModuleSeam(&module);
+    CString paths[CUsbIodsDevice::MaxDevices];
+    CUsbIodsDevice dev;
+    ASSERT_EQ(1, dev.EnumerateDevices(paths));
+    ASSERT_TRUE(dev.Open(paths[0]));
+    module.Unplug();
+    UsbIodsPacket packet = {};
+    packet.wValue = 11;
+    EXPECT_EQ(0, dev.SendPacket(packet));
+    EXPECT_EQ(1, module.messages);
+    // The timer is gone: killing it again fails.
+    EXPECT_FALSE(KillTimer(hwnd, CUsbIodsDevice::PollTimerId));
+    InstallIoModuleSeam(nullptr);
+
+    app.m_pMainWnd = nullptr;
+    main.Detach();
+    DestroyWindow(hwnd);
 }
 
 } // namespace
