@@ -2,6 +2,8 @@
 #include "calpointlist.h"
 #include "tdrdeviceimpl.h"
 #include "tdrrecords.h"
+#include "calpages.h"
+#include <cmath>
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
@@ -81,40 +83,255 @@ int CTdrDevice::PerformTest(int channel, int start, int count, double* out, cons
     return TDR_OK;
 }
 
-double CTdrDevice::Calibrate(CCalibration&, double, int, int, int, double*)
+namespace {
+// Thresholds of the end-of-cable search in the scaled record.
+const double kCaptureThreshold = 18000.0;
+const double kOffsetThreshold = 15000.0;
+// Samples between the stored end-of-cable index and the edge found.
+const int kEdgeToIndex = 15;
+
+// The end-of-cable edge: the first sample reaching the threshold, walked back down the
+// derivative's rising flank. -1 when no sample reaches it.
+int FindEocEdge(double threshold)
 {
-    // completed with fitting
-    return -1.0;
+    int i = 0;
+    while (i < TDR_SAMPLES && RawSamples[i] < threshold)
+        ++i;
+    if (i >= TDR_SAMPLES)
+        return -1;
+    while (i > 200 && DerivativeDisplay[i] > 10.0)
+        --i;
+    if (DerivativeDisplay[i] <= 0.0)
+        ++i;
+    return i;
 }
 
-int CTdrDevice::CaptureEOC(int, double*, int&, bool)
+// A calibration that can be stored and used: every value a number, a positive incident level.
+bool SoundCalibration(const CCalibration& cal)
 {
-    // completed with fitting
-    return TDR_NOT_RESPONDING;
+    if (!std::isfinite(cal.Z0) || !std::isfinite(cal.incidentLevel) || cal.incidentLevel <= 0.0)
+        return false;
+    for (double v : cal.table)
+        if (!std::isfinite(v))
+            return false;
+    return true;
 }
 
-int CTdrDevice::GetEOCOffset(int)
+// The channel whose set a calibration is stored in: type 0 keeps only the single-ended set
+// (channel 0) and the differential set (channel 6).
+int StorageChannel(int deviceType, int channel)
 {
-    // completed with fitting
-    return -1;
+    if (deviceType == 0)
+        return channel == 6 ? 6 : 0;
+    return channel;
+}
+} // namespace
+
+double CTdrDevice::Calibrate(CCalibration& cal, double knownZ, int start, int count, int extra, double* out)
+{
+    const int c = cal.channel;
+    if (!TdrValidChannel(c) || count <= 0 || start < 0 || extra < 0 || !std::isfinite(knownZ) ||
+        knownZ <= 0.0)
+        return -1.0;
+    CTdrDeviceImpl& d = *m_pImpl;
+    if (d.Acquire(c, nullptr) != TDR_OK)
+        return -1.0;
+    // The averaging window and the copied window must lie in the measured record.
+    const long long e = TdrChannels[c].eocIndex;
+    const long long copyFirst = e - extra, copyCount = (long long)start + count + 2LL * extra;
+    if (e + start + count > TDR_SAMPLES || (out && (copyFirst < 0 || copyFirst + copyCount > TDR_SAMPLES)))
+        return -1.0;
+    d.ProcessTrace(c, start + count + extra, &cal, 0);
+    if (cal.points->AddPoint(cal, knownZ, start, count) < 0.0)
+        return -1.0;
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i)
+        sum += LevelTrace[e + start + i];
+    const double result = CTdrDeviceImpl::LevelToImpedance(&cal, sum / count);
+    if (out)
+        std::memcpy(out, ImpedanceTrace + copyFirst, sizeof(double) * (size_t)copyCount);
+    return result;
 }
 
-bool CTdrDevice::LoadFactoryCalibration(CCalibration&)
+int CTdrDevice::CaptureEOC(int channel, double* out, int& count, bool newCapture)
 {
-    // completed with calibration storage
-    return false;
+    if (!TdrValidChannel(channel))
+        return TDR_CHANNEL_NOT_SERVED;
+    CTdrDeviceImpl& d = *m_pImpl;
+    CCalibration cal(channel);
+    int r = d.Acquire(channel, nullptr);
+    if (r != TDR_OK)
+        return r;
+    d.ProcessTrace(channel, 100, &cal, 1);
+    const int edge = FindEocEdge(kCaptureThreshold);
+    // An edge so early that the reference could not be laid before it, or so late that the
+    // reference would run past the record, is no usable end of cable.
+    const int index = edge - kEdgeToIndex;
+    if (edge < 0 || index < CalPages::ReferenceCount + 50 || index + CalPages::ReferenceCount > TDR_SAMPLES)
+        return TDR_NO_EOC_EDGE;
+    CChannel& ch = TdrChannels[channel];
+    ch.eocIndex = index;
+    if (newCapture || ch.UsableReferenceCount() <= CalPages::MinReferenceCount)
+        ch.SetEocReference(DerivativeDisplay + index, CalPages::ReferenceCount);
+    count = CalPages::ReferenceCount;
+    if (out)
+        std::memcpy(out, DerivativeDisplay + index, sizeof(double) * CalPages::ReferenceCount);
+    // The new end of cable is in use from now on; a failed store is reported.
+    return d.SaveEocReference(channel) ? TDR_OK : TDR_NOT_RESPONDING;
 }
 
-int CTdrDevice::SaveCalibration(CCalibration&, bool)
+int CTdrDevice::GetEOCOffset(int channel)
 {
-    // completed with calibration storage
-    return 0;
+    if (!TdrValidChannel(channel))
+        return -1;
+    CTdrDeviceImpl& d = *m_pImpl;
+    CCalibration cal(channel);
+    if (d.Acquire(channel, nullptr) != TDR_OK)
+        return -1;
+    d.ProcessTrace(channel, 100, &cal, 1);
+    const int edge = FindEocEdge(kOffsetThreshold);
+    if (edge < 0)
+        return -1;
+    return edge - TdrChannels[channel].eocIndex;
 }
 
-int CTdrDevice::SaveFactoryCalibration(CCalibration&)
+bool CTdrDevice::LoadFactoryCalibration(CCalibration& cal)
 {
-    // completed with calibration storage
-    return 0;
+    CTdrDeviceImpl& d = *m_pImpl;
+    const int c = cal.channel;
+    if (!TdrValidChannel(c))
+        return false;
+    if (d.deviceType == 1 || d.deviceType == 2) {
+        if (!d.LoadChannelCalibration(c, true))
+            return false;
+        const CChannel& ch = TdrChannels[c];
+        std::copy(ch.table, ch.table + 16, cal.table);
+        cal.incidentLevel = ch.incidentLevel;
+        cal.Z0 = ch.Z0;
+    } else if (d.deviceType == 0) {
+        // Everything is read before anything changes: a set that cannot be read whole
+        // leaves the calibration, the channel record and the texts as they were.
+        CString by, date;
+        BYTE header[32] = {};
+        BYTE tableBytes[64] = {};
+        const int sc = StorageChannel(0, c);
+        const int tablePage = sc == 6 ? CalPages::FactoryTable6Page : CalPages::FactoryTable0Page;
+        if (!d.ReadText(CalPages::FactoryByPage, by) || !d.ReadText(CalPages::FactoryDatePage, date) ||
+            d.ReadPage(CalPages::FactoryHeaderPage, header) != 0 ||
+            CalPages::GetInt32(header) != CalPages::HeaderMagic ||
+            d.ReadPage(tablePage, tableBytes) != 0 || d.ReadPage(tablePage + 1, tableBytes + 32) != 0)
+            return false;
+        const BYTE* set = header + (sc == 6 ? 12 : 4);
+        CCalibration loaded(cal);
+        loaded.incidentLevel = CalPages::GetFloat(set);
+        loaded.Z0 = CalPages::GetFloat(set + 4);
+        for (int k = 0; k < 16; ++k)
+            loaded.table[k] = CalPages::GetFloat(tableBytes + 4 * k);
+        if (!SoundCalibration(loaded) || loaded.Z0 <= 0.0)
+            return false;
+        CalibratedBy = by;
+        CalibrationDate = date;
+        CChannel& ch = TdrChannels[sc];
+        cal.incidentLevel = ch.incidentLevel = loaded.incidentLevel;
+        cal.Z0 = ch.Z0 = loaded.Z0;
+        std::copy(loaded.table, loaded.table + 16, cal.table);
+        std::copy(loaded.table, loaded.table + 16, ch.table);
+    } else {
+        return false;
+    }
+    cal.points->Clear();
+    return true;
+}
+
+// 0 when the calibration was stored; 1 when it was refused as unsound (nothing changed) or a
+// page could not be read or written.
+int CTdrDevice::SaveCalibration(CCalibration& cal, bool characterize)
+{
+    CTdrDeviceImpl& d = *m_pImpl;
+    if (d.deviceType < 0 || !TdrValidChannel(cal.channel) || !SoundCalibration(cal))
+        return 1;
+    const int c = StorageChannel(d.deviceType, cal.channel);
+    CChannel& ch = TdrChannels[c];
+    ch.incidentLevel = cal.incidentLevel;
+    ch.Z0 = cal.Z0;
+    if (!characterize) {
+        // An ordinary save keeps the stored table's shape and rescales it to the new fit.
+        if (cal.table[0] > 0.0) {
+            CCalibration stored(c);
+            const double level0 = cal.table[0];
+            const double ratio = CTdrDeviceImpl::LevelToImpedance(&cal, level0) /
+                                 CTdrDeviceImpl::LevelToImpedance(&stored, level0);
+            const double upper = (d.deviceType == 0 && c == 0) ? 10.0 : 1.9;
+            if (ratio > 0.1 && ratio < upper) {
+                for (int k = 0; k < 8; ++k)
+                    ch.table[2 * k + 1] *= ratio;
+            }
+            std::copy(ch.table, ch.table + 16, cal.table);
+        }
+    } else {
+        std::copy(cal.table, cal.table + 16, ch.table);
+    }
+
+    bool ok = true;
+    if (d.deviceType == 1 || d.deviceType == 2) {
+        ok = d.SaveChannelCalibration(c, false);
+    } else {
+        ok = d.WriteText(CalPages::UserByPage, CalibratedBy);
+        ok = d.WriteText(CalPages::UserDatePage, CalibrationDate) && ok;
+        BYTE header[32] = {};
+        if (d.ReadPage(CalPages::UserHeaderPage, header) == 0) {
+            CalPages::PutInt32(header, CalPages::HeaderMagic);
+            BYTE* set = header + (c == 6 ? 12 : 4);
+            CalPages::PutFloat(set, cal.incidentLevel);
+            CalPages::PutFloat(set + 4, cal.Z0);
+            ok = d.WritePage(CalPages::UserHeaderPage, header) == 0 && ok;
+        } else {
+            ok = false;
+        }
+        BYTE table[64];
+        for (int k = 0; k < 16; ++k)
+            CalPages::PutFloat(table + 4 * k, cal.table[k]);
+        const int page = c == 6 ? CalPages::UserTable6Page : CalPages::UserTable0Page;
+        ok = d.WritePage(page, table) == 0 && ok;
+        ok = d.WritePage(page + 1, table + 32) == 0 && ok;
+    }
+    if (characterize)
+        ok = SaveFactoryCalibration(cal) == 0 && ok;
+    return ok ? 0 : 1;
+}
+
+int CTdrDevice::SaveFactoryCalibration(CCalibration& cal)
+{
+    CTdrDeviceImpl& d = *m_pImpl;
+    if (d.deviceType < 0 || !TdrValidChannel(cal.channel) || !SoundCalibration(cal))
+        return 1;
+    const int c = StorageChannel(d.deviceType, cal.channel);
+    if (d.deviceType == 1 || d.deviceType == 2) {
+        CChannel& ch = TdrChannels[c];
+        std::copy(cal.table, cal.table + 16, ch.table);
+        ch.incidentLevel = cal.incidentLevel;
+        ch.Z0 = cal.Z0;
+        return d.SaveChannelCalibration(c, true) ? 0 : 1;
+    }
+    bool ok = d.WriteText(CalPages::FactoryByPage, CalibratedBy);
+    ok = d.WriteText(CalPages::FactoryDatePage, CalibrationDate) && ok;
+    BYTE header[32] = {};
+    if (d.ReadPage(CalPages::FactoryHeaderPage, header) == 0) {
+        CalPages::PutInt32(header, CalPages::HeaderMagic);
+        BYTE* set = header + (c == 6 ? 12 : 4);
+        CalPages::PutFloat(set, cal.incidentLevel);
+        CalPages::PutFloat(set + 4, cal.Z0);
+        ok = d.WritePage(CalPages::FactoryHeaderPage, header) == 0 && ok;
+    } else {
+        ok = false;
+    }
+    BYTE table[64];
+    for (int k = 0; k < 16; ++k)
+        CalPages::PutFloat(table + 4 * k, cal.table[k]);
+    const int page = c == 6 ? CalPages::FactoryTable6Page : CalPages::FactoryTable0Page;
+    ok = d.WritePage(page, table) == 0 && ok;
+    ok = d.WritePage(page + 1, table + 32) == 0 && ok;
+    return ok ? 0 : 1;
 }
 
 int CTdrDevice::SendUSB(unsigned int word)
@@ -224,8 +441,48 @@ int CTdrDevice::GetVersion(wchar_t* text, int size, double& version)
     return 0;
 }
 
+// Writes a pattern over pages 5 to 219 and reads it back. What the pages held (calibrations,
+// texts, references) is read first and written back afterwards; when it cannot all be read,
+// the test does not run. True only when every page read back as written and was restored.
 bool CTdrDevice::MemTest()
 {
-    // completed with calibration storage
-    return true;
+    CTdrDeviceImpl& d = *m_pImpl;
+    const int firstPage = 5, lastPage = 219;
+    const int ps = d.PageSize();
+    if (!d.found || d.deviceType < 0)
+        return false;
+    std::vector<std::vector<BYTE>> saved((size_t)(lastPage - firstPage + 1), std::vector<BYTE>((size_t)ps));
+    for (int p = firstPage; p <= lastPage; ++p)
+        if (d.ReadPage(p, saved[(size_t)(p - firstPage)].data()) != 0)
+            return false;
+
+    bool ok = true;
+    std::vector<BYTE> buffer((size_t)ps);
+    auto holds = [&](int value) {
+        for (BYTE b : buffer)
+            if (b != (BYTE)value)
+                return false;
+        return true;
+    };
+    for (int p = firstPage; p <= lastPage; ++p) {
+        std::fill(buffer.begin(), buffer.end(), (BYTE)p);
+        if (d.WritePage(p, buffer.data()) != 0)
+            ok = false;
+        std::fill(buffer.begin(), buffer.end(), 0);
+        if (d.ReadPage(p, buffer.data()) != 0 || !holds(p))
+            ok = false;
+        std::fill(buffer.begin(), buffer.end(), 0);
+        d.Wait(30);
+        if (d.ReadPage(firstPage, buffer.data()) != 0 || !holds(firstPage))
+            ok = false;
+    }
+    for (int p = firstPage; p <= lastPage; ++p) {
+        std::fill(buffer.begin(), buffer.end(), 0);
+        if (d.ReadPage(p, buffer.data()) != 0 || !holds(p))
+            ok = false;
+    }
+    for (int p = firstPage; p <= lastPage; ++p)
+        if (d.WritePage(p, saved[(size_t)(p - firstPage)].data()) != 0)
+            ok = false;
+    return ok;
 }

@@ -2,6 +2,12 @@
 #include "calibration.h"
 #include "tdrapi.h"
 #include "tdrrecords.h"
+#include "firmwareimage.h"
+#include "fpgabitstream.h"
+#include "calpages.h"
+#include <cmath>
+#include <memory>
+#include <vector>
 #include <algorithm>
 #include <cstring>
 
@@ -128,10 +134,19 @@ void CTdrDeviceImpl::Close()
     pipesBound = 0;
 }
 
-bool CTdrDeviceImpl::OpenByNumber(int, UsbDeviceDescriptor*)
+bool CTdrDeviceImpl::OpenByNumber(int number, UsbDeviceDescriptor* descriptor)
 {
-    // completed with discovery
-    return false;
+    if (!descriptor)
+        return false;
+    HDEVINFO list = CUsbIo::CreateDeviceList(&UsbIoDriverInterfaceGuid);
+    if (!list)
+        return false;
+    CUsbIo io;
+    bool ok = io.Open(number, list, &UsbIoDriverInterfaceGuid) == 0 &&
+              io.GetDeviceDescriptor(descriptor) == 0;
+    io.Close();
+    CUsbIo::DestroyDeviceList(list);
+    return ok;
 }
 
 int CTdrDeviceImpl::ConnectionState() const
@@ -147,9 +162,13 @@ int CTdrDeviceImpl::Initialize()
     if (state == TDR_NOT_FOUND)
         return state;
     if (state == TDR_NOT_CONFIGURED) {
-        LoadFirmwareFile();
+        // Without running firmware nothing listens for the FPGA, and without its FPGA the
+        // instrument cannot measure: either failure leaves it not configured.
+        bool loaded = LoadFirmwareFile();
         Wait(2000);
-        LoadFpgaFile();
+        loaded = loaded && LoadFpgaFile();
+        if (!loaded)
+            configured = 0;
         state = ConnectionState();
     }
     if (state == TDR_CONNECTED)
@@ -160,34 +179,133 @@ int CTdrDeviceImpl::Initialize()
 // ---------------------------------------------------------------------------------------
 // Firmware and FPGA
 
+namespace {
+const wchar_t* const kFirmwareFiles[3] = {L"TDR_XC.hex", L"TDR_XC6.hex", L"TDR_XC8.hex"};
+const wchar_t* const kFpgaFiles[3] = {L"TdrSpartan.hex", L"TdrSpartan6.hex", L"TdrSpartan8.hex"};
+
+// The folder of the program file, with its trailing backslash.
+CString ProgramFolder()
+{
+    std::vector<wchar_t> path(MAX_PATH);
+    for (;;) {
+        DWORD n = ::GetModuleFileNameW(nullptr, path.data(), (DWORD)path.size());
+        if (n == 0)
+            return CString();
+        if (n < path.size())
+            break;
+        path.resize(path.size() * 2);
+    }
+    CString s(path.data());
+    int slash = s.ReverseFind(L'\\');
+    return slash >= 0 ? s.Left(slash + 1) : CString();
+}
+
+// The EZ-USB vendor request that writes the microcontroller's memory at `address`.
+DWORD FirmwareRequest(CUsbIo& device, WORD address, const BYTE* data, DWORD length)
+{
+    UsbControlRequest req = {};
+    req.flags = 0x10000;
+    req.type = 2;
+    req.recipient = 0;
+    req.typeReservedBits = 0;
+    req.request = 0xA0;
+    req.value = address;
+    req.index = 0;
+    std::vector<BYTE> copy(data, data + length);
+    DWORD n = length;
+    return device.ControlRequestOut(copy.data(), n, &req);
+}
+
+void HoldInReset(CUsbIo& device, bool hold)
+{
+    const BYTE stage[2] = {(BYTE)(hold ? 1 : 0), 0};
+    FirmwareRequest(device, 0xE600, stage, 2);
+}
+} // namespace
+
 bool CTdrDeviceImpl::LoadFirmwareFile()
 {
-    // completed with discovery
-    return false;
+    if (deviceType < 0 || deviceType > 2)
+        return false;
+    return DownloadFirmware(ProgramFolder() + kFirmwareFiles[deviceType]);
 }
 
 bool CTdrDeviceImpl::LoadFpgaFile()
 {
-    // completed with discovery
-    return false;
+    if (deviceType < 0 || deviceType > 2)
+        return false;
+    return ConfigureFpga(ProgramFolder() + kFpgaFiles[deviceType]);
 }
 
-bool CTdrDeviceImpl::DownloadFirmware(const wchar_t*)
+bool CTdrDeviceImpl::DownloadFirmware(const wchar_t* path)
 {
-    // completed with discovery
-    return false;
+    if (configured)
+        return true;
+    // The whole file is read and checked before the microcontroller is touched: a missing or
+    // damaged file leaves the instrument as it was.
+    std::unique_ptr<CFirmwareImage> firmware(new CFirmwareImage);
+    if (firmware->Load(path) != CFirmwareImage::Ok)
+        return false;
+    if (!device.IsOpen())
+        return false;
+
+    HoldInReset(device, true);
+    for (int k = 0; k < 4; ++k)
+        FirmwareRequest(device, (WORD)(k * 0x1000), firmware->Image() + k * 0x1000, 0x1000);
+    FirmwareRequest(device, CFirmwareImage::BlockBase, firmware->Block(), CFirmwareImage::BlockSize);
+    Wait(100);
+    HoldInReset(device, false);
+    Wait(1000);
+
+    // The firmware starts and the device comes back with its own identity: the ids it was
+    // found with, or, for the bare EZ-USB chip, those of a type-0 instrument.
+    const uint16_t vendor = vendorId, product = productId;
+    const bool bareChip = vendor == 0x04B4 && product == 0x8613;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        Close();
+        Wait(100);
+        if (OpenByVidPid(vendor, product))
+            break;
+        if (bareChip && OpenByVidPid(0x6A4B, 0x5A00))
+            break;
+        vendorId = vendor;
+        productId = product;
+    }
+    if (!found)
+        return false;
+    BindPipes();
+    return true;
 }
 
-bool CTdrDeviceImpl::ConfigureFpga(const wchar_t*)
+bool CTdrDeviceImpl::ConfigureFpga(const wchar_t* path)
 {
-    // completed with discovery
-    return false;
+    CFpgaBitstream bitstream;
+    if (bitstream.Load(path) != CFpgaBitstream::Ok)
+        return false;
+    BindPipes();
+    const std::vector<BYTE>& bytes = bitstream.Bytes();
+    BYTE header[68] = {};
+    header[0] = 0x53;
+    header[1] = 0;
+    const uint32_t n = (uint32_t)bytes.size();
+    for (int i = 0; i < 4; ++i)
+        header[2 + i] = (BYTE)(n >> (8 * i));
+    if (!WriteCommand(header, sizeof header))
+        return false;
+    const size_t chunk = CFpgaBitstream::CharsPerWrite / 2;
+    for (size_t offset = 0; offset < bytes.size(); offset += chunk) {
+        size_t length = std::min(chunk, bytes.size() - offset);
+        if (!WriteBulkData(bytes.data() + offset, (DWORD)length))
+            return false;
+    }
+    BYTE answer[68];
+    ReadResponse(answer, sizeof answer);
+    return true;
 }
 
-unsigned CTdrDeviceImpl::ParseHexDigits(const char*, int)
+unsigned CTdrDeviceImpl::ParseHexDigits(const char* text, int n)
 {
-    // completed with discovery
-    return 0;
+    return text ? ParseHexDigitText(text, n) : 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -515,29 +633,230 @@ void CTdrDeviceImpl::WritePortByte(BYTE readCommand, BYTE writeCommand, int port
 // ---------------------------------------------------------------------------------------
 // Calibration storage in instrument memory
 
+namespace {
+// A (level, Z0) table of 16 floats from 64 bytes (two type-0 pages or one type-1/2 page);
+// false when a value is not a number.
+bool GetTable(const BYTE* bytes, double table[16])
+{
+    double t[16];
+    for (int k = 0; k < 16; ++k)
+        t[k] = CalPages::GetFloat(bytes + 4 * k);
+    if (!CalPages::AllFinite(t, 16))
+        return false;
+    std::copy(t, t + 16, table);
+    return true;
+}
+
+void PutTable(BYTE* bytes, const double table[16])
+{
+    for (int k = 0; k < 16; ++k)
+        CalPages::PutFloat(bytes + 4 * k, table[k]);
+}
+
+// An incident level and Z0 as stored: usable only as positive numbers.
+bool UsableLevelAndZ0(double level, double z0)
+{
+    return std::isfinite(level) && std::isfinite(z0) && level > 0.0 && z0 > 0.0;
+}
+} // namespace
+
 void CTdrDeviceImpl::LoadAllCalibrations()
 {
-    // completed with calibration storage
+    if (deviceType == 1 || deviceType == 2) {
+        for (int c = 0; c < TDR_CHANNELS; ++c) {
+            LoadChannelCalibration(c, false);
+            LoadEocReference(c);
+        }
+        return;
+    }
+    if (deviceType != 0)
+        return;
+
+    CString text;
+    if (ReadText(CalPages::UserByPage, text))
+        CalibratedBy = text;
+    if (ReadText(CalPages::UserDatePage, text))
+        CalibrationDate = text;
+
+    BYTE header[32] = {};
+    BYTE tables[2][64] = {};
+    double t0[16], t6[16];
+    bool ok = ReadPage(CalPages::UserHeaderPage, header) == 0 &&
+              CalPages::GetInt32(header) == CalPages::HeaderMagic &&
+              ReadPage(CalPages::UserTable0Page, tables[0]) == 0 &&
+              ReadPage(CalPages::UserTable0Page + 1, tables[0] + 32) == 0 &&
+              ReadPage(CalPages::UserTable6Page, tables[1]) == 0 &&
+              ReadPage(CalPages::UserTable6Page + 1, tables[1] + 32) == 0 &&
+              GetTable(tables[0], t0) && GetTable(tables[1], t6);
+    const double level0 = CalPages::GetFloat(header + 4), z00 = CalPages::GetFloat(header + 8);
+    const double level6 = CalPages::GetFloat(header + 12), z06 = CalPages::GetFloat(header + 16);
+    ok = ok && UsableLevelAndZ0(level0, z00) && UsableLevelAndZ0(level6, z06);
+    CChannel& ch0 = TdrChannels[0];
+    CChannel& ch6 = TdrChannels[6];
+    if (ok) {
+        ch0.incidentLevel = level0;
+        ch0.Z0 = z00;
+        ch6.incidentLevel = level6;
+        ch6.Z0 = z06;
+        std::copy(t0, t0 + 16, ch0.table);
+        std::copy(t6, t6 + 16, ch6.table);
+    } else {
+        for (CChannel* ch : {&ch0, &ch6}) {
+            ch->incidentLevel = 25000.0;
+            ch->Z0 = 50.0;
+            std::fill(ch->table, ch->table + 16, 0.0);
+        }
+    }
+    LoadEocReference(0);
+    LoadEocReference(6);
 }
 
-bool CTdrDeviceImpl::LoadChannelCalibration(int, bool)
+// Takes one set of a type-1/2 header into the channel record. Nothing is taken from a set
+// whose values are not usable; a count or index out of range keeps the record's own.
+bool CTdrDeviceImpl::LoadChannelCalibration(int channel, bool factory)
 {
-    // completed with calibration storage
-    return false;
+    if ((deviceType != 1 && deviceType != 2) || !TdrValidChannel(channel))
+        return false;
+    BYTE header[64] = {};
+    BYTE tableBytes[64] = {};
+    double table[16];
+    if (ReadPage(CalPages::HeaderPage(channel), header) != 0 ||
+        CalPages::GetInt32(header) != CalPages::HeaderMagic ||
+        ReadPage(CalPages::TablePage(channel, factory), tableBytes) != 0 ||
+        !GetTable(tableBytes, table))
+        return false;
+    const BYTE* set = header + (factory ? 20 : 4);
+    const double z0 = CalPages::GetFloat(set), level = CalPages::GetFloat(set + 4);
+    if (!UsableLevelAndZ0(level, z0))
+        return false;
+    CChannel& ch = TdrChannels[channel];
+    ch.Z0 = z0;
+    ch.incidentLevel = level;
+    int count, index;
+    if (CalPages::ReadStoredInt(CalPages::GetFloat(set + 8), 0, CalPages::ReferenceCount, count))
+        ch.eocCount = count;
+    if (CalPages::ReadStoredInt(CalPages::GetFloat(set + 12), 0, TDR_SAMPLES - 1, index))
+        ch.eocIndex = index;
+    std::copy(table, table + 16, ch.table);
+    return true;
 }
 
-bool CTdrDeviceImpl::LoadEocReference(int)
+int CTdrDeviceImpl::FirstReferencePage(int channel) const
 {
-    // completed with calibration storage
-    return false;
+    if (!TdrValidChannel(channel))
+        return -1;
+    if (deviceType == 1 || deviceType == 2)
+        return CalPages::FirstReferencePage(channel);
+    if (deviceType == 0 && channel == 0)
+        return CalPages::Reference0Page;
+    if (deviceType == 0 && channel == 6)
+        return CalPages::Reference6Page;
+    return -1;
 }
 
-void CTdrDeviceImpl::SaveChannelCalibration(int, bool)
+// The reference is taken only whole and sound: its count between 50 and 300, its index far
+// enough into the record for the reference to be laid before it, every sample a number.
+bool CTdrDeviceImpl::LoadEocReference(int channel)
 {
-    // completed with calibration storage
+    const int first = FirstReferencePage(channel);
+    if (first < 0)
+        return false;
+    const int ps = PageSize();
+    std::vector<BYTE> page((size_t)ps, 0);
+    if (ReadPage(first, page.data()) != 0 || CalPages::GetInt32(page.data()) != CalPages::ReferenceMagic)
+        return false;
+    int count, index;
+    if (!CalPages::ReadStoredInt(CalPages::GetFloat(&page[4]), CalPages::MinReferenceCount,
+                                 CalPages::ReferenceCount, count) ||
+        !CalPages::ReadStoredInt(CalPages::GetFloat(&page[8]), count + 50, TDR_SAMPLES - 1, index))
+        return false;
+    std::vector<double> samples((size_t)count);
+    int k = 0;
+    for (int i = 0; i < CalPages::FirstPageSamples(ps) && k < count; ++i)
+        samples[(size_t)k++] = CalPages::GetFloat(&page[(size_t)(12 + 4 * i)]);
+    for (int p = first + 1; k < count; ++p) {
+        if (p > 255 || ReadPage(p, page.data()) != 0)
+            return false;
+        for (int i = 0; i < CalPages::PageSamples(ps) && k < count; ++i)
+            samples[(size_t)k++] = CalPages::GetFloat(&page[(size_t)(4 * i)]);
+    }
+    if (!CalPages::AllFinite(samples.data(), count))
+        return false;
+    CChannel& ch = TdrChannels[channel];
+    ch.SetEocReference(samples.data(), count);
+    ch.eocIndex = index;
+    return true;
 }
 
-void CTdrDeviceImpl::SaveEocReference(int)
+// Read-modify-write of the header: the other set and the unused bytes keep what the page
+// held, so a header that cannot be read is not written either.
+bool CTdrDeviceImpl::SaveChannelCalibration(int channel, bool factory)
 {
-    // completed with calibration storage
+    if ((deviceType != 1 && deviceType != 2) || !TdrValidChannel(channel))
+        return false;
+    const CChannel& ch = TdrChannels[channel];
+    BYTE header[64] = {};
+    if (ReadPage(CalPages::HeaderPage(channel), header) != 0)
+        return false;
+    CalPages::PutInt32(header, CalPages::HeaderMagic);
+    BYTE* set = header + (factory ? 20 : 4);
+    CalPages::PutFloat(set, ch.Z0);
+    CalPages::PutFloat(set + 4, ch.incidentLevel);
+    CalPages::PutFloat(set + 8, ch.eocCount);
+    CalPages::PutFloat(set + 12, ch.eocIndex);
+    BYTE table[64];
+    PutTable(table, ch.table);
+    bool ok = WritePage(CalPages::HeaderPage(channel), header) == 0;
+    ok = WritePage(CalPages::TablePage(channel, factory), table) == 0 && ok;
+    return ok;
+}
+
+// The count stored is that of the samples written, so a record whose count and array
+// disagree is stored consistently.
+bool CTdrDeviceImpl::SaveEocReference(int channel)
+{
+    const int first = FirstReferencePage(channel);
+    if (first < 0)
+        return false;
+    const CChannel& ch = TdrChannels[channel];
+    const int count = ch.UsableReferenceCount();
+    const int ps = PageSize();
+    std::vector<BYTE> page((size_t)ps, 0);
+    CalPages::PutInt32(page.data(), CalPages::ReferenceMagic);
+    CalPages::PutFloat(&page[4], count);
+    CalPages::PutFloat(&page[8], ch.eocIndex);
+    int p = first, offset = 12;
+    for (int k = 0; k < count; ++k) {
+        CalPages::PutFloat(&page[(size_t)offset], ch.eocRef[k]);
+        offset += 4;
+        if (offset == ps) {
+            if (p > 255 || WritePage(p, page.data()) != 0)
+                return false;
+            ReadPage(p, page.data());
+            std::fill(page.begin(), page.end(), 0);
+            ++p;
+            offset = 0;
+        }
+    }
+    if (offset > 0 && (p > 255 || WritePage(p, page.data()) != 0))
+        return false;
+    return true;
+}
+
+bool CTdrDeviceImpl::ReadText(int firstPage, CString& text)
+{
+    BYTE pages[64] = {};
+    if (ReadPage(firstPage, pages) != 0 || ReadPage(firstPage + 1, pages + 32) != 0)
+        return false;
+    text = CalPages::DecodeText(pages);
+    return true;
+}
+
+bool CTdrDeviceImpl::WriteText(int firstPage, const CString& text)
+{
+    BYTE pages[64];
+    CalPages::EncodeText(text, pages);
+    bool ok = WritePage(firstPage, pages) == 0;
+    ok = WritePage(firstPage + 1, pages + 32) == 0 && ok;
+    return ok;
 }

@@ -68,8 +68,14 @@ public:
     void LoadAllCalibrations();
     bool LoadChannelCalibration(int channel, bool factory);
     bool LoadEocReference(int channel);
-    void SaveChannelCalibration(int channel, bool factory);
-    void SaveEocReference(int channel);
+    // The savers return false when a page could not be read or written.
+    bool SaveChannelCalibration(int channel, bool factory);
+    bool SaveEocReference(int channel);
+    // First page of a channel's end-of-cable reference, or -1 when it has none.
+    int FirstReferencePage(int channel) const;
+    // Reads two pages as one type-0 text; false when either page cannot be read.
+    bool ReadText(int firstPage, CString& text);
+    bool WriteText(int firstPage, const CString& text);
 
     // Fields, in this order.
     BYTE configured;

@@ -276,6 +276,8 @@ void CSimTdrInstrument::Fire(int channel, bool second)
 
 void CSimTdrInstrument::VendorRequest(const UsbControlRequest& req, const BYTE* data, DWORD length, ULONGLONG now)
 {
+    vendorRequests.push_back({req.request, req.value, req.index,
+                              std::vector<BYTE>(data, data + (data ? length : 0))});
     if (req.request != 0xA0)
         return;
     if (req.value == 0xE600) {
@@ -306,6 +308,8 @@ void CSimTdrInstrument::VendorRequest(const UsbControlRequest& req, const BYTE* 
 
 void CSimTdrInstrument::BulkOut(int endpoint, const BYTE* data, DWORD length)
 {
+    if (endpoint == 0x04)
+        bulkWrites.push_back(length);
     if (!m_bConfigured)
         return;   // no firmware: nothing listens on the bulk pipes
     if (endpoint == 0x02) {

@@ -82,6 +82,15 @@ public:
     BYTE firmwareImage[0x4000] = {};
     BYTE firmwareBlock[512] = {};
     std::vector<BYTE> fpgaBytes;
+    // Every vendor request and every write on the bulk data pipe, in order of arrival.
+    struct VendorLog {
+        uint8_t request;
+        uint16_t value;
+        uint16_t index;
+        std::vector<BYTE> data;
+    };
+    std::vector<VendorLog> vendorRequests;
+    std::vector<DWORD> bulkWrites;
     UsbConfigurationRequest configuration = {};
 
 private:

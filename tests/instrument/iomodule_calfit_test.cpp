@@ -1,0 +1,308 @@
+#include "iomodule_simfixture.h"
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using CalFit = IoModuleSimTest;
+using EndOfCable = IoModuleSimTest;
+
+// Mean level and impedance over a window after the end-of-cable index, in the records the
+// last run left.
+struct Means { double level, z; };
+Means WindowMeans(int channel, int start, int count)
+{
+    const int e = TdrChannels[channel].eocIndex;
+    Means m = {0, 0};
+    for (int i = 0; i < count; ++i) {
+        m.level += LevelTrace[e + start + i];
+        m.z += ImpedanceTrace[e + start + i];
+    }
+    m.level /= count;
+    m.z /= count;
+    return m;
+}
+
+double TableZ0(double level, double incident, double knownZ)
+{
+    const double rho = level / incident - 1;
+    return (1 - rho) * knownZ / (1 + rho);
+}
+
+TEST_F(CalFit, TwoModelledAirlinesGiveThePairFitAndReadBackAsTheirImpedance)
+{
+    CSimTdrInstrument& sim = Reset(1);
+    CTdrDevice dev;
+    ASSERT_EQ(0, dev.Initialize());
+    const int probe = 376;                      // the airline follows the modelled probe
+    const int start = 150 + probe, count = 1000, extra = 150;
+    auto airline = [&](double z) {
+        SimCoupon c;
+        c.probeSamples = probe;
+        c.sections.push_back({2500, z});
+        sim.SetCoupon(0, c);
+    };
+    CCalibration cal(0);
+    const double incident0 = cal.incidentLevel, z0Before = cal.Z0;
+    std::vector<double> out((size_t)(start + count + 2 * extra));
+
+    // First standard: no pair yet.
+    airline(30.0);
+    const double r1 = dev.Calibrate(cal, 30.0, start, count, extra, out.data());
+    const Means a = WindowMeans(0, start, count);
+    const double z0a = z0Before * 30.0 / a.z;
+    EXPECT_EQ(incident0, cal.incidentLevel);
+    EXPECT_DOUBLE_EQ(z0a, cal.Z0);
+    EXPECT_DOUBLE_EQ(a.level, cal.table[0]);
+    EXPECT_DOUBLE_EQ(TableZ0(a.level, incident0, 30.0), cal.table[1]);
+    for (int k = 2; k < 16; ++k)
+        EXPECT_EQ(0.0, cal.table[k]);
+    EXPECT_NEAR(30.0, r1, 1e-6);
+    const int e = TdrChannels[0].eocIndex;
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(ImpedanceTrace[e - extra + (int)i], out[i]) << i;
+
+    // Second standard: one pair fixes the incident level, Z0 and a two-pair table.
+    airline(75.0);
+    const double z0AtB = cal.Z0;
+    const double r2 = dev.Calibrate(cal, 75.0, start, count, extra, nullptr);
+    const Means b = WindowMeans(0, start, count);
+    const double z0b = z0AtB * 75.0 / b.z;
+    // Pair (most recent first): a = the 75-Ohm line, b = the 30-Ohm line.
+    const double z0ab = 75.0 * 30.0 * (b.level - a.level) / (a.level * 75.0 - b.level * 30.0);
+    const double incident = z0ab * b.level / (2 * 75.0) + b.level / 2;
+    const double z0 = ((2 * 75.0 * incident / b.level - 75.0) + (2 * 30.0 * incident / a.level - 30.0)) / 2;
+    EXPECT_NEAR(incident, cal.incidentLevel, 1e-9 * incident);
+    EXPECT_NEAR(z0, cal.Z0, 1e-9 * z0);
+    EXPECT_NEAR(b.level, cal.table[0], 1e-9);
+    EXPECT_NEAR(TableZ0(b.level, incident, 75.0), cal.table[1], 1e-9);
+    EXPECT_NEAR(a.level, cal.table[2], 1e-9);
+    EXPECT_NEAR(TableZ0(a.level, incident, 30.0), cal.table[3], 1e-9);
+    EXPECT_EQ(0.0, cal.table[4]);
+    EXPECT_NEAR(75.0, r2, 1e-6);
+    ASSERT_EQ(2, cal.points->GetCount());
+    EXPECT_NEAR(z0b, cal.points->GetHead()->z0Estimate, 1e-9 * z0b);
+
+    // Measuring a standard again merges into its entry.
+    airline(30.0);
+    const double r3 = dev.Calibrate(cal, 30.0, start, count, extra, nullptr);
+    EXPECT_NEAR(30.0, r3, 0.05);
+    ASSERT_EQ(2, cal.points->GetCount());
+    EXPECT_EQ(2, cal.points->Find(30.0)->count);
+    EXPECT_EQ(1, cal.points->Find(75.0)->count);
+    EXPECT_EQ(0, dev.SaveCalibration(cal, true));
+}
+
+// A fixture of ideal standards written straight into the records: level 2·I·Z/(Z + Z0) with
+// I = 24000 and Z0 = 50, so every pair yields exactly that incident level and Z0.
+class IdealStandards : public IoModuleSimTest
+{
+protected:
+    const double I = 24000.0, Z0 = 50.0;
+    void Measure(CCalibration& cal, double knownZ, double level, double z)
+    {
+        const int e = TdrChannels[cal.channel].eocIndex;
+        for (int i = 0; i < 100; ++i) {
+            LevelTrace[e + 10 + i] = level;
+            ImpedanceTrace[e + 10 + i] = z;
+        }
+        last = cal.points->AddPoint(cal, knownZ, 10, 100);
+    }
+    void MeasureIdeal(CCalibration& cal, double knownZ)
+    {
+        Measure(cal, knownZ, 2 * I * knownZ / (knownZ + Z0), knownZ);
+    }
+    double last = 0;
+};
+
+TEST_F(IdealStandards, NineStandardsFitTheModelAndTheTableKeepsTheEightMostRecent)
+{
+    CCalibration cal(0);
+    const double zs[9] = {20, 28, 35, 42, 50, 61, 75, 90, 110};
+    for (double z : zs)
+        MeasureIdeal(cal, z);
+    EXPECT_NEAR(I, cal.incidentLevel, 1e-6);
+    EXPECT_NEAR(Z0, cal.Z0, 1e-9);
+    for (int k = 0; k < 8; ++k) {
+        const double z = zs[8 - k];
+        EXPECT_NEAR(2 * I * z / (z + Z0), cal.table[2 * k], 1e-6) << k;
+        EXPECT_NEAR(Z0, cal.table[2 * k + 1], 1e-9) << k;   // an ideal line: Z0 at every level
+    }
+    EXPECT_EQ(9, cal.points->GetCount());
+}
+
+TEST_F(IdealStandards, DegenerateStandardsNeverMakeACalibrationOfNoNumber)
+{
+    CSimTdrInstrument& sim = Reset(1);
+    CTdrDevice dev;
+    ASSERT_EQ(0, dev.Initialize());
+    CCalibration cal(0);
+    const double startLevel = cal.incidentLevel, startZ0 = cal.Z0;
+
+    // Levels in proportion to the impedances: the pair's denominator is zero.
+    Measure(cal, 25.0, 10000.0, 25.0);
+    Measure(cal, 50.0, 20000.0, 50.0);
+    EXPECT_EQ(startLevel, cal.incidentLevel);
+    EXPECT_EQ(2, cal.points->GetCount());
+    for (double v : cal.table)
+        EXPECT_TRUE(std::isfinite(v));
+    EXPECT_TRUE(std::isfinite(cal.Z0));
+    EXPECT_EQ(0, dev.SaveCalibration(cal, false));
+
+    // Measurements that give no level or no impedance are not taken at all.
+    const CCalibration before(cal);
+    struct Bad { double level, z; } bad[] = {
+        {0.0, 40.0}, {12000.0, 0.0}, {std::nan(""), 40.0},
+        {12000.0, std::numeric_limits<double>::infinity()},
+    };
+    for (const Bad& m : bad) {
+        Measure(cal, 40.0, m.level, m.z);
+        EXPECT_EQ(-1.0, last);
+        EXPECT_EQ(2, cal.points->GetCount());
+        EXPECT_EQ(before.Z0, cal.Z0);
+        EXPECT_EQ(before.incidentLevel, cal.incidentLevel);
+    }
+    // A pair that fits a negative incident level is refused as a whole.
+    CCalibration other(0);
+    Measure(other, 30.0, 10000.0, 30.0);
+    Measure(other, 75.0, 9000.0, 75.0);
+    EXPECT_EQ(-1.0, last);
+    EXPECT_EQ(1, other.points->GetCount());
+    EXPECT_GT(other.incidentLevel, 0.0);
+    (void)sim;
+    (void)startZ0;
+}
+
+TEST_F(EndOfCable, CaptureFindsTheModelledCableEndAndStoresItsReference)
+{
+    CSimTdrInstrument& sim = Reset(1);
+    sim.SetNoise(0);
+    CTdrDevice dev;
+    ASSERT_EQ(0, dev.Initialize());
+    std::vector<double> out(300, -1.0);
+    int count = 0;
+    sim.pageWrites.clear();
+    ASSERT_EQ(0, dev.CaptureEOC(0, out.data(), count, true));
+    EXPECT_EQ(300, count);
+    const CChannel& ch = TdrChannels[0];
+    const int index = ch.eocIndex;
+    // The index lies just before the modelled end of the probe cable.
+    EXPECT_LE(index, sim.CableEndIndex());
+    EXPECT_GE(index, sim.CableEndIndex() - 30);
+    ASSERT_EQ(300, ch.eocCount);
+    for (int k = 0; k < 300; ++k)
+        ASSERT_EQ(out[(size_t)k], ch.eocRef[k]);
+    std::vector<int> pages;
+    for (int p = 12; p <= 30; ++p)
+        pages.push_back(p);
+    EXPECT_EQ(pages, sim.pageWrites);
+
+    // The offset of the present edge from the stored index follows the cable end sample by
+    // sample.
+    const int base = dev.GetEOCOffset(0);
+    EXPECT_EQ(15, base);
+    const int end = sim.CableEndIndex();
+    for (int k : {-200, -7, -1, 1, 3, 25, 400}) {
+        sim.SetCableEndIndex(end + k);
+        EXPECT_EQ(base + k, dev.GetEOCOffset(0)) << k;
+    }
+
+    // Without a new capture the stored reference stays and only the index moves.
+    const std::vector<double> ref(ch.eocRef, ch.eocRef + 300);
+    sim.SetCableEndIndex(end + 20);
+    sim.pageWrites.clear();
+    ASSERT_EQ(0, dev.CaptureEOC(0, nullptr, count, false));
+    EXPECT_EQ(index + 20, ch.eocIndex);
+    EXPECT_EQ(ref, std::vector<double>(ch.eocRef, ch.eocRef + 300));
+    EXPECT_EQ(pages, sim.pageWrites);
+    TdrChannels[0] = CChannel();
+    ASSERT_TRUE(dev.Impl()->LoadEocReference(0));
+    EXPECT_EQ(index + 20, TdrChannels[0].eocIndex);
+}
+
+TEST_F(EndOfCable, OffsetFollowsTheCableEndOnEveryDeviceType)
+{
+    struct Case { int type, channel; } cases[] = {{0, 0}, {0, 6}, {1, 6}, {2, 0}, {2, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << " channel " << c.channel);
+        CSimTdrInstrument& sim = Reset(c.type);
+        sim.SetNoise(0);
+        CTdrDevice dev;
+        ASSERT_EQ(0, dev.Initialize());
+        int count = 0;
+        ASSERT_EQ(0, dev.CaptureEOC(c.channel, nullptr, count, true));
+        const int base = dev.GetEOCOffset(c.channel);
+        EXPECT_GE(base, 0);
+        const int end = sim.CableEndIndex();
+        for (int k : {-50, 9, 120}) {
+            sim.SetCableEndIndex(end + k);
+            EXPECT_EQ(base + k, dev.GetEOCOffset(c.channel)) << k;
+        }
+    }
+}
+
+TEST_F(EndOfCable, NoUsableEdgeOrNoAnswerStoresNothing)
+{
+    struct Case { const char* name; int cableEnd; bool shorted; bool unplug; int capture; } cases[] = {
+        {"shorted probe: no edge", -1, true, false, 5},
+        {"edge too early for a reference", 300, false, false, 5},
+        {"instrument gone", -1, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSimTdrInstrument& sim = Reset(1);
+        CTdrDevice dev;
+        ASSERT_EQ(0, dev.Initialize());
+        if (c.cableEnd >= 0)
+            sim.SetCableEndIndex(c.cableEnd);
+        if (c.shorted) {
+            SimCoupon s;
+            s.probeZ = 0.001;
+            s.sections.push_back({3000, 0.001});
+            s.terminationZ = 0.001;
+            sim.SetCoupon(0, s);
+        }
+        if (c.unplug)
+            sim.Unplug();
+        sim.pageWrites.clear();
+        const CChannel before = TdrChannels[0];
+        int count = -5;
+        EXPECT_EQ(c.capture, dev.CaptureEOC(0, nullptr, count, true));
+        EXPECT_EQ(-5, count);
+        EXPECT_TRUE(sim.pageWrites.empty());
+        EXPECT_EQ(before.eocIndex, TdrChannels[0].eocIndex);
+        EXPECT_EQ(nullptr, TdrChannels[0].eocRef);
+        if (c.unplug) {
+            EXPECT_EQ(-1, dev.GetEOCOffset(0));
+            CCalibration cal(0);
+            EXPECT_EQ(-1.0, dev.Calibrate(cal, 50.0, 150, 100, 150, nullptr));
+            EXPECT_EQ(0, cal.points->GetCount());
+        }
+    }
+    // Channels outside the records are refused before anything is touched.
+    Reset(1);
+    CTdrDevice dev;
+    int count = 0;
+    EXPECT_EQ(4, dev.CaptureEOC(9, nullptr, count, true));
+    EXPECT_EQ(4, dev.CaptureEOC(-1, nullptr, count, true));
+    EXPECT_EQ(-1, dev.GetEOCOffset(9));
+    CCalibration cal(12);
+    EXPECT_EQ(-1.0, dev.Calibrate(cal, 50.0, 150, 100, 150, nullptr));
+}
+
+TEST_F(EndOfCable, FailedReferenceStoreIsReported)
+{
+    Reset(2);
+    CTdrDevice dev;
+    ASSERT_EQ(0, dev.Initialize());
+    SimFault f;
+    f.kind = SimFault::Fail;
+    f.endpoint = 0x02;
+    f.command = 0xC6;
+    f.skip = 3;
+    driver->InjectFault(f);
+    int count = 0;
+    EXPECT_EQ(1, dev.CaptureEOC(0, nullptr, count, true));
+}
+
+} // namespace
