@@ -420,6 +420,23 @@ TEST(ChartArchive, DamagedArchivesAreRefusedAndChangeNothing)
     EXPECT_EQ(g.GetObjectCount(), 5);
 }
 
+TEST(ChartArchive, LabelAlignmentKeepsToItsThreeValues)
+{
+    // The alignment is also the label's text-drawing format; a stored value that asks the
+    // drawing to rewrite the text is read as left-aligned.
+    TempFolder dir;
+    CXGraph g;
+    g.InsertLabel(CRect(0, 0, 50, 20), L"a fairly long label text")
+        ->SetAlignment(DT_MODIFYSTRING | DT_END_ELLIPSIS | DT_RIGHT);
+    g.InsertLabel(CRect(0, 30, 50, 50), L"right")->SetAlignment(DT_RIGHT);
+    ASSERT_TRUE(g.Save(dir.Path(L"labels"), XGRAPH_CONTENT_OBJECTS));
+    CXGraph h;
+    ASSERT_TRUE(h.Load(dir.Path(L"labels")));
+    ASSERT_EQ(h.GetObjectCount(), 3);
+    EXPECT_EQ(static_cast<CXGraphLabel*>(ObjectAt(h, 1))->m_nAlignment, 0u);
+    EXPECT_EQ(static_cast<CXGraphLabel*>(ObjectAt(h, 2))->m_nAlignment, (UINT)DT_RIGHT);
+}
+
 TEST(ChartArchive, BitmapFileOfTheWindow)
 {
     TempFolder dir;
