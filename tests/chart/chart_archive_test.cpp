@@ -420,6 +420,25 @@ TEST(ChartArchive, DamagedArchivesAreRefusedAndChangeNothing)
     EXPECT_EQ(g.GetObjectCount(), 5);
 }
 
+TEST(ChartArchive, FailedSaveLeavesTheOldFile)
+{
+    TempFolder dir;
+    CString path = dir.Path(L"kept.xgr");
+    std::vector<BYTE> old = {1, 2, 3, 4, 5};
+    WriteAll(path, old);
+    CXGraph g;
+    std::vector<tagSERIEPOINT> a = {{0, 0}, {1, 1}};
+    g.SetCurveData(a.data(), 2, 0, 0, 0, false);
+    // The old file is held open without sharing, so it cannot be replaced.
+    HANDLE h = ::CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(g.Save(path, 7));
+    EXPECT_FALSE(g.GetArchiveError().IsEmpty());
+    ::CloseHandle(h);
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(dir.Files().size(), 1u);
+}
+
 TEST(ChartArchive, LabelAlignmentKeepsToItsThreeValues)
 {
     // The alignment is also the label's text-drawing format; a stored value that asks the

@@ -73,6 +73,11 @@ TEST(LogAxis, InitialRangeAndAutoScale)
     EXPECT_EQ(axis.m_fMin, 1.0);
     EXPECT_EQ(axis.m_fMax, 1000.0);
 
+    // A copy keeps the scale.
+    CXGraphLogAxis copy(axis);
+    EXPECT_FALSE(copy.GetLinear());
+    EXPECT_EQ(copy.m_fMax, 1000.0);
+
     // Switched to linear it is the plain axis.
     CXGraphLogAxis linear;
     linear.SetLinear(true);
@@ -177,6 +182,24 @@ TEST_F(LogAxisTest, DrawsItsGridAtTheTicksAndNoMarkers)
             EXPECT_GT(canvas.CountColor(CRect(0, 0, 520, 360), marker), 50);
         }
     }
+}
+
+TEST_F(LogAxisTest, PlainAxisInItsLogarithmicModeScalesToDecades)
+{
+    // The plain axis's own logarithmic mode rounds both ends out to powers of ten when it
+    // draws with automatic scaling.
+    CXGraphAxis axis;
+    Place(axis, CXGraphAxis::yAxis);
+    axis.m_AxisType = 0;
+    axis.SetInitialRange(0.0035, 720);
+    axis.SetAutoScale(true);
+    PixelCanvas canvas(520, 360);
+    CDCEx dc;
+    dc.Attach(canvas.m_hDC);
+    axis.Draw(&dc);
+    dc.Detach();
+    EXPECT_NEAR(axis.m_fMin, 0.001, 1e-15);
+    EXPECT_NEAR(axis.m_fMax, 1000.0, 1e-9);
 }
 
 TEST(LogAxis, CreatedByNameFromAnArchive)
