@@ -262,6 +262,11 @@ TEST(ChartArchive, RoundTripOfSettingsCurvesAxesAndObjects)
     EXPECT_EQ(pic->m_clRect, CRect(200, 10, 240, 40));
     for (int i = 1; i < 5; ++i) EXPECT_EQ(ObjectAt(g, i)->GetOwner(), &g);
 
+    // Every kind the archive names is registered by name, the chart itself too.
+    for (const char* name : {"CXGraph", "CXGraphLabel", "CXGraphDataNotation", "CXGraphBitmap", "CXGraphAxis",
+                             "CXGraphDataSerie", "CBitmapEx"})
+        EXPECT_NE(CRuntimeClass::FromName(name), nullptr) << name;
+
     // The loaded chart paints without trouble.
     PixelCanvas canvas(520, 360);
     CDC dc;
