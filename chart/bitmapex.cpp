@@ -1,4 +1,5 @@
 #include "bitmapex.h"
+#include <cstring>
 #include <vector>
 
 IMPLEMENT_SERIAL(CBitmapEx, CBitmap, 1)
@@ -24,19 +25,35 @@ void CBitmapEx::Serialize(CArchive& ar)
     LONG type, width, height, widthBytes;
     WORD planes, bits;
     ar >> type >> width >> height >> widthBytes >> planes >> bits;
-    // A damaged record must not make us allocate or read without bound.
-    if (width < 0 || height < 0 || widthBytes < 0 || (long long)height * widthBytes > 256LL * 1024 * 1024)
-        AfxThrowArchiveException(CArchiveException::badIndex);
+    // A damaged record must not make us allocate beyond what the archive holds, nor hand the
+    // system rows shorter than the width and depth it will read.
+    if (width < 0 || height < 0 || widthBytes < 0 || planes > 1 ||
+        (long long)height * widthBytes > (long long)ar.BytesLeft())
+        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32 && !(width == 0 || height == 0))
+        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    // Rows of a device-dependent bitmap are padded to 16 bits.
+    long long stride = ((long long)width * bits + 15) / 16 * 2;
+    if (width > 0 && height > 0 && widthBytes < stride)
+        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     std::vector<BYTE> data((size_t)height * (size_t)widthBytes);
     if (!data.empty()) ar.EnsureRead(data.data(), (UINT)data.size());
     DeleteObject();
+    if (width == 0 || height == 0) return;
+    std::vector<BYTE> rows;
+    if (widthBytes != stride) {
+        rows.resize((size_t)(stride * height));
+        for (long r = 0; r < height; ++r)
+            std::memcpy(rows.data() + r * stride, data.data() + (size_t)r * widthBytes, (size_t)stride);
+    }
     BITMAP bm = {};
-    bm.bmType = type;
+    bm.bmType = 0;
     bm.bmWidth = width;
     bm.bmHeight = height;
-    bm.bmWidthBytes = widthBytes;
-    bm.bmPlanes = planes;
+    bm.bmWidthBytes = (LONG)stride;
+    bm.bmPlanes = 1;
     bm.bmBitsPixel = bits;
-    bm.bmBits = data.empty() ? nullptr : data.data();
+    bm.bmBits = rows.empty() ? data.data() : rows.data();
+    (void)type;
     CreateBitmapIndirect(&bm);
 }

@@ -54,6 +54,11 @@ enum {
 #define ID_XGRAPH_EDITPOINT 40014
 #define ID_XGRAPH_MEASURE 40015
 
+// Content flags of a chart archive.
+#define XGRAPH_CONTENT_SETTINGS 1
+#define XGRAPH_CONTENT_CURVES 2
+#define XGRAPH_CONTENT_OBJECTS 4
+
 // Cursor flags.
 #define XGRAPH_CURSOR_HLINE 1
 #define XGRAPH_CURSOR_VLINE 2
@@ -161,6 +166,22 @@ public:
     void DrawMeasureReadout(CDCEx* pDC, CRect r);
     // Writes a picture of the chart to a bitmap file; FALSE when it could not be written.
     BOOL SaveBitmap(const CString& strFileName);
+    // A packed device-independent bitmap (header, palette, pixels) in one global memory
+    // block that the caller frees, or null; bit-field compression is refused.
+    static HGLOBAL BitmapToDIB(CBitmap* pBitmap, DWORD dwCompression, CPalette* pPalette);
+    static BOOL WriteBitmapFile(const CString& strFileName, HGLOBAL hDIB);
+
+    // Archive storage of the settings, curves and axes, measurements and objects (content
+    // flags XGRAPH_CONTENT_*). Reading takes the flags from the archive and appends to what
+    // the chart holds. Save writes a temporary file that replaces the old one only when
+    // complete; Load reads the whole file before it replaces the chart's content, so a file
+    // that fails to read changes nothing. Both answer FALSE on failure, with the reason in
+    // GetArchiveError.
+    using CWnd::Serialize;
+    void Serialize(CArchive& ar, UINT nFlags);
+    BOOL Save(const CString& strFileName, UINT nFlags);
+    BOOL Load(const CString& strFileName);
+    CString GetArchiveError() const { return m_strArchiveError; }
 
     virtual BOOL PreTranslateMessage(MSG* pMsg);
 
@@ -271,6 +292,8 @@ private:
     int NearestPoint(int nCurve, double fX);
     double AxisValueAt(CXGraphAxis* pAxis, int nPixel) { return pAxis->PointToValue(nPixel); }
     void ForgetCurveReferences();
+    void AddTrendCurve(CXGraphDataSerie* pSource, bool bCubic);
+    void TakeArchiveContent(CXGraph& src);
     void RepaintNow();
 
     CXGraphDataSerie m_ScratchSerie;   // handed out for an index out of range
@@ -278,4 +301,6 @@ private:
     int m_nScrollPos;
     int m_nScrollPage;
     int m_nScrollMax;
+    UINT m_nArchiveContent;     // content flags of the last archive read
+    CString m_strArchiveError;
 };

@@ -691,10 +691,26 @@ void CXGraphAxis::DrawLinear(CDCEx* pDC)
     DrawBody(pDC, false);
 }
 
-void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog)
+std::vector<tagLOGTICK> CXGraphAxis::GetLogTicks(double fMin, double fMax)
+{
+    std::vector<tagLOGTICK> ticks;
+    if (!(fMin > 0.0) || !(fMax >= fMin) || !std::isfinite(fMax)) return ticks;
+    double end = std::pow(10.0, std::ceil(std::log10(fMax)));
+    for (double d = std::pow(10.0, std::floor(std::log10(fMin))); d < end && d < 1e300; d *= 10)
+        for (int k = 1; k < 10; ++k) {
+            double v = d * k;
+            if (v < fMin || v > fMax) continue;
+            ticks.push_back({v, k == 1});
+        }
+    // The top of a range that ends on a power of ten is a decade of its own.
+    if (end <= fMax && end >= fMin) ticks.push_back({end, true});
+    return ticks;
+}
+
+void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
 {
     CRect P = PlotRect();
-    if (m_bAutoScale && !bLog) AutoScale(pDC);
+    if (m_bAutoScale && bScale) AutoScale(pDC);
     m_fSpan = m_fMax - m_fMin;
 
     bool mono = pDC->m_bMono;
@@ -735,7 +751,7 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog)
         double p = bLog || !ticks ? 0.0 : ((m_nTop - top) - m_fReservedRoom) / (m_fSpan / step);
 
         DrawColorRanges(pDC);
-        DrawMarkers(pDC);
+        if (bMarkers) DrawMarkers(pDC);
         m_fKeyRoom = DrawSerieKeys(pDC, true);
         setColors();
 
@@ -768,14 +784,10 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog)
             double y = m_nTop;
             for (double v = m_fMin; v <= m_fMax; v += step, y -= p) tick(v, y, true);
         } else if (ticks) {
-            for (double d = std::pow(10.0, std::floor(std::log10(m_fMin)));
-                 d < std::pow(10.0, std::ceil(std::log10(m_fMax))) && d < 1e300; d *= 10)
-                for (int k = 1; k < 10; ++k) {
-                    double v = d * k;
-                    if (v < m_fMin || v > m_fMax) continue;
-                    tagSERIEPOINT sp = {v, v};
-                    tick(v, ValueToPoint(sp).y, k == 1);
-                }
+            for (const tagLOGTICK& t : GetLogTicks(m_fMin, m_fMax)) {
+                tagSERIEPOINT sp = {t.fValue, t.fValue};
+                tick(t.fValue, ValueToPoint(sp).y, t.bLabel);
+            }
         }
         {
             CPenSelector pen(m_crColor, 1, pDC, PS_SOLID);
@@ -810,7 +822,7 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog)
         }
 
         DrawColorRanges(pDC);
-        DrawMarkers(pDC);
+        if (bMarkers) DrawMarkers(pDC);
         m_fKeyRoom = DrawSerieKeys(pDC, true);
         setColors();
 
@@ -838,14 +850,10 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog)
         if (ticks && !bLog) {
             for (double v = first; v < m_fMax; v += step, x += p) tick(v, x, true);
         } else if (ticks) {
-            for (double d = std::pow(10.0, std::floor(std::log10(m_fMin)));
-                 d < std::pow(10.0, std::ceil(std::log10(m_fMax))) && d < 1e300; d *= 10)
-                for (int k = 1; k < 10; ++k) {
-                    double v = d * k;
-                    if (v < m_fMin || v > m_fMax) continue;
-                    tagSERIEPOINT sp = {v, v};
-                    tick(v, ValueToPoint(sp).x, k == 1);
-                }
+            for (const tagLOGTICK& t : GetLogTicks(m_fMin, m_fMax)) {
+                tagSERIEPOINT sp = {t.fValue, t.fValue};
+                tick(t.fValue, ValueToPoint(sp).x, t.bLabel);
+            }
         }
         {
             CPenSelector pen(m_crColor, 1, pDC, PS_SOLID);
@@ -1144,8 +1152,14 @@ void CXGraphAxis::Serialize(CArchive& ar)
     ar >> l; m_nKeySize = l;
     ar >> l; m_Placement = l;
     ar >> b; m_bShowSerieKeys = b != 0;
+    // Sizes are drawn pixel by pixel: values no axis has mark a damaged record.
+    auto bad = [&](long v, long lo, long hi) { return v < lo || v > hi; };
+    if (bad(m_AxisKind, 0, 1) || bad(m_nArrowSize, 0, 1000) || bad(m_nKeySize, 0, 1000) ||
+        bad(m_nTickSize, -1000, 1000) || bad(m_Placement, 0, 2))
+        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     DWORD n;
     ar >> n;
+    if ((ULONGLONG)n * 568 > ar.BytesLeft()) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     for (DWORD i = 0; i < n; ++i) {
         BYTE rec[568];
         ar.EnsureRead(rec, sizeof rec);
@@ -1162,6 +1176,7 @@ void CXGraphAxis::Serialize(CArchive& ar)
         m_ColorRanges.push_back(r);
     }
     ar >> n;
+    if ((ULONGLONG)n * 116 > ar.BytesLeft()) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     for (DWORD i = 0; i < n; ++i) {
         BYTE rec[116];
         ar.EnsureRead(rec, sizeof rec);

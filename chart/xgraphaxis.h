@@ -36,6 +36,12 @@ struct tagAXISMARKER {
     CString szValueFmt;
 };
 
+// One tick of a logarithmic scale; the powers of ten carry a label.
+struct tagLOGTICK {
+    double fValue;
+    bool bLabel;
+};
+
 class CXGraphAxis : public CXGraphObject {
     DECLARE_SERIAL(CXGraphAxis)
 public:
@@ -89,6 +95,9 @@ public:
     int GetMaxLabelWidth(CDC* pDC);
     CSize GetTitleSize(CDC* pDC);
     CString FormatLabel(double fValue) const;
+    // Ticks of a logarithmic scale over min..max: 1, 2, ... 9 times every power of ten that
+    // lie inside the range, in ascending order; none for a range that is not positive.
+    static std::vector<tagLOGTICK> GetLogTicks(double fMin, double fMax);
 
     // Colour bands and markers
     void SetColorRange(UINT nIndex, double fMin, double fMax, COLORREF color, const CString& strLabel,
@@ -167,11 +176,15 @@ public:
     COLORREF m_crTextColor;
     int m_nGridStyle;
 
-private:
+protected:
     CRect PlotRect() const;
+    // The drawing shared by both scales; bScale runs this axis's automatic scaling first,
+    // bMarkers draws the marker lines.
+    void DrawBody(CDCEx* pDC, bool bLog, bool bScale = true, bool bMarkers = true);
+
+private:
     CString FormatWith(const CString& fmt, double fValue) const;
     void DrawLinear(CDCEx* pDC);
-    void DrawBody(CDCEx* pDC, bool bLog);
 };
 
 // Remainder of a by b carrying the sign of a (b > 0).

@@ -4,6 +4,8 @@
 #include "vector2d.h"
 #include "penselector.h"
 #include "brushselector.h"
+#include <cmath>
+#include <new>
 #include <cstring>
 #include <vector>
 
@@ -259,7 +261,9 @@ void CXGraphDataSerie::Serialize(CArchive& ar)
     }
     LONG n;
     ar >> n;
-    if (n < 0 || n > 50000000) AfxThrowArchiveException(CArchiveException::badIndex);
+    // The points must be in the archive before any memory is taken for them.
+    if (n < 0 || (ULONGLONG)n * sizeof(tagSERIEPOINT) > ar.BytesLeft())
+        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     tagSERIEPOINT* p = new tagSERIEPOINT[n > 0 ? n : 1];
     try {
         if (n > 0) ar.EnsureRead(p, (UINT)(sizeof(tagSERIEPOINT) * n));
@@ -293,4 +297,165 @@ void CXGraphDataSerie::Serialize(CArchive& ar)
     ar >> d; m_crFillColor = d;
     ar >> m_cLabel;
     ar >> v; m_nDrawStyle = v;
+}
+
+// ---- trends and moving averages ------------------------------------------------------------
+
+namespace {
+
+// A result array of n points, or null when there is nothing to return or no memory for it.
+tagSERIEPOINT* NewPoints(long long n)
+{
+    if (n <= 0 || n > 0x7FFFFFFFLL) return nullptr;
+    return new (std::nothrow) tagSERIEPOINT[(size_t)n];
+}
+
+// X values of a trend: the curve's own, then continued by the first spacing.
+void TrendXValues(tagSERIEPOINT* r, const tagSERIEPOINT* p, int n, int total)
+{
+    // A single point has no spacing: extension points repeat its X value.
+    double spacing = n > 1 ? p[1].x - p[0].x : 0.0;
+    for (int j = 0; j < total; ++j) r[j].x = j < n ? p[j].x : r[j - 1].x + spacing;
+}
+
+} // namespace
+
+double TriangularWeight(double a, double j, double w)
+{
+    if (a == 0.0) return 0.0;
+    return (1.0 - std::fabs((j - a / 2.0) / (a / 2.0))) * w;
+}
+
+tagSERIEPOINT* CXGraphDataSerie::GetLinearTrend(int nExtension)
+{
+    const int n = m_nCount;
+    if (!m_pData || n <= 0) return nullptr;
+    if (nExtension < 0) nExtension = 0;
+    tagSERIEPOINT* r = NewPoints((long long)n + nExtension);
+    if (!r) return nullptr;
+    const int total = n + nExtension;
+    double Sy = 0, Sty = 0, St = 0, Stt = 0;
+    for (int i = 0; i < n; ++i) {
+        double t = i + 1.0;
+        Sy += m_pData[i].y;
+        Sty += t * m_pData[i].y;
+        St += t;
+        Stt += t * t;
+    }
+    double den = n * Stt - St * St;
+    // One point gives no slope: the trend is flat through it.
+    double b = den != 0.0 ? (n * Sty - St * Sy) / den : 0.0;
+    double a = (Sy - b * St) / n;
+    TrendXValues(r, m_pData, n, total);
+    for (int j = 0; j < total; ++j) r[j].y = (j + 1.0) * b + a;
+    return r;
+}
+
+tagSERIEPOINT* CXGraphDataSerie::GetCubicTrend(int nExtension)
+{
+    const int n = m_nCount;
+    if (!m_pData || n <= 0) return nullptr;
+    if (nExtension < 0) nExtension = 0;
+    tagSERIEPOINT* r = NewPoints((long long)n + nExtension);
+    if (!r) return nullptr;
+    const int total = n + nExtension;
+    double num = 0, den = 0;
+    for (int i = 0; i < n; ++i) {
+        double t = i + 1.0, t3 = t * t * t;
+        num += t3 * m_pData[i].y;
+        den += t3 * t3;
+    }
+    double c = num / den;
+    TrendXValues(r, m_pData, n, total);
+    for (int j = 0; j < total; ++j) {
+        double t = j + 1.0;
+        r[j].y = c * t * t * t;
+    }
+    return r;
+}
+
+tagSERIEPOINT* CXGraphDataSerie::GetPolynomialTrend(int nCoefficients, int nExtension)
+{
+    const int n = m_nCount;
+    if (!m_pData || n <= 0) return nullptr;
+    if (nExtension < 0) nExtension = 0;
+    tagSERIEPOINT* r = NewPoints((long long)n + nExtension);
+    if (!r) return nullptr;
+    if (!m_PS.Fit(n, nCoefficients, m_pData)) {
+        delete[] r;
+        return nullptr;
+    }
+    const int total = n + nExtension;
+    for (int j = 0; j < total; ++j) {
+        if (j < n) r[j].x = m_pData[j].x;
+        else if (j >= 2) r[j].x = 2.0 * r[j - 1].x - r[j - 2].x;
+        else r[j].x = r[j - 1].x;
+        r[j].y = m_PS.Evaluate(r[j].x);
+    }
+    return r;
+}
+
+namespace {
+
+// The shared frame of the weighted averages: point 0 as it is, then for every later point the
+// weighted mean of the w = min(i, period) latest values; weight(w, j) weighs y[i - j].
+template <class Weight>
+tagSERIEPOINT* WeightedAverage(const tagSERIEPOINT* p, int n, int nPeriod, Weight weight)
+{
+    if (!p || n <= 0 || nPeriod < 1) return nullptr;
+    tagSERIEPOINT* r = NewPoints(n);
+    if (!r) return nullptr;
+    r[0] = p[0];
+    for (int i = 1; i < n; ++i) {
+        int w = i < nPeriod ? i : nPeriod;
+        double sum = 0.0, norm = 0.0;
+        for (int j = 0; j < w; ++j) {
+            double k = weight(w, j);
+            sum += k * p[i - j].y;
+            norm += k;
+        }
+        r[i].x = p[i].x;
+        r[i].y = sum / norm;
+    }
+    return r;
+}
+
+} // namespace
+
+tagSERIEPOINT* CXGraphDataSerie::GetSimpleMovingAverage(int nPeriod)
+{
+    return WeightedAverage(m_pData, m_nCount, nPeriod, [](int, int) { return 1.0; });
+}
+
+tagSERIEPOINT* CXGraphDataSerie::GetLinearMovingAverage(int nPeriod)
+{
+    return WeightedAverage(m_pData, m_nCount, nPeriod, [](int w, int j) { return (double)(w - j); });
+}
+
+tagSERIEPOINT* CXGraphDataSerie::GetSineMovingAverage(int nPeriod)
+{
+    const double s = 3.14159265358979 / (nPeriod + 1);
+    return WeightedAverage(m_pData, m_nCount, nPeriod, [s](int w, int j) { return std::sin((w - j) * s); });
+}
+
+tagSERIEPOINT* CXGraphDataSerie::GetTriangularMovingAverage(int nPeriod)
+{
+    // Position j + 1 of the window counted from the newest point.
+    return WeightedAverage(m_pData, m_nCount, nPeriod,
+                           [](int w, int j) { return TriangularWeight(w + 1.0, j + 1.0, w); });
+}
+
+tagSERIEPOINT* CXGraphDataSerie::GetExponentialMovingAverage(int nPeriod)
+{
+    const int n = m_nCount;
+    if (!m_pData || n <= 0 || nPeriod < 1) return nullptr;
+    tagSERIEPOINT* r = NewPoints(n);
+    if (!r) return nullptr;
+    double a = 2.0 / (nPeriod + 1.0);
+    r[0] = m_pData[0];
+    for (int i = 1; i < n; ++i) {
+        r[i].x = m_pData[i].x;
+        r[i].y = a * m_pData[i].y + (1.0 - a) * r[i - 1].y;
+    }
+    return r;
 }

@@ -2,6 +2,7 @@
 // name, and the segments of its last drawing for hit tests.
 #pragma once
 #include "xgraphobjectbase.h"
+#include "polynomialsolver.h"
 #include <vector>
 
 struct tagHITTEST {
@@ -23,11 +24,6 @@ struct tagSERIESETTINGS {
     int nDrawStyle;
 };
 
-// Coefficients of the last polynomial trend of a curve.
-struct CPolynomialSolver {
-    int nCoefficients = 0;
-    double dCoefficients[21] = {};
-};
 
 class CXGraphDataSerie : public CXGraphObject {
     DECLARE_SERIAL(CXGraphDataSerie)
@@ -49,6 +45,18 @@ public:
     // Points: copied and owned when bCopy is set, otherwise the caller's array, which the
     // caller keeps alive and unchanged in size while the curve refers to it.
     void SetPoints(tagSERIEPOINT* pData, int nCount, bool bCopy);
+
+    // Derived point arrays, each new and owned by the caller (delete[]); null when the curve
+    // has no points or the request cannot be met. Trends have count + extension points.
+    tagSERIEPOINT* GetLinearTrend(int nExtension);
+    tagSERIEPOINT* GetCubicTrend(int nExtension);
+    tagSERIEPOINT* GetPolynomialTrend(int nCoefficients, int nExtension);
+    tagSERIEPOINT* GetSimpleMovingAverage(int nPeriod);
+    tagSERIEPOINT* GetExponentialMovingAverage(int nPeriod);
+    tagSERIEPOINT* GetLinearMovingAverage(int nPeriod);
+    tagSERIEPOINT* GetSineMovingAverage(int nPeriod);
+    tagSERIEPOINT* GetTriangularMovingAverage(int nPeriod);
+    CPolynomialSolver& GetSolver() { return m_PS; }
 
     void SetName(const CString& s) { m_cLabel = s; }
     CString GetName() const { return m_cLabel; }
@@ -110,3 +118,6 @@ public:
 private:
     void FreePoints();
 };
+
+// Weight of position j in a triangular window of width a, scaled by w.
+double TriangularWeight(double a, double j, double w);

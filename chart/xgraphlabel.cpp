@@ -154,6 +154,9 @@ void CXGraphLabel::Serialize(CArchive& ar)
     ar >> d; m_crTextColor = d;
     ar >> b; m_bBorder = b != 0;
     ar >> b; m_bTransparent = b != 0;
-    ar >> d; m_nAlignment = d;
+    ar >> d;
+    // The alignment doubles as the text-drawing format: only left, centre and right pass, so
+    // a damaged record cannot ask the drawing to write into the label's text.
+    m_nAlignment = d <= 2 ? d : 0;
     ar >> l; m_nCurve = l;
 }

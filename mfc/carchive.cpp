@@ -343,3 +343,123 @@ BOOL CArchive::ReadString(CString& rString)
     rString = CString(line.c_str(), (int)line.size());
     return TRUE;
 }
+
+// ---- object form ---------------------------------------------------------------------------
+
+namespace {
+const WORD wNullTag = 0;
+const WORD wNewClassTag = 0xFFFF;
+const WORD wClassTag = 0x8000;
+const DWORD dwBigClassTag = 0x80000000;
+const WORD wBigObjectTag = 0x7FFF;
+const DWORD nMaxMapCount = 0x3FFFFFFE;
+} // namespace
+
+void CArchive::WriteClass(const CRuntimeClass* pClassRef)
+{
+    if (!pClassRef || pClassRef->m_wSchema == 0xFFFF)
+        AfxThrowArchiveException(CArchiveException::badClass, m_strFileName);
+    auto it = m_storeMap.find(pClassRef);
+    if (it != m_storeMap.end()) {
+        DWORD index = it->second;
+        if (index < wBigObjectTag) {
+            *this << (WORD)(wClassTag | index);
+        } else {
+            *this << wBigObjectTag << (DWORD)(dwBigClassTag | index);
+        }
+        return;
+    }
+    *this << wNewClassTag;
+    pClassRef->Store(*this);
+    if (m_nMapCount >= nMaxMapCount) AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
+    m_storeMap[pClassRef] = m_nMapCount++;
+}
+
+void CArchive::WriteObject(const CObject* pOb)
+{
+    if (!pOb) {
+        *this << wNullTag;
+        return;
+    }
+    auto it = m_storeMap.find(pOb);
+    if (it != m_storeMap.end()) {
+        DWORD index = it->second;
+        if (index < wBigObjectTag) *this << (WORD)index;
+        else *this << wBigObjectTag << index;
+        return;
+    }
+    WriteClass(pOb->GetRuntimeClass());
+    if (m_nMapCount >= nMaxMapCount) AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
+    m_storeMap[pOb] = m_nMapCount++;
+    const_cast<CObject*>(pOb)->Serialize(*this);
+}
+
+CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT* pSchema, DWORD* pObTag)
+{
+    if (m_loadArray.empty()) {
+        m_loadArray.push_back(nullptr);
+        m_loadIsClass.push_back(false);
+    }
+    WORD wTag;
+    *this >> wTag;
+    DWORD obTag;
+    if (wTag == wBigObjectTag) *this >> obTag;
+    else obTag = ((DWORD)(wTag & wClassTag) << 16) | (wTag & ~wClassTag);
+
+    if (!(obTag & dwBigClassTag)) {
+        // An object reference, not a class.
+        if (pObTag) *pObTag = obTag;
+        return nullptr;
+    }
+    CRuntimeClass* pClass;
+    UINT schema;
+    if (wTag == wNewClassTag) {
+        pClass = CRuntimeClass::Load(*this, &schema);
+        if (!pClass) AfxThrowArchiveException(CArchiveException::badClass, m_strFileName);
+        if (pClass->m_wSchema != schema) AfxThrowArchiveException(CArchiveException::badSchema, m_strFileName);
+        if (m_loadArray.size() >= nMaxMapCount) AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
+        m_loadArray.push_back(pClass);
+        m_loadIsClass.push_back(true);
+    } else {
+        DWORD index = obTag & ~dwBigClassTag;
+        if (index == 0 || index >= m_loadArray.size() || !m_loadIsClass[index])
+            AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
+        pClass = static_cast<CRuntimeClass*>(m_loadArray[index]);
+        schema = pClass->m_wSchema;
+    }
+    if (pClassRefRequested && !pClass->IsDerivedFrom(pClassRefRequested))
+        AfxThrowArchiveException(CArchiveException::badClass, m_strFileName);
+    if (pSchema) *pSchema = schema;
+    m_nObjectSchema = schema;
+    return pClass;
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
+{
+    UINT schema = 0;
+    DWORD obTag = 0;
+    CRuntimeClass* pClass = ReadClass(pClassRefRequested, &schema, &obTag);
+    if (!pClass) {
+        if (obTag == 0) return nullptr;
+        if (obTag >= m_loadArray.size() || m_loadIsClass[obTag] || !m_loadArray[obTag])
+            AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
+        CObject* pOb = static_cast<CObject*>(m_loadArray[obTag]);
+        if (pClassRefRequested && !pOb->IsKindOf(pClassRefRequested))
+            AfxThrowArchiveException(CArchiveException::badClass, m_strFileName);
+        return pOb;
+    }
+    CObject* pOb = pClass->CreateObject();
+    if (!pOb) AfxThrowArchiveException(CArchiveException::badClass, m_strFileName);
+    size_t index = m_loadArray.size();
+    m_loadArray.push_back(pOb);
+    m_loadIsClass.push_back(false);
+    try {
+        pOb->Serialize(*this);
+    } catch (...) {
+        // The half-read object goes; later references to it are bad indices.
+        m_loadArray[index] = nullptr;
+        delete pOb;
+        throw;
+    }
+    return pOb;
+}

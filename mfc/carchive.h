@@ -6,6 +6,7 @@
 #include "cfile.h"
 #include "ctime.h"
 #include "coledatetime.h"
+#include <unordered_map>
 
 class CDocument;
 
@@ -75,6 +76,19 @@ public:
     DWORD_PTR ReadCount();
     void WriteCount(DWORD_PTR dwCount);
 
+    // The class library's object form: a class reference (0xFFFF, schema, name length, name
+    // the first time a class occurs, 0x8000 | its index afterwards) followed by the object's
+    // own record; an object written twice is written the second time as its index, a null
+    // pointer as 0. Reading creates the object from the class registered under the name.
+    // Unknown classes, classes not derived from the one requested and a stored schema other
+    // than the class's own raise CArchiveException (badClass, badSchema); references to
+    // indices not yet read raise badIndex.
+    void WriteObject(const CObject* pOb);
+    CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
+    void WriteClass(const CRuntimeClass* pClassRef);
+    CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested = nullptr, UINT* pSchema = nullptr,
+                             DWORD* pObTag = nullptr);
+
     // A line of ANSI text ended by "\r\n" (as the class library's WriteString/ReadString).
     void WriteString(LPCWSTR lpsz);
     BOOL ReadString(CString& rString);
@@ -94,4 +108,22 @@ private:
     size_t m_bufPos = 0;   // loading: next byte to hand out; storing: bytes held
     size_t m_bufLen = 0;   // loading: bytes in the buffer
     bool m_bClosed = false;
+
+    // Object form: classes and objects met so far, by index (index 0 is the null object).
+    std::unordered_map<const void*, DWORD> m_storeMap;
+    std::vector<void*> m_loadArray;
+    std::vector<bool> m_loadIsClass;
+    DWORD m_nMapCount = 1;
 };
+
+inline CArchive& operator<<(CArchive& ar, const CObject* pOb)
+{
+    ar.WriteObject(pOb);
+    return ar;
+}
+
+inline CArchive& operator>>(CArchive& ar, CObject*& pOb)
+{
+    pOb = ar.ReadObject(nullptr);
+    return ar;
+}

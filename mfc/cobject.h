@@ -12,9 +12,24 @@ struct CRuntimeClass {
     UINT m_wSchema;
     CObject* (*m_pfnCreateObject)();
     CRuntimeClass* m_pBaseClass;
+    CRuntimeClass* m_pNextClass = nullptr;   // list of the registered serialisable classes
 
     CObject* CreateObject() const;
     BOOL IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
+
+    // The serialisable class registered under this name, or null.
+    static CRuntimeClass* FromName(LPCSTR lpszClassName);
+    // Class reference of the archive's object form: schema (16 bits), name length (16 bits),
+    // name in single-byte characters.
+    void Store(CArchive& ar) const;
+    // Reads a class reference; the registered class of that name, or null when no class of
+    // that name is registered. The stored schema is returned through pwSchemaNum.
+    static CRuntimeClass* Load(CArchive& ar, UINT* pwSchemaNum);
+};
+
+// Registers a serialisable class when the program starts, so archives can create it by name.
+struct AFX_CLASSINIT {
+    explicit AFX_CLASSINIT(CRuntimeClass* pNewClass);
 };
 
 class CObject {
@@ -61,7 +76,8 @@ public: \
 
 #define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema) \
     CObject* class_name::CreateObject() { return new class_name; } \
-    IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject)
+    IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject) \
+    static const AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name));
 
 // Downcast that checks the run-time class, as the class library's DYNAMIC_DOWNCAST does.
 #define DYNAMIC_DOWNCAST(class_name, object) \
