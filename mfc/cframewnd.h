@@ -100,6 +100,7 @@ protected:
     afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
     afx_msg BOOL OnBarCheck(UINT nID);
     afx_msg BOOL OnToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg BOOL OnToolBarHotItem(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
     LPCTSTR GetIconWndClass(DWORD dwDefaultStyle, UINT nIDResource);
 
     CString m_strTitle;
@@ -107,6 +108,7 @@ protected:
     DWORD m_dwDockStyle = 0;
     UINT m_nIDLastMessage = 0;
     UINT m_nIDTracking = 0;
+    bool m_bMessageShown = false;   // the message pane has been given a text
     bool m_bTitleDirty = true;
     friend class CView;
     DECLARE_MESSAGE_MAP()

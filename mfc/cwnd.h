@@ -11,6 +11,7 @@
 #endif
 
 class CScrollBar;
+class CListBox;
 class CWinApp;
 CWinApp* AFXAPI AfxGetApp();
 CWnd* AFXAPI AfxGetMainWnd();
@@ -286,7 +287,15 @@ public:
     virtual void EndModalLoop(int nResult);
 
     // Message processing
-    virtual BOOL PreTranslateMessage(MSG* pMsg) { return FALSE; }
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+
+    // Tooltips for areas of this window: once enabled, mouse moves over the window ask
+    // OnToolHitTest which tool is under the pointer; the tool's text is asked for with
+    // TTN_NEEDTEXT when it has none.
+    BOOL EnableToolTips(BOOL bEnable = TRUE);
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const;
+    void FilterToolTipMessage(MSG* pMsg);
+    static void PASCAL CancelToolTips(BOOL bKeys = FALSE);
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -343,6 +352,12 @@ public:
     afx_msg void OnNcLButtonDblClk(UINT, CPoint) { Default(); }
     afx_msg void OnNcMouseMove(UINT, CPoint) { Default(); }
     afx_msg BOOL OnNcActivate(BOOL) { return (BOOL)Default(); }
+    afx_msg void OnNcRButtonDown(UINT, CPoint) { Default(); }
+    afx_msg void OnNcRButtonUp(UINT, CPoint) { Default(); }
+    afx_msg void OnNcMButtonDown(UINT, CPoint) { Default(); }
+    afx_msg void OnMouseHWheel(UINT, short, CPoint) { Default(); }
+    afx_msg int OnVKeyToItem(UINT, CListBox*, UINT) { return (int)Default(); }
+    afx_msg int OnCharToItem(UINT, CListBox*, UINT) { return (int)Default(); }
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
