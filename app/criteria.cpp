@@ -1,0 +1,134 @@
+#include "criteria.h"
+
+const LPCWSTR UnitNames[NUM_UNITS] = {
+    L"Inches", L"Feet", L"Millimeters", L"Meters", L"Nano Seconds", L"Pico Seconds"};
+const LPCWSTR UnitAbbrevs[NUM_UNITS] = {L"in", L"ft", L"mm", L"m", L"ns", L"ps"};
+// The time units are fixed factors, independent of the definition's velocity.
+const double UnitFactors[NUM_UNITS] = {1.0, 0.08333, 25.4, 0.0254, 0.265, 260.0};
+const double UnitTickSteps[NUM_UNITS] = {1.0, 0.1, 25.0, 0.025, 0.1, 250.0};
+
+const COhmsPerDivision OhmsPerDivision[NUM_OHMS_PER_DIVISION] = {
+    {1.0, L"1 Ohm"}, {2.0, L"2 Ohms"}, {5.0, L"5 Ohms"},
+    {10.0, L"10 Ohms"}, {20.0, L"20 Ohms"}, {50.0, L"50 Ohms"}};
+
+const LPCWSTR ChannelNames[NUM_CHANNELS] = {
+    L"Single - 1", L"Single - 2", L"Single - 3", L"Single - 4", L"Single - 5", L"Single - 6",
+    L"Differential - A", L"Differential - B", L"Differential - C"};
+
+int SafeUnitIndex(int nUnits)
+{
+    return (nUnits >= 0 && nUnits < NUM_UNITS) ? nUnits : UNITS_INCHES;
+}
+
+double UnitFactor(int nUnits) { return UnitFactors[SafeUnitIndex(nUnits)]; }
+LPCWSTR UnitAbbrev(int nUnits) { return UnitAbbrevs[SafeUnitIndex(nUnits)]; }
+LPCWSTR UnitName(int nUnits) { return UnitNames[SafeUnitIndex(nUnits)]; }
+double UnitTickStep(int nUnits) { return UnitTickSteps[SafeUnitIndex(nUnits)]; }
+
+double InchesToUnits(double dInches, int nUnits) { return dInches * UnitFactor(nUnits); }
+double UnitsToInches(double dValue, int nUnits) { return dValue / UnitFactor(nUnits); }
+
+CCriteria::CCriteria(int nChannel)
+    : m_nID(0),
+      m_strName(L"Unnamed Test"),
+      m_dTarget(50.0),
+      m_bTolInOhms(0),
+      m_dPlusPct(10.0),
+      m_dMinusPct(0.0),
+      m_dStart(4.0),
+      m_dEnd(7.0),
+      m_dFrom(0.0),
+      m_dTo(10.0),
+      m_dSamplesPerInch(76.0),
+      m_bUserVelocity(0),
+      m_bDifferential(nChannel >= FIRST_DIFFERENTIAL_CHANNEL ? 1 : 0),
+      m_bPassOnAverage(0),
+      m_bUserLossComp(0),
+      m_bLocked(1),
+      m_bAggressive(0),
+      m_bRegionPercent(0),
+      m_dLossStart(5.0),
+      m_dLossSlope(0.0),
+      m_nUnits(UNITS_INCHES),
+      m_dOhmsPerDiv(10.0),
+      m_nChannel(nChannel)
+{
+    // The default tolerance is symmetric: both limits follow from the plus tolerance.
+    m_dMin = m_dTarget - m_dTarget * m_dPlusPct / 100.0;
+    m_dMax = m_dTarget + m_dTarget * m_dPlusPct / 100.0;
+}
+
+CCriteria::~CCriteria() = default;
+
+void CCriteria::FormatTolerance(CString& out) const
+{
+    if (m_bLocked) {
+        if (m_bTolInOhms)
+            out.Format(L"+/- %.2lf Ohms", m_dPlusPct * m_dTarget / 100.0);
+        else
+            out.Format(L"+/- %.1lf%%", m_dPlusPct);
+    } else {
+        if (m_bTolInOhms)
+            out.Format(L"+%.2lf/ -%.2lf Ohms", m_dPlusPct * m_dTarget / 100.0,
+                       m_dMinusPct * m_dTarget / 100.0);
+        else
+            out.Format(L"+%.1lf%%/ -%.1lf%%", m_dPlusPct, m_dMinusPct);
+    }
+}
+
+void CCriteria::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << (int)SCHEMA << m_nID << m_strName << m_dTarget << m_dPlusPct << m_dMax << m_dMin
+           << m_dEnd << m_dStart << m_bDifferential << m_dFrom << m_dTo << m_dSamplesPerInch
+           << m_bPassOnAverage;
+        ar << m_strLayer << m_bTolInOhms << m_dMinusPct << m_bLocked << m_bUserLossComp
+           << m_dLossStart << m_dLossSlope << m_bUserVelocity;
+        ar << m_bAggressive;
+        ar << m_nUnits;
+        ar << m_bRegionPercent << m_dOhmsPerDiv;
+        ar << m_nChannel;
+        return;
+    }
+
+    // Read into a copy so that a record that ends early leaves this definition untouched.
+    // A schema above ours is read as ours.
+    CCriteria c(*this);
+    int nSchema = 0;
+    ar >> nSchema;
+    ar >> c.m_nID >> c.m_strName >> c.m_dTarget >> c.m_dPlusPct >> c.m_dMax >> c.m_dMin
+       >> c.m_dEnd >> c.m_dStart >> c.m_bDifferential >> c.m_dFrom >> c.m_dTo
+       >> c.m_dSamplesPerInch >> c.m_bPassOnAverage;
+    if (nSchema >= 2) {
+        ar >> c.m_strLayer >> c.m_bTolInOhms >> c.m_dMinusPct >> c.m_bLocked >> c.m_bUserLossComp
+           >> c.m_dLossStart >> c.m_dLossSlope >> c.m_bUserVelocity;
+    } else {
+        c.m_strLayer.Empty();
+        c.m_bTolInOhms = 0;
+        c.m_dMinusPct = 0.0;
+        c.m_bLocked = 1;
+        c.m_bUserLossComp = 0;
+        c.m_dLossStart = 5.0;
+        c.m_dLossSlope = 0.0;
+        c.m_bUserVelocity = 0;
+    }
+    if (nSchema >= 3)
+        ar >> c.m_bAggressive;
+    else
+        c.m_bAggressive = 0;
+    if (nSchema >= 4)
+        ar >> c.m_nUnits;
+    else
+        c.m_nUnits = UNITS_INCHES;
+    if (nSchema >= 5) {
+        ar >> c.m_bRegionPercent >> c.m_dOhmsPerDiv;
+    } else {
+        c.m_bRegionPercent = 0;
+        c.m_dOhmsPerDiv = 10.0;
+    }
+    if (nSchema >= 6)
+        ar >> c.m_nChannel;
+    else
+        c.m_nChannel = c.m_bDifferential ? FIRST_DIFFERENTIAL_CHANNEL : 0;
+    *this = c;
+}

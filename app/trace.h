@@ -1,0 +1,104 @@
+// ZTrace: one measured impedance trace, the definition it was judged with, the positions of
+// its points in the definition's display unit, its verdict and statistics, and the coupon
+// data it was logged under.
+//
+// The analysis needs three preferences that live with the main frame (whether the end of the
+// probe is shown, where the X axis starts, the per-channel end-of-probe offsets). The trace
+// never reaches for them itself: the caller hands them in as a ZTraceSettings.
+#pragma once
+#include "afx.h"
+#include "criteria.h"
+
+// One chart point: x then y. The trace's point arrays have exactly this layout so that they
+// can be handed to the chart as they are (y holds the impedance).
+#ifndef PELTA_TAGSERIEPOINT_DEFINED
+#define PELTA_TAGSERIEPOINT_DEFINED
+typedef struct tagSERIEPOINT {
+    double x;
+    double y;
+} SERIEPOINT;
+#endif
+
+enum {
+    XORIGIN_END_OF_CABLE = 0,   // X axis starts at the end of the probe cable
+    XORIGIN_END_OF_PROBE = 1    // X axis starts at the end of the probe
+};
+
+enum { DEFAULT_END_OF_PROBE_OFFSET = 376 };
+
+// The preferences the analysis reads. Default: end of probe not shown, X axis from the end
+// of the cable, every offset 376.
+struct ZTraceSettings {
+    ZTraceSettings();
+    // pOffsets: nine offsets by channel (the program-wide end-of-probe offsets), or null for
+    // the defaults.
+    ZTraceSettings(int bShowEndOfProbe, int nXOrigin, const int* pOffsets);
+
+    // The offset of a channel; a channel outside 0..8 (possible in a damaged definition)
+    // gets the default offset.
+    int EndOfProbeOffset(int nChannel) const;
+
+    int m_bShowEndOfProbe;
+    int m_nXOrigin;
+    int m_nEndOfProbeOffsets[NUM_CHANNELS];
+};
+
+class ZTrace {
+public:
+    enum { SCHEMA = 5, DEFAULT_COUNT = 2000, OPEN_END_OHMS = 250 };
+
+    ZTrace();                                   // an untested 2000-point zero trace
+    ZTrace(const ZTrace& src);                  // like assignment into a new trace
+    ZTrace& operator=(const ZTrace& src);
+    virtual ~ZTrace();
+
+    // Writes (schema 5) or reads (any schema) the trace record. A damaged record raises the
+    // archive's exception and leaves the trace as it was.
+    virtual void Serialize(CArchive& ar);
+
+    // Takes a new acquisition: copies pCriteria when given, replaces the points by nCount
+    // values (nFirstSample = index of point 0 in samples from the X origin), then analyses.
+    void SetData(const CCriteria* pCriteria, const double* pValues, int nCount, int nFirstSample,
+                 const ZTraceSettings& settings);
+
+    // Recomputes positions, region, verdict and statistics from the points and m_criteria.
+    void Analyse(const ZTraceSettings& settings);
+
+    // Makes the trace an untested 2000-point zero trace (analysed with the given settings).
+    void SetDefault(const ZTraceSettings& settings = ZTraceSettings());
+
+    // Rebuilds the loss-compensated copy of the points.
+    void BuildLossCompensated();
+
+    // Two further resets kept for completeness.
+    void Reset();
+    void SetEmpty(const CCriteria* pCriteria);
+
+    CTime m_time;                   // time of the measurement or of logging
+    CCriteria m_criteria;           // the definition the trace was analysed with
+    int m_nCount;                   // number of points
+    SERIEPOINT* m_pPoints;          // x: position in the display unit, y: impedance (Ohms)
+    int m_nLossCount;               // number of loss-compensated points
+    SERIEPOINT* m_pLossPoints;      // loss-compensated copy, or null
+    BYTE m_bPass;                   // verdict: 1 pass, 0 fail
+    BYTE m_bCouponPass;             // every definition of the coupon measured and passed
+    CString m_strName;              // name shown for the trace
+    int m_nReserved;                // stored, not used
+    double m_dAverage;              // average impedance over the region
+    double m_dStdDev;               // population standard deviation over the region
+    double m_dMax;                  // largest impedance in the region
+    double m_dMin;                  // smallest impedance in the region
+    double m_dEndOfProbe;           // end-of-probe position, inches; -1.0 when not shown
+    CString m_strSerial;            // coupon serial number
+    CString m_strOperator;          // operator name
+    CString m_strDate;              // date text of the coupon
+    ZTrace* m_pNext;                // next logged trace (not owned)
+    int m_nCouponID;                // coupon number
+    int m_bReported;                // written to an incremental PDF report
+    int m_nFirstSample;             // index of point 0, samples from the X origin
+
+private:
+    void ReplacePoints(SERIEPOINT* pPoints, int nCount);
+    void FreeLossPoints();
+    void CopyFrom(const ZTrace& src);
+};
