@@ -1,0 +1,476 @@
+#include "trace_test_records.h"
+#include "app/trace.h"
+#include <cmath>
+
+using model_test::Load;
+using model_test::Record;
+using model_test::Stored;
+
+namespace {
+
+// Four samples per inch keeps every position of these tests exact in every display unit:
+// point j lies at j / 4 inches, and a region of 1.0 to 2.0 inches holds points 4 to 8.
+const double kSpi = 4.0;
+const int kCount = 16;
+
+CCriteria BaseCriteria()
+{
+    CCriteria c(0);
+    c.m_dSamplesPerInch = kSpi;
+    c.m_dStart = 1.0;
+    c.m_dEnd = 2.0;
+    return c;   // target 50, limits 45 to 55
+}
+
+ZTraceSettings FromProbe()
+{
+    return ZTraceSettings(0, XORIGIN_END_OF_PROBE, nullptr);
+}
+
+struct AnalysisCase {
+    const char* name;
+    void (*setup)(CCriteria&);
+    int firstSample;
+    int regionAt;                 // index of the first of the five region values
+    std::vector<double> region;   // every other point is 300 Ohms, far outside the limits
+    double average, stdDev, min, max;
+    int pass;
+};
+
+void NoChange(CCriteria&) {}
+
+}  // namespace
+
+TEST(TraceAnalysis, VerdictAndStatisticsTable)
+{
+    const double within[] = {48, 50, 52, 50, 50};
+    std::vector<double> w(within, within + 5);
+    const AnalysisCase cases[] = {
+        {"within limits", NoChange, 0, 4, w, 50.0, std::sqrt(1.6), 48, 52, 1},
+        {"one point above the upper limit", NoChange, 0, 4, {48, 50, 56, 50, 50},
+         50.8, std::sqrt(7.36), 48, 56, 0},
+        {"points equal to the limits pass", NoChange, 0, 4, {45, 55, 50, 50, 50},
+         50.0, std::sqrt(10.0), 45, 55, 1},
+        {"tolerance in Ohms",
+         +[](CCriteria& c) { c.m_bTolInOhms = 1; c.m_dPlusPct = c.m_dMinusPct = 4.0; c.m_dMin = 48; c.m_dMax = 52; },
+         0, 4, {47.5, 50, 50, 50, 52.5}, 50.0, std::sqrt(2.5), 47.5, 52.5, 0},
+        {"pass on average: points outside, average inside",
+         +[](CCriteria& c) { c.m_bPassOnAverage = 1; },
+         0, 4, {40, 60, 50, 50, 50}, 50.0, std::sqrt(40.0), 40, 60, 1},
+        {"pass on average: average outside",
+         +[](CCriteria& c) { c.m_bPassOnAverage = 1; },
+         0, 4, {56, 57, 58, 56, 58}, 57.0, std::sqrt(0.8), 56, 58, 0},
+        {"loss compensation, inches",
+         +[](CCriteria& c) { c.m_bUserLossComp = 1; c.m_dLossStart = 1.0; c.m_dLossSlope = 2.0; },
+         0, 4, {50, 50.5, 51, 51.5, 52}, 50.0, 0.0, 50, 50, 1},
+        // The slope is Ohms per inch whatever the display unit.
+        {"loss compensation, millimetres",
+         +[](CCriteria& c) { c.m_bUserLossComp = 1; c.m_dLossStart = 1.0; c.m_dLossSlope = 2.0; c.m_nUnits = UNITS_MILLIMETERS; },
+         0, 4, {50, 50.5, 51, 51.5, 52}, 50.0, 0.0, 50, 50, 1},
+        {"loss compensation, picoseconds, failing point",
+         +[](CCriteria& c) { c.m_bUserLossComp = 1; c.m_dLossStart = 1.0; c.m_dLossSlope = 2.0; c.m_nUnits = UNITS_PICOSECONDS; },
+         0, 4, {50, 50.5, 51, 51.5, 58}, 51.2, 2.4, 50, 56, 0},
+        {"feet", +[](CCriteria& c) { c.m_nUnits = UNITS_FEET; }, 0, 4, w, 50.0, std::sqrt(1.6), 48, 52, 1},
+        {"millimetres", +[](CCriteria& c) { c.m_nUnits = UNITS_MILLIMETERS; }, 0, 4, w, 50.0, std::sqrt(1.6), 48, 52, 1},
+        {"metres", +[](CCriteria& c) { c.m_nUnits = UNITS_METERS; }, 0, 4, w, 50.0, std::sqrt(1.6), 48, 52, 1},
+        {"nanoseconds", +[](CCriteria& c) { c.m_nUnits = UNITS_NANOSECONDS; }, 0, 4, w, 50.0, std::sqrt(1.6), 48, 52, 1},
+        {"picoseconds", +[](CCriteria& c) { c.m_nUnits = UNITS_PICOSECONDS; }, 0, 4, w, 50.0, std::sqrt(1.6), 48, 52, 1},
+        {"first sample moves the region", NoChange, -4, 8, w, 50.0, std::sqrt(1.6), 48, 52, 1},
+        {"region of negative values",
+         +[](CCriteria& c) { c.m_dMin = -10; c.m_dMax = 0; },
+         0, 4, {-5, -3, -4, -6, -2}, -4.0, std::sqrt(2.0), -6, -2, 1},
+        {"empty region between two samples",
+         +[](CCriteria& c) { c.m_dStart = 2.6; c.m_dEnd = 2.7; },
+         0, 4, w, 0, 0, 0, 0, 0},
+        {"empty region beyond the points",
+         +[](CCriteria& c) { c.m_dStart = 100; c.m_dEnd = 200; },
+         0, 4, w, 0, 0, 0, 0, 0},
+        {"empty region with pass on average and a lower limit of 0",
+         +[](CCriteria& c) { c.m_dStart = 2.6; c.m_dEnd = 2.7; c.m_bPassOnAverage = 1; c.m_dMin = 0; },
+         0, 4, w, 0, 0, 0, 0, 0},
+    };
+    for (const AnalysisCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        CCriteria c = BaseCriteria();
+        k.setup(c);
+        std::vector<double> z(kCount, 300.0);
+        for (size_t i = 0; i < k.region.size(); ++i)
+            z[k.regionAt + i] = k.region[i];
+        ZTrace t;
+        t.SetData(&c, z.data(), kCount, k.firstSample, ZTraceSettings());
+        EXPECT_DOUBLE_EQ(t.m_dAverage, k.average);
+        EXPECT_NEAR(t.m_dStdDev, k.stdDev, 1e-12);
+        EXPECT_DOUBLE_EQ(t.m_dMin, k.min);
+        EXPECT_DOUBLE_EQ(t.m_dMax, k.max);
+        EXPECT_EQ(t.m_bPass, k.pass);
+        const double f = UnitFactors[c.m_nUnits];
+        EXPECT_DOUBLE_EQ(t.m_pPoints[kCount - 1].x, (kCount - 1 + k.firstSample) * f / kSpi);
+    }
+}
+
+TEST(TraceAnalysis, RegionAsPercentageJudgesTheCouponPart)
+{
+    // Points 0 to 49 rise from 40 Ohms, the open end starts at point 50: the coupon runs
+    // 15 points (35 before the open end); 10 % to 50 % of it is 1.5 to 7.5 points, so
+    // points 2 to 7 (42 to 47 Ohms) are judged.
+    CCriteria c = BaseCriteria();
+    c.m_bRegionPercent = 1;
+    c.m_dStart = 10.0;
+    c.m_dEnd = 50.0;
+    std::vector<double> z(60, 300.0);
+    for (int j = 0; j < 50; ++j)
+        z[j] = 40.0 + j;
+    ZTrace t;
+    t.SetData(&c, z.data(), (int)z.size(), 0, FromProbe());
+    EXPECT_DOUBLE_EQ(t.m_dAverage, 44.5);
+    EXPECT_NEAR(t.m_dStdDev, std::sqrt(17.5 / 6), 1e-12);
+    EXPECT_DOUBLE_EQ(t.m_dMin, 42.0);
+    EXPECT_DOUBLE_EQ(t.m_dMax, 47.0);
+    EXPECT_EQ(t.m_bPass, 0);
+    // The trace's own criteria now hold the region in inches; the definition keeps percent.
+    EXPECT_EQ(t.m_criteria.m_bRegionPercent, 0);
+    EXPECT_DOUBLE_EQ(t.m_criteria.m_dStart, 0.375);
+    EXPECT_DOUBLE_EQ(t.m_criteria.m_dEnd, 1.875);
+    EXPECT_EQ(c.m_bRegionPercent, 1);
+}
+
+TEST(TraceAnalysis, CouponLengthForARegionInPercent)
+{
+    struct Case {
+        const char* name;
+        int origin, offset;
+        double from;
+        int count, openAt;   // first point at 300 Ohms, or -1 for none
+        double start, end;   // expected region, inches
+    };
+    const Case cases[] = {
+        {"no open end: runs to the last point", XORIGIN_END_OF_PROBE, 376, 0.0, 100, -1, 0.0, 24.75},
+        {"open end found: 35 points before it", XORIGIN_END_OF_PROBE, 376, 0.0, 100, 60, 0.0, 6.25},
+        {"never shorter than 10 points", XORIGIN_END_OF_PROBE, 376, 0.0, 100, 20, 0.0, 2.5},
+        {"search starts at the end of the probe, less the window start", XORIGIN_END_OF_CABLE, 40, 2.5,
+         100, -1, 10.0, 27.25},
+        {"no points at all", XORIGIN_END_OF_PROBE, 376, 0.0, 0, -1, 0.0, 2.5},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CCriteria c = BaseCriteria();
+        c.m_bRegionPercent = 1;
+        c.m_dStart = 0.0;
+        c.m_dEnd = 100.0;
+        c.m_dFrom = k.from;
+        std::vector<double> z((size_t)k.count + 1, 50.0);
+        for (int j = k.openAt; j >= 0 && j < k.count; ++j)
+            z[j] = 300.0;
+        int offsets[NUM_CHANNELS];
+        for (int& o : offsets)
+            o = k.offset;
+        ZTrace t;
+        t.SetData(&c, z.data(), k.count, 0, ZTraceSettings(0, k.origin, offsets));
+        EXPECT_DOUBLE_EQ(t.m_criteria.m_dStart, k.start);
+        EXPECT_DOUBLE_EQ(t.m_criteria.m_dEnd, k.end);
+        if (k.count == 0) {
+            EXPECT_EQ(t.m_bPass, 0);
+            EXPECT_EQ(t.m_dAverage, 0.0);
+        }
+    }
+}
+
+TEST(TraceAnalysis, EndOfProbePosition)
+{
+    struct Case {
+        int show, origin, channel;
+        double expect;
+    };
+    const Case cases[] = {
+        {1, XORIGIN_END_OF_CABLE, 0, 5.0},    // 380 samples at 76 per inch
+        {1, XORIGIN_END_OF_CABLE, 6, 2.0},    // channel 6: 152 samples
+        {1, XORIGIN_END_OF_PROBE, 0, 0.0},
+        {0, XORIGIN_END_OF_CABLE, 0, -1.0},
+        {1, XORIGIN_END_OF_CABLE, 12, 376.0 / 76.0},   // a damaged channel number: the default offset
+    };
+    int offsets[NUM_CHANNELS] = {380, 376, 376, 376, 376, 376, 152, 376, 376};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.channel);
+        CCriteria c(0);
+        c.m_nChannel = k.channel;
+        std::vector<double> z(100, 50.0);
+        ZTrace t;
+        t.SetData(&c, z.data(), 100, 0, ZTraceSettings(k.show, k.origin, offsets));
+        EXPECT_DOUBLE_EQ(t.m_dEndOfProbe, k.expect);
+    }
+}
+
+TEST(TraceAnalysis, DefaultTraceIsAnUntestedFailingZeroTrace)
+{
+    ZTrace t;
+    EXPECT_EQ(t.m_nCount, 2000);
+    EXPECT_EQ(t.m_bPass, 0);
+    EXPECT_EQ(t.m_dAverage, 0.0);
+    EXPECT_EQ(t.m_dEndOfProbe, -1.0);
+    EXPECT_EQ(t.m_pLossPoints, nullptr);
+    EXPECT_EQ(t.m_pPoints[1999].y, 0.0);
+    EXPECT_DOUBLE_EQ(t.m_pPoints[1999].x, 1999 / 76.0);
+}
+
+TEST(TraceAnalysis, DrawnLossCompensationIsTheJudgedOne)
+{
+    // Judged and drawn values must agree in every unit: a rising trace compensated to flat
+    // is drawn flat and judged flat.
+    for (int units = 0; units < NUM_UNITS; ++units) {
+        SCOPED_TRACE(units);
+        CCriteria c = BaseCriteria();
+        c.m_nUnits = units;
+        c.m_bUserLossComp = 1;
+        c.m_dLossStart = 1.0;
+        c.m_dLossSlope = 2.0;
+        std::vector<double> z(kCount);
+        for (int j = 0; j < kCount; ++j)
+            z[j] = 50.0 + (j >= 4 ? (j - 4) * 0.5 : 0.0);
+        ZTrace t;
+        t.SetData(&c, z.data(), kCount, 0, ZTraceSettings());
+        ASSERT_EQ(t.m_nLossCount, kCount - 4);
+        for (int i = 0; i < t.m_nLossCount; ++i) {
+            EXPECT_DOUBLE_EQ(t.m_pLossPoints[i].x, t.m_pPoints[i + 4].x);
+            EXPECT_DOUBLE_EQ(t.m_pLossPoints[i].y, 50.0);
+        }
+        EXPECT_DOUBLE_EQ(t.m_dMax, 50.0);
+        EXPECT_EQ(t.m_bPass, 1);
+    }
+}
+
+TEST(TraceAnalysis, LossStartOutsideTheTrace)
+{
+    std::vector<double> z(kCount, 56.0);   // every point fails
+    for (double lossStart : {10.0, -1e12}) {
+        SCOPED_TRACE(lossStart);
+        CCriteria c = BaseCriteria();
+        c.m_bUserLossComp = 1;
+        c.m_dLossStart = lossStart;
+        c.m_dLossSlope = lossStart > 0 ? 2.0 : 0.0;
+        ZTrace t;
+        t.SetData(&c, z.data(), kCount, 0, ZTraceSettings());
+        EXPECT_EQ(t.m_bPass, 0);
+        EXPECT_DOUBLE_EQ(t.m_dAverage, 56.0);
+        // Beyond the end: nothing to draw. Before the start: at most every point.
+        EXPECT_EQ(t.m_nLossCount, lossStart > 0 ? 0 : kCount);
+        EXPECT_EQ(t.m_pLossPoints == nullptr, lossStart > 0);
+    }
+}
+
+namespace {
+
+// A measured-looking trace: window from -0.5 inch (first sample -38 at 76 per inch).
+ZTrace Measured(int units)
+{
+    CCriteria c(0);
+    c.m_nUnits = units;
+    std::vector<double> z(800);
+    for (int j = 0; j < 800; ++j)
+        z[j] = 49.0 + (j % 7) * 0.5;
+    ZTrace t;
+    t.SetData(&c, z.data(), 800, -38, ZTraceSettings());
+    return t;
+}
+
+void ExpectSamePlacement(const ZTrace& a, const ZTrace& b)
+{
+    ASSERT_EQ(a.m_nCount, b.m_nCount);
+    for (int j = 0; j < a.m_nCount; j += 97)
+        EXPECT_DOUBLE_EQ(a.m_pPoints[j].x, b.m_pPoints[j].x) << j;
+    EXPECT_DOUBLE_EQ(a.m_dAverage, b.m_dAverage);
+    EXPECT_DOUBLE_EQ(a.m_dStdDev, b.m_dStdDev);
+    EXPECT_EQ(a.m_bPass, b.m_bPass);
+}
+
+}  // namespace
+
+TEST(TraceAnalysis, CopiedOrStoredTraceKeepsItsPlaceWhenJudgedAgain)
+{
+    for (int units : {UNITS_INCHES, UNITS_MILLIMETERS, UNITS_PICOSECONDS}) {
+        SCOPED_TRACE(units);
+        const ZTrace measured = Measured(units);
+        EXPECT_DOUBLE_EQ(measured.m_pPoints[0].x, -38 * UnitFactors[units] / 76.0);
+
+        ZTrace assigned;
+        assigned = measured;
+        assigned.Analyse(ZTraceSettings());
+        ExpectSamePlacement(assigned, measured);
+
+        ZTrace constructed(measured);
+        constructed.Analyse(ZTraceSettings());
+        ExpectSamePlacement(constructed, measured);
+
+        ZTrace source(measured);
+        ZTrace loaded;
+        Load(loaded, Stored(source));
+        EXPECT_EQ(loaded.m_nFirstSample, -38);
+        ExpectSamePlacement(loaded, measured);   // positions as stored
+        loaded.Analyse(ZTraceSettings());
+        ExpectSamePlacement(loaded, measured);   // and as judged again
+    }
+}
+
+TEST(Trace, AssignmentKeepsTheTargetsListLinkCouponPassAndReserved)
+{
+    ZTrace src = Measured(UNITS_INCHES);
+    src.m_strName = L"Z1";
+    src.m_strSerial = L"S-9";
+    src.m_strOperator = L"op";
+    src.m_strDate = L"12/16/26";
+    src.m_nCouponID = 4;
+    src.m_bReported = 1;
+    src.m_bCouponPass = 1;
+    src.m_nReserved = 9;
+    ZTrace other;
+    src.m_pNext = &other;
+
+    ZTrace dst;
+    ZTrace next;
+    dst.m_pNext = &next;
+    dst.m_nReserved = 3;
+    dst = src;
+    EXPECT_EQ(dst.m_pNext, &next);
+    EXPECT_EQ(dst.m_bCouponPass, 0);
+    EXPECT_EQ(dst.m_nReserved, 3);
+    EXPECT_TRUE(dst.m_strName == L"Z1");
+    EXPECT_TRUE(dst.m_strSerial == L"S-9");
+    EXPECT_EQ(dst.m_nCouponID, 4);
+    EXPECT_EQ(dst.m_bReported, 1);
+    EXPECT_TRUE(dst.m_time == src.m_time);
+    EXPECT_NE(dst.m_pPoints, src.m_pPoints);   // its own copy
+    ExpectSamePlacement(dst, src);
+}
+
+namespace {
+
+ZTrace ThreePointTrace()
+{
+    CCriteria c(0);
+    c.m_strName = L"T";
+    c.m_bUserLossComp = 1;
+    c.m_dLossStart = 0.0;
+    c.m_dLossSlope = 76.0;   // one Ohm per sample
+    const double z[] = {50.0, 51.0, 52.0};
+    ZTrace t;
+    t.SetData(&c, z, 3, 0, ZTraceSettings());
+    t.m_strName = L"Trace A";
+    t.m_time = CTime((__time64_t)1700000000);
+    t.m_dAverage = 50.5;
+    t.m_dStdDev = 0.25;
+    t.m_dMax = 51.0;
+    t.m_dMin = 50.0;
+    t.m_bPass = 1;
+    t.m_nReserved = 0;
+    t.m_dEndOfProbe = 4.5;
+    t.m_strSerial = L"SN1";
+    t.m_strOperator = L"Kim";
+    t.m_strDate = L"2026-12-16";
+    t.m_nCouponID = 12;
+    t.m_bReported = 1;
+    t.m_pPoints[1].x = 123.0;   // positions are stored, not recomputed on reading
+    return t;
+}
+
+}  // namespace
+
+TEST(TraceRecord, RoundTripToExactBytes)
+{
+    ZTrace t = ThreePointTrace();
+    std::vector<BYTE> expect = Record([&](CArchive& ar) {
+        ar << 5 << CString(L"Trace A") << CTime((__time64_t)1700000000) << 50.5 << 0.25 << 51.0
+           << 50.0 << (BYTE)1 << 0 << 3 << 4.5 << CString(L"SN1") << CString(L"Kim")
+           << CString(L"2026-12-16") << CString() << 12 << 1;
+        ar << 0.0 << 50.0 << 123.0 << 51.0 << 2 / 76.0 << 52.0;
+        CCriteria c(t.m_criteria);
+        c.Serialize(ar);
+    });
+    ASSERT_EQ(Stored(t), expect);
+
+    ZTrace back;
+    EXPECT_EQ(Load(back, expect), 0u);
+    EXPECT_EQ(Stored(back), expect);
+    EXPECT_TRUE(back.m_strName == L"Trace A");
+    EXPECT_EQ(back.m_pPoints[1].x, 123.0);
+    EXPECT_EQ(back.m_dEndOfProbe, 4.5);
+    EXPECT_EQ(back.m_nCouponID, 12);
+    // The compensated copy is rebuilt from the stored points.
+    ASSERT_EQ(back.m_nLossCount, 3);
+    EXPECT_DOUBLE_EQ(back.m_pLossPoints[2].y, 50.0);
+}
+
+TEST(TraceRecord, OlderSchemasReadWithTheirDefaults)
+{
+    const ZTrace src = ThreePointTrace();
+    for (int schema = 1; schema <= 6; ++schema) {
+        SCOPED_TRACE(schema);
+        std::vector<BYTE> bytes = Record([&](CArchive& ar) {
+            ar << schema << src.m_strName << src.m_time << src.m_dAverage << src.m_dStdDev
+               << src.m_dMax << src.m_dMin << src.m_bPass;
+            if (schema >= 2)
+                ar << 77;
+            ar << src.m_nCount;
+            if (schema >= 3)
+                ar << src.m_dEndOfProbe;
+            if (schema >= 4)
+                ar << src.m_strSerial << src.m_strOperator << src.m_strDate << CString(L"dropped");
+            if (schema >= 5)
+                ar << src.m_nCouponID << src.m_bReported;
+            for (int j = 0; j < src.m_nCount; ++j)
+                ar << src.m_pPoints[j].x << src.m_pPoints[j].y;
+            CCriteria c(src.m_criteria);
+            c.Serialize(ar);
+        });
+        ZTrace t;
+        EXPECT_EQ(Load(t, bytes), 0u);
+        EXPECT_TRUE(t.m_strName == L"Trace A");
+        EXPECT_EQ(t.m_nCount, 3);
+        EXPECT_EQ(t.m_pPoints[2].y, 52.0);
+        EXPECT_EQ(t.m_nReserved, schema >= 2 ? 77 : 0);
+        EXPECT_EQ(t.m_dEndOfProbe, schema >= 3 ? 4.5 : -1.0);
+        EXPECT_TRUE(t.m_strSerial == (schema >= 4 ? L"SN1" : L""));
+        EXPECT_TRUE(t.m_strOperator == (schema >= 4 ? L"Kim" : L""));
+        EXPECT_TRUE(t.m_strDate == (schema >= 4 ? L"2026-12-16" : L""));
+        EXPECT_EQ(t.m_nCouponID, schema >= 5 ? 12 : 0);
+        EXPECT_EQ(t.m_bReported, schema >= 5 ? 1 : 0);
+        EXPECT_TRUE(t.m_criteria.m_strName == L"T");
+    }
+}
+
+TEST(TraceRecord, DamagedRecordThrowsAndLeavesTheTraceAlone)
+{
+    ZTrace src = ThreePointTrace();
+    std::vector<BYTE> good = Stored(src);
+    // Offset of the point count: schema, name (4 + 14), time (12), four doubles, pass, reserved.
+    const size_t countAt = 4 + (4 + 14) + 12 + 32 + 1 + 4;
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;
+        int cause;
+    };
+    auto withCount = [&](int n) {
+        std::vector<BYTE> b = good;
+        for (int i = 0; i < 4; ++i)
+            b[countAt + i] = (BYTE)((unsigned)n >> (8 * i));
+        return b;
+    };
+    const Case cases[] = {
+        {"ends in the points", std::vector<BYTE>(good.begin(), good.begin() + 150), CArchiveException::endOfFile},
+        {"ends in the definition", std::vector<BYTE>(good.begin(), good.end() - 10), CArchiveException::endOfFile},
+        {"count larger than the record", withCount(0x7FFFFFFF), CArchiveException::endOfFile},
+        {"negative count", withCount(-5), CArchiveException::badIndex},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ZTrace t;
+        int cause = -1;
+        try {
+            Load(t, k.bytes);
+        } catch (CArchiveException* e) {
+            cause = e->m_cause;
+            e->Delete();
+        }
+        EXPECT_EQ(cause, k.cause);
+        EXPECT_EQ(t.m_nCount, 2000);
+        EXPECT_TRUE(t.m_strName.IsEmpty());
+    }
+}
