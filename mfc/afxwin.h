@@ -16,3 +16,8 @@
 #include "cwnd.h"
 #include "afxctrls.h"
 #include "cwinapp.h"
+#include "cdialog.h"
+#include "cframewnd.h"
+#include "ccontrolbar.h"
+#include "cdocview.h"
+#include "cfiledialog.h"

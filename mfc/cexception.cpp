@@ -11,13 +11,15 @@ BOOL CException::GetErrorMessage(LPWSTR lpszError, UINT nMaxError, PUINT pnHelpC
     return TRUE;
 }
 
+int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp);
+
 int CException::ReportError(UINT nType, UINT)
 {
     CString s = GetMessageText();
     if (s.IsEmpty())
         return 0;
-    HWND owner = ::GetActiveWindow();
-    return ::MessageBoxW(owner, s, L"PeltaScript", nType);
+    // Through the application's message box, so the caption and test hooks apply.
+    return AfxMessageBox(s, nType, 0);
 }
 
 int CFileException::OsErrorToException(LONG e)

@@ -97,6 +97,23 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT)
     return nResult;
 }
 
+BOOL AFXAPI AfxExtractSubString(CString& rString, LPCTSTR lpszFullString, int iSubString, TCHAR chSep)
+{
+    rString.Empty();
+    if (lpszFullString == nullptr)
+        return FALSE;
+    while (iSubString--) {
+        lpszFullString = wcschr(lpszFullString, chSep);
+        if (lpszFullString == nullptr)
+            return FALSE;
+        lpszFullString++;
+    }
+    LPCTSTR lpchEnd = wcschr(lpszFullString, chSep);
+    int nLen = lpchEnd == nullptr ? lstrlenW(lpszFullString) : (int)(lpchEnd - lpszFullString);
+    rString = CString(lpszFullString, nLen);
+    return TRUE;
+}
+
 void AFXAPI AfxFormatStrings(CString& rString, LPCTSTR lpszFormat, LPCTSTR const* rglpsz, int nString)
 {
     CString out;

@@ -155,6 +155,9 @@ int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UIN
 typedef int (*AFX_MESSAGEBOX_HOOK)(LPCTSTR lpszText, UINT nType, void* pUser);
 void AFXAPI AfxSetMessageBoxHook(AFX_MESSAGEBOX_HOOK pfnHook, void* pUser = nullptr);
 
+// One part of a string made of parts separated by chSep (document strings, prompts).
+BOOL AFXAPI AfxExtractSubString(CString& rString, LPCTSTR lpszFullString, int iSubString, TCHAR chSep = L'\n');
+
 // Text of a string resource with %1, %2 ... replaced (the class library's message formatting).
 void AFXAPI AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1);
 void AFXAPI AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2);

@@ -1,0 +1,245 @@
+// Documents, views and document templates: CDocument (modified flag, save prompt, saving
+// through a temporary file), CView (drawing, updates, printing hooks), CDocTemplate and
+// CMultiDocTemplate (new, open, frames), the recent-file list and the command line.
+#pragma once
+#include "cframewnd.h"
+#include "collections.h"
+
+class CView;
+class CDocTemplate;
+class CPrintDialog;
+
+class CDocument : public CCmdTarget {
+    DECLARE_DYNAMIC(CDocument)
+public:
+    CDocument();
+    ~CDocument() override;
+
+    const CString& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(LPCTSTR lpszTitle);
+    const CString& GetPathName() const { return m_strPathName; }
+    virtual void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE);
+    void ClearPathName() { m_strPathName.Empty(); }
+    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+    virtual BOOL IsModified() { return m_bModified; }
+    virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+
+    void AddView(CView* pView);
+    void RemoveView(CView* pView);
+    virtual POSITION GetFirstViewPosition() const;
+    virtual CView* GetNextView(POSITION& rPosition) const;
+    void UpdateAllViews(CView* pSender, LPARAM lHint = 0L, CObject* pHint = nullptr);
+
+    virtual void DeleteContents() {}
+    virtual void OnChangedViewList();
+    virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
+    virtual BOOL SaveModified();
+    virtual void PreCloseFrame(CFrameWnd* pFrame) {}
+    virtual BOOL OnNewDocument();
+    virtual BOOL OnOpenDocument(LPCTSTR lpszPathName);
+    virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
+    virtual void OnCloseDocument();
+    virtual void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault);
+    virtual CFile* GetFile(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError);
+    virtual void ReleaseFile(CFile* pFile, BOOL bAbort);
+    virtual BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE);
+    virtual BOOL DoFileSave();
+    virtual void UpdateFrameCounts();
+    virtual HMENU GetDefaultMenu() { return nullptr; }
+    virtual HACCEL GetDefaultAccelerator() { return nullptr; }
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    CString m_strTitle;
+    CString m_strPathName;
+    CDocTemplate* m_pDocTemplate = nullptr;
+    CPtrList m_viewList;
+    BOOL m_bModified = FALSE;
+    BOOL m_bAutoDelete = TRUE;
+    BOOL m_bEmbedded = FALSE;
+
+protected:
+    afx_msg void OnFileClose();
+    afx_msg void OnFileSave();
+    afx_msg void OnFileSaveAs();
+    DECLARE_MESSAGE_MAP()
+};
+
+// Page and state information of a print job (the view's printing hooks get it).
+class CPrintInfo {
+public:
+    CPrintInfo();
+    ~CPrintInfo();
+    CPrintDialog* m_pPD;
+    BOOL m_bDocObject = FALSE;
+    BOOL m_bDirect = FALSE;
+    BOOL m_bPreview = FALSE;
+    BOOL m_bContinuePrinting = TRUE;
+    UINT m_nCurPage = 1;
+    UINT m_nNumPreviewPages = 1;
+    CString m_strPageDesc;
+    LPVOID m_lpUserData = nullptr;
+    CRect m_rectDraw;
+    void SetMinPage(UINT nMinPage);
+    void SetMaxPage(UINT nMaxPage);
+    UINT GetMinPage() const;
+    UINT GetMaxPage() const;
+    UINT GetFromPage() const;
+    UINT GetToPage() const;
+    UINT GetOffsetPage() const { return 0; }
+};
+
+class CView : public CWnd {
+    DECLARE_DYNAMIC(CView)
+public:
+    CView() = default;
+    ~CView() override;
+    CDocument* GetDocument() const { return m_pDocument; }
+    virtual void OnDraw(CDC* pDC) = 0;
+    virtual void OnInitialUpdate();
+    virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
+    virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
+    virtual void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd) {}
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo) { return TRUE; }
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {}
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo) { OnDraw(pDC); }
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {}
+    virtual BOOL IsSelected(const CObject* pDocItem) const { return FALSE; }
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void PostNcDestroy() override;
+
+    CDocument* m_pDocument = nullptr;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnDestroy();
+    afx_msg void OnPaint();
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    afx_msg LRESULT OnInitialUpdateMsg(WPARAM, LPARAM) { OnInitialUpdate(); return 0; }
+    afx_msg void OnFilePrint();
+    afx_msg void OnFilePrintPreview() { OnFilePrint(); }
+    friend class CDocument;
+    DECLARE_MESSAGE_MAP()
+};
+
+class CDocTemplate : public CCmdTarget {
+    DECLARE_DYNAMIC(CDocTemplate)
+public:
+    enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
+    enum Confidence { noAttempt, maybeAttemptForeign, maybeAttemptNative, yesAttemptForeign, yesAttemptNative, yesAlreadyOpen };
+
+    CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
+    ~CDocTemplate() override;
+
+    virtual void LoadTemplate();
+    virtual BOOL GetDocString(CString& rString, DocStringIndex index) const;
+    virtual POSITION GetFirstDocPosition() const = 0;
+    virtual CDocument* GetNextDoc(POSITION& rPos) const = 0;
+    virtual void AddDocument(CDocument* pDoc);
+    virtual void RemoveDocument(CDocument* pDoc);
+    virtual CDocument* CreateNewDocument();
+    virtual CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther);
+    virtual void InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE);
+    virtual BOOL SaveAllModified();
+    virtual void CloseAllDocuments(BOOL bEndSession);
+    virtual CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) = 0;
+    virtual void SetDefaultTitle(CDocument* pDocument) = 0;
+    virtual Confidence MatchDocType(LPCTSTR lpszPathName, CDocument*& rpDocMatch);
+
+    UINT m_nIDResource;
+    CRuntimeClass* m_pDocClass;
+    CRuntimeClass* m_pFrameClass;
+    CRuntimeClass* m_pViewClass;
+    CString m_strDocStrings;
+    BOOL m_bAutoDelete = TRUE;
+};
+
+class CMultiDocTemplate : public CDocTemplate {
+    DECLARE_DYNAMIC(CMultiDocTemplate)
+public:
+    CMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
+    ~CMultiDocTemplate() override;
+    void LoadTemplate() override;
+    POSITION GetFirstDocPosition() const override;
+    CDocument* GetNextDoc(POSITION& rPos) const override;
+    void AddDocument(CDocument* pDoc) override;
+    void RemoveDocument(CDocument* pDoc) override;
+    CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+    void SetDefaultTitle(CDocument* pDocument) override;
+
+    HMENU m_hMenuShared = nullptr;
+    HACCEL m_hAccelTable = nullptr;
+    CPtrList m_docList;
+    UINT m_nUntitledCount = 0;
+};
+
+// Keeps the document templates and carries out New, Open and the file dialogs.
+class CDocManager : public CObject {
+public:
+    CDocManager() = default;
+    ~CDocManager() override;
+    virtual void AddDocTemplate(CDocTemplate* pTemplate);
+    virtual POSITION GetFirstDocTemplatePosition() const;
+    virtual CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+    virtual void OnFileNew();
+    virtual void OnFileOpen();
+    virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+    virtual BOOL SaveAllModified();
+    virtual void CloseAllDocuments(BOOL bEndSession);
+    virtual int GetOpenDocumentCount();
+    virtual BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog, CDocTemplate* pTemplate);
+    virtual void RegisterShellFileTypes(BOOL bCompat);
+    CPtrList m_templateList;
+};
+
+// The most recently used files, kept in the profile and shown on the File menu.
+class CRecentFileList {
+public:
+    CRecentFileList(UINT nStart, LPCTSTR lpszSection, LPCTSTR lpszEntryFormat, int nSize, int nMaxDispLen = 30);
+    virtual ~CRecentFileList() = default;
+    int GetSize() const { return m_nSize; }
+    CString& operator[](int nIndex) { return m_arrNames[(size_t)nIndex]; }
+    virtual void Remove(int nIndex);
+    virtual void Add(LPCTSTR lpszPathName);
+    BOOL GetDisplayName(CString& strName, int nIndex, LPCTSTR lpszCurDir, int nCurDir, BOOL bAtLeastName = TRUE) const;
+    virtual void UpdateMenu(CCmdUI* pCmdUI);
+    virtual void ReadList();
+    virtual void WriteList();
+
+    int m_nSize;
+    std::vector<CString> m_arrNames;
+    CString m_strSectionName;
+    CString m_strEntryFormat;
+    UINT m_nStart;
+    int m_nMaxDisplayLength;
+    CString m_strOriginal;   // text of the menu item the list replaces
+};
+
+class CCommandLineInfo : public CObject {
+public:
+    enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister, AppUnregister, FileNothing = -1 };
+    CCommandLineInfo() = default;
+    virtual void ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL bLast);
+    BOOL m_bShowSplash = TRUE;
+    BOOL m_bRunEmbedded = FALSE;
+    BOOL m_bRunAutomated = FALSE;
+    int m_nShellCommand = FileNew;
+    CString m_strFileName;
+    CString m_strPrinterName;
+    CString m_strDriverName;
+    CString m_strPortName;
+protected:
+    void ParseParamFlag(LPCTSTR pszParam);
+    void ParseParamNotFlag(LPCTSTR pszParam);
+    void ParseLast(BOOL bLast);
+};
+
+class CWaitCursor {
+public:
+    CWaitCursor() { AfxGetApp() ? AfxGetApp()->BeginWaitCursor() : (void)0; }
+    ~CWaitCursor() { AfxGetApp() ? AfxGetApp()->EndWaitCursor() : (void)0; }
+    void Restore() { AfxGetApp() ? AfxGetApp()->RestoreWaitCursor() : (void)0; }
+};

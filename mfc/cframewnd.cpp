@@ -1,0 +1,972 @@
+#include "afxwin.h"
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
+IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
+
+const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
+
+// Set while the MDI frame routes a command through its active child, so the child does not
+// hand it on to the frame and the application a second time.
+static bool g_bMDIRouting = false;
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_CLOSE()
+    ON_WM_SIZE()
+    ON_WM_ERASEBKGND()
+    ON_WM_SETFOCUS()
+    ON_WM_INITMENUPOPUP()
+    ON_WM_MENUSELECT()
+    ON_WM_DROPFILES()
+    ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+    ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+    ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+    ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
+END_MESSAGE_MAP()
+
+CFrameWnd::CFrameWnd() = default;
+CFrameWnd::~CFrameWnd() = default;
+
+LPCTSTR CFrameWnd::GetIconWndClass(DWORD, UINT nIDResource)
+{
+    HICON hIcon = ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource));
+    return AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1), hIcon);
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (cs.lpszClass == nullptr)
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1), nullptr);
+    if (cs.style & FWS_ADDTOTITLE)
+        cs.style |= FWS_PREFIXTITLE;
+    return TRUE;
+}
+
+BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                       CWnd* pParentWnd, LPCTSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext)
+{
+    HMENU hMenu = nullptr;
+    if (lpszMenuName != nullptr) {
+        hMenu = ::LoadMenuW(AfxGetResourceHandle(), lpszMenuName);
+        if (hMenu == nullptr) {
+            PostNcDestroy();
+            return FALSE;
+        }
+    }
+    m_strTitle = lpszWindowName;
+    int x = rect.left, y = rect.top, cx = rect.right - rect.left, cy = rect.bottom - rect.top;
+    if (rect.left == CW_USEDEFAULT) {
+        x = y = CW_USEDEFAULT;
+        cx = cy = CW_USEDEFAULT;
+    }
+    if (!CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, cx, cy, pParentWnd->GetSafeHwnd(), hMenu,
+                  (LPVOID)pContext)) {
+        if (hMenu != nullptr)
+            ::DestroyMenu(hMenu);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CFrameWnd::LoadAccelTable(LPCTSTR lpszResourceName)
+{
+    if (m_hAccelTable != nullptr)
+        return FALSE;
+    m_hAccelTable = ::LoadAcceleratorsW(AfxGetResourceHandle(), lpszResourceName);
+    return m_hAccelTable != nullptr;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    m_nIDHelp = nIDResource;
+    CString strFullString;
+    if (strFullString.LoadString(nIDResource))
+        AfxExtractSubString(m_strTitle, strFullString, 0);
+    LPCTSTR lpszClass = GetIconWndClass(dwDefaultStyle, nIDResource);
+    CString strTitle = m_strTitle;
+    if (!Create(lpszClass, strTitle, dwDefaultStyle, rectDefault, pParentWnd, MAKEINTRESOURCE(nIDResource), 0L, pContext))
+        return FALSE;
+    m_hMenuDefault = ::GetMenu(m_hWnd);
+    LoadAccelTable(MAKEINTRESOURCE(nIDResource));
+    if (pContext == nullptr)
+        SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+    return TRUE;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs)
+{
+    return OnCreateHelper(lpcs, (CCreateContext*)lpcs->lpCreateParams);
+}
+
+int CFrameWnd::OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext)
+{
+    if (CWnd::OnCreate(lpcs) == -1)
+        return -1;
+    if (!OnCreateClient(lpcs, pContext))
+        return -1;
+    RecalcLayout();
+    return 0;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
+{
+    if (pContext != nullptr && pContext->m_pNewViewClass != nullptr) {
+        if (CreateView(pContext, AFX_IDW_PANE_FIRST) == nullptr)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
+{
+    CWnd* pView = (CWnd*)pContext->m_pNewViewClass->CreateObject();
+    if (pView == nullptr)
+        return nullptr;
+    if (!pView->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), this, nID, pContext))
+        return nullptr;   // the view deleted itself
+    return pView;
+}
+
+void CFrameWnd::PostNcDestroy() { delete this; }
+
+BOOL CFrameWnd::DestroyWindow() { return CWnd::DestroyWindow(); }
+
+void CFrameWnd::OnDestroy()
+{
+    // Put back the frame's own menu so a shared document menu is not destroyed with it.
+    if (m_hMenuDefault != nullptr && ::GetMenu(m_hWnd) != m_hMenuDefault && !(GetStyle() & WS_CHILD))
+        ::SetMenu(m_hWnd, m_hMenuDefault);
+    if (m_hAccelTable != nullptr) {
+        ::DestroyAcceleratorTable(m_hAccelTable);
+        m_hAccelTable = nullptr;
+    }
+    CWnd::OnDestroy();
+}
+
+CDocument* CFrameWnd::GetActiveDocument()
+{
+    CView* pView = GetActiveView();
+    return pView != nullptr ? pView->GetDocument() : nullptr;
+}
+
+void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify)
+{
+    CView* pViewOld = m_pViewActive;
+    if (pViewNew == pViewOld)
+        return;
+    m_pViewActive = nullptr;
+    if (pViewOld != nullptr && bNotify)
+        pViewOld->OnActivateView(FALSE, pViewNew, pViewOld);
+    m_pViewActive = pViewNew;
+    if (pViewNew != nullptr && bNotify)
+        pViewNew->OnActivateView(TRUE, pViewNew, pViewOld);
+}
+
+void CFrameWnd::ActivateFrame(int nCmdShow)
+{
+    if (nCmdShow == -1) {
+        if (!IsWindowVisible())
+            nCmdShow = SW_SHOWNORMAL;
+        else if (IsIconic())
+            nCmdShow = SW_RESTORE;
+    }
+    if (nCmdShow != -1)
+        ShowWindow(nCmdShow);
+    BringWindowToTop();
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
+{
+    CView* pView = nullptr;
+    if (GetActiveView() == nullptr) {
+        CWnd* pWnd = GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE);
+        if (pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CView))) {
+            pView = (CView*)pWnd;
+            SetActiveView(pView, FALSE);
+        }
+    }
+    if (bMakeVisible) {
+        SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+        if (pView != nullptr)
+            pView->OnActivateFrame(WA_INACTIVE, this);
+        ActivateFrame(-1);
+        if (pView != nullptr)
+            pView->OnActivateView(TRUE, pView, pView);
+    }
+    if (pDoc != nullptr)
+        pDoc->UpdateFrameCounts();
+    OnUpdateFrameTitle(TRUE);
+}
+
+void CFrameWnd::RecalcLayout(BOOL)
+{
+    if (m_hWnd == nullptr)
+        return;
+    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &m_rectBorder);
+}
+
+void CFrameWnd::OnSize(UINT nType, int cx, int cy)
+{
+    CWnd::OnSize(nType, cx, cy);
+    if (nType != SIZE_MINIMIZED)
+        RecalcLayout();
+}
+
+BOOL CFrameWnd::OnEraseBkgnd(CDC* pDC)
+{
+    if (m_pViewActive != nullptr)
+        return TRUE;   // the view paints all of it
+    return CWnd::OnEraseBkgnd(pDC);
+}
+
+void CFrameWnd::OnSetFocus(CWnd* pOldWnd)
+{
+    if (m_pViewActive != nullptr && m_pViewActive->m_hWnd != nullptr)
+        m_pViewActive->SetFocus();
+    else
+        CWnd::OnSetFocus(pOldWnd);
+}
+
+void CFrameWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
+
+void CFrameWnd::OnClose()
+{
+    CWinApp* pApp = AfxGetApp();
+    CDocument* pDocument = GetActiveDocument();
+    if (pDocument != nullptr && !pDocument->CanCloseFrame(this))
+        return;
+    if (pApp != nullptr && pApp->m_pMainWnd == this) {
+        // Closing the main window closes every document, asking to save modified ones first.
+        if (pDocument == nullptr && !pApp->SaveAllModified())
+            return;
+        pApp->CloseAllDocuments(FALSE);
+        if (pApp->m_pMainWnd == nullptr)
+            return;
+    } else if (pDocument != nullptr && pDocument->m_bAutoDelete) {
+        BOOL bOtherFrame = FALSE;
+        POSITION pos = pDocument->GetFirstViewPosition();
+        while (pos != nullptr) {
+            CView* pView = pDocument->GetNextView(pos);
+            if (pView->GetParentFrame() != this) {
+                bOtherFrame = TRUE;
+                break;
+            }
+        }
+        if (!bOtherFrame) {
+            pDocument->OnCloseDocument();
+            return;
+        }
+        pDocument->PreCloseFrame(this);
+    }
+    DestroyWindow();
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    if ((GetStyle() & FWS_ADDTOTITLE) == 0)
+        return;
+    CDocument* pDocument = GetActiveDocument();
+    if (bAddToTitle && pDocument != nullptr)
+        UpdateFrameTitleForDocument(pDocument->GetTitle());
+    else
+        UpdateFrameTitleForDocument(nullptr);
+}
+
+void CFrameWnd::UpdateFrameTitleForDocument(LPCTSTR lpszDocName)
+{
+    CString text;
+    if (GetStyle() & FWS_PREFIXTITLE) {
+        if (lpszDocName != nullptr && *lpszDocName != 0) {
+            text = lpszDocName;
+            if (m_nWindow > 0)
+                text.AppendFormat(L":%d", m_nWindow);
+            text += L" - ";
+        }
+        text += m_strTitle;
+    } else {
+        text = m_strTitle;
+        if (lpszDocName != nullptr && *lpszDocName != 0) {
+            text += L" - ";
+            text += lpszDocName;
+            if (m_nWindow > 0)
+                text.AppendFormat(L":%d", m_nWindow);
+        }
+    }
+    CString old;
+    GetWindowText(old);
+    if (old != text)
+        SetWindowText(text);
+}
+
+void CFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
+{
+    if (hMenuAlt == nullptr)
+        hMenuAlt = m_hMenuDefault;
+    if (hMenuAlt != nullptr && ::GetMenu(m_hWnd) != hMenuAlt)
+        ::SetMenu(m_hWnd, hMenuAlt);
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    CView* pView = GetActiveView();
+    if (pView != nullptr && pView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    CWinApp* pApp = AfxGetApp();
+    if (pApp != nullptr && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return FALSE;
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hAccelTable != nullptr)
+        return ::TranslateAcceleratorW(m_hWnd, m_hAccelTable, pMsg);
+    return FALSE;
+}
+
+void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT, BOOL bSysMenu)
+{
+    if (bSysMenu)
+        return;
+    CCmdUI state;
+    state.m_pMenu = pMenu;
+    state.m_nIndexMax = pMenu->GetMenuItemCount();
+    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; state.m_nIndex++) {
+        state.m_nID = pMenu->GetMenuItemID((int)state.m_nIndex);
+        if (state.m_nID == 0)
+            continue;   // separator
+        if (state.m_nID == (UINT)-1) {
+            // A sub-menu: enabled by the state of its first item's command.
+            state.m_pSubMenu = pMenu->GetSubMenu((int)state.m_nIndex);
+            if (state.m_pSubMenu == nullptr || (state.m_nID = state.m_pSubMenu->GetMenuItemID(0)) == 0 ||
+                state.m_nID == (UINT)-1)
+                continue;
+            state.DoUpdate(this, FALSE);
+        } else {
+            state.m_pSubMenu = nullptr;
+            state.DoUpdate(this, m_bAutoMenuEnable && state.m_nID < 0xF000);
+        }
+        // The recent-file list adds and removes items while it updates.
+        UINT nCount = pMenu->GetMenuItemCount();
+        if (nCount < state.m_nIndexMax) {
+            state.m_nIndex -= (state.m_nIndexMax - nCount);
+            while (state.m_nIndex < nCount && pMenu->GetMenuItemID((int)state.m_nIndex) == state.m_nID)
+                state.m_nIndex++;
+        }
+        state.m_nIndexMax = nCount;
+    }
+}
+
+void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
+{
+    if (nFlags == 0xFFFF && hSysMenu == nullptr) {
+        m_nIDTracking = AFX_IDS_IDLEMESSAGE;
+    } else if (nItemID == 0 || (nFlags & (MF_SEPARATOR | MF_POPUP))) {
+        m_nIDTracking = 0;
+    } else if (nItemID >= 0xF000 && nItemID < 0xF1F0) {
+        m_nIDTracking = 0;
+    } else {
+        m_nIDTracking = nItemID;
+    }
+    if (m_nIDTracking != m_nIDLastMessage)
+        SendMessage(WM_SETMESSAGESTRING, (WPARAM)m_nIDTracking);
+}
+
+void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const
+{
+    CString full;
+    if (nID != 0 && full.LoadString(nID))
+        AfxExtractSubString(rMessage, full, 0);
+    else if (nID == AFX_IDS_IDLEMESSAGE)
+        rMessage = L"Ready";
+    else
+        rMessage.Empty();
+}
+
+CWnd* CFrameWnd::GetMessageBar()
+{
+    return GetDescendantWindow(AFX_IDW_STATUS_BAR, TRUE);
+}
+
+LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
+{
+    UINT nIDLast = m_nIDLastMessage;
+    m_nIDLastMessage = (UINT)wParam;
+    CWnd* pMessageBar = GetMessageBar();
+    if (pMessageBar != nullptr) {
+        CString strMessage;
+        LPCTSTR lpsz = nullptr;
+        if (lParam != 0)
+            lpsz = (LPCTSTR)lParam;
+        else if (wParam != 0) {
+            GetMessageString((UINT)wParam, strMessage);
+            lpsz = strMessage;
+        }
+        CStatusBar* pBar = DYNAMIC_DOWNCAST(CStatusBar, pMessageBar);
+        if (pBar != nullptr)
+            pBar->SetPaneText(0, lpsz ? lpsz : L"");
+        else
+            pMessageBar->SetWindowText(lpsz ? lpsz : L"");
+    }
+    return (LRESULT)nIDLast;
+}
+
+void CFrameWnd::SetMessageText(LPCTSTR lpszText) { SendMessage(WM_SETMESSAGESTRING, 0, (LPARAM)lpszText); }
+void CFrameWnd::SetMessageText(UINT nID) { SendMessage(WM_SETMESSAGESTRING, (WPARAM)nID); }
+
+LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
+{
+    OnUpdateFrameTitle(TRUE);
+    if (m_nIDLastMessage == 0 && m_nIDTracking == 0)
+        SetMessageText(AFX_IDS_IDLEMESSAGE);
+    return 0;
+}
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI)
+{
+    UINT nVK;
+    switch (pCmdUI->m_nID) {
+    case ID_INDICATOR_CAPS: nVK = VK_CAPITAL; break;
+    case ID_INDICATOR_NUM: nVK = VK_NUMLOCK; break;
+    case ID_INDICATOR_SCRL: nVK = VK_SCROLL; break;
+    default: pCmdUI->ContinueRouting(); return;
+    }
+    pCmdUI->Enable(::GetKeyState((int)nVK) & 1);
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT nID)
+{
+    return DYNAMIC_DOWNCAST(CControlBar, GetDescendantWindow((int)nID, TRUE));
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT, LPCRECT)
+{
+    // Bars stay where their alignment puts them; docking only lays the frame out again.
+    if (pBar != nullptr)
+        RecalcLayout();
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL)
+{
+    if (pBar == nullptr)
+        return;
+    pBar->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
+    RecalcLayout();
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI)
+{
+    CControlBar* pBar = GetControlBar(pCmdUI->m_nID);
+    if (pBar != nullptr) {
+        pCmdUI->SetCheck(pBar->IsVisible());
+        return;
+    }
+    pCmdUI->ContinueRouting();
+}
+
+BOOL CFrameWnd::OnBarCheck(UINT nID)
+{
+    CControlBar* pBar = GetControlBar(nID);
+    if (pBar != nullptr) {
+        ShowControlBar(pBar, !pBar->IsVisible(), FALSE);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CFrameWnd::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
+{
+    TOOLTIPTEXTW* pTTT = (TOOLTIPTEXTW*)pNMHDR;
+    UINT_PTR nIDFrom = pNMHDR->idFrom;
+    if (pTTT->uFlags & TTF_IDISHWND)
+        nIDFrom = (UINT_PTR)::GetDlgCtrlID((HWND)nIDFrom);
+    if (nIDFrom == 0)
+        return FALSE;
+    CString full, tip;
+    if (full.LoadString((UINT)nIDFrom) && !AfxExtractSubString(tip, full, 1))
+        tip.Empty();
+    lstrcpynW(pTTT->szText, tip, (int)_countof(pTTT->szText));
+    *pResult = 0;
+    return TRUE;
+}
+
+void CFrameWnd::OnDropFiles(HDROP hDropInfo)
+{
+    SetActiveWindow();
+    UINT nFiles = ::DragQueryFileW(hDropInfo, (UINT)-1, nullptr, 0);
+    CWinApp* pApp = AfxGetApp();
+    for (UINT i = 0; i < nFiles && pApp != nullptr; i++) {
+        wchar_t szFileName[MAX_PATH];
+        ::DragQueryFileW(hDropInfo, i, szFileName, MAX_PATH);
+        pApp->OpenDocumentFile(szFileName);
+    }
+    ::DragFinish(hDropInfo);
+}
+
+CFrameWnd* CWnd::GetParentFrame() const
+{
+    if (m_hWnd == nullptr)
+        return nullptr;
+    CWnd* pParentWnd = GetParent();
+    while (pParentWnd != nullptr) {
+        if (pParentWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+            return (CFrameWnd*)pParentWnd;
+        pParentWnd = pParentWnd->GetParent();
+    }
+    return nullptr;
+}
+
+CFrameWnd* CWnd::GetTopLevelFrame() const
+{
+    if (m_hWnd == nullptr)
+        return nullptr;
+    CFrameWnd* pFrameWnd = IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? (CFrameWnd*)this : GetParentFrame();
+    if (pFrameWnd != nullptr) {
+        CFrameWnd* pTemp;
+        while ((pTemp = pFrameWnd->GetParentFrame()) != nullptr)
+            pFrameWnd = pTemp;
+    }
+    return pFrameWnd;
+}
+
+// ---------------------------------------------------------------------------------------
+// CMDIFrameWnd
+
+BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_ARRANGE, OnUpdateMDIWindowCmd)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateMDIWindowCmd)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, OnUpdateMDIWindowCmd)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_VERT, OnUpdateMDIWindowCmd)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateMDIWindowCmd)
+    ON_COMMAND_EX(ID_WINDOW_ARRANGE, OnMDIWindowCmd)
+    ON_COMMAND_EX(ID_WINDOW_CASCADE, OnMDIWindowCmd)
+    ON_COMMAND_EX(ID_WINDOW_TILE_HORZ, OnMDIWindowCmd)
+    ON_COMMAND_EX(ID_WINDOW_TILE_VERT, OnMDIWindowCmd)
+    ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
+END_MESSAGE_MAP()
+
+BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    if (!CFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext))
+        return FALSE;
+    m_hMenuDefault = ::GetMenu(m_hWnd);
+    return TRUE;
+}
+
+HMENU CMDIFrameWnd::GetWindowMenuPopup(HMENU hMenuBar)
+{
+    if (hMenuBar == nullptr)
+        return nullptr;
+    int nItems = ::GetMenuItemCount(hMenuBar);
+    for (int i = nItems - 1; i >= 0; i--) {
+        HMENU hMenuPop = ::GetSubMenu(hMenuBar, i);
+        if (hMenuPop == nullptr)
+            continue;
+        int n = ::GetMenuItemCount(hMenuPop);
+        for (int j = 0; j < n; j++) {
+            UINT id = ::GetMenuItemID(hMenuPop, j);
+            if (id >= ID_WINDOW_NEW && id <= ID_WINDOW_SPLIT)
+                return hMenuPop;
+        }
+    }
+    return nullptr;
+}
+
+BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext*)
+{
+    HMENU hWindowMenu = GetWindowMenuPopup(::GetMenu(m_hWnd));
+    return CreateClient(lpcs, CMenu::FromHandle(hWindowMenu));
+}
+
+BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT lpCreateStruct, CMenu* pWindowMenu)
+{
+    CLIENTCREATESTRUCT ccs;
+    ccs.hWindowMenu = pWindowMenu->GetSafeHmenu();
+    ccs.idFirstChild = AFX_IDM_FIRST_MDICHILD;
+    DWORD dwStyle = WS_VISIBLE | WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | MDIS_ALLCHILDSTYLES;
+    if (lpCreateStruct != nullptr)
+        dwStyle |= (DWORD)lpCreateStruct->style & (WS_HSCROLL | WS_VSCROLL);
+    m_hWndMDIClient = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr, dwStyle, 0, 0, 0, 0, m_hWnd,
+                                        (HMENU)(UINT_PTR)AFX_IDW_PANE_FIRST, AfxGetInstanceHandle(), (LPVOID)&ccs);
+    return m_hWndMDIClient != nullptr;
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const
+{
+    if (m_hWndMDIClient == nullptr) {
+        if (pbMaximized) *pbMaximized = FALSE;
+        return nullptr;
+    }
+    HWND hWnd = (HWND)::SendMessageW(m_hWndMDIClient, WM_MDIGETACTIVE, 0, (LPARAM)pbMaximized);
+    CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+    return DYNAMIC_DOWNCAST(CMDIChildWnd, pWnd);
+}
+
+CMenu* CMDIFrameWnd::MDISetMenu(CMenu* pFrameMenu, CMenu* pWindowMenu)
+{
+    HMENU hOld = (HMENU)::SendMessageW(m_hWndMDIClient, WM_MDISETMENU, (WPARAM)pFrameMenu->GetSafeHmenu(),
+                                       (LPARAM)pWindowMenu->GetSafeHmenu());
+    return CMenu::FromHandle(hOld);
+}
+
+CFrameWnd* CMDIFrameWnd::GetActiveFrame()
+{
+    CMDIChildWnd* pActiveChild = MDIGetActive();
+    return pActiveChild != nullptr ? (CFrameWnd*)pActiveChild : (CFrameWnd*)this;
+}
+
+BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    // The active document window first (view, document, child frame), then this frame and
+    // the application.
+    CMDIChildWnd* pActiveChild = MDIGetActive();
+    if (pActiveChild != nullptr) {
+        bool bOld = g_bMDIRouting;
+        g_bMDIRouting = true;
+        BOOL bHandled = FALSE;
+        try {
+            bHandled = pActiveChild->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        } catch (...) {
+            g_bMDIRouting = bOld;
+            throw;
+        }
+        g_bMDIRouting = bOld;
+        if (bHandled)
+            return TRUE;
+    }
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
+        if (m_hWndMDIClient != nullptr && ::TranslateMDISysAccel(m_hWndMDIClient, pMsg))
+            return TRUE;
+        if (m_hAccelTable != nullptr && ::TranslateAcceleratorW(m_hWnd, m_hAccelTable, pMsg))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefFrameProcW(m_hWnd, m_hWndMDIClient, message, wParam, lParam);
+}
+
+void CMDIFrameWnd::OnSize(UINT nType, int, int)
+{
+    // Not the default processing: it would stretch the MDI client over the control bars.
+    if (nType != SIZE_MINIMIZED)
+        RecalcLayout();
+}
+
+void CMDIFrameWnd::RecalcLayout(BOOL bNotify)
+{
+    CFrameWnd::RecalcLayout(bNotify);
+}
+
+void CMDIFrameWnd::OnDestroy() { CFrameWnd::OnDestroy(); }
+
+void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    if ((GetStyle() & FWS_ADDTOTITLE) == 0)
+        return;
+    CMDIChildWnd* pActiveChild = MDIGetActive();
+    CDocument* pDocument = nullptr;
+    if (bAddToTitle && pActiveChild != nullptr && (pActiveChild->GetStyle() & WS_MAXIMIZE) == 0 &&
+        (pDocument = pActiveChild->GetActiveDocument()) != nullptr) {
+        CString docTitle = pDocument->GetTitle();
+        int nWindow = m_nWindow;
+        m_nWindow = pActiveChild->m_nWindow;
+        UpdateFrameTitleForDocument(docTitle);
+        m_nWindow = nWindow;
+    } else {
+        UpdateFrameTitleForDocument(nullptr);
+    }
+}
+
+void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
+{
+    if (m_hWndMDIClient == nullptr)
+        return;
+    HMENU hMenu = hMenuAlt;
+    if (hMenu == nullptr) {
+        CMDIChildWnd* pActiveChild = MDIGetActive();
+        if (pActiveChild != nullptr && pActiveChild->m_hMenuShared != nullptr)
+            hMenu = pActiveChild->m_hMenuShared;
+        else
+            hMenu = m_hMenuDefault;
+    }
+    if (hMenu != nullptr && ::GetMenu(m_hWnd) != hMenu) {
+        ::SendMessageW(m_hWndMDIClient, WM_MDISETMENU, (WPARAM)hMenu, (LPARAM)GetWindowMenuPopup(hMenu));
+        ::DrawMenuBar(m_hWnd);
+    }
+}
+
+LRESULT CMDIFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam)
+{
+    OnUpdateFrameMenu(nullptr);
+    CMDIChildWnd* pActiveChild = MDIGetActive();
+    if (pActiveChild != nullptr)
+        pActiveChild->OnUpdateFrameTitle(TRUE);
+    return CFrameWnd::OnIdleUpdateCmdUI(wParam, lParam);
+}
+
+BOOL CMDIFrameWnd::OnMDIWindowCmd(UINT nID)
+{
+    switch (nID) {
+    case ID_WINDOW_ARRANGE: MDIIconArrange(); break;
+    case ID_WINDOW_CASCADE: MDICascade(); break;
+    case ID_WINDOW_TILE_HORZ: MDITile(MDITILE_HORIZONTAL); break;
+    case ID_WINDOW_TILE_VERT: MDITile(MDITILE_VERTICAL); break;
+    default: return FALSE;
+    }
+    return TRUE;
+}
+
+void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI) { pCmdUI->Enable(MDIGetActive() != nullptr); }
+
+void CMDIFrameWnd::OnWindowNew()
+{
+    CMDIChildWnd* pActiveChild = MDIGetActive();
+    CDocument* pDocument = pActiveChild != nullptr ? pActiveChild->GetActiveDocument() : nullptr;
+    if (pDocument == nullptr)
+        return;
+    CDocTemplate* pTemplate = pDocument->GetDocTemplate();
+    if (pTemplate == nullptr)
+        return;
+    CFrameWnd* pFrame = pTemplate->CreateNewFrame(pDocument, pActiveChild);
+    if (pFrame != nullptr)
+        pTemplate->InitialUpdateFrame(pFrame, pDocument);
+}
+
+// ---------------------------------------------------------------------------------------
+// CMDIChildWnd
+
+BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_MDIACTIVATE()
+END_MESSAGE_MAP()
+
+BOOL CMDIChildWnd::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (cs.lpszClass == nullptr)
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1), nullptr);
+    cs.style |= WS_CHILD;
+    if (cs.style & FWS_ADDTOTITLE)
+        cs.style |= FWS_PREFIXTITLE;
+    return TRUE;
+}
+
+BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                          CMDIFrameWnd* pParentWnd, CCreateContext* pContext)
+{
+    if (pParentWnd == nullptr)
+        pParentWnd = DYNAMIC_DOWNCAST(CMDIFrameWnd, AfxGetMainWnd());
+    if (pParentWnd == nullptr || pParentWnd->m_hWndMDIClient == nullptr) {
+        PostNcDestroy();
+        return FALSE;
+    }
+    pParentWnd->RecalcLayout();
+    m_strTitle = lpszWindowName;
+
+    CREATESTRUCTW cs{};
+    cs.style = (LONG)dwStyle;
+    cs.lpszClass = lpszClassName;
+    cs.lpszName = lpszWindowName;
+    cs.hwndParent = pParentWnd->m_hWndMDIClient;
+    if (rect.left == CW_USEDEFAULT) {
+        cs.x = cs.y = cs.cx = cs.cy = CW_USEDEFAULT;
+    } else {
+        cs.x = rect.left;
+        cs.y = rect.top;
+        cs.cx = rect.right - rect.left;
+        cs.cy = rect.bottom - rect.top;
+    }
+    cs.hInstance = AfxGetInstanceHandle();
+    cs.lpCreateParams = (LPVOID)pContext;
+    if (!PreCreateWindow(cs)) {
+        PostNcDestroy();
+        return FALSE;
+    }
+    MDICREATESTRUCTW mcs{};
+    mcs.szClass = cs.lpszClass;
+    mcs.szTitle = cs.lpszName;
+    mcs.hOwner = cs.hInstance;
+    mcs.x = cs.x;
+    mcs.y = cs.y;
+    mcs.cx = cs.cx;
+    mcs.cy = cs.cy;
+    mcs.style = (DWORD)cs.style & ~(WS_MAXIMIZE | WS_VISIBLE);
+    mcs.lParam = (LPARAM)cs.lpCreateParams;
+    AfxHookWindowCreate(this);
+    HWND hWnd = (HWND)::SendMessageW(pParentWnd->m_hWndMDIClient, WM_MDICREATE, 0, (LPARAM)&mcs);
+    if (!AfxUnhookWindowCreate())
+        PostNcDestroy();
+    if (hWnd == nullptr)
+        return FALSE;
+    if (cs.style & WS_VISIBLE) {
+        ::BringWindowToTop(hWnd);
+        if (cs.style & WS_MINIMIZE)
+            ShowWindow(SW_SHOWMINIMIZED);
+        else if (cs.style & WS_MAXIMIZE)
+            ShowWindow(SW_SHOWMAXIMIZED);
+        else
+            ShowWindow(SW_SHOWNORMAL);
+        MDIActivate();
+    }
+    return TRUE;
+}
+
+BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    m_nIDHelp = nIDResource;
+    CString strFullString, strTitle;
+    if (strFullString.LoadString(nIDResource))
+        AfxExtractSubString(strTitle, strFullString, 0);
+    if (pContext != nullptr) {
+        CMultiDocTemplate* pTemplate = DYNAMIC_DOWNCAST(CMultiDocTemplate, pContext->m_pNewDocTemplate);
+        if (pTemplate != nullptr) {
+            m_hMenuShared = pTemplate->m_hMenuShared;
+            m_hAccelTable = nullptr;   // the template keeps its table; see PreTranslateMessage
+        }
+    }
+    LPCTSTR lpszClass = GetIconWndClass(dwDefaultStyle, nIDResource);
+    return Create(lpszClass, strTitle, dwDefaultStyle, rectDefault, DYNAMIC_DOWNCAST(CMDIFrameWnd, pParentWnd), pContext);
+}
+
+int CMDIChildWnd::OnCreate(LPCREATESTRUCT lpcs)
+{
+    MDICREATESTRUCTW* lpmcs = (MDICREATESTRUCTW*)lpcs->lpCreateParams;
+    CCreateContext* pContext = lpmcs != nullptr ? (CCreateContext*)lpmcs->lParam : nullptr;
+    return OnCreateHelper(lpcs, pContext);
+}
+
+CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const
+{
+    HWND hWndMDIClient = ::GetParent(m_hWnd);
+    if (hWndMDIClient == nullptr)
+        return nullptr;
+    return DYNAMIC_DOWNCAST(CMDIFrameWnd, CWnd::FromHandlePermanent(::GetParent(hWndMDIClient)));
+}
+
+BOOL CMDIChildWnd::DestroyWindow()
+{
+    if (m_hWnd == nullptr)
+        return FALSE;
+    CMDIFrameWnd* pFrame = GetMDIFrame();
+    MDIDestroy();   // this object is deleted here
+    if (pFrame != nullptr && pFrame->m_hWnd != nullptr) {
+        pFrame->OnUpdateFrameMenu(nullptr);
+        pFrame->OnUpdateFrameTitle(TRUE);
+    }
+    return TRUE;
+}
+
+LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefMDIChildProcW(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CMDIChildWnd::PreTranslateMessage(MSG* pMsg)
+{
+    CMultiDocTemplate* pTemplate = nullptr;
+    CDocument* pDoc = GetActiveDocument();
+    if (pDoc != nullptr)
+        pTemplate = DYNAMIC_DOWNCAST(CMultiDocTemplate, pDoc->GetDocTemplate());
+    HACCEL hAccel = pTemplate != nullptr ? pTemplate->m_hAccelTable : m_hAccelTable;
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && hAccel != nullptr) {
+        CMDIFrameWnd* pFrame = GetMDIFrame();
+        if (pFrame != nullptr && ::TranslateAcceleratorW(pFrame->m_hWnd, hAccel, pMsg))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CMDIChildWnd::ActivateFrame(int nCmdShow)
+{
+    BOOL bVisibleThen = (GetStyle() & WS_VISIBLE) != 0;
+    CMDIFrameWnd* pFrameWnd = GetMDIFrame();
+    if (nCmdShow == -1 && pFrameWnd != nullptr) {
+        BOOL bMaximized = FALSE;
+        pFrameWnd->MDIGetActive(&bMaximized);
+        DWORD dwStyle = GetStyle();
+        if (bMaximized || (dwStyle & WS_MAXIMIZE))
+            nCmdShow = SW_SHOWMAXIMIZED;
+        else if (dwStyle & WS_MINIMIZE)
+            nCmdShow = SW_SHOWMINIMIZED;
+    }
+    CFrameWnd::ActivateFrame(nCmdShow);
+    if (!bVisibleThen || (pFrameWnd != nullptr && pFrameWnd->MDIGetActive() != this))
+        MDIActivate();
+    if (pFrameWnd != nullptr)
+        pFrameWnd->OnUpdateFrameMenu(nullptr);
+}
+
+void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    CMDIFrameWnd* pFrame = GetMDIFrame();
+    if (pFrame != nullptr)
+        pFrame->OnUpdateFrameTitle(bAddToTitle);
+    if ((GetStyle() & FWS_ADDTOTITLE) == 0)
+        return;
+    CDocument* pDocument = GetActiveDocument();
+    if (bAddToTitle && pDocument != nullptr) {
+        CString text = pDocument->GetTitle();
+        if (m_nWindow > 0)
+            text.AppendFormat(L":%d", m_nWindow);
+        CString old;
+        GetWindowText(old);
+        if (old != text)
+            SetWindowText(text);
+    }
+}
+
+BOOL CMDIChildWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    CView* pView = GetActiveView();
+    if (pView != nullptr && pView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (g_bMDIRouting)
+        return FALSE;   // the MDI frame asks itself and the application next
+    CMDIFrameWnd* pFrame = GetMDIFrame();
+    if (pFrame != nullptr && pFrame->CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    CWinApp* pApp = AfxGetApp();
+    return pApp != nullptr && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*)
+{
+    Default();
+    CMDIFrameWnd* pFrame = GetMDIFrame();
+    if (pFrame == nullptr)
+        return;
+    if (bActivate) {
+        if (m_hMenuShared != nullptr && ::GetMenu(pFrame->m_hWnd) != m_hMenuShared) {
+            ::SendMessageW(pFrame->m_hWndMDIClient, WM_MDISETMENU, (WPARAM)m_hMenuShared,
+                           (LPARAM)pFrame->GetWindowMenuPopup(m_hMenuShared));
+            ::DrawMenuBar(pFrame->m_hWnd);
+        }
+        if (m_pViewActive != nullptr)
+            m_pViewActive->OnActivateView(TRUE, m_pViewActive, m_pViewActive);
+    } else if (pActivateWnd == nullptr) {
+        // The last document window is going: the frame's own menu comes back.
+        pFrame->OnUpdateFrameMenu(pFrame->m_hMenuDefault);
+    }
+}
