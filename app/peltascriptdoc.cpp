@@ -1,9 +1,11 @@
 #include "peltascriptdoc.h"
+#include "boarddlg.h"
+#include "settings.h"
 #include <map>
 #include <vector>
 #include <algorithm>
 
-IMPLEMENT_DYNCREATE(CPeltaDoc, CObject)
+IMPLEMENT_DYNCREATE(CPeltaDoc, CDocument)
 
 CPeltaDoc::CPeltaDoc() : m_pTraces(nullptr), m_pDefinitions(nullptr), m_pUndo(nullptr)
 {
@@ -51,8 +53,51 @@ void CPeltaDoc::DeleteContents()
 
 BOOL CPeltaDoc::OnNewDocument()
 {
-    DeleteContents();
-    SetModifiedFlag(FALSE);
+    return CDocument::OnNewDocument();
+}
+
+BOOL CPeltaDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
+{
+    CString newName = lpszPathName ? lpszPathName : L"";
+    if (newName.IsEmpty()) {
+        CFileDialog dlg(FALSE, L"tds", GetTitle(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                        L"PeltaScript Files (*.tds)|*.tds|All Files (*.*)|*.*||");
+        // The main frame keeps the preferences, the data directory among them.
+        CString initialDir;
+        if (CSettings* prefs = dynamic_cast<CSettings*>(AfxGetMainWnd()))
+            initialDir = prefs->m_strDataDir;
+        if (!initialDir.IsEmpty())
+            dlg.m_ofn.lpstrInitialDir = initialDir;
+        if (dlg.DoModal() != IDOK)
+            return FALSE;
+        newName = dlg.GetPathName();
+    }
+    CWaitCursor wait;
+    // OnSaveDocument reports a failure itself; the temporary file it wrote is gone and an
+    // existing file of that name was never touched, so nothing is deleted here.
+    if (!OnSaveDocument(newName))
+        return FALSE;
+    if (bReplace)
+        SetPathName(newName);
+    return TRUE;
+}
+
+BOOL CPeltaDoc::EditBoardDetails(CWnd* pParent)
+{
+    CBoardDlg dlg(pParent);
+    dlg.m_strCustomer = m_strCustomer;
+    dlg.m_strBoardType = m_strBoardType;
+    dlg.m_strPartNumber = m_strPartNumber;
+    dlg.m_strRevisionNumber = m_strRevisionNumber;
+    dlg.m_strNotes = m_strNotes;
+    dlg.m_strJobNumber = m_strJobNumber;
+    dlg.m_strWorkOrder = m_strWorkOrder;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    const CString details[7] = {dlg.m_strCustomer, dlg.m_strBoardType, dlg.m_strPartNumber,
+                                dlg.m_strRevisionNumber, dlg.m_strNotes, dlg.m_strJobNumber,
+                                dlg.m_strWorkOrder};
+    SetBoardDetails(details);
     return TRUE;
 }
 

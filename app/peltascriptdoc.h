@@ -1,11 +1,11 @@
 // The test document: trace definitions, logged coupon traces, board details, counters, the
 // report filter and sort order, and the deletion-undo stack; stored in "*.tds" files.
 #pragma once
-#include "afx.h"
+#include "afxwin.h"
 #include "tracedef.h"
 #include "undoentry.h"
 
-class CPeltaDoc : public CObject {
+class CPeltaDoc : public CDocument {
     DECLARE_DYNCREATE(CPeltaDoc)
 public:
     enum { SCHEMA = 7 };
@@ -19,10 +19,15 @@ public:
     // empty) document.
     void Serialize(CArchive& ar) override;
 
-    BOOL OnNewDocument();
+    BOOL OnNewDocument() override;
     // Frees the definitions, the logged traces and the undo stack; the counters and texts
     // go back to their construction values.
-    void DeleteContents();
+    void DeleteContents() override;
+    // Save and Save As: the program's own Save As dialog ("*.tds", starting in the data
+    // directory). The file is written to a temporary file that replaces the old one only
+    // when complete, so a failed save leaves any existing file as it was; the document then
+    // keeps its path and stays modified.
+    BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE) override;
 
     // Reads or writes a ".tds" file. Writing goes to a temporary file that replaces the old
     // one only when complete. On failure strError holds the reason; a failed read leaves the
@@ -53,8 +58,9 @@ public:
     // Operator and serial of every logged trace of one coupon; returns the number of traces.
     int SetCouponDetails(int nCouponID, LPCWSTR lpszSerial, LPCWSTR lpszOperator);
 
-    void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
-    BOOL IsModified() const { return m_bModified; }
+    // Runs the Board Details dialog on the seven details; OK takes them (marking the
+    // document modified when they changed). Returns TRUE after OK.
+    BOOL EditBoardDetails(CWnd* pParent);
 
     ZTrace* m_pTraces;
     CTraceDef* m_pDefinitions;
@@ -76,5 +82,4 @@ public:
 
 private:
     void ResetValues();
-    BOOL m_bModified = FALSE;
 };

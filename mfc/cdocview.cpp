@@ -230,16 +230,12 @@ CFile* CDocument::GetFile(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException*
 
 void CDocument::ReleaseFile(CFile* pFile, BOOL bAbort)
 {
-    if (bAbort) {
+    // A Close that throws leaves the file object to the caller's failure path, which
+    // releases it again with bAbort (and deletes it then, once).
+    if (bAbort)
         pFile->Abort();
-    } else {
-        try {
-            pFile->Close();
-        } catch (...) {
-            delete pFile;
-            throw;
-        }
-    }
+    else
+        pFile->Close();
     delete pFile;
 }
 
