@@ -190,7 +190,9 @@ TEST(Users, MissingFileGrantsEverythingDamagedFileGrantsNothingAndStays)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteAll(path, c.bytes);
-        CUser* head = MakeUser(L"old", L"x", 1);        // replaced by whatever the file holds
+        CUser* head = new CUser;                        // replaced by whatever the file holds
+        head->m_strName = L"old";
+        head->m_nPermissions = -1;
         int perms = -1;
         CString msg;
         EXPECT_FALSE(CUsersFile::LoadAtStart(path, head, perms, msg));
