@@ -1,6 +1,6 @@
 #include "peltascriptdoc.h"
 #include "boarddlg.h"
-#include "settings.h"
+#include "mainfrm.h"
 #include <map>
 #include <vector>
 #include <algorithm>
@@ -62,12 +62,9 @@ BOOL CPeltaDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
     if (newName.IsEmpty()) {
         CFileDialog dlg(FALSE, L"tds", GetTitle(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                         L"PeltaScript Files (*.tds)|*.tds|All Files (*.*)|*.*||");
-        // The main frame keeps the preferences, the data directory among them.
-        CString initialDir;
-        if (CSettings* prefs = dynamic_cast<CSettings*>(AfxGetMainWnd()))
-            initialDir = prefs->m_strDataDir;
-        if (!initialDir.IsEmpty())
-            dlg.m_ofn.lpstrInitialDir = initialDir;
+        CMainFrame* pFrame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
+        if (pFrame != nullptr && !pFrame->m_strDataDir.IsEmpty())
+            dlg.m_ofn.lpstrInitialDir = pFrame->m_strDataDir;
         if (dlg.DoModal() != IDOK)
             return FALSE;
         newName = dlg.GetPathName();

@@ -99,6 +99,19 @@ public:
     void SetText(LPCTSTR) override {}
 };
 
+BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+// A flat toolbar leaves its background to the frame, which may not paint; the bar paints it.
+BOOL CToolBar::OnEraseBkgnd(CDC* pDC)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    pDC->FillSolidRect(&rc, ::GetSysColor(COLOR_BTNFACE));
+    return TRUE;
+}
+
 CToolBar::~CToolBar()
 {
     if (m_hbmImageWell != nullptr)

@@ -116,10 +116,12 @@ public:
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 protected:
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     HBITMAP m_hbmImageWell = nullptr;
     int m_cyHeight = 0;
     CSize m_sizeButton{23, 22};
     CSize m_sizeImage{16, 15};
+    DECLARE_MESSAGE_MAP()
 };
 
 class CStatusBar : public CControlBar {

@@ -30,6 +30,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
     ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
     ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
+    ON_NOTIFY_EX_RANGE(TBN_HOTITEMCHANGE, 0, 0xFFFF, OnToolBarHotItem)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
@@ -498,6 +499,19 @@ BOOL CFrameWnd::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
     lstrcpynW(pTTT->szText, tip, (int)_countof(pTTT->szText));
     *pResult = 0;
     return TRUE;
+}
+
+BOOL CFrameWnd::OnToolBarHotItem(UINT, NMHDR* pNMHDR, LRESULT*)
+{
+    // Fly-by help: the prompt of the button under the pointer, "Ready" when it leaves.
+    CControlBar* pBar = DYNAMIC_DOWNCAST(CControlBar, CWnd::FromHandlePermanent(pNMHDR->hwndFrom));
+    if (pBar == nullptr || !(pBar->GetBarStyle() & CBRS_FLYBY))
+        return FALSE;
+    NMTBHOTITEM* pHot = (NMTBHOTITEM*)pNMHDR;
+    UINT nID = (pHot->dwFlags & HICF_LEAVING) ? AFX_IDS_IDLEMESSAGE : (UINT)pHot->idNew;
+    m_nIDTracking = nID == AFX_IDS_IDLEMESSAGE ? 0 : nID;
+    SetMessageText(nID);
+    return FALSE;
 }
 
 void CFrameWnd::OnDropFiles(HDROP hDropInfo)

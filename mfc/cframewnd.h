@@ -100,6 +100,7 @@ protected:
     afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
     afx_msg BOOL OnBarCheck(UINT nID);
     afx_msg BOOL OnToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg BOOL OnToolBarHotItem(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
     LPCTSTR GetIconWndClass(DWORD dwDefaultStyle, UINT nIDResource);
 
     CString m_strTitle;

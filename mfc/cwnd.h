@@ -286,7 +286,15 @@ public:
     virtual void EndModalLoop(int nResult);
 
     // Message processing
-    virtual BOOL PreTranslateMessage(MSG* pMsg) { return FALSE; }
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+
+    // Tooltips for areas of this window: once enabled, mouse moves over the window ask
+    // OnToolHitTest which tool is under the pointer; the tool's text is asked for with
+    // TTN_NEEDTEXT when it has none.
+    BOOL EnableToolTips(BOOL bEnable = TRUE);
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const;
+    void FilterToolTipMessage(MSG* pMsg);
+    static void PASCAL CancelToolTips(BOOL bKeys = FALSE);
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,7 @@
 // Resource identifiers.
 #pragma once
-#define IDR_MAINFRAME 128
+#include "afxres.h"
+#define IDR_MAINFRAME 301
 #define IDR_PELTATYPE 129
+#include "mainframe_ids.h"
 #include "documents_ids.h"

@@ -1,0 +1,7 @@
+#include "peltascriptview.h"
+
+IMPLEMENT_DYNCREATE(CPeltaView, CView)
+
+void CPeltaView::OnDraw(CDC*)
+{
+}
