@@ -379,3 +379,27 @@ TEST(SerialNumberDialog, AsksForTheNextSerial)
     EXPECT_EQ(dlg.m_strSerial, CString(L"100"));
     EXPECT_TRUE(drv.unexpected.empty());
 }
+
+TEST(BoardDialog, DocumentTakesBoardDetailsOnlyOnOKAndIsThenModified)
+{
+    CPeltaDoc doc;
+    doc.m_strCustomer = L"Acme";
+    D drv;
+    drv.Then([](HWND h) {
+        EXPECT_EQ(D::Text(h, IDC_BOARD_CUSTOMER), L"Acme");
+        D::SetText(h, IDC_BOARD_PART_NUMBER, L"PN-9");
+        D::Click(h, IDCANCEL);
+    });
+    EXPECT_FALSE(doc.EditBoardDetails(nullptr));
+    EXPECT_TRUE(doc.m_strPartNumber.IsEmpty());
+    EXPECT_FALSE(doc.IsModified());
+
+    drv.Then([](HWND h) {
+        D::SetText(h, IDC_BOARD_PART_NUMBER, L"PN-9");
+        D::Click(h, IDOK);
+    });
+    EXPECT_TRUE(doc.EditBoardDetails(nullptr));
+    EXPECT_EQ(doc.m_strPartNumber, CString(L"PN-9"));
+    EXPECT_EQ(doc.m_strCustomer, CString(L"Acme"));
+    EXPECT_TRUE(doc.IsModified());
+}
