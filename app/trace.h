@@ -8,16 +8,7 @@
 #pragma once
 #include "afx.h"
 #include "criteria.h"
-
-// One chart point: x then y. The trace's point arrays have exactly this layout so that they
-// can be handed to the chart as they are (y holds the impedance).
-#ifndef PELTA_TAGSERIEPOINT_DEFINED
-#define PELTA_TAGSERIEPOINT_DEFINED
-typedef struct tagSERIEPOINT {
-    double x;
-    double y;
-} SERIEPOINT;
-#endif
+#include "chart/seriepoint.h"
 
 enum {
     XORIGIN_END_OF_CABLE = 0,   // X axis starts at the end of the probe cable

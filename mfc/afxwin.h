@@ -21,4 +21,3 @@
 #include "ccontrolbar.h"
 #include "cdocview.h"
 #include "cfiledialog.h"
-#include "crecttracker.h"

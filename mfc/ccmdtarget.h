@@ -134,53 +134,56 @@ protected: \
 // Entry helpers. The thunk casts the target to the class whose map holds the entry.
 #define AFX_THUNK(body) [](CCmdTarget* _t, AFX_CALLARGS& _a) -> BOOL { ThisClass* _p = static_cast<ThisClass*>(_t); (void)_p; (void)_a; body }
 #define AFX_MSG_ENTRY(msg, body) {AfxEntryMessage, (UINT)(msg), 0, 0, 0, nullptr, AFX_THUNK(body)},
+// A named handler, written either as OnFoo or as &CClass::OnFoo, called with the signature the
+// entry requires (a mismatch is a compile error).
+#define AFX_PMF(type, memberFxn) (_p->*(static_cast<type>(memberFxn)))
 
 // ---- commands and updates ----
 #define ON_COMMAND(id, memberFxn) \
-    {AfxEntryCommand, WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(_p->memberFxn(); return TRUE;)},
+    {AfxEntryCommand, WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(AFX_PMF(void (ThisClass::*)(), memberFxn)(); return TRUE;)},
 #define ON_COMMAND_EX(id, memberFxn) \
-    {AfxEntryCommand, WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(return _p->memberFxn(_a.nID) ? TRUE : FALSE;)},
+    {AfxEntryCommand, WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(return AFX_PMF(BOOL (ThisClass::*)(UINT), memberFxn)(_a.nID) ? TRUE : FALSE;)},
 #define ON_COMMAND_RANGE(id, idLast, memberFxn) \
-    {AfxEntryCommand, WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(idLast), nullptr, AFX_THUNK(_p->memberFxn(_a.nID); return TRUE;)},
+    {AfxEntryCommand, WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(idLast), nullptr, AFX_THUNK(AFX_PMF(void (ThisClass::*)(UINT), memberFxn)(_a.nID); return TRUE;)},
 #define ON_COMMAND_EX_RANGE(id, idLast, memberFxn) \
-    {AfxEntryCommand, WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(idLast), nullptr, AFX_THUNK(return _p->memberFxn(_a.nID) ? TRUE : FALSE;)},
+    {AfxEntryCommand, WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(idLast), nullptr, AFX_THUNK(return AFX_PMF(BOOL (ThisClass::*)(UINT), memberFxn)(_a.nID) ? TRUE : FALSE;)},
 #define ON_UPDATE_COMMAND_UI(id, memberFxn) \
-    {AfxEntryUpdate, WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(_p->memberFxn((CCmdUI*)_a.pExtra); return TRUE;)},
+    {AfxEntryUpdate, WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(AFX_PMF(void (ThisClass::*)(CCmdUI*), memberFxn)((CCmdUI*)_a.pExtra); return TRUE;)},
 #define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn) \
-    {AfxEntryUpdate, WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(idLast), nullptr, AFX_THUNK(_p->memberFxn((CCmdUI*)_a.pExtra); return TRUE;)},
+    {AfxEntryUpdate, WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(idLast), nullptr, AFX_THUNK(AFX_PMF(void (ThisClass::*)(CCmdUI*), memberFxn)((CCmdUI*)_a.pExtra); return TRUE;)},
 
 // ---- control notifications through WM_COMMAND ----
 #define ON_CONTROL(wNotifyCode, id, memberFxn) \
-    {AfxEntryCommand, WM_COMMAND, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(_p->memberFxn(); return TRUE;)},
+    {AfxEntryCommand, WM_COMMAND, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(AFX_PMF(void (ThisClass::*)(), memberFxn)(); return TRUE;)},
 #define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn) \
-    {AfxEntryCommand, WM_COMMAND, (UINT)(wNotifyCode), (UINT)(id), (UINT)(idLast), nullptr, AFX_THUNK(_p->memberFxn(_a.nID); return TRUE;)},
+    {AfxEntryCommand, WM_COMMAND, (UINT)(wNotifyCode), (UINT)(id), (UINT)(idLast), nullptr, AFX_THUNK(AFX_PMF(void (ThisClass::*)(UINT), memberFxn)(_a.nID); return TRUE;)},
 #define ON_CONTROL_REFLECT(wNotifyCode, memberFxn) \
-    {AfxEntryReflectCommand, WM_COMMAND, (UINT)(wNotifyCode), 0, 0, nullptr, AFX_THUNK(_p->memberFxn(); return TRUE;)},
+    {AfxEntryReflectCommand, WM_COMMAND, (UINT)(wNotifyCode), 0, 0, nullptr, AFX_THUNK(AFX_PMF(void (ThisClass::*)(), memberFxn)(); return TRUE;)},
 #define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn) \
-    {AfxEntryReflectCommand, WM_COMMAND, (UINT)(wNotifyCode), 0, 0, nullptr, AFX_THUNK(return _p->memberFxn() ? TRUE : FALSE;)},
+    {AfxEntryReflectCommand, WM_COMMAND, (UINT)(wNotifyCode), 0, 0, nullptr, AFX_THUNK(return AFX_PMF(BOOL (ThisClass::*)(), memberFxn)() ? TRUE : FALSE;)},
 
 // ---- WM_NOTIFY ----
 #define AFX_NOTIFY_ARGS ((AFX_NOTIFY*)_a.pExtra)->pNMHDR, ((AFX_NOTIFY*)_a.pExtra)->pResult
 #define ON_NOTIFY(wNotifyCode, id, memberFxn) \
-    {AfxEntryNotify, WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(_p->memberFxn(AFX_NOTIFY_ARGS); return TRUE;)},
+    {AfxEntryNotify, WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(AFX_PMF(void (ThisClass::*)(NMHDR*, LRESULT*), memberFxn)(AFX_NOTIFY_ARGS); return TRUE;)},
 #define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn) \
-    {AfxEntryNotify, WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(idLast), nullptr, AFX_THUNK(_p->memberFxn(_a.nID, AFX_NOTIFY_ARGS); return TRUE;)},
+    {AfxEntryNotify, WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(idLast), nullptr, AFX_THUNK(AFX_PMF(void (ThisClass::*)(UINT, NMHDR*, LRESULT*), memberFxn)(_a.nID, AFX_NOTIFY_ARGS); return TRUE;)},
 #define ON_NOTIFY_EX(wNotifyCode, id, memberFxn) \
-    {AfxEntryNotify, WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(return _p->memberFxn(_a.nID, AFX_NOTIFY_ARGS) ? TRUE : FALSE;)},
+    {AfxEntryNotify, WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(return AFX_PMF(BOOL (ThisClass::*)(UINT, NMHDR*, LRESULT*), memberFxn)(_a.nID, AFX_NOTIFY_ARGS) ? TRUE : FALSE;)},
 #define ON_NOTIFY_EX_RANGE(wNotifyCode, id, idLast, memberFxn) \
-    {AfxEntryNotify, WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(idLast), nullptr, AFX_THUNK(return _p->memberFxn(_a.nID, AFX_NOTIFY_ARGS) ? TRUE : FALSE;)},
+    {AfxEntryNotify, WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(idLast), nullptr, AFX_THUNK(return AFX_PMF(BOOL (ThisClass::*)(UINT, NMHDR*, LRESULT*), memberFxn)(_a.nID, AFX_NOTIFY_ARGS) ? TRUE : FALSE;)},
 #define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn) \
-    {AfxEntryReflectNotify, WM_NOTIFY, (UINT)(wNotifyCode), 0, 0, nullptr, AFX_THUNK(_p->memberFxn(AFX_NOTIFY_ARGS); return TRUE;)},
+    {AfxEntryReflectNotify, WM_NOTIFY, (UINT)(wNotifyCode), 0, 0, nullptr, AFX_THUNK(AFX_PMF(void (ThisClass::*)(NMHDR*, LRESULT*), memberFxn)(AFX_NOTIFY_ARGS); return TRUE;)},
 #define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn) \
-    {AfxEntryReflectNotify, WM_NOTIFY, (UINT)(wNotifyCode), 0, 0, nullptr, AFX_THUNK(return _p->memberFxn(AFX_NOTIFY_ARGS) ? TRUE : FALSE;)},
+    {AfxEntryReflectNotify, WM_NOTIFY, (UINT)(wNotifyCode), 0, 0, nullptr, AFX_THUNK(return AFX_PMF(BOOL (ThisClass::*)(NMHDR*, LRESULT*), memberFxn)(AFX_NOTIFY_ARGS) ? TRUE : FALSE;)},
 
 // ---- user and registered messages ----
 #define ON_MESSAGE(message, memberFxn) \
-    AFX_MSG_ENTRY(message, _a.lResult = _p->memberFxn(_a.wParam, _a.lParam); return TRUE;)
+    AFX_MSG_ENTRY(message, _a.lResult = AFX_PMF(LRESULT (ThisClass::*)(WPARAM, LPARAM), memberFxn)(_a.wParam, _a.lParam); return TRUE;)
 #define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn) \
-    {AfxEntryRegistered, 0, 0, 0, 0, &(nMessageVariable), AFX_THUNK(_a.lResult = _p->memberFxn(_a.wParam, _a.lParam); return TRUE;)},
+    {AfxEntryRegistered, 0, 0, 0, 0, &(nMessageVariable), AFX_THUNK(_a.lResult = AFX_PMF(LRESULT (ThisClass::*)(WPARAM, LPARAM), memberFxn)(_a.wParam, _a.lParam); return TRUE;)},
 #define ON_THREAD_MESSAGE(message, memberFxn) \
-    AFX_MSG_ENTRY(message, _p->memberFxn(_a.wParam, _a.lParam); return TRUE;)
+    AFX_MSG_ENTRY(message, AFX_PMF(void (ThisClass::*)(WPARAM, LPARAM), memberFxn)(_a.wParam, _a.lParam); return TRUE;)
 
 // ---- control notification shorthands ----
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
@@ -259,6 +262,12 @@ protected: \
 #define ON_WM_NCLBUTTONUP() AFX_MSG_ENTRY(WM_NCLBUTTONUP, _p->OnNcLButtonUp((UINT)_a.wParam, AFX_PT(_a.lParam)); return TRUE;)
 #define ON_WM_NCLBUTTONDBLCLK() AFX_MSG_ENTRY(WM_NCLBUTTONDBLCLK, _p->OnNcLButtonDblClk((UINT)_a.wParam, AFX_PT(_a.lParam)); return TRUE;)
 #define ON_WM_NCMOUSEMOVE() AFX_MSG_ENTRY(WM_NCMOUSEMOVE, _p->OnNcMouseMove((UINT)_a.wParam, AFX_PT(_a.lParam)); return TRUE;)
+#define ON_WM_NCRBUTTONDOWN() AFX_MSG_ENTRY(WM_NCRBUTTONDOWN, _p->OnNcRButtonDown((UINT)_a.wParam, AFX_PT(_a.lParam)); return TRUE;)
+#define ON_WM_NCRBUTTONUP() AFX_MSG_ENTRY(WM_NCRBUTTONUP, _p->OnNcRButtonUp((UINT)_a.wParam, AFX_PT(_a.lParam)); return TRUE;)
+#define ON_WM_NCMBUTTONDOWN() AFX_MSG_ENTRY(WM_NCMBUTTONDOWN, _p->OnNcMButtonDown((UINT)_a.wParam, AFX_PT(_a.lParam)); return TRUE;)
+#define ON_WM_MOUSEHWHEEL() AFX_MSG_ENTRY(WM_MOUSEHWHEEL, _p->OnMouseHWheel((UINT)LOWORD(_a.wParam), (short)HIWORD(_a.wParam), AFX_PT(_a.lParam)); return TRUE;)
+#define ON_WM_VKEYTOITEM() AFX_MSG_ENTRY(WM_VKEYTOITEM, _a.lResult = (LRESULT)_p->OnVKeyToItem((UINT)LOWORD(_a.wParam), (CListBox*)CWnd::FromHandle((HWND)_a.lParam), (UINT)HIWORD(_a.wParam)); return TRUE;)
+#define ON_WM_CHARTOITEM() AFX_MSG_ENTRY(WM_CHARTOITEM, _a.lResult = (LRESULT)_p->OnCharToItem((UINT)LOWORD(_a.wParam), (CListBox*)CWnd::FromHandle((HWND)_a.lParam), (UINT)HIWORD(_a.wParam)); return TRUE;)
 #define ON_WM_NCACTIVATE() AFX_MSG_ENTRY(WM_NCACTIVATE, _a.lResult = (LRESULT)_p->OnNcActivate((BOOL)_a.wParam); return TRUE;)
 #define ON_WM_CTLCOLOR() AFX_MSG_ENTRY(WM_CTLCOLOR, _a.lResult = (LRESULT)_p->OnCtlColor(CDC::FromHandle((HDC)_a.wParam), CWnd::FromHandle((HWND)_a.lParam), (UINT)_a.nCode); return TRUE;)
 #define ON_WM_DRAWITEM() AFX_MSG_ENTRY(WM_DRAWITEM, _p->OnDrawItem((int)_a.wParam, (LPDRAWITEMSTRUCT)_a.lParam); _a.lResult = TRUE; return TRUE;)

@@ -165,14 +165,33 @@ BOOL CToolBar::LoadToolBar(LPCTSTR lpszResourceName)
         return FALSE;
     const WORD* pData = (const WORD*)::LockResource(hGlobal);
     DWORD cb = ::SizeofResource(hInst, hRsrc);
-    if (pData == nullptr || cb < 8 || pData[0] != 1)
+    if (pData == nullptr || cb < 8)
         return FALSE;
-    WORD wWidth = pData[1], wHeight = pData[2], wCount = pData[3];
-    if (cb < (DWORD)(8 + 2 * wCount))
-        return FALSE;
-    std::vector<UINT> items(wCount);
-    for (WORD i = 0; i < wCount; i++)
-        items[i] = pData[4 + i];
+    WORD wWidth, wHeight;
+    std::vector<UINT> items;
+    if (pData[0] == 1) {
+        wWidth = pData[1];
+        wHeight = pData[2];
+        WORD wCount = pData[3];
+        if (cb < (DWORD)(8 + 2 * wCount))
+            return FALSE;
+        for (WORD i = 0; i < wCount; i++)
+            items.push_back(pData[4 + i]);
+    } else {
+        // The layout the GNU resource compiler writes for a TOOLBAR statement: width, height,
+        // count and the commands, all 32-bit.
+        const DWORD* pd = (const DWORD*)pData;
+        if (cb < 12)
+            return FALSE;
+        wWidth = (WORD)pd[0];
+        wHeight = (WORD)pd[1];
+        DWORD dwCount = pd[2];
+        if (dwCount > 0xFFFF || cb < 12 + 4 * dwCount)
+            return FALSE;
+        for (DWORD i = 0; i < dwCount; i++)
+            items.push_back(pd[3 + i]);
+    }
+    WORD wCount = (WORD)items.size();
     BOOL bResult = SetButtons(items.data(), wCount);
     if (bResult) {
         SetSizes(CSize(wWidth + 7, wHeight + 7), CSize(wWidth, wHeight));

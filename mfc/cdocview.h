@@ -119,9 +119,13 @@ protected:
     afx_msg void OnPaint();
     afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
     afx_msg LRESULT OnInitialUpdateMsg(WPARAM, LPARAM) { OnInitialUpdate(); return 0; }
+    friend class CDocument;
+
+public:
+    // Public so message maps of derived views may name them as &CView::OnFilePrint.
     afx_msg void OnFilePrint();
     afx_msg void OnFilePrintPreview() { OnFilePrint(); }
-    friend class CDocument;
+protected:
     DECLARE_MESSAGE_MAP()
 };
 

@@ -11,6 +11,7 @@
 #endif
 
 class CScrollBar;
+class CListBox;
 class CWinApp;
 CWinApp* AFXAPI AfxGetApp();
 CWnd* AFXAPI AfxGetMainWnd();
@@ -351,6 +352,12 @@ public:
     afx_msg void OnNcLButtonDblClk(UINT, CPoint) { Default(); }
     afx_msg void OnNcMouseMove(UINT, CPoint) { Default(); }
     afx_msg BOOL OnNcActivate(BOOL) { return (BOOL)Default(); }
+    afx_msg void OnNcRButtonDown(UINT, CPoint) { Default(); }
+    afx_msg void OnNcRButtonUp(UINT, CPoint) { Default(); }
+    afx_msg void OnNcMButtonDown(UINT, CPoint) { Default(); }
+    afx_msg void OnMouseHWheel(UINT, short, CPoint) { Default(); }
+    afx_msg int OnVKeyToItem(UINT, CListBox*, UINT) { return (int)Default(); }
+    afx_msg int OnCharToItem(UINT, CListBox*, UINT) { return (int)Default(); }
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);

@@ -126,6 +126,15 @@ TEST(Skeleton, DocumentTypeMenuWhileADocumentIsOpenAndTheFrameMenuWithout)
     ASSERT_NE(pFrame->MDIGetActive(), nullptr);
     EXPECT_NE(pFrame->MDIGetActive()->GetActiveDocument(), nullptr);
 
+    // The toolbar from its resource: New, Open, Save, a gap, then the four test buttons.
+    CWnd* pBar = pFrame->GetDescendantWindow(AFX_IDW_TOOLBAR, TRUE);
+    ASSERT_NE(pBar, nullptr);
+    EXPECT_EQ(pBar->SendMessage(TB_BUTTONCOUNT), 8);
+    EXPECT_EQ(pBar->SendMessage(TB_COMMANDTOINDEX, ID_FILE_NEW), 0);
+    EXPECT_EQ(pBar->SendMessage(TB_COMMANDTOINDEX, ID_APP_ABOUT), 7);
+    CSize button((DWORD)pBar->SendMessage(TB_GETBUTTONSIZE));
+    EXPECT_EQ(button, CSize(40, 34));
+
     HMENU hMenu = ::GetMenu(pFrame->m_hWnd);
     std::vector<CString> top = MenuTexts(hMenu);
     EXPECT_TRUE(Contains(top, L"&File"));

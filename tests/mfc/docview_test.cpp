@@ -163,7 +163,7 @@ protected:
     {
         app.CloseAllDocuments(FALSE);
         app.m_pMainWnd = nullptr;   // closing the test's frame must not end the message loop
-        if (::IsWindow(pMain->m_hWnd))
+        if (pMain != nullptr && ::IsWindow(pMain->m_hWnd))
             pMain->DestroyWindow();
         AfxSetMessageBoxHook(nullptr);
         AfxSetFileDialogHook(nullptr);
@@ -295,6 +295,35 @@ TEST_F(DocView, SavePromptOnCloseFollowsTheAnswer)
     pMain->MDIGetActive()->SendMessage(WM_CLOSE);
     EXPECT_EQ(prompts.texts.size(), before + 1);
     EXPECT_EQ(DocCount(), 0);
+}
+
+TEST_F(DocView, ClosingTheMainWindowAsksForModifiedDocumentsAndCancelKeepsItOpen)
+{
+    CRouteDoc* pDoc = NewDoc();
+    ASSERT_NE(pDoc, nullptr);
+    NewDoc();   // an unmodified second document: no question for it
+    pDoc->SetModifiedFlag();
+
+    prompts.answer = IDCANCEL;
+    pMain->SendMessage(WM_CLOSE);
+    ASSERT_EQ(prompts.texts.size(), 1u);
+    EXPECT_TRUE(::IsWindow(pMain->m_hWnd));
+    EXPECT_EQ(DocCount(), 2);
+
+    prompts.answer = IDNO;
+    HWND hMain = pMain->m_hWnd;
+    pMain->SendMessage(WM_CLOSE);   // deletes the frame
+    EXPECT_EQ(prompts.texts.size(), 2u);
+    EXPECT_FALSE(::IsWindow(hMain));
+    EXPECT_EQ(DocCount(), 0);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    // The main window going away ends the message loop.
+    MSG msg;
+    bool quit = false;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        quit |= msg.message == WM_QUIT;
+    EXPECT_TRUE(quit);
+    pMain = nullptr;
 }
 
 TEST_F(DocView, FailedSaveKeepsTheOldFileAndFailedOpenCreatesNoDocument)

@@ -1,0 +1,1189 @@
+#include "xgraphaxis.h"
+#include "xgraph.h"
+#include "xgraphdataserie.h"
+#include "penselector.h"
+#include "brushselector.h"
+#include "fontselector.h"
+#include "quickfont.h"
+#include "markers.h"
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+IMPLEMENT_SERIAL(CXGraphAxis, CXGraphObject, 1)
+
+namespace {
+
+// Seconds per automatic date/time step; -1 ends the table.
+const double TimeSteps[36] = {
+    0.0,
+    1, 2, 5, 10, 15, 20, 30,
+    60, 120, 300, 600, 900, 1800,
+    3600, 7200, 14400, 28800, 36000, 43200,
+    86400, 172800, 345600,
+    604800.0 * 1, 604800.0 * 2, 604800.0 * 4, 604800.0 * 8, 604800.0 * 12, 604800.0 * 26,
+    604800.0 * 52, 604800.0 * 104, 604800.0 * 260, 604800.0 * 520, 604800.0 * 1040,
+    604800.0 * 2600,
+    -1.0,
+};
+
+const double GridStart1970 = 25569.0;   // 1970-01-01 as a class-library date
+const int MaxTicks = 2000;              // more ticks than this are not drawn one by one
+
+// Pixels come from doubles that may lie far outside any window; keep them inside the range
+// the system's drawing accepts.
+int ToPixel(double v)
+{
+    if (std::isnan(v)) return 0;
+    if (v > 1e8) return 100000000;
+    if (v < -1e8) return -100000000;
+    return (int)v;
+}
+
+CSize MeasureUnscaled(CDC* pDC, CFont* pFont, const CString& text)
+{
+    CFont* pOld = pDC->SelectObject(pFont);
+    CSize size;
+    if (text.Find(L'\n') >= 0) {
+        CRect rc(0, 0, 0, 0);
+        int h = pDC->CDC::DrawText(text, &rc, DT_CALCRECT | DT_CENTER | DT_VCENTER);
+        size = CSize(rc.Width(), h);
+    } else {
+        size = pDC->GetTextExtent(text);
+    }
+    pDC->SelectObject(pOld);
+    return size;
+}
+
+void MakeFont(CFont& font, const CString& face, int height, int weight)
+{
+    font.DeleteObject();
+    font.CreateFont(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_CHARACTER_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, face);
+}
+
+LOGFONT FontDescription(CFont& font)
+{
+    LOGFONT lf;
+    std::memset(&lf, 0, sizeof lf);
+    if (font.GetSafeHandle()) font.GetLogFont(&lf);
+    return lf;
+}
+
+void WriteLogFont(CArchive& ar, const LOGFONT& lf)
+{
+    ar.Write(&lf, sizeof(LOGFONT));
+}
+
+void ReadLogFont(CArchive& ar, LOGFONT& lf)
+{
+    ar.EnsureRead(&lf, sizeof(LOGFONT));
+    lf.lfFaceName[LF_FACESIZE - 1] = 0;
+}
+
+} // namespace
+
+double StepRemainder(double a, double b)
+{
+    if (!(b > 0.0) || !std::isfinite(a) || !std::isfinite(b)) return 0.0;
+    double k = std::floor(std::fabs(a) / b);
+    while (k > 0 && k * b > std::fabs(a)) k -= 1.0;
+    return a >= 0 ? a - k * b : a + k * b;
+}
+
+double RoundValue(double x, int nDecimals)
+{
+    double t = x * std::pow(10.0, nDecimals + 1);
+    t += x >= 0 ? 5.0 : -5.0;
+    t /= 10.0;
+    t = std::trunc(t);
+    return t / std::pow(10.0, nDecimals);
+}
+
+CString FormatDoubleSafe(const CString& strFormat, double fValue)
+{
+    const std::wstring& f = strFormat.str();
+    int conversions = 0;
+    bool ok = true;
+    for (size_t i = 0; i < f.size() && ok; ++i) {
+        if (f[i] != L'%') continue;
+        ++i;
+        if (i < f.size() && f[i] == L'%') continue;
+        while (i < f.size() && wcschr(L"-+ #0", f[i])) ++i;
+        while (i < f.size() && iswdigit(f[i])) ++i;
+        if (i < f.size() && f[i] == L'.') {
+            ++i;
+            while (i < f.size() && iswdigit(f[i])) ++i;
+        }
+        if (i < f.size() && (f[i] == L'l' || f[i] == L'L')) ++i;
+        if (i < f.size() && wcschr(L"eEfFgGaA", f[i]) && f[i] != 0)
+            ++conversions;
+        else
+            ok = false;
+    }
+    CString s;
+    if (ok && conversions == 1)
+        s.Format(strFormat, fValue);
+    else
+        s.Format(L"%5.1f", fValue);
+    return s;
+}
+
+CString FormatDateSafe(const CString& strFormat, double fDate)
+{
+    // The runtime's time formatting stops the program on a conversion it does not know, so
+    // only the date and time conversions pass; any other format gives date and time.
+    const std::wstring& f = strFormat.str();
+    bool ok = true;
+    for (size_t i = 0; i < f.size() && ok; ++i) {
+        if (f[i] != L'%') continue;
+        ++i;
+        if (i < f.size() && f[i] == L'#') ++i;
+        ok = i < f.size() && wcschr(L"aAbBcdHIjmMpSUwWxXyYzZ%", f[i]) && f[i] != 0;
+    }
+    return COleDateTime(fDate).Format(ok ? (LPCWSTR)strFormat : L"%Y-%m-%d %H:%M:%S");
+}
+
+CXGraphAxis::CXGraphAxis()
+    : m_fInitialMin(DBL_MAX), m_fInitialMax(-DBL_MAX), m_fMin(DBL_MAX), m_fMax(-DBL_MAX), m_fStep(0.1),
+      m_fReservedRoom(0.0), m_fKeyRoom(0.0), m_fSpan(1.0), m_fFirstTickValue(0.0), m_nTop(0), m_nLeft(0),
+      m_nLength(1), m_clChart(0, 0, 0, 0), m_AxisKind(xAxis), m_AxisType(1), m_Placement(apAutomatic),
+      m_bShowSerieKeys(true), m_bDateTime(false), m_bShowGrid(true), m_bAutoScale(true), m_cLabel(L" "),
+      m_cDisplayFmt(L"%5.1f"), m_nArrowSize(5), m_nKeySize(10), m_nTickSize(5), m_crGridColor(0x969696),
+      m_crTextColor(0), m_nGridStyle(PS_DOT)
+{
+    m_crColor = 0;
+    SetFont(L"Arial", 13, 400);
+    SetTitleFont(L"Arial", 14, 700);
+}
+
+CXGraphAxis::CXGraphAxis(const CXGraphAxis& src) : CXGraphAxis()
+{
+    *this = src;
+}
+
+CXGraphAxis& CXGraphAxis::operator=(const CXGraphAxis& src)
+{
+    if (this == &src) return *this;
+    m_bAutoScale = src.m_bAutoScale;
+    m_bVisible = src.m_bVisible;
+    m_bShowGrid = src.m_bShowGrid;
+    m_cDisplayFmt = src.m_cDisplayFmt;
+    m_cLabel = src.m_cLabel;
+    m_fInitialMax = src.m_fInitialMax;
+    m_fInitialMin = src.m_fInitialMin;
+    m_fMax = src.m_fMax;
+    m_fMin = src.m_fMin;
+    m_fStep = src.m_fStep;
+    m_nTop = src.m_nTop;
+    m_nLeft = src.m_nLeft;
+    m_AxisKind = src.m_AxisKind;
+    m_nArrowSize = src.m_nArrowSize;
+    m_nTickSize = src.m_nTickSize;
+    m_pGraph = src.m_pGraph;
+    m_crColor = src.m_crColor;
+    m_crGridColor = src.m_crGridColor;
+    m_crTextColor = src.m_crTextColor;
+    m_nGridStyle = src.m_nGridStyle;
+    m_fReservedRoom = src.m_fReservedRoom;
+    m_bDateTime = src.m_bDateTime;
+    m_fKeyRoom = src.m_fKeyRoom;
+    m_fSpan = src.m_fSpan;
+    m_nLength = src.m_nLength;
+    m_nKeySize = src.m_nKeySize;
+    m_Placement = src.m_Placement;
+    m_AxisType = src.m_AxisType;
+    m_bShowSerieKeys = src.m_bShowSerieKeys;
+    m_ColorRanges = src.m_ColorRanges;
+    m_ZoomHistory = src.m_ZoomHistory;
+    m_AxisMarkers = src.m_AxisMarkers;
+    m_fFirstTickValue = 0.0;
+    LOGFONT lf = FontDescription(const_cast<CXGraphAxis&>(src).m_Font);
+    SetFont(&lf);
+    lf = FontDescription(const_cast<CXGraphAxis&>(src).m_TitleFont);
+    SetTitleFont(&lf);
+    return *this;
+}
+
+CXGraphAxis::~CXGraphAxis()
+{
+    m_Font.DeleteObject();
+    m_TitleFont.DeleteObject();
+}
+
+CRect CXGraphAxis::PlotRect() const
+{
+    if (m_pGraph) return m_pGraph->m_clInnerRect;
+    return m_clChart;
+}
+
+// ---- ranges --------------------------------------------------------------------------------
+
+bool CXGraphAxis::SetRange(double fMin, double fMax, double fStep)
+{
+    if (!std::isfinite(fMin) || !std::isfinite(fMax) || fMin > fMax) return false;
+    if (m_AxisType != 0) {
+        if (fMin == fMax) {
+            fMin -= 1.0;
+            fMax += 1.0;
+        }
+        m_fMin = fMin;
+        m_fMax = fMax;
+        // Ticks are counted upwards: a negative or non-finite step is chosen afresh.
+        if (!(fStep > 0.0) || !std::isfinite(fStep)) {
+            if (m_pGraph && m_pGraph->GetSafeHwnd() && m_pGraph->IsWindowVisible())
+                AutoStep();
+            else
+                m_fStep = (m_fMax - m_fMin) / 10.0;
+        } else {
+            m_fStep = fStep;
+        }
+        return true;
+    }
+    if (fMin == fMax) {
+        fMin *= 0.1;
+        fMax *= 10.0;
+    }
+    m_fStep = 0.0;
+    m_fMin = fMin < 1e-16 ? 1e-16 : fMin;
+    m_fMax = fMax < 1e-15 ? 1e-15 : fMax;
+    return true;
+}
+
+bool CXGraphAxis::SetInitialRange(double fMin, double fMax)
+{
+    if (!std::isfinite(fMin) || !std::isfinite(fMax) || fMin > fMax) return false;
+    if (m_AxisType != 0) {
+        if (fMin == fMax) {
+            fMin -= 1.0;
+            fMax += 1.0;
+        }
+        m_fMin = m_fInitialMin = fMin;
+        m_fMax = m_fInitialMax = fMax;
+        if (m_pGraph && m_pGraph->GetSafeHwnd() && m_pGraph->IsWindowVisible())
+            AutoStep();
+        else
+            m_fStep = (m_fMax - m_fMin) / 10.0;
+        return true;
+    }
+    if (fMin == fMax) {
+        fMin *= 0.1;
+        fMax *= 10.0;
+    }
+    m_fMin = m_fInitialMin = fMin < 1e-16 ? 1e-16 : fMin;
+    m_fMax = m_fInitialMax = fMax < 1e-15 ? 1e-15 : fMax;
+    m_fStep = 0.0;
+    return true;
+}
+
+void CXGraphAxis::ResetRange()
+{
+    m_fMin = m_fInitialMin;
+    m_fMax = m_fInitialMax;
+    m_fStep = (m_fInitialMax - m_fInitialMin) / 10.0;
+}
+
+void CXGraphAxis::GetRange(double* pMin, double* pMax, double* pStep) const
+{
+    if (pMin) *pMin = m_fMin;
+    if (pMax) *pMax = m_fMax;
+    if (pStep) *pStep = m_fStep;
+}
+
+void CXGraphAxis::AutoStep()
+{
+    CRect P = PlotRect();
+    bool own = m_pGraph && m_pGraph->GetSafeHwnd();
+    HDC hdc = own ? ::GetDC(m_pGraph->GetSafeHwnd()) : ::GetDC(nullptr);
+    CDC dc;
+    dc.Attach(hdc);
+    int usable;
+    int label;
+    if (m_AxisKind == yAxis) {
+        usable = P.bottom - (int)(P.top + m_fReservedRoom + m_fKeyRoom);
+        label = GetMaxLabelHeight(&dc);
+    } else {
+        usable = (int)(P.right - m_fReservedRoom - m_fKeyRoom) - P.left;
+        label = GetMaxLabelWidth(&dc);
+    }
+    // A pane too small for its rooms would give a negative step that never reaches the end
+    // of the range.
+    if (usable <= 0) usable = 1;
+    double step = (m_fMax - m_fMin) / usable * label;
+    if (step > 0.0 && std::isfinite(step)) m_fStep = step;
+    else if (m_fMax > m_fMin) m_fStep = (m_fMax - m_fMin) / 10.0;
+    dc.Detach();
+    ::ReleaseDC(own ? m_pGraph->GetSafeHwnd() : nullptr, hdc);
+}
+
+void CXGraphAxis::AutoScale(CDC* pDC)
+{
+    CRect P = PlotRect();
+    if (m_AxisType == 0) {
+        // Logarithmic: widen both ends to whole decades.
+        double d = 1e-16;
+        bool done = false;
+        while (m_fMin > d && !done && d < 1e300) {
+            for (double q = d; q < 10 * d; q += d) {
+                if (q >= m_fMin) {
+                    m_fMin = q - d;
+                    done = true;
+                    break;
+                }
+            }
+            if (!done) d *= 10;
+        }
+        d = 1e-16;
+        done = false;
+        while (m_fMax > d && !done && d < 1e300) {
+            for (double q = d; q < 10 * d; q += d) {
+                if (q >= m_fMax) {
+                    m_fMax = q;
+                    done = true;
+                    break;
+                }
+            }
+            if (!done) d *= 10;
+        }
+        if (m_fMin > 0) m_fMin = std::pow(10.0, std::floor(std::log10(m_fMin)));
+        if (m_fMax > 0) m_fMax = std::pow(10.0, std::ceil(std::log10(m_fMax)));
+        return;
+    }
+    int count;
+    if (m_AxisKind == yAxis) {
+        m_fReservedRoom = 2.0 * m_nArrowSize;
+        m_fKeyRoom = DrawSerieKeys(pDC, false);
+        int h = GetMaxLabelHeight(pDC);
+        count = h > 0 ? (int)((P.bottom - (int)(P.top + m_fReservedRoom + m_fKeyRoom)) / h) : 2;
+    } else {
+        m_fReservedRoom = 4.0 * m_nArrowSize;
+        m_fKeyRoom = DrawSerieKeys(pDC, false);
+        int w = GetMaxLabelWidth(pDC);
+        count = w > 0 ? (int)(((int)(P.right - m_fReservedRoom - m_fKeyRoom) - P.left) / w) : 2;
+    }
+    if (count < 2) count = 2;
+    double s = 0.0;
+    if (m_bDateTime) {
+        GetNiceTimeStep(&s, count, m_fMin, m_fMax);
+        if (s > 0) {
+            m_fStep = s;
+            AlignTimeRangeToStep(&m_fMin, &m_fMax, s);
+        }
+    } else {
+        GetNiceStep(&s, count, m_fMin, m_fMax);
+        if (s > 0) {
+            m_fStep = s;
+            AlignRangeToStep(&m_fMin, &m_fMax, s);
+        }
+    }
+}
+
+void CXGraphAxis::GetNiceStep(double* pStep, int nCount, double fMin, double fMax)
+{
+    if (nCount == 0) return;
+    double x = (fMax - fMin) / nCount;
+    // No step for an empty, reversed or non-finite span: the caller keeps its own.
+    if (!(x > 0.0) || !std::isfinite(x)) return;
+    int e = 0;
+    if (x < 1.0) {
+        while (x < 1.0) {
+            x *= 10.0;
+            --e;
+        }
+    } else {
+        while (x >= 1.0) {
+            x *= 0.1;
+            ++e;
+        }
+        x *= 10.0;
+        --e;
+    }
+    if (x <= 1.0) x = 1.0;
+    else if (x <= 2.0) x = 2.0;
+    else if (x <= 5.0) x = 5.0;
+    else x = 10.0;
+    double step = x * std::pow(10.0, e);
+    if (step == 0.0) step = 0.1;
+    *pStep = step;
+}
+
+void CXGraphAxis::AlignRangeToStep(double* pMin, double* pMax, double fStep)
+{
+    if (!(fStep > 0.0)) return;
+    double r = StepRemainder(*pMin, fStep);
+    if (r != 0.0) *pMin = r > 0 ? *pMin - r : *pMin - r - fStep;
+    r = StepRemainder(*pMax, fStep);
+    if (r != 0.0) *pMax = r > 0 ? *pMax - r + fStep : *pMax - r;
+}
+
+void CXGraphAxis::GetNiceTimeStep(double* pStep, int nCount, double fMin, double fMax)
+{
+    double s = nCount < 1 ? 0.0 : std::round((fMax - fMin) * 86400.0) / nCount;
+    for (int i = 1; i < 36; ++i) {
+        if (TimeSteps[i] == -1.0) break;
+        if (TimeSteps[i - 1] < s && s <= TimeSteps[i]) {
+            s = TimeSteps[i];
+            break;
+        }
+    }
+    *pStep = s / 86400.0;
+}
+
+void CXGraphAxis::AlignTimeRangeToStep(double* pMin, double* pMax, double fStep)
+{
+    int32_t S = (int32_t)(fStep * 86400.0);
+    if (S <= 0) return;
+    auto seconds = [](double date) -> int32_t {
+        return (int32_t)(long long)std::llround((date - GridStart1970) * 86400.0);
+    };
+    int32_t t = seconds(*pMin);
+    if (t % S != 0) {
+        uint32_t n = ((uint32_t)t / (uint32_t)S) * (uint32_t)S;
+        *pMin = GridStart1970 + (double)n / 86400.0;
+    }
+    t = seconds(*pMax);
+    if (t % S != 0) {
+        uint32_t n = ((uint32_t)t / (uint32_t)S + 1) * (uint32_t)S;
+        *pMax = GridStart1970 + (double)n / 86400.0;
+    }
+}
+
+void CXGraphAxis::ScaleRange(double fFactor)
+{
+    if (fFactor == 0.0) return;
+    if (m_AxisType != 0 && !m_bDateTime) {
+        SetRange(m_fMin / fFactor, m_fMax / fFactor, 0.0);
+    } else if (m_bDateTime) {
+        int n = (int)(std::llround((m_fMax - m_fMin) * 86400.0) / fFactor);
+        m_fMin += n / 86400.0;
+        m_fMax -= n / 86400.0;
+    }
+}
+
+// ---- conversion ----------------------------------------------------------------------------
+
+CPoint CXGraphAxis::ValueToPoint(tagSERIEPOINT value)
+{
+    CPoint pt(0, 0);
+    CRect P = PlotRect();
+    m_fSpan = m_fMax - m_fMin;
+    if (m_AxisType != 0) {
+        double k = m_nLength / m_fSpan;
+        if (m_AxisKind == xAxis)
+            pt.x = ToPixel(P.left + (value.x - m_fMin) * k);
+        else
+            pt.y = ToPixel(P.bottom - (value.y - m_fMin) * k);
+        return pt;
+    }
+    double v = m_AxisKind == xAxis ? value.x : value.y;
+    double f = (std::log10(v) - std::log10(m_fMin)) / (std::log10(m_fMax) - std::log10(m_fMin));
+    if (m_AxisKind == xAxis)
+        pt.x = ToPixel(P.left + m_nLength * f);
+    else
+        pt.y = ToPixel(P.bottom - m_nLength * f);
+    return pt;
+}
+
+double CXGraphAxis::PointToValue(int nPixel)
+{
+    CRect P = PlotRect();
+    m_fSpan = m_fMax - m_fMin;
+    double along = m_AxisKind == xAxis ? (double)(nPixel - P.left) : (double)(P.bottom - nPixel);
+    if (m_AxisType != 0) return along / (m_nLength / m_fSpan) + m_fMin;
+    double lmin = std::log10(m_fMin), lmax = std::log10(m_fMax);
+    return std::pow(10.0, along / m_nLength * (lmax - lmin) + lmin);
+}
+
+void CXGraphAxis::FindPointIndex(int& nIndex, double fX, int nCurve)
+{
+    nIndex = 0;
+    if (!m_pGraph || nCurve < 0 || nCurve >= m_pGraph->GetCurveCount()) return;
+    CXGraphDataSerie* pSerie = m_pGraph->GetCurve(nCurve);
+    const tagSERIEPOINT* p = pSerie->m_pData;
+    int count = pSerie->m_nCount;
+    if (!p || count <= 0) return;
+    // With fewer than two points, or two at the same X, there is no spacing to guess from:
+    // the search starts at the first point.
+    double guess = 0.0;
+    if (count > 1) {
+        double spacing = std::fabs(p[1].x - p[0].x);
+        if (spacing > 0.0 && std::isfinite(spacing)) guess = (fX - p[0].x) / spacing;
+    }
+    int index;
+    if (!(guess > 0.0)) index = 0;
+    else if (guess >= count - 1) index = count - 1;
+    else index = (int)guess;
+    if (p[index].x <= fX) {
+        while (index < count && p[index].x <= fX) ++index;
+    } else {
+        while (index > 0 && fX < p[index].x) --index;
+    }
+    nIndex = index;
+}
+
+// ---- fonts ---------------------------------------------------------------------------------
+
+void CXGraphAxis::SetFont(const CString& strFace, int nHeight, int nWeight)
+{
+    MakeFont(m_Font, strFace, nHeight, nWeight);
+}
+
+void CXGraphAxis::SetTitleFont(const CString& strFace, int nHeight, int nWeight)
+{
+    MakeFont(m_TitleFont, strFace, nHeight, nWeight);
+}
+
+void CXGraphAxis::SetFont(const LOGFONT* pLogFont)
+{
+    m_Font.DeleteObject();
+    m_Font.CreateFontIndirect(pLogFont);
+}
+
+void CXGraphAxis::SetTitleFont(const LOGFONT* pLogFont)
+{
+    m_TitleFont.DeleteObject();
+    m_TitleFont.CreateFontIndirect(pLogFont);
+}
+
+// ---- labels --------------------------------------------------------------------------------
+
+CString CXGraphAxis::FormatWith(const CString& fmt, double fValue) const
+{
+    if (m_bDateTime) return FormatDateSafe(fmt, fValue);
+    return FormatDoubleSafe(fmt, fValue);
+}
+
+CString CXGraphAxis::FormatLabel(double fValue) const
+{
+    return FormatWith(m_cDisplayFmt, fValue);
+}
+
+int CXGraphAxis::GetMaxLabelHeight(CDC* pDC)
+{
+    return MeasureUnscaled(pDC, &m_Font, FormatLabel(m_fInitialMin)).cy + m_nTickSize;
+}
+
+int CXGraphAxis::GetMaxLabelWidth(CDC* pDC)
+{
+    int a = MeasureUnscaled(pDC, &m_Font, FormatLabel(m_fMin)).cx;
+    int b = MeasureUnscaled(pDC, &m_Font, FormatLabel(m_fMax)).cx;
+    return (a > b ? a : b) + m_nTickSize;
+}
+
+CSize CXGraphAxis::GetTitleSize(CDC* pDC)
+{
+    return MeasureUnscaled(pDC, &m_TitleFont, m_cLabel);
+}
+
+// ---- bands and markers ---------------------------------------------------------------------
+
+void CXGraphAxis::SetColorRange(UINT nIndex, double fMin, double fMax, COLORREF color,
+                                const CString& strLabel, int nStyle)
+{
+    ASSERT(nIndex <= m_ColorRanges.size());
+    if (nIndex > m_ColorRanges.size()) return;
+    tagCOLORRANGE r;
+    std::memset(&r, 0, sizeof r);
+    r.fMin = fMin;
+    r.fMax = fMax;
+    r.crColor = color;
+    r.nStyle = nStyle;
+    r.bTwoAxis = 0;
+    wcsncpy(r.szLabel, strLabel, 259);
+    r.szLabel[259] = 0;
+    if (nIndex == m_ColorRanges.size()) m_ColorRanges.push_back(r);
+    else m_ColorRanges[nIndex] = r;
+    if (m_pGraph && m_pGraph->GetSafeHwnd()) m_pGraph->Invalidate();
+}
+
+void CXGraphAxis::SetColorRangeRect(UINT nIndex, double fMin, double fMax, double fMin2, double fMax2,
+                                    COLORREF color, const CString& strLabel, int nStyle)
+{
+    if (nIndex > m_ColorRanges.size()) {
+        ASSERT(FALSE);
+        return;
+    }
+    SetColorRange(nIndex, fMin, fMax, color, strLabel, nStyle);
+    m_ColorRanges[nIndex].bTwoAxis = 1;
+    m_ColorRanges[nIndex].fMin2 = fMin2;
+    m_ColorRanges[nIndex].fMax2 = fMax2;
+}
+
+void CXGraphAxis::DeleteColorRange(UINT nIndex)
+{
+    if (nIndex < m_ColorRanges.size()) m_ColorRanges.erase(m_ColorRanges.begin() + nIndex);
+}
+
+tagCOLORRANGE& CXGraphAxis::GetColorRange(UINT nIndex)
+{
+    ASSERT(nIndex < m_ColorRanges.size());
+    if (nIndex >= m_ColorRanges.size()) {
+        static tagCOLORRANGE scratch;
+        std::memset(&scratch, 0, sizeof scratch);
+        return scratch;
+    }
+    return m_ColorRanges[nIndex];
+}
+
+void CXGraphAxis::SetMarker(UINT nIndex, double fValue, COLORREF color, int nPenStyle)
+{
+    ASSERT(nIndex <= m_AxisMarkers.size());
+    if (nIndex > m_AxisMarkers.size()) return;
+    tagAXISMARKER m;
+    m.fValue = fValue;
+    m.crColor = color;
+    m.bFlag = true;
+    m.bShowValue = true;
+    m.nStyle = nPenStyle;
+    m.nSize = 1;
+    m.lf = FontDescription(m_Font);
+    if (m_AxisKind == xAxis) {
+        m.lf.lfEscapement = 900;
+        m.lf.lfOrientation = 900;
+        m.lf.lfClipPrecision = CLIP_LH_ANGLES;
+    }
+    m.szValueFmt = m_cDisplayFmt;
+    if (nIndex == m_AxisMarkers.size()) m_AxisMarkers.push_back(m);
+    else m_AxisMarkers[nIndex] = m;
+    if (m_pGraph && m_pGraph->GetSafeHwnd()) m_pGraph->Invalidate();
+}
+
+tagAXISMARKER& CXGraphAxis::GetMarker(UINT nIndex)
+{
+    ASSERT(nIndex < m_AxisMarkers.size());
+    if (nIndex >= m_AxisMarkers.size()) {
+        // A caller error: hand out a scratch record so nothing of the axis is overwritten.
+        static tagAXISMARKER scratch;
+        scratch = tagAXISMARKER();
+        return scratch;
+    }
+    return m_AxisMarkers[nIndex];
+}
+
+void CXGraphAxis::DeleteMarker(UINT nIndex)
+{
+    if (nIndex < m_AxisMarkers.size()) m_AxisMarkers.erase(m_AxisMarkers.begin() + nIndex);
+}
+
+// ---- drawing -------------------------------------------------------------------------------
+
+void CXGraphAxis::Draw(CDC* pDC)
+{
+    CDCEx* pEx = static_cast<CDCEx*>(pDC);
+    if (!m_bVisible) {
+        // Brought up to date in a context nobody sees, so the conversions stay right.
+        CDCEx mem;
+        mem.CreateCompatibleDC(pDC);
+        mem.m_bScaleComputed = true;
+        DrawBody(&mem, m_AxisType == 0);
+        return;
+    }
+    DrawBody(pEx, m_AxisType == 0);
+}
+
+void CXGraphAxis::DrawLog(CDC* pDC)
+{
+    DrawBody(static_cast<CDCEx*>(pDC), true);
+}
+
+void CXGraphAxis::DrawLinear(CDCEx* pDC)
+{
+    DrawBody(pDC, false);
+}
+
+void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog)
+{
+    CRect P = PlotRect();
+    if (m_bAutoScale && !bLog) AutoScale(pDC);
+    m_fSpan = m_fMax - m_fMin;
+
+    bool mono = pDC->m_bMono;
+    COLORREF areaColor = m_pGraph ? m_pGraph->m_crInnerColor : RGB(255, 255, 255);
+    bool left = m_Placement != apRight;
+
+    // The tick step that drawing walks with: a step that is not positive, or so small that the
+    // range holds thousands of ticks, is replaced by an automatic one.
+    double step = m_fStep;
+    if (!bLog && (!(step > 0.0) || !std::isfinite(step) || !(m_fSpan / step <= MaxTicks))) {
+        double s = 0.0;
+        GetNiceStep(&s, 10, m_fMin, m_fMax);
+        step = s;
+    }
+    bool ticks = bLog ? (m_fMin > 0 && m_fMax > m_fMin) : (step > 0.0 && std::isfinite(step) && m_fSpan >= 0);
+
+    auto setColors = [&]() {
+        if (mono) {
+            pDC->SetBkColor(RGB(255, 255, 255));
+        } else {
+            pDC->SetTextColor(m_crTextColor);
+            pDC->SetBkColor(areaColor);
+        }
+        pDC->SetBkMode(OPAQUE);
+    };
+    CSize title(0, 0);
+    bool hasTitle = !m_cLabel.IsEmpty();
+
+    if (m_AxisKind == yAxis) {
+        m_fReservedRoom = 2.0 * m_nArrowSize;
+        m_fKeyRoom = DrawSerieKeys(pDC, false);
+        if (hasTitle) {
+            title = GetTitleSize(pDC);
+            m_fReservedRoom += title.cy;
+        }
+        int top = (int)(m_clChart.top + m_fKeyRoom);
+        m_nLength = P.bottom - (int)(P.top + m_fReservedRoom + m_fKeyRoom);
+        double p = bLog || !ticks ? 0.0 : ((m_nTop - top) - m_fReservedRoom) / (m_fSpan / step);
+
+        DrawColorRanges(pDC);
+        DrawMarkers(pDC);
+        m_fKeyRoom = DrawSerieKeys(pDC, true);
+        setColors();
+
+        if (hasTitle) {
+            CFontSelector fs(&m_TitleFont, pDC);
+            CRect rc = left ? CRect(m_nLeft - title.cx - m_nTickSize, top, m_nLeft - m_nTickSize, top + title.cy)
+                            : CRect(m_nLeft + m_nTickSize, top, m_nLeft + m_nTickSize + title.cx, top + title.cy);
+            pDC->DrawText(m_cLabel, &rc, (left ? DT_RIGHT : DT_LEFT) | DT_NOCLIP);
+        }
+
+        auto tick = [&](double v, double y, bool label) {
+            if (label) {
+                CString s = FormatLabel(v);
+                CSize sz = MeasureUnscaled(pDC, &m_Font, s);
+                CFontSelector fs(&m_Font, pDC);
+                int iy = ToPixel(y);
+                CRect rc = left ? CRect(m_nLeft - sz.cx - m_nTickSize, iy - sz.cy / 2, m_nLeft - m_nTickSize, iy + sz.cy / 2)
+                                : CRect(m_nLeft + m_nTickSize, iy - sz.cy / 2, m_nLeft + m_nTickSize + sz.cx, iy + sz.cy / 2);
+                pDC->DrawText(s, &rc, (left ? DT_RIGHT : DT_LEFT) | DT_NOCLIP);
+            }
+            CPenSelector pen(m_crGridColor, 1, pDC, m_nGridStyle);
+            int oldMode = pDC->SetBkMode(TRANSPARENT);
+            int iy = ToPixel(y);
+            pDC->MoveTo(left ? m_nLeft - m_nTickSize : m_nLeft + m_nTickSize, iy);
+            if (!m_bShowGrid || iy == m_nTop) pDC->LineTo(m_nLeft, iy);
+            else pDC->LineTo(left ? P.right : P.left, iy);
+            pDC->SetBkMode(oldMode);
+        };
+        if (ticks && !bLog) {
+            double y = m_nTop;
+            for (double v = m_fMin; v <= m_fMax; v += step, y -= p) tick(v, y, true);
+        } else if (ticks) {
+            for (double d = std::pow(10.0, std::floor(std::log10(m_fMin)));
+                 d < std::pow(10.0, std::ceil(std::log10(m_fMax))) && d < 1e300; d *= 10)
+                for (int k = 1; k < 10; ++k) {
+                    double v = d * k;
+                    if (v < m_fMin || v > m_fMax) continue;
+                    tagSERIEPOINT sp = {v, v};
+                    tick(v, ValueToPoint(sp).y, k == 1);
+                }
+        }
+        {
+            CPenSelector pen(m_crColor, 1, pDC, PS_SOLID);
+            pDC->MoveTo(m_nLeft, m_nTop);
+            pDC->LineTo(m_nLeft, top);
+            DrawArrow(pDC, m_nLeft, top, 1, m_nArrowSize);
+        }
+        m_clRect.SetRect(m_nLeft - 5, top, m_nLeft + 5, m_nTop);
+    } else {
+        m_fReservedRoom = 4.0 * m_nArrowSize;
+        m_fKeyRoom = DrawSerieKeys(pDC, false);
+        if (hasTitle) {
+            title = GetTitleSize(pDC);
+            m_fReservedRoom += title.cx;
+        }
+        int right = (int)(P.right - m_fKeyRoom);
+        double x = 0, p = 0, first = m_fFirstTickValue;
+        if (!bLog) {
+            double n = ticks ? m_fSpan / step : 0.0;
+            p = n > 0 ? ((right - m_nLeft) - m_fReservedRoom) / n : 0.0;
+            m_nLength = ticks && n > 0 ? ToPixel(n * p) : (int)(right - m_nLeft - m_fReservedRoom);
+            // Far below the range, the ticks up to its start are skipped: they lie outside
+            // the window anyway and could be millions.
+            if (ticks && (m_fMax - first) / step > MaxTicks && first < m_fMin) {
+                double k = std::floor((m_fMin - first) / step);
+                first += (k - 1) * step;
+            }
+            tagSERIEPOINT sp = {first, first};
+            x = ValueToPoint(sp).x;
+        } else {
+            m_nLength = (int)(P.right - m_fReservedRoom - m_fKeyRoom) - P.left;
+        }
+
+        DrawColorRanges(pDC);
+        DrawMarkers(pDC);
+        m_fKeyRoom = DrawSerieKeys(pDC, true);
+        setColors();
+
+        if (hasTitle) {
+            CFontSelector fs(&m_TitleFont, pDC);
+            CRect rc(right - title.cx, m_nTop + m_nTickSize, right, m_nTop + m_nTickSize + title.cy);
+            pDC->DrawText(m_cLabel, &rc, DT_LEFT | DT_NOCLIP);
+        }
+        auto tick = [&](double v, double xx, bool label) {
+            int ix = ToPixel(xx);
+            if (label) {
+                CString s = FormatLabel(v);
+                CSize sz = MeasureUnscaled(pDC, &m_Font, s);
+                CFontSelector fs(&m_Font, pDC);
+                CRect rc(ix - sz.cx / 2, m_nTop + m_nTickSize, ix + sz.cx / 2, m_nTop + m_nTickSize + sz.cy);
+                pDC->DrawText(s, &rc, DT_CENTER | DT_NOCLIP);
+            }
+            CPenSelector pen(m_crGridColor, 1, pDC, m_nGridStyle);
+            int oldMode = pDC->SetBkMode(TRANSPARENT);
+            pDC->MoveTo(ix, m_nTop + m_nTickSize);
+            if (!m_bShowGrid || ix == m_nLeft) pDC->LineTo(ix, m_nTop);
+            else pDC->LineTo(ix, m_clChart.top);
+            pDC->SetBkMode(oldMode);
+        };
+        if (ticks && !bLog) {
+            for (double v = first; v < m_fMax; v += step, x += p) tick(v, x, true);
+        } else if (ticks) {
+            for (double d = std::pow(10.0, std::floor(std::log10(m_fMin)));
+                 d < std::pow(10.0, std::ceil(std::log10(m_fMax))) && d < 1e300; d *= 10)
+                for (int k = 1; k < 10; ++k) {
+                    double v = d * k;
+                    if (v < m_fMin || v > m_fMax) continue;
+                    tagSERIEPOINT sp = {v, v};
+                    tick(v, ValueToPoint(sp).x, k == 1);
+                }
+        }
+        {
+            CPenSelector pen(m_crColor, 1, pDC, PS_SOLID);
+            pDC->MoveTo(m_nLeft, m_nTop);
+            pDC->LineTo(right, m_nTop);
+            DrawArrow(pDC, right, m_nTop, 2, m_nArrowSize);
+        }
+        m_clRect.SetRect(m_nLeft, m_nTop - 5, right, m_nTop + 5);
+    }
+    if (m_bSelected) pDC->DrawFocusRect(&m_clRect);
+}
+
+void CXGraphAxis::DrawArrow(CDC* pDC, int x, int y, int nDirection, int nSize)
+{
+    CDCEx* dc = static_cast<CDCEx*>(pDC);
+    for (int i = 0; i < nSize; ++i) {
+        switch (nDirection) {
+        case 0:
+            dc->MoveTo(x + i, y - i);
+            dc->LineTo(x + i, y + i);
+            break;
+        case 1:
+            dc->MoveTo(x - i, y + i);
+            dc->LineTo(x + i, y + i);
+            break;
+        case 2:
+            dc->MoveTo(x - nSize + i, y - (nSize - i));
+            dc->LineTo(x - nSize + i, y + (nSize - i));
+            break;
+        case 3:
+            dc->MoveTo(x - (nSize - i), y + i);
+            dc->LineTo(x + (nSize - i), y + i);
+            break;
+        }
+    }
+}
+
+void CXGraphAxis::DrawColorRanges(CDC* pDC)
+{
+    if (m_ColorRanges.empty()) return;
+    CDCEx* dc = static_cast<CDCEx*>(pDC);
+    CRect P = PlotRect();
+    CQuickFont font(L"Arial", 12, 700);
+    CFontSelector fs(&font, dc);
+    int oldMode = dc->SetBkMode(TRANSPARENT);
+    CXGraphAxis* pOther = nullptr;
+    if (m_pGraph) {
+        if (m_AxisKind == yAxis && m_pGraph->GetXAxisCount() > 0) pOther = m_pGraph->GetXAxis(0);
+        if (m_AxisKind == xAxis && m_pGraph->GetYAxisCount() > 0) pOther = m_pGraph->GetYAxis(0);
+    }
+    auto clampX = [&](int x) { return x < P.left ? P.left : (x > P.right ? P.right : x); };
+    auto clampY = [&](int y) { return y < P.top ? P.top : (y > P.bottom ? P.bottom : y); };
+    for (const tagCOLORRANGE& r : m_ColorRanges) {
+        CRect rc;
+        tagSERIEPOINT lo = {r.fMin, r.fMin}, hi = {r.fMax, r.fMax};
+        tagSERIEPOINT lo2 = {r.fMin2, r.fMin2}, hi2 = {r.fMax2, r.fMax2};
+        if (m_AxisKind == yAxis) {
+            int yl = clampY(ValueToPoint(lo).y), yh = clampY(ValueToPoint(hi).y);
+            int xl = P.left, xh = P.right;
+            if (r.bTwoAxis && pOther) {
+                xl = clampX(pOther->ValueToPoint(lo2).x);
+                xh = clampX(pOther->ValueToPoint(hi2).x);
+            }
+            rc.SetRect(xl, yh, xh, yl);
+        } else {
+            int xl = clampX(ValueToPoint(lo).x), xh = clampX(ValueToPoint(hi).x);
+            int yl = P.bottom, yh = P.top;
+            if (r.bTwoAxis && pOther) {
+                yl = clampY(pOther->ValueToPoint(lo2).y);
+                yh = clampY(pOther->ValueToPoint(hi2).y);
+            }
+            rc.SetRect(xl, yh, xh, yl);
+        }
+        if (r.nStyle == 6) {
+            CBrush brush(r.crColor);
+            CRect drc = rc;
+            if (dc->m_bPrintMode) dc->ScaleRect(drc);
+            dc->FrameRect(&drc, &brush);
+            brush.DeleteObject();
+        } else {
+            CPenSelector pen(r.crColor, 1, dc, PS_SOLID);
+            int style = r.nStyle < 0 || r.nStyle > 5 ? HS_BDIAGONAL : r.nStyle;
+            CBrushSelector brush(r.crColor, style, dc);
+            dc->Rectangle(rc);
+        }
+        if (r.szLabel[0]) {
+            CRect lr = rc;
+            lr.DeflateRect(2, 2);
+            dc->DrawText(CString(r.szLabel), &lr, DT_LEFT | DT_TOP);
+        }
+    }
+    dc->SetBkMode(oldMode);
+}
+
+void CXGraphAxis::DrawMarkers(CDC* pDC)
+{
+    if (m_AxisMarkers.empty()) return;
+    CDCEx* dc = static_cast<CDCEx*>(pDC);
+    CRect P = PlotRect();
+    CQuickFont font(L"Arial", 12, 700);
+    CFontSelector fs(&font, dc);
+    int oldMode = dc->SetBkMode(TRANSPARENT);
+    for (const tagAXISMARKER& m : m_AxisMarkers) {
+        tagSERIEPOINT v = {m.fValue, m.fValue};
+        CPoint pt = ValueToPoint(v);
+        CString text = m.bShowValue ? FormatWith(m.szValueFmt, m.fValue) : CString();
+        CQuickFont mfont(m.lf);
+        if (m_AxisKind == yAxis) {
+            int y = pt.y;
+            if (y < P.top || y > P.bottom) continue;
+            {
+                CPenSelector pen(m.crColor, m.nSize, dc, m.nStyle);
+                dc->MoveTo(P.left, y);
+                dc->LineTo(P.right, y);
+            }
+            CSize w = MeasureUnscaled(dc, &mfont, L"W");
+            CFontSelector mfs(&mfont, dc);
+            if (m.bShowValue) {
+                CSize sz = MeasureUnscaled(dc, &mfont, text);
+                CRect rc(P.left, y, P.left + sz.cx, y + sz.cy);
+                dc->DrawText(text, &rc, DT_LEFT | DT_TOP | DT_NOCLIP | DT_SINGLELINE);
+            }
+            if (!m.szLabel.IsEmpty()) {
+                CRect rc(P.left, y - w.cy, P.right, y);
+                dc->DrawText(m.szLabel, &rc, DT_RIGHT | DT_SINGLELINE);
+            }
+        } else {
+            int x = pt.x;
+            if (x < P.left || x > P.right) continue;
+            {
+                CPenSelector pen(m.crColor, m.nSize, dc, m.nStyle);
+                dc->MoveTo(x, P.bottom);
+                dc->LineTo(x, P.top);
+            }
+            CSize w = MeasureUnscaled(dc, &mfont, L"W");
+            CFontSelector mfs(&mfont, dc);
+            if (m.bShowValue) {
+                int tx = x, ty = P.bottom;
+                if (dc->m_bPrintMode) dc->ScalePoint(tx, ty);
+                dc->TextOut(tx, ty, text);
+            }
+            if (!m.szLabel.IsEmpty()) {
+                int tx = x - w.cy, ty = P.top + w.cy + w.cx;
+                if (dc->m_bPrintMode) dc->ScalePoint(tx, ty);
+                dc->TextOut(tx, ty, m.szLabel);
+            }
+        }
+    }
+    dc->SetBkMode(oldMode);
+}
+
+int CXGraphAxis::DrawSerieKeys(CDC* pDC, bool bDraw)
+{
+    if (!m_bShowSerieKeys) return 0;
+    int K = m_nKeySize;
+    CRect P = PlotRect();
+    int myIndex = m_pGraph ? m_pGraph->GetAxisIndex(this) : 0;
+    int keys = 0;
+    int c = 0, r = 0;
+    if (m_AxisKind == yAxis) {
+        bool left = m_Placement != apRight;
+        if (m_pGraph)
+            for (int i = 0; i < m_pGraph->GetCurveCount(); ++i) {
+                CXGraphDataSerie* s = m_pGraph->GetCurve(i);
+                if (!s->m_bVisible || s->m_nYAxis != myIndex) continue;
+                int x = left ? m_nLeft - K / 2 - c : m_nLeft - K / 2 + c;
+                int y = m_clChart.top + r;
+                if (bDraw)
+                    DrawSerieKey(pDC, x, y, s->m_nMarkerStyle == 0 ? i : s->m_nMarkerType, K, s->m_crColor,
+                                 s->m_nMarkerStyle == 1);
+                c += K;
+                ++keys;
+                if (keys % 3 == 0) {
+                    r += K;
+                    c = 0;
+                }
+            }
+        return r + (keys % 3 != 0 ? K : 0);
+    }
+    c = K;
+    if (m_pGraph)
+        for (int i = 0; i < m_pGraph->GetCurveCount(); ++i) {
+            CXGraphDataSerie* s = m_pGraph->GetCurve(i);
+            if (!s->m_bVisible || s->m_nXAxis != myIndex) continue;
+            int x = P.right - c;
+            int y = m_nTop - K / 2 + r;
+            if (bDraw)
+                DrawSerieKey(pDC, x, y, s->m_nMarkerStyle == 0 ? i : s->m_nMarkerType, K, s->m_crColor,
+                             s->m_nMarkerStyle == 1);
+            r += K;
+            ++keys;
+            if (keys % 2 == 0) {
+                c += K;
+                r = 0;
+            }
+        }
+    return c + (keys % 2 != 0 ? K : 0);
+}
+
+void CXGraphAxis::DrawSerieKey(CDC* pDC, int x, int y, int nNumber, int nSize, COLORREF color, bool bMarker)
+{
+    CDCEx* dc = static_cast<CDCEx*>(pDC);
+    if (bMarker) {
+        if (nNumber < 0 || nNumber > 7) nNumber = 0;
+        MarkerShapes[nNumber](x, y, nSize, color, 0, dc);
+        return;
+    }
+    dc->FillSolidRect(x, y, nSize, nSize, dc->m_bMono ? RGB(0, 0, 0) : color);
+    CQuickFont font(L"Arial", nSize, 100);
+    CFontSelector fs(&font, dc);
+    COLORREF text;
+    if (dc->m_bMono) {
+        text = RGB(255, 255, 255);
+    } else {
+        int m = GetRValue(color);
+        if (GetGValue(color) > m) m = GetGValue(color);
+        if (GetBValue(color) / 2 > m) m = GetBValue(color) / 2;
+        text = m > 128 ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    }
+    COLORREF old = dc->SetTextColor(text);
+    int oldMode = dc->SetBkMode(TRANSPARENT);
+    CString s;
+    s.Format(L"%d", nNumber + 1);
+    CRect rc(x, y, x + nSize, y + nSize);
+    dc->DrawText(s, &rc, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+    dc->SetBkMode(oldMode);
+    dc->SetTextColor(old);
+}
+
+// ---- archive -------------------------------------------------------------------------------
+
+void CXGraphAxis::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << (BYTE)m_bAutoScale << (BYTE)(m_bVisible ? 1 : 0) << (BYTE)m_bShowGrid;
+        ar << m_cDisplayFmt << m_cLabel;
+        ar << m_fInitialMax << m_fInitialMin << m_fMax << m_fMin << m_fStep;
+        ar << (LONG)m_nTop << (LONG)m_nLeft << (LONG)m_AxisKind << (LONG)m_nArrowSize << (LONG)m_nTickSize;
+        ar << (DWORD)m_crColor << (DWORD)m_crGridColor << (DWORD)m_nGridStyle;
+        ar << m_fReservedRoom << (BYTE)m_bDateTime << m_fKeyRoom << m_fSpan;
+        ar << (LONG)m_nLength << (LONG)m_nKeySize << (LONG)m_Placement << (BYTE)m_bShowSerieKeys;
+        ar << (DWORD)m_ColorRanges.size();
+        for (const tagCOLORRANGE& r : m_ColorRanges) {
+            BYTE rec[568];
+            std::memset(rec, 0, sizeof rec);
+            std::memcpy(rec + 0, &r.fMin, 8);
+            std::memcpy(rec + 8, &r.fMax, 8);
+            std::memcpy(rec + 16, &r.fMin2, 8);
+            std::memcpy(rec + 24, &r.fMax2, 8);
+            std::memcpy(rec + 32, &r.crColor, 4);
+            std::memcpy(rec + 36, &r.nStyle, 4);
+            std::memcpy(rec + 40, &r.bTwoAxis, 4);
+            std::memcpy(rec + 44, r.szLabel, 520);
+            ar.Write(rec, sizeof rec);
+        }
+        ar << (DWORD)m_AxisMarkers.size();
+        for (const tagAXISMARKER& m : m_AxisMarkers) {
+            BYTE rec[116];
+            std::memset(rec, 0, sizeof rec);
+            std::memcpy(rec + 0, &m.fValue, 8);
+            std::memcpy(rec + 8, &m.crColor, 4);
+            rec[12] = 1;
+            rec[13] = m.bShowValue ? 1 : 0;
+            int32_t style = m.nStyle;
+            std::memcpy(rec + 16, &style, 4);
+            int16_t size = m.nSize;
+            std::memcpy(rec + 20, &size, 2);
+            std::memcpy(rec + 24, &m.lf, 92);
+            ar.Write(rec, sizeof rec);
+            ar << m.szLabel << m.szValueFmt;
+        }
+        WriteLogFont(ar, FontDescription(m_Font));
+        WriteLogFont(ar, FontDescription(m_TitleFont));
+        return;
+    }
+    BYTE b;
+    ar >> b; m_bAutoScale = b != 0;
+    ar >> b; m_bVisible = b != 0;
+    ar >> b; m_bShowGrid = b != 0;
+    ar >> m_cDisplayFmt >> m_cLabel;
+    ar >> m_fInitialMax >> m_fInitialMin >> m_fMax >> m_fMin >> m_fStep;
+    LONG l;
+    ar >> l; m_nTop = l;
+    ar >> l; m_nLeft = l;
+    ar >> l; m_AxisKind = l;
+    ar >> l; m_nArrowSize = l;
+    ar >> l; m_nTickSize = l;
+    DWORD d;
+    ar >> d; m_crColor = d;
+    ar >> d; m_crGridColor = d;
+    ar >> d; m_nGridStyle = (int)d;
+    ar >> m_fReservedRoom;
+    ar >> b; m_bDateTime = b != 0;
+    ar >> m_fKeyRoom >> m_fSpan;
+    ar >> l; m_nLength = l;
+    ar >> l; m_nKeySize = l;
+    ar >> l; m_Placement = l;
+    ar >> b; m_bShowSerieKeys = b != 0;
+    DWORD n;
+    ar >> n;
+    for (DWORD i = 0; i < n; ++i) {
+        BYTE rec[568];
+        ar.EnsureRead(rec, sizeof rec);
+        tagCOLORRANGE r;
+        std::memcpy(&r.fMin, rec + 0, 8);
+        std::memcpy(&r.fMax, rec + 8, 8);
+        std::memcpy(&r.fMin2, rec + 16, 8);
+        std::memcpy(&r.fMax2, rec + 24, 8);
+        std::memcpy(&r.crColor, rec + 32, 4);
+        std::memcpy(&r.nStyle, rec + 36, 4);
+        std::memcpy(&r.bTwoAxis, rec + 40, 4);
+        std::memcpy(r.szLabel, rec + 44, 520);
+        r.szLabel[259] = 0;
+        m_ColorRanges.push_back(r);
+    }
+    ar >> n;
+    for (DWORD i = 0; i < n; ++i) {
+        BYTE rec[116];
+        ar.EnsureRead(rec, sizeof rec);
+        tagAXISMARKER m;
+        std::memcpy(&m.fValue, rec + 0, 8);
+        std::memcpy(&m.crColor, rec + 8, 4);
+        m.bFlag = rec[12] != 0;
+        m.bShowValue = rec[13] != 0;
+        int32_t style;
+        std::memcpy(&style, rec + 16, 4);
+        m.nStyle = style;
+        int16_t size;
+        std::memcpy(&size, rec + 20, 2);
+        m.nSize = size;
+        std::memcpy(&m.lf, rec + 24, 92);
+        m.lf.lfFaceName[LF_FACESIZE - 1] = 0;
+        ar >> m.szLabel >> m.szValueFmt;
+        m_AxisMarkers.push_back(m);
+    }
+    LOGFONT lf;
+    ReadLogFont(ar, lf);
+    SetFont(&lf);
+    ReadLogFont(ar, lf);
+    SetTitleFont(&lf);
+}

@@ -1,0 +1,186 @@
+// One axis of a chart: a value range mapped onto a length in pixels, its tick step, zoom
+// history, fonts, title, label format, colour bands and marker lines.
+#pragma once
+#include "xgraphobjectbase.h"
+#include "dcex.h"
+#include <vector>
+
+struct tagZOOM {
+    double fMin;
+    double fMax;
+};
+
+// A band behind the curves, over this axis's range low..high; two-axis bands are limited to
+// low2..high2 on the other axis too (X axis 0 for a Y-axis band, Y axis 0 for an X-axis band).
+struct tagCOLORRANGE {
+    double fMin;
+    double fMax;
+    double fMin2;
+    double fMax2;
+    COLORREF crColor;
+    int nStyle;          // 0..5 hatch style, 6 outline only
+    int bTwoAxis;
+    wchar_t szLabel[260];
+};
+
+// A line across the plot at a value of this axis.
+struct tagAXISMARKER {
+    double fValue;
+    COLORREF crColor;
+    bool bFlag;
+    bool bShowValue;
+    int nStyle;
+    short nSize;
+    LOGFONT lf;
+    CString szLabel;
+    CString szValueFmt;
+};
+
+class CXGraphAxis : public CXGraphObject {
+    DECLARE_SERIAL(CXGraphAxis)
+public:
+    enum EAxisKind { xAxis = 0, yAxis = 1 };
+    enum EAxisPlacement { apLeft = 0, apRight = 1, apAutomatic = 2 };
+
+    CXGraphAxis();
+    CXGraphAxis(const CXGraphAxis& src);
+    CXGraphAxis& operator=(const CXGraphAxis& src);
+    virtual ~CXGraphAxis();
+
+    virtual void Serialize(CArchive& ar);
+    virtual void Draw(CDC* pDC);
+
+    // Ranges
+    bool SetRange(double fMin, double fMax, double fStep = 0.0);
+    bool SetInitialRange(double fMin, double fMax);
+    void ResetRange();
+    void GetRange(double* pMin, double* pMax, double* pStep) const;
+    void SetFirstTickValue(double fValue) { m_fFirstTickValue = fValue; }
+    double GetFirstTickValue() const { return m_fFirstTickValue; }
+    void AutoStep();
+    void AutoScale(CDC* pDC);
+    void ScaleRange(double fFactor);
+    static void GetNiceStep(double* pStep, int nCount, double fMin, double fMax);
+    static void GetNiceTimeStep(double* pStep, int nCount, double fMin, double fMax);
+    static void AlignRangeToStep(double* pMin, double* pMax, double fStep);
+    static void AlignTimeRangeToStep(double* pMin, double* pMax, double fStep);
+
+    // Conversion
+    CPoint ValueToPoint(tagSERIEPOINT value);
+    double PointToValue(int nPixel);
+    void FindPointIndex(int& nIndex, double fX, int nCurve);
+
+    // Fonts
+    void SetFont(const CString& strFace, int nHeight, int nWeight);
+    void SetTitleFont(const CString& strFace, int nHeight, int nWeight);
+    void SetFont(const LOGFONT* pLogFont);
+    void SetTitleFont(const LOGFONT* pLogFont);
+    CFont& GetFont() { return m_Font; }
+    CFont& GetTitleFont() { return m_TitleFont; }
+
+    // Drawing parts
+    void DrawLog(CDC* pDC);
+    void DrawArrow(CDC* pDC, int x, int y, int nDirection, int nSize);
+    void DrawColorRanges(CDC* pDC);
+    void DrawMarkers(CDC* pDC);
+    int DrawSerieKeys(CDC* pDC, bool bDraw);
+    void DrawSerieKey(CDC* pDC, int x, int y, int nNumber, int nSize, COLORREF color, bool bMarker);
+    int GetMaxLabelHeight(CDC* pDC);
+    int GetMaxLabelWidth(CDC* pDC);
+    CSize GetTitleSize(CDC* pDC);
+    CString FormatLabel(double fValue) const;
+
+    // Colour bands and markers
+    void SetColorRange(UINT nIndex, double fMin, double fMax, COLORREF color, const CString& strLabel,
+                       int nStyle);
+    void SetColorRangeRect(UINT nIndex, double fMin, double fMax, double fMin2, double fMax2,
+                           COLORREF color, const CString& strLabel, int nStyle);
+    void DeleteColorRange(UINT nIndex);
+    void ClearColorRanges() { m_ColorRanges.clear(); }
+    int GetColorRangeCount() const { return (int)m_ColorRanges.size(); }
+    tagCOLORRANGE& GetColorRange(UINT nIndex);
+    void SetMarker(UINT nIndex, double fValue, COLORREF color, int nPenStyle);
+    tagAXISMARKER& GetMarker(UINT nIndex);
+    void DeleteMarker(UINT nIndex);
+    int GetMarkerCount() const { return (int)m_AxisMarkers.size(); }
+
+    // Accessors
+    void SetAutoScale(bool b) { m_bAutoScale = b; }
+    bool GetAutoScale() const { return m_bAutoScale; }
+    void SetDateTime(bool b) { m_bDateTime = b; }
+    bool GetDateTime() const { return m_bDateTime; }
+    void SetShowGrid(bool b) { m_bShowGrid = b; }
+    bool GetShowGrid() const { return m_bShowGrid; }
+    void SetShowSerieKeys(bool b) { m_bShowSerieKeys = b; }
+    bool GetShowSerieKeys() const { return m_bShowSerieKeys; }
+    void SetNumberFormat(const CString& s) { m_cDisplayFmt = s; }
+    CString GetNumberFormat() const { return m_cDisplayFmt; }
+    void SetTitle(const CString& s) { m_cLabel = s; }
+    CString GetTitle() const { return m_cLabel; }
+    void SetGridColor(COLORREF c) { m_crGridColor = c; }
+    COLORREF GetGridColor() const { return m_crGridColor; }
+    void SetGridStyle(int n) { m_nGridStyle = n; }
+    int GetGridStyle() const { return m_nGridStyle; }
+    void SetTextColor(COLORREF c) { m_crTextColor = c; }
+    void SetArrowSize(int n) { m_nArrowSize = n; }
+    int GetArrowSize() const { return m_nArrowSize; }
+    void SetKeySize(int n) { m_nKeySize = n; }
+    int GetKeySize() const { return m_nKeySize; }
+    void SetTickLength(int n) { m_nTickSize = n; }
+    int GetTickLength() const { return m_nTickSize; }
+    void SetPlacement(int n) { m_Placement = n; }
+    int GetPlacement() const { return m_Placement; }
+    int GetLength() const { return m_nLength; }
+    double GetSpan() const { return m_fSpan; }
+
+    std::vector<tagCOLORRANGE> m_ColorRanges;
+    std::vector<tagZOOM> m_ZoomHistory;
+    std::vector<tagAXISMARKER> m_AxisMarkers;
+    double m_fInitialMin;
+    double m_fInitialMax;
+    double m_fMin;
+    double m_fMax;
+    double m_fStep;
+    double m_fReservedRoom;
+    double m_fKeyRoom;
+    double m_fSpan;
+    double m_fFirstTickValue;
+    int m_nTop;        // origin y
+    int m_nLeft;       // origin x
+    int m_nLength;
+    CRect m_clChart;   // the chart's area inside its margins
+    CFont m_Font;
+    CFont m_TitleFont;
+    int m_AxisKind;
+    int m_AxisType;    // 1 linear, 0 logarithmic
+    int m_Placement;
+    bool m_bShowSerieKeys;
+    bool m_bDateTime;
+    bool m_bShowGrid;
+    bool m_bAutoScale;
+    CString m_cLabel;
+    CString m_cDisplayFmt;
+    int m_nArrowSize;
+    int m_nKeySize;
+    int m_nTickSize;
+    COLORREF m_crGridColor;
+    COLORREF m_crTextColor;
+    int m_nGridStyle;
+
+private:
+    CRect PlotRect() const;
+    CString FormatWith(const CString& fmt, double fValue) const;
+    void DrawLinear(CDCEx* pDC);
+    void DrawBody(CDCEx* pDC, bool bLog);
+};
+
+// Remainder of a by b carrying the sign of a (b > 0).
+double StepRemainder(double a, double b);
+// Rounds x half away from zero to the given number of decimals.
+double RoundValue(double x, int nDecimals);
+// Formats a value with a printf format of one floating-point conversion; a format that is not
+// of that form is replaced by "%5.1f" so that no format can read arguments that are not there.
+CString FormatDoubleSafe(const CString& strFormat, double fValue);
+// Formats a date with a time format of date and time conversions only; any other format
+// gives the date and time in a fixed form.
+CString FormatDateSafe(const CString& strFormat, double fDate);

@@ -1,0 +1,93 @@
+// The state behind CTdrDevice: the opened instrument, its four pipes, and the operations of
+// the command protocol, the acquisition and the processing to impedance.
+#pragma once
+#include "afx.h"
+#include "usbio.h"
+#include "usbiopipe.h"
+
+class CCalibration;
+
+class CTdrDeviceImpl {
+public:
+    CTdrDeviceImpl();
+    ~CTdrDeviceImpl();
+    CTdrDeviceImpl(const CTdrDeviceImpl&) = delete;
+    CTdrDeviceImpl& operator=(const CTdrDeviceImpl&) = delete;
+
+    // ---- discovery and connection ----
+    void Probe();
+    bool OpenByVidPid(uint16_t vendor, uint16_t product);
+    bool FindDevice();
+    bool BindPipes();
+    void Close();
+    bool OpenByNumber(int number, UsbDeviceDescriptor* descriptor);
+    int ConnectionState() const;
+    int Initialize();
+
+    // ---- firmware and FPGA ----
+    bool LoadFirmwareFile();
+    bool LoadFpgaFile();
+    bool DownloadFirmware(const wchar_t* path);
+    bool ConfigureFpga(const wchar_t* path);
+    static unsigned ParseHexDigits(const char* text, int n);
+
+    // ---- timed transfers (a short transfer is a failed one) ----
+    bool WriteCommand(const void* data, DWORD length);
+    bool ReadResponse(void* data, DWORD length);
+    bool ReadSampleData(void* data, DWORD length);
+    bool WriteBulkData(const void* data, DWORD length);
+
+    // ---- command protocol ----
+    int Transact(BYTE command, BYTE* payload, int length);
+    int SendCommandWord(unsigned word);
+    int SetTiming(int a, int b);
+    int ReadStatusWord(unsigned word, int& out);
+    int ReadPage(int page, void* buffer);
+    int WritePage(int page, const void* buffer);
+    int PageSize() const { return deviceType == 0 ? 32 : 64; }
+    bool ReadSamples(double* destination);
+    int Acquire(int channel, double* second);
+    bool ReadPorts(BYTE command, BYTE bytes[6]);
+    void WritePortByte(BYTE readCommand, BYTE writeCommand, int port, BYTE value);
+    void Wait(DWORD milliseconds);
+
+    // ---- processing ----
+    int ProcessTrace(int channel, int n, const CCalibration* cal, int eocMode);
+    int ProcessTraceType2(int channel, int n, const CCalibration* cal, int eocMode);
+    int FitMajorTransitions(double* record, int s0, int end, const double* ref, int N, bool differential);
+    int FitTransition(int start, int stop, const double* ref, int N, double refSum, int left, int peakIndex,
+                      int fixedAt, double& ratio);
+    int FindStepEdge(double* record, int shift, bool smooth);
+    static double LevelToImpedance(const CCalibration* cal, double level);
+    static void InterpolateZ0(const CCalibration* cal, double level, double* out);
+    void WriteDumpFile(const double* ref, int N);
+    // The reference, its length and the two positions a run uses for a calibration.
+    void RunGeometry(const CCalibration* cal, int n, const double*& ref, int& N, int& s0, int& end) const;
+
+    // ---- calibration storage, fitting and capture ----
+    void LoadAllCalibrations();
+    bool LoadChannelCalibration(int channel, bool factory);
+    bool LoadEocReference(int channel);
+    void SaveChannelCalibration(int channel, bool factory);
+    void SaveEocReference(int channel);
+
+    // Fields, in this order.
+    BYTE configured;
+    BYTE found;
+    BYTE pipesBound;
+    uint16_t vendorId;
+    uint16_t productId;
+    HDEVINFO deviceList;
+    int deviceNumber;
+    CUsbIo device;
+    CUsbIoPipe bulkPipe;      // OUT 0x04, FPGA bitstream
+    CUsbIoPipe samplePipe;    // IN 0x88, sample data
+    CUsbIoPipe commandPipe;   // OUT 0x02, requests
+    CUsbIoPipe responsePipe;  // IN 0x86, answers
+    int deviceType;
+    int lastChannelWord;
+    int refCount;             // CTdrDevice objects sharing this implementation
+};
+
+// Each pass makes array[j] and array[j+1] their mean, for j from first up to end-2.
+void SmoothPairs(double* array, int first, int end, int passes);

@@ -1,0 +1,52 @@
+// Access to one device object of the instrument's USB driver: open by device-interface list
+// or by device name, descriptors, configuration, vendor requests and the common control-code
+// call. Every call reaches the driver through the stand-in seam (UsbDriver()).
+#pragma once
+#include "afxdefs.h"
+#include "platform/usbdriver/usbdriver.h"
+#include "platform/usbdriver/usbiodefs.h"
+
+class CUsbIo {
+public:
+    CUsbIo();
+    virtual ~CUsbIo();
+    CUsbIo(const CUsbIo&) = delete;
+    CUsbIo& operator=(const CUsbIo&) = delete;
+
+    static HDEVINFO CreateDeviceList(const GUID* interfaceGuid);
+    static void DestroyDeviceList(HDEVINFO list);
+
+    DWORD Open(int deviceNumber, HDEVINFO list, const GUID* interfaceGuid);
+    void Close();
+    bool IsOpen() const { return m_hDevice != nullptr; }
+    DWORD GetDevicePath(int deviceNumber, HDEVINFO list, const GUID* interfaceGuid);
+    const char* GetDevicePathName() const;
+
+    DWORD GetDriverInfo(UsbDriverInfo* info);
+    DWORD GetDeviceDescriptor(UsbDeviceDescriptor* descriptor);
+    DWORD GetDescriptor(void* buffer, DWORD& length, int recipient, uint8_t type, uint8_t index,
+                        uint16_t languageId);
+    DWORD SetConfiguration(const UsbConfigurationRequest* request);
+    DWORD ControlRequestOut(void* data, DWORD& length, const UsbControlRequest* request);
+    DWORD IoctlSync(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned);
+
+protected:
+    HANDLE m_hDevice;
+    OVERLAPPED m_Overlapped;
+    CRITICAL_SECTION m_CritSect;
+    int m_nDriverFlag4;
+    int m_nDriverFlag5;
+    int m_nDriverFlag8;
+    PSP_DEVICE_INTERFACE_DETAIL_DATA_A m_pInterfaceDetail;
+};
+
+// The driver's and the layer's status codes with their texts.
+struct UsbIoErrorEntry {
+    DWORD code;
+    const wchar_t* text;
+};
+extern const UsbIoErrorEntry UsbIoErrorTable[];
+extern const int UsbIoErrorTableSize;
+
+// "Error code 0x%08X: <text>" into the caller's buffer, always terminated.
+wchar_t* UsbIoErrorText(DWORD code, wchar_t* buffer, int size);

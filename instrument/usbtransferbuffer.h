@@ -1,0 +1,29 @@
+// One transfer on a pipe: the caller's memory (or memory of its own), what is to be moved and
+// what was moved, the status, and an OVERLAPPED record with its own event.
+#pragma once
+#include "afxdefs.h"
+
+class CUsbTransferBuffer {
+public:
+    CUsbTransferBuffer(void* data, DWORD size);   // wraps the caller's memory
+    explicit CUsbTransferBuffer(DWORD size);      // allocates its own
+    ~CUsbTransferBuffer();
+    CUsbTransferBuffer(const CUsbTransferBuffer&) = delete;
+    CUsbTransferBuffer& operator=(const CUsbTransferBuffer&) = delete;
+
+    bool IsValid() const { return m_Overlapped.hEvent != nullptr && (m_pData != nullptr || m_dwSize == 0); }
+    void* Data() const { return m_pData; }
+    DWORD Size() const { return m_dwSize; }
+
+    DWORD m_dwBytesToTransfer = 0;
+    DWORD m_dwBytesTransferred = 0;
+    DWORD m_dwStatus = 0;
+    CUsbTransferBuffer* m_pNext = nullptr;   // link in a free list
+
+private:
+    friend class CUsbIoPipe;
+    void* m_pData;
+    DWORD m_dwSize;
+    OVERLAPPED m_Overlapped;
+    bool m_bOwnsMemory;
+};

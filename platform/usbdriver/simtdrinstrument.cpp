@@ -1,0 +1,461 @@
+#include "simtdrinstrument.h"
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const int kRecordLength = 8192;
+// On type 2 the program moves the record so that the incident edge lies near index 300; the
+// simulated instrument sends it this many samples later.
+const int kType2Shift = 400;
+const int kType2IncidentStart = 266;
+const double kType2Offset = 150.0;
+const double kType2Step = 9000.0;
+
+// The edge every reflection rises with: a skewed bell of a derivative, 200 samples long, its
+// peak at sample 58 (the rise of the probe cable's end).
+struct EdgeTable {
+    double cumulative[201];
+    EdgeTable()
+    {
+        double d[200];
+        double sum = 0.0;
+        for (int j = 0; j < 200; ++j) {
+            double sigma = j < 58 ? 20.0 : 34.0;
+            double x = (j - 58) / sigma;
+            d[j] = std::exp(-0.5 * x * x);
+            sum += d[j];
+        }
+        cumulative[0] = 0.0;
+        double acc = 0.0;
+        for (int j = 0; j < 200; ++j) {
+            acc += d[j];
+            cumulative[j + 1] = acc / sum;
+        }
+    }
+};
+const EdgeTable& Edge()
+{
+    static const EdgeTable table;
+    return table;
+}
+
+double Reflection(double z, double zRef)
+{
+    if (std::isinf(z))
+        return 1.0;
+    return (z - zRef) / (z + zRef);
+}
+
+void PutFloat(std::vector<BYTE>& page, int offset, float v) { memcpy(&page[offset], &v, 4); }
+void PutInt(std::vector<BYTE>& page, int offset, int32_t v) { memcpy(&page[offset], &v, 4); }
+
+}  // namespace
+
+CSimTdrInstrument::CSimTdrInstrument(int deviceType, bool configured)
+    : m_nType(deviceType), m_bConfigured(configured), m_bFpgaConfigured(configured),
+      m_bFx2Identity(deviceType == 0 && !configured),
+      m_nCableEnd(deviceType == 2 ? 1000 : 3075), m_pages(256), m_record(kRecordLength, 0)
+{
+    for (auto& p : m_pages)
+        p.assign(PageSize(), 0xFF);
+    for (int c = 0; c < 9; ++c) {
+        SimCoupon coupon;
+        coupon.sections.push_back({3000.0, ReferenceImpedance(c)});
+        m_coupons[c] = coupon;
+    }
+    PrefillCalibration();
+}
+
+// The calibration a matched instrument would carry in its memory: incident level and Z0 of
+// each channel (user and factory sets alike), no end-of-cable reference.
+void CSimTdrInstrument::PrefillCalibration()
+{
+    const double seLevel = m_nType == 2 ? 12500.0 : 25000.0;
+    const double diffLevel = m_nType == 2 ? 12500.0 : 21000.0;
+    if (m_nType == 0) {
+        std::vector<BYTE>& h = Page(40);
+        std::fill(h.begin(), h.end(), 0);
+        PutInt(h, 0, 54321);
+        PutFloat(h, 4, (float)seLevel);
+        PutFloat(h, 8, 50.0f);
+        PutFloat(h, 12, (float)diffLevel);
+        PutFloat(h, 16, 100.0f);
+        Page(31) = h;
+        for (int p = 41; p <= 44; ++p)
+            std::fill(Page(p).begin(), Page(p).end(), 0);
+        for (int p = 32; p <= 35; ++p)
+            std::fill(Page(p).begin(), Page(p).end(), 0);
+        for (int p = 27; p <= 30; ++p)
+            std::fill(Page(p).begin(), Page(p).end(), 0);
+        for (int p = 36; p <= 39; ++p)
+            std::fill(Page(p).begin(), Page(p).end(), 0);
+        return;
+    }
+    for (int c = 0; c < 9; ++c) {
+        if (!ServesChannel(c))
+            continue;
+        std::vector<BYTE>& h = Page(23 * c + 9);
+        std::fill(h.begin(), h.end(), 0);
+        PutInt(h, 0, 54321);
+        const double level = c >= 6 ? diffLevel : seLevel;
+        for (int set = 0; set < 2; ++set) {
+            PutFloat(h, 4 + 16 * set, (float)ReferenceImpedance(c));
+            PutFloat(h, 8 + 16 * set, (float)level);
+            PutFloat(h, 12 + 16 * set, 0.0f);
+            PutFloat(h, 16 + 16 * set, (float)m_nCableEnd);
+        }
+        std::fill(Page(23 * c + 10).begin(), Page(23 * c + 10).end(), 0);
+        std::fill(Page(23 * c + 11).begin(), Page(23 * c + 11).end(), 0);
+    }
+}
+
+UsbDeviceDescriptor CSimTdrInstrument::Descriptor() const
+{
+    UsbDeviceDescriptor d = {};
+    d.bLength = 18;
+    d.bDescriptorType = 1;
+    d.bcdUSB = 0x0200;
+    d.bMaxPacketSize0 = 64;
+    d.bNumConfigurations = 1;
+    d.idVendor = 0x6A4B;
+    d.idProduct = m_nType == 0 ? 0x5A00 : m_nType == 1 ? 0x5A06 : 0x5A04;
+    d.bcdDevice = m_bConfigured ? 0x0100 : 0;
+    if (m_bFx2Identity) {
+        // A type 0 without its own ids enumerates as the bare FX2, before and after its
+        // firmware starts; only the release number tells the two apart.
+        d.idVendor = 0x04B4;
+        d.idProduct = 0x8613;
+        d.bcdDevice = m_bConfigured ? 0x0001 : m_unprogrammedBcd;
+    }
+    return d;
+}
+
+bool CSimTdrInstrument::IsPresent(ULONGLONG now) const
+{
+    return !m_bUnplugged && now >= m_reappearAt;
+}
+
+bool CSimTdrInstrument::ServesChannel(int channel) const
+{
+    switch (m_nType) {
+    case 0: return channel == 0 || channel == 6;
+    case 1: return channel == 0 || channel == 1 || channel == 6;
+    case 2: return channel == 0 || channel == 1 || channel == 2 || channel == 6 || channel == 7;
+    default: return false;
+    }
+}
+
+void CSimTdrInstrument::SetCoupon(int channel, const SimCoupon& coupon)
+{
+    if (channel >= 0 && channel < 9)
+        m_coupons[channel] = coupon;
+}
+
+double CSimTdrInstrument::StepAmplitude(int channel) const
+{
+    if (m_nType == 2)
+        return kType2Step;
+    return channel >= 6 ? 21000.0 : 25000.0;
+}
+
+double CSimTdrInstrument::EdgeRise(double j)
+{
+    if (j <= 0.0)
+        return 0.0;
+    if (j >= 200.0)
+        return 1.0;
+    const EdgeTable& t = Edge();
+    int k = (int)j;
+    double f = j - k;
+    return t.cumulative[k] + (t.cumulative[k + 1] - t.cumulative[k]) * f;
+}
+
+double CSimTdrInstrument::SectionEdgeMidpoint(int channel, int k) const
+{
+    const SimCoupon& c = m_coupons[channel];
+    double pos = m_nCableEnd + c.probeSamples;
+    for (int i = 0; i < k && i < (int)c.sections.size(); ++i)
+        pos += c.sections[i].samples;
+    // Half way up the rise.
+    double j = 0.0;
+    while (j < 200.0 && EdgeRise(j) < 0.5)
+        j += 0.25;
+    return pos + j;
+}
+
+double CSimTdrInstrument::ModelImpedance(int channel, double i) const
+{
+    const SimCoupon& c = m_coupons[channel];
+    const double zRef = ReferenceImpedance(channel);
+    double half = SectionEdgeMidpoint(channel, 0) - (m_nCableEnd + c.probeSamples);
+    double pos = m_nCableEnd + half;
+    if (i < pos)
+        return zRef;
+    pos += c.probeSamples;
+    if (i < pos)
+        return c.probeZ > 0.0 ? c.probeZ : zRef;
+    for (const SimSection& s : c.sections) {
+        pos += s.samples;
+        if (i < pos)
+            return s.z;
+    }
+    return c.terminationZ;
+}
+
+double CSimTdrInstrument::Gaussian()
+{
+    auto next = [this]() {
+        m_rng ^= m_rng << 13;
+        m_rng ^= m_rng >> 7;
+        m_rng ^= m_rng << 17;
+        return ((m_rng >> 11) + 0.5) / 9007199254740992.0;
+    };
+    double u1 = next(), u2 = next();
+    return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+}
+
+void CSimTdrInstrument::MakeRecord(int channel, bool second, int16_t* out)
+{
+    // Level changes along the record, as (start of the rise, change of 1 + rho).
+    std::vector<std::pair<double, double>> steps;
+    if (channel >= 0 && channel < 9 && m_bFpgaConfigured) {
+        const SimCoupon& c = m_coupons[channel];
+        const double zRef = ReferenceImpedance(channel);
+        const double probeZ = c.probeZ > 0.0 ? c.probeZ : zRef;
+        double pos = m_nCableEnd;
+        double rho = Reflection(probeZ, zRef);
+        if (m_nType == 2) {
+            steps.push_back({(double)kType2IncidentStart, 1.0});
+            steps.push_back({pos, rho});
+        } else {
+            steps.push_back({pos, 1.0 + rho});
+        }
+        pos += c.probeSamples;
+        for (const SimSection& s : c.sections) {
+            double r = Reflection(s.z, zRef);
+            steps.push_back({pos, r - rho});
+            rho = r;
+            pos += s.samples;
+        }
+        steps.push_back({pos, Reflection(c.terminationZ, zRef) - rho});
+    }
+    const double v = StepAmplitude(channel < 0 ? 0 : channel);
+    double sign = 1.0;
+    if (m_nType == 2) {
+        bool negative = channel == 0 || channel == 1 || channel == 6;
+        if (second)
+            negative = !negative;
+        sign = negative ? -1.0 : 1.0;
+    }
+    for (int i = 0; i < kRecordLength; ++i) {
+        double at = m_nType == 2 ? i - kType2Shift : i;
+        double level = 0.0;
+        for (const auto& s : steps)
+            level += s.second * EdgeRise(at - s.first);
+        double value;
+        if (m_nType == 2)
+            value = sign * (kType2Offset + kType2Step * level);
+        else
+            value = -v + v * level;
+        value += m_dNoise * Gaussian();
+        value = std::round(value);
+        if (value > 32767.0) value = 32767.0;
+        if (value < -32768.0) value = -32768.0;
+        out[i] = (int16_t)value;
+    }
+}
+
+void CSimTdrInstrument::Fire(int channel, bool second)
+{
+    ++shots;
+    MakeRecord(channel, second, m_record.data());
+    m_nBlock = 0;
+    m_samples.clear();
+}
+
+void CSimTdrInstrument::VendorRequest(const UsbControlRequest& req, const BYTE* data, DWORD length, ULONGLONG now)
+{
+    if (req.request != 0xA0)
+        return;
+    if (req.value == 0xE600) {
+        if (length >= 1 && data[0] == 1) {
+            m_bInReset = true;
+        } else if (length >= 1 && data[0] == 0 && m_bInReset) {
+            m_bInReset = false;
+            bool any = false;
+            for (BYTE b : firmwareImage)
+                any = any || b != 0;
+            if (any) {
+                // The firmware starts and the device re-enumerates with its own identity.
+                m_bConfigured = true;
+                m_bFpgaConfigured = false;
+                m_reappearAt = now + 500;
+            }
+        }
+        return;
+    }
+    for (DWORD k = 0; k < length; ++k) {
+        DWORD address = req.value + k;
+        if (address < 0x4000)
+            firmwareImage[address] = data[k];
+        else if (address >= 0xE000 && address < 0xE200)
+            firmwareBlock[address - 0xE000] = data[k];
+    }
+}
+
+void CSimTdrInstrument::BulkOut(int endpoint, const BYTE* data, DWORD length)
+{
+    if (!m_bConfigured)
+        return;   // no firmware: nothing listens on the bulk pipes
+    if (endpoint == 0x02) {
+        if (length >= 68)
+            Command(data);
+    } else if (endpoint == 0x04) {
+        if (m_nFpgaExpected < 0)
+            return;
+        fpgaBytes.insert(fpgaBytes.end(), data, data + length);
+        if ((long)fpgaBytes.size() >= m_nFpgaExpected) {
+            m_bFpgaConfigured = true;
+            m_nFpgaExpected = -1;
+            Respond(0x53, nullptr, 0);
+        }
+    }
+}
+
+bool CSimTdrInstrument::HasInput(int endpoint) const
+{
+    return endpoint == 0x86 ? !m_responses.empty() : endpoint == 0x88 ? !m_samples.empty() : false;
+}
+
+const std::vector<BYTE>* CSimTdrInstrument::PeekInput(int endpoint) const
+{
+    if (endpoint == 0x86 && !m_responses.empty())
+        return &m_responses.front();
+    if (endpoint == 0x88 && !m_samples.empty())
+        return &m_samples.front();
+    return nullptr;
+}
+
+std::vector<BYTE> CSimTdrInstrument::TakeInput(int endpoint)
+{
+    std::deque<std::vector<BYTE>>& q = endpoint == 0x86 ? m_responses : m_samples;
+    std::vector<BYTE> v;
+    if (!q.empty()) {
+        v = std::move(q.front());
+        q.pop_front();
+    }
+    return v;
+}
+
+void CSimTdrInstrument::Respond(BYTE command, const BYTE* payload, int length)
+{
+    std::vector<BYTE> p(68, 0);
+    p[0] = command;
+    if (payload && length > 0)
+        memcpy(&p[2], payload, (size_t)std::min(length, 66));
+    m_responses.push_back(std::move(p));
+}
+
+void CSimTdrInstrument::Command(const BYTE* packet)
+{
+    const BYTE cmd = packet[0];
+    const BYTE* pl = packet + 2;
+    commands.push_back(cmd);
+    BYTE answer[66] = {};
+    const int ps = PageSize();
+    switch (cmd) {
+    case 0x58: {
+        uint16_t word = (uint16_t)(pl[0] | (pl[1] << 8));
+        words.push_back(word);
+        switch (m_nType) {
+        case 0:
+            if (word == 0x8241) selectedChannel = 0;
+            else if (word == 0x8245) selectedChannel = 6;
+            else if (word == 0x0082) Fire(0, false);
+            else if (word == 0x0086) Fire(6, false);
+            break;
+        case 1:
+            if (word == 0x0204) selectedChannel = 0;
+            else if (word == 0x0104) selectedChannel = 1;
+            else if (word == 0x0304) selectedChannel = 6;
+            else if (word == 0x0082) Fire(selectedChannel, false);
+            break;
+        default:
+            if (word == 0x1004) selectedChannel = 0;
+            else if (word == 0x2104) selectedChannel = 1;
+            else if (word == 0x4204) selectedChannel = 2;
+            else if (word == 0x6104) selectedChannel = 6;
+            else if (word == 0x6604) selectedChannel = 7;
+            else if (word == 0x0082) Fire(selectedChannel, false);
+            else if (word == 0x6286) Fire(selectedChannel == 6 ? 6 : -1, true);
+            else if (word == 0x6586) Fire(selectedChannel == 7 ? 7 : -1, true);
+            break;
+        }
+        answer[0] = (BYTE)(statusWord & 0xFF);
+        answer[1] = (BYTE)(statusWord >> 8);
+        Respond(cmd, answer, 66);
+        break;
+    }
+    case 0xC9:
+        answer[0] = (BYTE)(statusWord & 0xFF);
+        answer[1] = (BYTE)(statusWord >> 8);
+        Respond(cmd, answer, 66);
+        break;
+    case 0xA5: {
+        Respond(cmd, nullptr, 0);
+        int bytes = pl[0] * 512;
+        std::vector<BYTE> block((size_t)bytes, 0);
+        int first = m_nBlock * (bytes / 2);
+        for (int k = 0; k < bytes / 2; ++k) {
+            int16_t s = first + k < kRecordLength ? m_record[first + k] : 0;
+            block[2 * k] = (BYTE)(s & 0xFF);
+            block[2 * k + 1] = (BYTE)((uint16_t)s >> 8);
+        }
+        m_nBlock = (m_nBlock + 1) % 8;
+        m_samples.push_back(std::move(block));
+        break;
+    }
+    case 0xC3: {
+        answer[0] = pl[0];
+        memcpy(answer + 1, Page(pl[0]).data(), (size_t)ps);
+        Respond(cmd, answer, 66);
+        break;
+    }
+    case 0xC6:
+        memcpy(Page(pl[0]).data(), pl + 1, (size_t)ps);
+        pageWrites.push_back(pl[0]);
+        Respond(cmd, nullptr, 0);
+        break;
+    case 0x90: memcpy(answer, portInputs, 6); Respond(cmd, answer, 66); break;
+    case 0x91: memcpy(answer, portLatch, 6); Respond(cmd, answer, 66); break;
+    case 0x92: memcpy(portLatch, pl, 6); Respond(cmd, nullptr, 0); break;
+    case 0x93: {
+        memcpy(answer, portType, 6);
+        // Bytes 4 and 5 of the direction answer carry the temperature in 1/256 degrees.
+        int t = (int)std::lround(temperature * 256.0);
+        answer[4] = (BYTE)(t & 0xFF);
+        answer[5] = (BYTE)((t >> 8) & 0xFF);
+        Respond(cmd, answer, 66);
+        break;
+    }
+    case 0x94: memcpy(portType, pl, 6); Respond(cmd, nullptr, 0); break;
+    case 0x95: memcpy(answer, portPolarity, 6); Respond(cmd, answer, 66); break;
+    case 0x96: memcpy(portPolarity, pl, 6); Respond(cmd, nullptr, 0); break;
+    case 0x53: {
+        int32_t n;
+        memcpy(&n, pl, 4);
+        fpgaBytes.clear();
+        m_nFpgaExpected = n < 0 ? 0 : n;
+        if (m_nFpgaExpected == 0) {
+            m_bFpgaConfigured = true;
+            m_nFpgaExpected = -1;
+            Respond(cmd, nullptr, 0);
+        }
+        break;
+    }
+    default:
+        Respond(cmd, nullptr, 0);
+        break;
+    }
+}

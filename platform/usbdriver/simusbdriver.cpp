@@ -1,0 +1,365 @@
+#include "simusbdriver.h"
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+namespace {
+const uintptr_t kListBase = 0x7FE00000;
+const ULONG_PTR kStatusPending = 0x103;
+}
+
+CSimUsbDriver::CSimUsbDriver() = default;
+
+CSimUsbDriver::~CSimUsbDriver()
+{
+    for (auto& p : m_pending) {
+        if (p.first->hEvent)
+            ::SetEvent(p.first->hEvent);
+    }
+}
+
+CSimTdrInstrument& CSimUsbDriver::AddInstrument(int deviceType, bool configured)
+{
+    m_instruments.push_back(std::make_unique<CSimTdrInstrument>(deviceType, configured));
+    return *m_instruments.back();
+}
+
+int CSimUsbDriver::OpenHandleCount() const { return (int)m_handles.size(); }
+
+std::string CSimUsbDriver::DevicePath(int instrument) const
+{
+    char path[160];
+    snprintf(path, sizeof(path),
+             "\\\\?\\usb#vid_6a4b&pid_5a0x#sim%d#{1fa14ac3-92f0-4477-b904-3e6cdc846b10}", instrument);
+    return path;
+}
+
+CSimUsbDriver::DeviceHandle* CSimUsbDriver::Lookup(HANDLE h)
+{
+    auto it = m_handles.find(h);
+    return it == m_handles.end() ? nullptr : &it->second;
+}
+
+BOOL CSimUsbDriver::Fail(DWORD error)
+{
+    m_lastError = error;
+    return FALSE;
+}
+
+// Transfers complete through the overlapped record, as a driver that queues every request.
+BOOL CSimUsbDriver::Complete(LPOVERLAPPED ov, DWORD error, DWORD bytes, LPDWORD done)
+{
+    if (!ov) {
+        if (done)
+            *done = bytes;
+        return error ? Fail(error) : TRUE;
+    }
+    ov->Internal = error;
+    ov->InternalHigh = bytes;
+    m_pending.erase(ov);
+    if (ov->hEvent)
+        ::SetEvent(ov->hEvent);
+    return Fail(ERROR_IO_PENDING);
+}
+
+const SimFault* CSimUsbDriver::TakeFault(int endpoint, int command)
+{
+    for (size_t i = 0; i < m_faults.size(); ++i) {
+        SimFault& f = m_faults[i];
+        if (f.endpoint != endpoint || (f.command >= 0 && f.command != command))
+            continue;
+        if (f.skip > 0) {
+            --f.skip;
+            return nullptr;
+        }
+        if (f.count == 0)
+            continue;
+        if (f.count > 0)
+            --f.count;
+        return &f;
+    }
+    return nullptr;
+}
+
+HANDLE CSimUsbDriver::CreateFile(LPCWSTR path, DWORD, DWORD, DWORD, DWORD)
+{
+    int n = -1;
+    if (!path)
+        return Fail(ERROR_INVALID_PARAMETER), INVALID_HANDLE_VALUE;
+    if (swscanf(path, L"\\\\.\\USBIO_Device%d", &n) != 1) {
+        const wchar_t* sim = wcsstr(path, L"#sim");
+        if (!sim || swscanf(sim, L"#sim%d", &n) != 1)
+            n = -1;
+    }
+    if (n < 0 || n >= (int)m_instruments.size() || !m_instruments[(size_t)n]->IsPresent(m_now)) {
+        m_lastError = ERROR_FILE_NOT_FOUND;
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE h = (HANDLE)(0x7FF00000 + m_nextHandle);
+    m_nextHandle += 4;
+    m_handles[h] = DeviceHandle{n, -1};
+    return h;
+}
+
+BOOL CSimUsbDriver::CloseHandle(HANDLE h)
+{
+    if (m_handles.count(h)) {
+        CancelIo(h);
+        m_handles.erase(h);
+        return TRUE;
+    }
+    return ::CloseHandle(h);
+}
+
+BOOL CSimUsbDriver::DeviceIoControl(HANDLE h, DWORD code, LPVOID in, DWORD inSize, LPVOID out,
+                                    DWORD outSize, LPDWORD returned, LPOVERLAPPED)
+{
+    DeviceHandle* d = Lookup(h);
+    if (!d)
+        return Fail(ERROR_INVALID_HANDLE);
+    CSimTdrInstrument& dev = *m_instruments[(size_t)d->instrument];
+    if (!dev.IsPresent(m_now))
+        return Fail(USBIO_ERR_DEVICE_GONE);
+    DWORD n = 0;
+    switch (code) {
+    case IOCTL_UIO_GET_DRIVER_INFO: {
+        if (outSize < sizeof(UsbDriverInfo))
+            return Fail(0xE0001002);
+        UsbDriverInfo info = {m_apiVersion, 0, 0x10, 0};
+        memcpy(out, &info, sizeof(info));
+        n = sizeof(info);
+        break;
+    }
+    case IOCTL_UIO_GET_DESCRIPTOR: {
+        if (inSize < sizeof(UsbDescriptorRequest))
+            return Fail(0xE0001001);
+        UsbDescriptorRequest req;
+        memcpy(&req, in, sizeof(req));
+        if (req.type != 1)
+            return Fail(0xE0000300);
+        UsbDeviceDescriptor desc = dev.Descriptor();
+        n = std::min<DWORD>(outSize, sizeof(desc));
+        memcpy(out, &desc, n);
+        break;
+    }
+    case IOCTL_UIO_SET_CONFIGURATION:
+        if (inSize < sizeof(UsbConfigurationRequest))
+            return Fail(0xE0001001);
+        memcpy(&dev.configuration, in, sizeof(UsbConfigurationRequest));
+        break;
+    case IOCTL_UIO_VENDOR_OUT_REQUEST: {
+        if (inSize < sizeof(UsbControlRequest))
+            return Fail(0xE0001001);
+        UsbControlRequest req;
+        memcpy(&req, in, sizeof(req));
+        dev.VendorRequest(req, (const BYTE*)out, outSize, m_now);
+        n = outSize;
+        break;
+    }
+    case IOCTL_UIO_BIND_PIPE: {
+        if (inSize < 1)
+            return Fail(0xE0001001);
+        int ep = *(const BYTE*)in;
+        if (d->endpoint >= 0)
+            return Fail(0xE0001008);
+        if (m_nFailBinds > 0) {
+            --m_nFailBinds;
+            return Fail(0xE0001013);
+        }
+        if (ep != 0x02 && ep != 0x04 && ep != 0x86 && ep != 0x88)
+            return Fail(0xE0001013);
+        d->endpoint = ep;
+        break;
+    }
+    case IOCTL_UIO_RESET_PIPE:
+        if (d->endpoint < 0)
+            return Fail(0xE0001009);
+        break;
+    default:
+        return Fail(0xE000100B);
+    }
+    if (returned)
+        *returned = n;
+    return TRUE;
+}
+
+BOOL CSimUsbDriver::ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED ov)
+{
+    DeviceHandle* d = Lookup(h);
+    if (!d)
+        return Fail(ERROR_INVALID_HANDLE);
+    CSimTdrInstrument& dev = *m_instruments[(size_t)d->instrument];
+    if (!dev.IsPresent(m_now))
+        return Fail(USBIO_ERR_DEVICE_GONE);
+    if (d->endpoint != 0x86 && d->endpoint != 0x88)
+        return Fail(d->endpoint < 0 ? 0xE0001009 : 0xE0001010);
+    ++m_nTransfers;
+    const std::vector<BYTE>* head = dev.PeekInput(d->endpoint);
+    int command = d->endpoint == 0x86 && head && !head->empty() ? (*head)[0] : -1;
+    const SimFault* f = TakeFault(d->endpoint, command);
+    if (f && f->kind != SimFault::Short) {
+        dev.TakeInput(d->endpoint);    // the answer is lost
+        if (f->kind == SimFault::Fail)
+            return Complete(ov, USBIO_ERR_DEVICE_NOT_RESPONDING, 0, done);
+        head = nullptr;
+    }
+    if (!head || (f && f->kind == SimFault::NoAnswer)) {
+        if (!ov)
+            return Fail(ERROR_INVALID_PARAMETER);
+        ov->Internal = kStatusPending;
+        ov->InternalHigh = 0;
+        m_pending[ov] = Pending{h};
+        return Fail(ERROR_IO_PENDING);
+    }
+    std::vector<BYTE> data = dev.TakeInput(d->endpoint);
+    DWORD n = std::min<DWORD>(size, (DWORD)data.size());
+    if (f && f->kind == SimFault::Short)
+        n /= 2;
+    memcpy(buffer, data.data(), n);
+    return Complete(ov, 0, n, done);
+}
+
+BOOL CSimUsbDriver::WriteFile(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED ov)
+{
+    DeviceHandle* d = Lookup(h);
+    if (!d)
+        return Fail(ERROR_INVALID_HANDLE);
+    CSimTdrInstrument& dev = *m_instruments[(size_t)d->instrument];
+    if (!dev.IsPresent(m_now))
+        return Fail(USBIO_ERR_DEVICE_GONE);
+    if (d->endpoint != 0x02 && d->endpoint != 0x04)
+        return Fail(d->endpoint < 0 ? 0xE0001009 : 0xE0001010);
+    ++m_nTransfers;
+    const BYTE* data = (const BYTE*)buffer;
+    int command = d->endpoint == 0x02 && size > 0 ? data[0] : -1;
+    const SimFault* f = TakeFault(d->endpoint, command);
+    if (f) {
+        switch (f->kind) {
+        case SimFault::NoAnswer:
+            if (!ov)
+                return Fail(ERROR_INVALID_PARAMETER);
+            ov->Internal = kStatusPending;
+            ov->InternalHigh = 0;
+            m_pending[ov] = Pending{h};
+            return Fail(ERROR_IO_PENDING);
+        case SimFault::Short:
+            // Part of the packet went out: the instrument drops the incomplete command.
+            return Complete(ov, 0, size / 2, done);
+        case SimFault::Fail:
+            return Complete(ov, USBIO_ERR_DEVICE_NOT_RESPONDING, 0, done);
+        }
+    }
+    dev.BulkOut(d->endpoint, data, size);
+    return Complete(ov, 0, size, done);
+}
+
+BOOL CSimUsbDriver::GetOverlappedResult(HANDLE, LPOVERLAPPED ov, LPDWORD done, BOOL)
+{
+    if (!ov)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (done)
+        *done = (DWORD)ov->InternalHigh;
+    if (m_pending.count(ov) || ov->Internal == kStatusPending)
+        return Fail(ERROR_IO_INCOMPLETE);
+    if (ov->Internal != 0)
+        return Fail((DWORD)ov->Internal);
+    return TRUE;
+}
+
+BOOL CSimUsbDriver::CancelIo(HANDLE h)
+{
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (it->second.handle == h) {
+            LPOVERLAPPED ov = it->first;
+            ov->Internal = ERROR_OPERATION_ABORTED;
+            ov->InternalHigh = 0;
+            if (ov->hEvent)
+                ::SetEvent(ov->hEvent);
+            it = m_pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return TRUE;
+}
+
+HANDLE CSimUsbDriver::CreateEvent(BOOL manualReset, BOOL initialState)
+{
+    return ::CreateEventW(nullptr, manualReset, initialState, nullptr);
+}
+
+// Nothing in the simulation completes later on its own: an event that is not signalled now
+// stays so, and the wait ends at once with the clock moved on by the time-out.
+DWORD CSimUsbDriver::WaitForSingleObject(HANDLE h, DWORD milliseconds)
+{
+    DWORD r = ::WaitForSingleObject(h, 0);
+    if (r != WAIT_TIMEOUT)
+        return r;
+    if (milliseconds == INFINITE) {
+        m_lastError = ERROR_INVALID_HANDLE;
+        return WAIT_FAILED;
+    }
+    m_now += milliseconds;
+    m_timedOut += milliseconds;
+    return WAIT_TIMEOUT;
+}
+
+HDEVINFO CSimUsbDriver::SetupDiGetClassDevs(const GUID* guid, DWORD)
+{
+    if (!m_bSetupApi)
+        return nullptr;
+    std::vector<int> present;
+    if (guid && IsEqualGUID(*guid, UsbIoDriverInterfaceGuid)) {
+        for (size_t i = 0; i < m_instruments.size(); ++i) {
+            if (m_instruments[i]->IsPresent(m_now))
+                present.push_back((int)i);
+        }
+    }
+    HDEVINFO list = (HDEVINFO)(kListBase + m_nextHandle);
+    m_nextHandle += 4;
+    m_lists[list] = present;
+    return list;
+}
+
+BOOL CSimUsbDriver::SetupDiDestroyDeviceInfoList(HDEVINFO list)
+{
+    return m_lists.erase(list) ? TRUE : Fail(ERROR_INVALID_HANDLE);
+}
+
+BOOL CSimUsbDriver::SetupDiEnumDeviceInterfaces(HDEVINFO list, const GUID* guid, DWORD index,
+                                                PSP_DEVICE_INTERFACE_DATA data)
+{
+    auto it = m_lists.find(list);
+    if (it == m_lists.end() || !data)
+        return Fail(ERROR_INVALID_HANDLE);
+    if (index >= it->second.size())
+        return Fail(ERROR_NO_MORE_ITEMS);
+    data->InterfaceClassGuid = *guid;
+    data->Flags = SPINT_ACTIVE;
+    data->Reserved = (ULONG_PTR)(it->second[index] + 1);
+    return TRUE;
+}
+
+BOOL CSimUsbDriver::SetupDiGetDeviceInterfaceDetailA(HDEVINFO list, PSP_DEVICE_INTERFACE_DATA data,
+                                                     PSP_DEVICE_INTERFACE_DETAIL_DATA_A detail,
+                                                     DWORD size, PDWORD required)
+{
+    if (!m_lists.count(list) || !data || data->Reserved == 0)
+        return Fail(ERROR_INVALID_HANDLE);
+    std::string path = DevicePath((int)data->Reserved - 1);
+    DWORD needed = (DWORD)(offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath) + path.size() + 1);
+    if (required)
+        *required = needed;
+    if (!detail || size < needed)
+        return Fail(ERROR_INSUFFICIENT_BUFFER);
+    if (detail->cbSize != sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A))
+        return Fail(ERROR_INVALID_USER_BUFFER);
+    memcpy(detail->DevicePath, path.c_str(), path.size() + 1);
+    return TRUE;
+}
+
+void CSimUsbDriver::Sleep(DWORD milliseconds)
+{
+    m_now += milliseconds;
+    m_slept += milliseconds;
+}

@@ -1,0 +1,98 @@
+// The stand-in for the instrument's USB driver: device-interface list, device objects, the
+// control codes the program uses, overlapped pipe transfers that complete, fail or never
+// answer, and a virtual clock that sleeps and time-outs advance without real waiting.
+#pragma once
+#include "usbdriver.h"
+#include "simtdrinstrument.h"
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A transfer fault to inject: the matching transfers after the first `skip` fail in the
+// given way, `count` times (-1: for ever).
+struct SimFault {
+    enum Kind { NoAnswer, Short, Fail };
+    Kind kind = Fail;
+    int endpoint = 0x86;      // 0x02, 0x04, 0x86 or 0x88
+    int command = -1;         // command byte of the packet concerned (-1: any)
+    int skip = 0;
+    int count = 1;
+};
+
+class CSimUsbDriver : public IUsbDriver {
+public:
+    CSimUsbDriver();
+    ~CSimUsbDriver() override;
+
+    // ---- set-up by tests ----
+    CSimTdrInstrument& AddInstrument(int deviceType, bool configured = true);
+    CSimTdrInstrument& Instrument(int n = 0) { return *m_instruments[(size_t)n]; }
+    int InstrumentCount() const { return (int)m_instruments.size(); }
+    void InjectFault(const SimFault& fault) { m_faults.push_back(fault); }
+    void ClearFaults() { m_faults.clear(); }
+    void SetSetupApiAvailable(bool available) { m_bSetupApi = available; }
+    void SetApiVersion(uint16_t version) { m_apiVersion = version; }
+    // The next n pipe-bind requests fail (as when the driver cannot bind the endpoint).
+    void FailBinds(int n) { m_nFailBinds = n; }
+    ULONGLONG Now() const { return m_now; }
+    // Milliseconds spent in Sleep calls, and in waits for transfers that did not complete.
+    ULONGLONG SleptMs() const { return m_slept; }
+    ULONGLONG TimedOutMs() const { return m_timedOut; }
+    int OpenHandleCount() const;
+    int Transfers() const { return m_nTransfers; }
+
+    // ---- the seam ----
+    HANDLE CreateFile(LPCWSTR path, DWORD access, DWORD share, DWORD creation, DWORD flags) override;
+    BOOL CloseHandle(HANDLE h) override;
+    BOOL DeviceIoControl(HANDLE h, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
+                         LPDWORD returned, LPOVERLAPPED ov) override;
+    BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED ov) override;
+    BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED ov) override;
+    BOOL GetOverlappedResult(HANDLE h, LPOVERLAPPED ov, LPDWORD done, BOOL wait) override;
+    BOOL CancelIo(HANDLE h) override;
+    HANDLE CreateEvent(BOOL manualReset, BOOL initialState) override;
+    DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds) override;
+    DWORD GetLastError() override { return m_lastError; }
+
+    bool SetupApiAvailable() override { return m_bSetupApi; }
+    HDEVINFO SetupDiGetClassDevs(const GUID* guid, DWORD flags) override;
+    BOOL SetupDiDestroyDeviceInfoList(HDEVINFO list) override;
+    BOOL SetupDiEnumDeviceInterfaces(HDEVINFO list, const GUID* guid, DWORD index,
+                                     PSP_DEVICE_INTERFACE_DATA data) override;
+    BOOL SetupDiGetDeviceInterfaceDetailA(HDEVINFO list, PSP_DEVICE_INTERFACE_DATA data,
+                                          PSP_DEVICE_INTERFACE_DETAIL_DATA_A detail, DWORD size,
+                                          PDWORD required) override;
+
+    void Sleep(DWORD milliseconds) override;
+    ULONGLONG GetTickCount() override { return m_now; }
+
+private:
+    struct DeviceHandle {
+        int instrument;
+        int endpoint;          // -1 until bound
+    };
+    struct Pending {
+        HANDLE handle;
+    };
+    DeviceHandle* Lookup(HANDLE h);
+    BOOL Fail(DWORD error);
+    BOOL Complete(LPOVERLAPPED ov, DWORD error, DWORD bytes, LPDWORD done);
+    const SimFault* TakeFault(int endpoint, int command);
+    std::string DevicePath(int instrument) const;
+
+    std::vector<std::unique_ptr<CSimTdrInstrument>> m_instruments;
+    std::map<HANDLE, DeviceHandle> m_handles;
+    std::map<HDEVINFO, std::vector<int>> m_lists;
+    std::map<LPOVERLAPPED, Pending> m_pending;
+    std::vector<SimFault> m_faults;
+    uintptr_t m_nextHandle = 0x5100;
+    DWORD m_lastError = 0;
+    bool m_bSetupApi = true;
+    uint16_t m_apiVersion = 0x0230;
+    ULONGLONG m_now = 0;
+    ULONGLONG m_slept = 0;
+    ULONGLONG m_timedOut = 0;
+    int m_nTransfers = 0;
+    int m_nFailBinds = 0;
+};

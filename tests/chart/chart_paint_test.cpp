@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+#include "chart_fixture.h"
+#include <vector>
+
+namespace {
+
+const COLORREF CurveRed = RGB(255, 0, 0);
+const COLORREF BandGreen = RGB(0, 160, 0);
+const COLORREF XMarkerBlue = RGB(0, 0, 200);
+const COLORREF YMarkerPurple = RGB(200, 0, 200);
+const COLORREF HiddenMarker = RGB(10, 200, 200);
+const COLORREF LabelYellow = RGB(255, 255, 0);
+
+struct PaintedChart : ::testing::Test {
+    ChartHost host;
+    std::vector<tagSERIEPOINT> points;
+
+    void SetUp() override
+    {
+        for (int i = 0; i <= 100; ++i) points.push_back({(double)i, (double)i});
+        CXGraph& g = host.m_graph;
+        g.SetShowLegend(false);
+        g.SetInteractive(false);
+        CXGraphDataSerie* s = g.SetCurveData(points.data(), (int)points.size(), 0, 0, 0, false);
+        ASSERT_NE(s, nullptr);
+        s->SetColor(CurveRed);
+        for (CXGraphAxis* a : {g.GetXAxis(0), g.GetYAxis(0)}) {
+            a->SetAutoScale(false);
+            a->SetRange(0, 100, 10);
+        }
+        g.GetXAxis(0)->SetColorRangeRect(0, 20, 40, 60, 80, BandGreen, L"", HS_DIAGCROSS);
+        g.GetXAxis(0)->SetMarker(0, 75, XMarkerBlue, PS_SOLID);
+        g.GetXAxis(0)->SetMarker(1, 150, HiddenMarker, PS_SOLID);   // outside the range
+        g.GetYAxis(0)->SetMarker(0, 35, YMarkerPurple, PS_SOLID);
+        CXGraphLabel* label = g.InsertLabel(CRect(300, 20, 380, 50), L"Result");
+        label->SetBackColor(LabelYellow);
+    }
+};
+
+} // namespace
+
+TEST_F(PaintedChart, CurveBandMarkersAndLabelLandAtTheirValues)
+{
+    CXGraph& g = host.m_graph;
+    CRect client;
+    g.GetClientRect(&client);
+    PixelCanvas canvas(client.Width(), client.Height());
+    CDC dc;
+    dc.Attach(canvas.m_hDC);
+    g.DrawToDC(&dc);
+    dc.Detach();
+
+    CRect P = g.GetPlotRect();
+    ASSERT_GT(P.Width(), 100);
+    ASSERT_GT(P.Height(), 100);
+
+    // The curve's colour on its points.
+    for (double v : {10.0, 50.0, 90.0}) {
+        CPoint pt = g.ValueToPoint(v, v);
+        EXPECT_EQ(canvas.At(pt.x, pt.y), CurveRed) << v;
+    }
+
+    // The band: hatched in its colour between X 20..40 and Y 60..80, nowhere beside it.
+    CPoint lo = g.ValueToPoint(20, 60), hi = g.ValueToPoint(40, 80);
+    CRect inside(lo.x + 2, hi.y + 2, hi.x - 1, lo.y - 1);
+    EXPECT_GT(canvas.CountColor(inside, BandGreen), inside.Width() * inside.Height() / 10);
+    CPoint right = g.ValueToPoint(45, 55);
+    EXPECT_EQ(canvas.CountColor(CRect(hi.x + 3, hi.y, right.x, lo.y), BandGreen), 0);
+    EXPECT_EQ(canvas.CountColor(CRect(lo.x, lo.y + 3, hi.x, right.y), BandGreen), 0);
+    EXPECT_EQ(canvas.CountColor(CRect(lo.x, P.top, hi.x, hi.y - 3), BandGreen), 0);
+
+    // Markers: a vertical line at X 75, a horizontal one at Y 35, none for a value outside.
+    int x75 = g.ValueToPoint(75, 0).x;
+    int y35 = g.ValueToPoint(0, 35).y;
+    for (double y : {20.0, 50.0, 90.0}) EXPECT_EQ(canvas.At(x75, g.ValueToPoint(0, y).y), XMarkerBlue) << y;
+    for (double x : {15.0, 65.0, 95.0}) EXPECT_EQ(canvas.At(g.ValueToPoint(x, 0).x, y35), YMarkerPurple) << x;
+    EXPECT_EQ(canvas.CountColor(client, HiddenMarker), 0);
+
+    // The label: its fill inside, its black border on its edge.
+    EXPECT_EQ(canvas.At(375, 45), LabelYellow);
+    EXPECT_EQ(canvas.At(300, 35), RGB(0, 0, 0));
+
+    // Outside the plot nothing of the curve: the chart area is white at its corner.
+    EXPECT_EQ(canvas.At(client.right - 2, client.bottom - 2), RGB(255, 255, 255));
+}
+
+TEST_F(PaintedChart, WindowPaintGoesThroughTheMemoryContext)
+{
+    CXGraph& g = host.m_graph;
+    g.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    CRect client;
+    g.GetClientRect(&client);
+    PixelCanvas canvas(client.Width(), client.Height());
+    HDC hdc = ::GetDC(g.GetSafeHwnd());
+    ::BitBlt(canvas.m_hDC, 0, 0, client.Width(), client.Height(), hdc, 0, 0, SRCCOPY);
+    ::ReleaseDC(g.GetSafeHwnd(), hdc);
+    CPoint pt = g.ValueToPoint(50, 50);
+    EXPECT_EQ(canvas.At(pt.x, pt.y), CurveRed);
+    EXPECT_EQ(canvas.At(g.ValueToPoint(75, 0).x, g.ValueToPoint(0, 50).y), XMarkerBlue);
+}
+
+// Panes too small for the axes' rooms: painting must finish, with every step positive.
+TEST(ChartPaint, TinyPanesFinishPainting)
+{
+    for (CSize size : {CSize(30, 20), CSize(8, 8), CSize(200, 40), CSize(60, 300)}) {
+        ChartHost host(size.cx, size.cy);
+        std::vector<tagSERIEPOINT> pts;
+        for (int i = 0; i < 50; ++i) pts.push_back({i * 0.1, i * i * 1.0});
+        host.m_graph.SetCurveData(pts.data(), (int)pts.size(), 0, 0, 0, true);
+        PixelCanvas canvas(size.cx, size.cy);
+        CDC dc;
+        dc.Attach(canvas.m_hDC);
+        host.m_graph.DrawToDC(&dc);
+        host.m_graph.DrawToDC(&dc);     // a second paint starts from the first one's rooms
+        dc.Detach();
+        for (CXGraphAxis* a : {host.m_graph.GetXAxis(0), host.m_graph.GetYAxis(0)}) {
+            EXPECT_GT(a->m_fStep, 0.0) << size.cx << "x" << size.cy;
+            EXPECT_LE((a->m_fMax - a->m_fMin) / a->m_fStep, 1000.0);
+        }
+    }
+}
+
+TEST(ChartPaint, LayoutOfAnEmptyChart)
+{
+    ChartHost host(400, 300);
+    host.m_graph.SetShowLegend(false);
+    PixelCanvas canvas(400, 300);
+    CDC dc;
+    dc.Attach(canvas.m_hDC);
+    host.m_graph.DrawToDC(&dc);
+    dc.Detach();
+    EXPECT_EQ(host.m_graph.GetPlotRect(), CRect(6, 5, 395, 265));
+    EXPECT_EQ(canvas.At(100, 100), RGB(0xF0, 0xF0, 0xF0));
+}
+
+TEST(ChartPaint, AutomaticYAxesAlternateAndTheLegendListsVisibleCurves)
+{
+    ChartHost host(600, 300);
+    CXGraph& g = host.m_graph;
+    std::vector<tagSERIEPOINT> a = {{0, 0}, {1, 1}}, b = {{0, 5}, {1, 9}}, c = {{0, -1}, {1, 1}};
+    g.SetCurveData(a.data(), 2, 0, 0, 0, false);
+    g.SetCurveData(b.data(), 2, 1, 0, 1, false);
+    g.SetCurveData(c.data(), 2, 2, 0, 2, false);
+    g.GetCurve(1)->SetVisible(false);
+    g.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(g.GetYAxis(0)->GetPlacement(), 0);
+    EXPECT_EQ(g.GetYAxis(1)->GetPlacement(), 1);
+    EXPECT_EQ(g.GetYAxis(2)->GetPlacement(), 0);
+    // The third axis sits left, between the first and the plot.
+    EXPECT_GT(g.GetYAxis(2)->m_nLeft, g.GetYAxis(0)->m_nLeft);
+    EXPECT_LT(g.GetYAxis(2)->m_nLeft, g.GetPlotRect().left);
+    EXPECT_GE(g.GetYAxis(1)->m_nLeft, g.GetPlotRect().right);
+    // Legend rows for the visible curves only, in curve order.
+    ASSERT_EQ(g.m_SelectByMarker.size(), 2u);
+    EXPECT_EQ(g.m_SelectByMarker[0].pSerie, g.GetCurve(0));
+    EXPECT_EQ(g.m_SelectByMarker[1].pSerie, g.GetCurve(2));
+}

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+#include "pixel_canvas.h"
+#include "controls/memdc.h"
+
+TEST(MemoryContext, PaintsTheClipStripOffScreenOnBackground)
+{
+    PixelCanvas canvas(100, 100, RGB(0, 0, 255));
+    CDC target;
+    target.Attach(canvas.m_hDC);
+    ::IntersectClipRect(canvas.m_hDC, 10, 20, 60, 30);
+    target.SetBkColor(RGB(0, 255, 0));
+    {
+        ZMemeDC mem(&target);
+        // Drawn in the target's logical coordinates, though the bitmap covers only the strip.
+        mem.SetPixel(15, 25, RGB(255, 0, 0));
+        mem.SetPixel(59, 29, RGB(255, 0, 0));
+        EXPECT_EQ(canvas.At(15, 25), RGB(0, 0, 255));   // nothing reaches the target yet
+    }
+    ::SelectClipRgn(canvas.m_hDC, nullptr);
+    EXPECT_EQ(canvas.At(15, 25), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.At(59, 29), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.At(12, 22), RGB(0, 255, 0));      // untouched: background, not black
+    EXPECT_EQ(canvas.At(5, 5), RGB(0, 0, 255));        // outside the strip: unchanged
+    EXPECT_EQ(canvas.At(60, 25), RGB(0, 0, 255));
+    target.Detach();
+}
+
+TEST(MemoryContext, StandsForAPrintingTarget)
+{
+    PixelCanvas canvas(50, 50, RGB(0, 0, 255));
+    CDC target;
+    target.Attach(canvas.m_hDC);
+    target.m_bPrinting = TRUE;
+    {
+        ZMemeDC mem(&target);
+        EXPECT_EQ(mem.m_hDC, target.m_hDC);
+        EXPECT_TRUE(mem.IsPrinting());
+        mem.SetPixel(5, 5, RGB(255, 0, 0));
+        EXPECT_EQ(canvas.At(5, 5), RGB(255, 0, 0));       // straight onto the target
+        EXPECT_EQ(canvas.At(20, 20), RGB(0, 0, 255));     // no background fill
+    }
+    // The target's context survives the object.
+    EXPECT_NE(::GetDeviceCaps(canvas.m_hDC, BITSPIXEL), 0);
+    EXPECT_TRUE(::SetPixel(canvas.m_hDC, 6, 6, RGB(0, 255, 0)) != (COLORREF)-1);
+    target.m_bPrinting = FALSE;
+    target.Detach();
+}

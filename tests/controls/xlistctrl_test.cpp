@@ -1,0 +1,498 @@
+#include "testwin.h"
+#include "controls/simplesplitter.h"
+#include "controls/xlistctrl.h"
+#include <algorithm>
+#include <memory>
+
+using namespace testwin;
+
+namespace {
+
+const int kRows = 3;
+const int kColumns = 3;
+const COLORREF kBack[kRows][kColumns] = {
+    {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255)},
+    {RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255)},
+    {RGB(128, 0, 0), RGB(0, 0, 128), RGB(0, 128, 128)},
+};
+const COLORREF kText[kRows][kColumns] = {
+    {RGB(255, 255, 255), RGB(255, 255, 0), RGB(255, 255, 255)},
+    {RGB(0, 0, 0), RGB(128, 0, 0), RGB(0, 0, 128)},
+    {RGB(255, 255, 0), RGB(0, 255, 0), RGB(255, 255, 255)},
+};
+
+// The main view's arrangement: a list inside a splitter inside a splitter inside the host.
+struct ListFixture : ::testing::Test {
+    CHostWnd host;
+    std::unique_ptr<CSimpleSplitter> outer, inner;
+    CWnd left, bottom;
+    CXListCtrl list;
+    std::vector<int> pointers = std::vector<int>(16, 0);
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(host.CreateHost(640, 480));
+        outer.reset(new CSimpleSplitter(2, SSP_HORZ, 30, 3));
+        inner.reset(new CSimpleSplitter(2, SSP_VERT, 30, 3));
+        ASSERT_TRUE(outer->Create(&host, AFX_IDW_PANE_FIRST));
+        ASSERT_TRUE(outer->CreatePane(0, &left, 0, 0, _T("STATIC")));
+        ASSERT_TRUE(inner->Create(outer.get(), AFX_IDW_PANE_FIRST + 1));
+        outer->SetPane(1, inner.get());
+        ASSERT_TRUE(inner->CreatePane(0, &list, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
+                                      WS_EX_CLIENTEDGE, WC_LISTVIEW));
+        ASSERT_TRUE(inner->CreatePane(1, &bottom, 0, 0, _T("STATIC")));
+        int outerSizes[] = {1, 3};
+        outer->SetPaneSizes(outerSizes);
+        int innerSizes[] = {3, 1};
+        inner->SetPaneSizes(innerSizes);
+        list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+        for (int c = 0; c < kColumns; c++)
+            list.InsertColumn(c, _T("Column"), LVCFMT_LEFT, 110);
+    }
+    void TearDown() override
+    {
+        if (host.GetSafeHwnd())
+            host.DestroyWindow();
+    }
+
+    void Fill()
+    {
+        for (int r = 0; r < kRows; r++) {
+            CString s;
+            s.Format(_T("Row %d"), r);
+            ASSERT_EQ(list.InsertItem(r, s), r);
+            list.SetItemData(r, (DWORD_PTR)&pointers[r]);
+            for (int c = 0; c < kColumns; c++) {
+                s.Format(_T("MWM %d%d"), r, c);
+                list.SetItemText(r, c, s, kText[r][c], kBack[r][c]);
+            }
+        }
+    }
+    CRect Cell(int r, int c)
+    {
+        CRect rc;
+        list.GetSubItemRect(r, c, LVIR_BOUNDS, rc);
+        return rc;
+    }
+    // Background pixel of a cell: inside the text margin, away from the text.
+    COLORREF CellBack(int r, int c)
+    {
+        CRect rc = Cell(r, c);
+        return PixelAt(list.GetSafeHwnd(), rc.left + 2, rc.CenterPoint().y);
+    }
+    int TextPixels(int r, int c, COLORREF colour)
+    {
+        return CountColour(list.GetSafeHwnd(), Cell(r, c), colour);
+    }
+    void Click(UINT down, UINT up, CPoint pt)
+    {
+        // The button release is queued first: a list that waits for it in a loop of its own
+        // finds it there.
+        list.PostMessage(up, 0, MAKELPARAM(pt.x, pt.y));
+        list.SendMessage(down, down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, MAKELPARAM(pt.x, pt.y));
+        Pump();
+    }
+    // Notifications of this control's own click codes, in the order they reached the host.
+    std::vector<int> ClickCodes()
+    {
+        std::vector<int> v;
+        for (const Note& n : host.notes)
+            if (n.hwndFrom == list.GetSafeHwnd() &&
+                (n.code == WM_LBUTTONDOWN || n.code == WM_RBUTTONDOWN || n.code == NM_XLIST_RCLICKITEM))
+                v.push_back(n.code);
+        return v;
+    }
+    CPoint RowPoint(int r)
+    {
+        CRect rc = Cell(r, 1);
+        return rc.CenterPoint();
+    }
+};
+
+TEST_F(ListFixture, CellColoursAreThePaintedPixels)
+{
+    Fill();
+    host.SetFocus();
+    Repaint(host.GetSafeHwnd());
+    for (int r = 0; r < kRows; r++)
+        for (int c = 0; c < kColumns; c++) {
+            EXPECT_EQ(CellBack(r, c), kBack[r][c]) << "row " << r << " column " << c;
+            EXPECT_GT(TextPixels(r, c, kText[r][c]), 0) << "text of row " << r << " column " << c;
+        }
+    // For people to look at.
+    SaveWindowBmp(host.GetSafeHwnd(), L"controls_list.bmp");
+}
+
+TEST_F(ListFixture, CustomDrawAnswersComeBackByReflection)
+{
+    Fill();
+    host.Clear();
+    Repaint(host.GetSafeHwnd());
+    auto has = [&](DWORD stage, LRESULT answer) {
+        return std::find(host.customDrawAnswers.begin(), host.customDrawAnswers.end(),
+                         std::make_pair(stage, answer)) != host.customDrawAnswers.end();
+    };
+    EXPECT_TRUE(has(CDDS_PREPAINT, CDRF_NOTIFYITEMDRAW));
+    EXPECT_TRUE(has(CDDS_ITEMPREPAINT, CDRF_NOTIFYSUBITEMDRAW));
+    EXPECT_TRUE(has(CDDS_ITEMPREPAINT | CDDS_SUBITEM, CDRF_SKIPDEFAULT));
+    for (const Note& n : host.notes) {
+        if (n.code == (int)NM_CUSTOMDRAW) {
+            EXPECT_EQ(n.wParam, (WPARAM)0xE900);
+        }
+    }
+
+    // A host that keeps the notifications to itself gets no coloured cells.
+    host.passToBase = false;
+    host.fixedAnswer = CDRF_DODEFAULT;
+    Repaint(host.GetSafeHwnd());
+    EXPECT_NE(CellBack(0, 0), kBack[0][0]);
+}
+
+TEST_F(ListFixture, ASelectedRowPaintsOnButtonFaceWithItsOwnTextColours)
+{
+    Fill();
+    ASSERT_TRUE(list.SetCurSel(1, TRUE));
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    for (bool focused : {false, true}) {
+        if (focused)
+            list.SetFocus();
+        else
+            host.SetFocus();
+        Repaint(host.GetSafeHwnd());
+        for (int c = 0; c < kColumns; c++) {
+            EXPECT_EQ(CellBack(1, c), face) << "focused " << focused << " column " << c;
+            EXPECT_GT(TextPixels(1, c, kText[1][c]), 0) << "focused " << focused << " column " << c;
+            EXPECT_EQ(CellBack(0, c), kBack[0][c]);
+        }
+    }
+    SaveWindowBmp(host.GetSafeHwnd(), L"controls_list_selected.bmp");
+    EXPECT_EQ(list.GetCurSel(), 1);
+    list.ClearSelection();
+    EXPECT_EQ(list.GetCurSel(), -1);
+}
+
+TEST_F(ListFixture, AnEmptyListShowsItsText)
+{
+    Repaint(host.GetSafeHwnd());
+    CRect header;
+    list.GetHeaderCtrl()->GetItemRect(0, &header);
+    CRect client;
+    list.GetClientRect(&client);
+    CRect textArea(client.left, header.bottom + 10, client.right, header.bottom + 40);
+    const COLORREF ink = ::GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_GT(CountColour(list.GetSafeHwnd(), textArea, ink), 0);
+    // The text is centred: nothing of it near the left and right edges.
+    CRect leftEdge(client.left, textArea.top, client.left + 40, textArea.bottom);
+    EXPECT_EQ(CountColour(list.GetSafeHwnd(), leftEdge, ink), 0);
+    SaveWindowBmp(host.GetSafeHwnd(), L"controls_list_empty.bmp");
+
+    // One row (with no text of its own) and the text is gone at the next paint.
+    list.InsertItem(0, _T(""));
+    Repaint(host.GetSafeHwnd());
+    EXPECT_EQ(CountColour(list.GetSafeHwnd(), textArea, ink), 0);
+}
+
+TEST_F(ListFixture, ClicksReachTheOuterParentThroughBothSplitters)
+{
+    Fill();
+    host.Clear();
+    Click(WM_LBUTTONDOWN, WM_LBUTTONUP, RowPoint(1));
+    EXPECT_EQ(ClickCodes(), std::vector<int>{WM_LBUTTONDOWN});
+    EXPECT_EQ(list.GetCurSel(), 1);
+    for (const Note& n : host.notes) {
+        if (n.code == WM_LBUTTONDOWN) {
+            EXPECT_EQ(n.wParam, (WPARAM)0xE900);
+        }
+    }
+
+    host.Clear();
+    Click(WM_RBUTTONDOWN, WM_RBUTTONUP, RowPoint(2));
+    EXPECT_EQ(ClickCodes(), (std::vector<int>{NM_XLIST_RCLICKITEM, WM_RBUTTONDOWN}));
+
+    // Below the rows: no row, but the parent still hears of the press.
+    CRect last = Cell(kRows - 1, 1);
+    CPoint below(last.CenterPoint().x, last.bottom + 30);
+    host.Clear();
+    Click(WM_RBUTTONDOWN, WM_RBUTTONUP, below);
+    EXPECT_EQ(ClickCodes(), std::vector<int>{WM_RBUTTONDOWN});
+    host.Clear();
+    Click(WM_LBUTTONDOWN, WM_LBUTTONUP, below);
+    EXPECT_EQ(ClickCodes(), std::vector<int>{WM_LBUTTONDOWN});
+
+    // A disabled row: the list still selects it, the parent hears nothing.
+    list.SetEnabled(0, FALSE);
+    host.Clear();
+    Click(WM_LBUTTONDOWN, WM_LBUTTONUP, RowPoint(0));
+    Click(WM_RBUTTONDOWN, WM_RBUTTONUP, RowPoint(0));
+    EXPECT_TRUE(ClickCodes().empty());
+    EXPECT_EQ(list.GetCurSel(), 0);
+}
+
+TEST_F(ListFixture, RowsCarryTheHostsPointers)
+{
+    Fill();
+    EXPECT_EQ(list.GetItemData(1), (DWORD_PTR)&pointers[1]);
+    EXPECT_EQ(list.FindItemData((DWORD_PTR)&pointers[2]), 2);
+    EXPECT_EQ(list.FindItemData((DWORD_PTR)&pointers[9]), -1);
+    ASSERT_TRUE(list.DeleteItem(0));
+    EXPECT_EQ(list.GetItemData(0), (DWORD_PTR)&pointers[1]);
+    // Out of range: the failure values, nothing touched.
+    EXPECT_EQ(list.GetItemData(5), (DWORD_PTR)0);
+    EXPECT_FALSE(list.SetItemData(-1, 1));
+    EXPECT_FALSE(list.SetItemText(7, 0, _T("x")));
+    EXPECT_FALSE(list.SetItemText(0, 3, _T("x"), 0, 0));
+    EXPECT_TRUE(list.GetItemText(0, 3).IsEmpty());
+    COLORREF t = 1, b = 1;
+    EXPECT_FALSE(list.GetItemColors(9, 0, t, b));
+    EXPECT_EQ(t, 0u);
+    EXPECT_EQ(b, 0u);
+    // A colour of -1 means the window's own colours.
+    list.SetItemText(0, 1, nullptr, (COLORREF)-1, (COLORREF)-1);
+    ASSERT_TRUE(list.GetItemColors(0, 1, t, b));
+    EXPECT_EQ(t, ::GetSysColor(COLOR_WINDOWTEXT));
+    EXPECT_EQ(b, ::GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(list.GetItemText(0, 1), CString(_T("MWM 11")));
+    ASSERT_TRUE(list.DeleteAllItems());
+    EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+TEST_F(ListFixture, InsertingPastTheEndReportsTheRowItInserted)
+{
+    Fill();
+    int index = list.InsertItem(10, _T("late"), RGB(1, 2, 3), RGB(4, 5, 6));
+    EXPECT_EQ(index, kRows);
+    COLORREF t = 0, b = 0;
+    ASSERT_TRUE(list.GetItemColors(index, 0, t, b));
+    EXPECT_EQ(t, RGB(1, 2, 3));
+    EXPECT_EQ(b, RGB(4, 5, 6));
+    // Only the first cell takes the colours.
+    ASSERT_TRUE(list.GetItemColors(index, 1, t, b));
+    EXPECT_EQ(b, ::GetSysColor(COLOR_WINDOW));
+    EXPECT_TRUE(list.SetItemData(index, (DWORD_PTR)&pointers[7]));
+    EXPECT_EQ(list.FindItemData((DWORD_PTR)&pointers[7]), index);
+
+    LVITEM item = {};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = 50;
+    item.pszText = const_cast<LPTSTR>(_T("by record"));
+    item.lParam = (LPARAM)&pointers[8];
+    index = list.InsertItem(&item);
+    EXPECT_EQ(index, kRows + 1);
+    EXPECT_EQ(list.GetItemData(index), (DWORD_PTR)&pointers[8]);
+    EXPECT_EQ(list.InsertItem(-1, _T("no")), -1);
+}
+
+TEST_F(ListFixture, AColumnAddedAfterTheRowsIsReadWithoutItsRecord)
+{
+    Fill();
+    list.InsertColumn(kColumns, _T("Late"), LVCFMT_LEFT, 80);
+    COLORREF t = 1, b = 1;
+    EXPECT_FALSE(list.GetItemColors(0, kColumns, t, b));
+    EXPECT_FALSE(list.GetModified(0, kColumns));
+    list.SetItemText(0, kColumns, _T("z"));
+    Repaint(host.GetSafeHwnd());
+    EXPECT_EQ(CellBack(0, kColumns), ::GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(CellBack(0, 0), kBack[0][0]);
+    // Writing colours there gives the row the records it lacks.
+    list.SetItemText(0, kColumns, _T("z"), RGB(0, 0, 0), RGB(0, 200, 0));
+    ASSERT_TRUE(list.GetItemColors(0, kColumns, t, b));
+    EXPECT_EQ(b, RGB(0, 200, 0));
+    ASSERT_TRUE(list.GetItemColors(0, 2, t, b));
+    EXPECT_EQ(b, kBack[0][2]);
+    Repaint(host.GetSafeHwnd());
+    EXPECT_EQ(CellBack(0, kColumns), RGB(0, 200, 0));
+}
+
+TEST_F(ListFixture, ColumnWidthsGainTwiceTheHeaderSpacing)
+{
+    Fill();
+    ASSERT_TRUE(list.SetColumnWidth(0, 50));
+    EXPECT_EQ(list.GetColumnWidth(0), 62);
+    list.CListCtrl::SetColumnWidth(2, LVSCW_AUTOSIZE);
+    int autoWidth = list.GetColumnWidth(2);
+    list.SetColumnWidth(2, LVSCW_AUTOSIZE);
+    EXPECT_EQ(list.GetColumnWidth(2), autoWidth + 12);
+    EXPECT_EQ(list.GetColumns(), kColumns);
+}
+
+TEST_F(ListFixture, ColumnZeroEndsWhereTheNextVisibleColumnBegins)
+{
+    Fill();
+    list.CListCtrl::SetColumnWidth(1, 0);
+    CRect zero = Cell(0, 0), two = Cell(0, 2);
+    EXPECT_EQ(zero.right, two.left);
+    EXPECT_EQ(zero.left, 0);
+}
+
+TEST_F(ListFixture, KeysKeepTheSelectionOffDisabledRows)
+{
+    for (int r = 0; r < 5; r++)
+        list.InsertItem(r, _T("row"));
+    for (int r = 2; r < 5; r++)
+        list.SetEnabled(r, FALSE);
+    list.SetFocus();
+    list.SetCurSel(1);
+    list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(list.GetCurSel(), 1);
+    EXPECT_TRUE(list.GetItemState(1, LVIS_FOCUSED) & LVIS_FOCUSED);
+
+    // From row 1 upward the enabled row 0 is found.
+    list.SetEnabled(0, TRUE);
+    list.SendMessage(WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(list.GetCurSel(), 0);
+
+    // No row enabled: the row selected before the key is selected again.
+    list.SetEnabled(0, FALSE);
+    list.SetEnabled(1, FALSE);
+    list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(list.GetCurSel(), 0);
+
+    // Nothing selected before the key and nothing enabled: no row ends up selected.
+    list.ClearSelection();
+    list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(list.GetSelectedCount(), 0u);
+}
+
+TEST_F(ListFixture, ClearSelectionDeselectsOnlyTheFirstSelectedRow)
+{
+    list.ModifyStyle(LVS_SINGLESEL, 0);
+    for (int r = 0; r < 3; r++) {
+        list.InsertItem(r, _T("row"));
+        list.SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    list.ClearSelection();
+    EXPECT_EQ(list.GetCurSel(), 1);
+    EXPECT_EQ(list.GetSelectedCount(), 2u);
+}
+
+TEST_F(ListFixture, TheHeaderIsOwnerPaintedWithDividersAndCheckBox)
+{
+    CXHeaderCtrl* header = list.GetXHeaderCtrl();
+    ASSERT_EQ(header->GetSafeHwnd(), ListView_GetHeader(list.GetSafeHwnd()));
+    HDITEM hd = {};
+    hd.mask = HDI_IMAGE | HDI_FORMAT;
+    hd.fmt = HDF_STRING | HDF_LEFT;
+    hd.iImage = XHEADERCTRL_CHECKED_IMAGE;
+    header->SetItem(0, &hd);
+    Repaint(host.GetSafeHwnd());
+    HWND h = header->GetSafeHwnd();
+    CRect item0, item1, item2, client;
+    header->GetItemRect(0, &item0);
+    header->GetItemRect(1, &item1);
+    header->GetItemRect(2, &item2);
+    header->GetClientRect(&client);
+    const int mid = item0.CenterPoint().y;
+    EXPECT_EQ(PixelAt(h, item0.right - 1, mid), ::GetSysColor(COLOR_3DSHADOW));
+    EXPECT_EQ(PixelAt(h, item0.right, mid), ::GetSysColor(COLOR_3DHIGHLIGHT));
+    EXPECT_EQ(PixelAt(h, item1.right - 1, mid), ::GetSysColor(COLOR_3DSHADOW));
+    // Past the last item: the face colour only.
+    if (client.right > item2.right + 4) {
+        EXPECT_EQ(PixelAt(h, item2.right + 2, mid), ::GetSysColor(COLOR_3DFACE));
+    }
+    // The check box: its frame and its check mark.
+    CRect box(item0.left + 6, item0.top, item0.left + 6 + 13, item0.bottom);
+    EXPECT_GT(CountColour(h, box, RGB(51, 102, 153)), 0);
+    EXPECT_GT(CountColour(h, box, RGB(51, 153, 51)), 0);
+}
+
+TEST_F(ListFixture, DoubleClickingADividerDoesNotSizeTheColumn)
+{
+    Fill();
+    CXHeaderCtrl* header = list.GetXHeaderCtrl();
+    CRect item0;
+    header->GetItemRect(0, &item0);
+    const int before = list.GetColumnWidth(0);
+    CPoint divider(item0.right, item0.CenterPoint().y);
+    header->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(divider.x, divider.y));
+    header->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(divider.x, divider.y));
+    header->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(divider.x, divider.y));
+    header->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(divider.x, divider.y));
+    Pump();
+    EXPECT_EQ(list.GetColumnWidth(0), before);
+}
+
+TEST_F(ListFixture, TheHeaderSetterTakesSpacingAndLayoutKinds)
+{
+    CXHeaderCtrl* header = list.GetXHeaderCtrl();
+    EXPECT_EQ(header->Set(1, 4), 1);
+    EXPECT_EQ(header->GetSpacing(), 4);
+    list.SetColumnWidth(0, 50);
+    EXPECT_EQ(list.GetColumnWidth(0), 58);
+    EXPECT_EQ(header->Set(2, 0), 1);
+    EXPECT_EQ(header->Set(4, 0), 1);
+    EXPECT_EQ(header->Set(9, 0), 0);
+
+    // Widening the layout moves the right edge of the layout rectangle by two borders.
+    RECT bounds = {0, 0, 200, 100};
+    WINDOWPOS wp = {};
+    HDLAYOUT layout = {&bounds, &wp};
+    header->Layout(&layout);
+    const int plain = wp.cx;
+    bounds = RECT{0, 0, 200, 100};
+    EXPECT_EQ(header->Set(3, 1), 1);
+    header->Layout(&layout);
+    EXPECT_EQ(wp.cx, plain + 2 * ::GetSystemMetrics(SM_CXBORDER));
+}
+
+TEST(ListHeader, IsCreatableFromItsRunTimeClass)
+{
+    CObject* p = RUNTIME_CLASS(CXHeaderCtrl)->CreateObject();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->IsKindOf(RUNTIME_CLASS(CHeaderCtrl)));
+    EXPECT_EQ(static_cast<CXHeaderCtrl*>(p)->GetSpacing(), 6);
+    delete p;
+}
+
+TEST(ListAttach, AnExistingListWindowGetsItsHeaderSubclassed)
+{
+    CHostWnd host;
+    ASSERT_TRUE(host.CreateHost(300, 200));
+    HWND h = ::CreateWindowEx(0, WC_LISTVIEW, _T(""), WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 300, 200,
+                              host.GetSafeHwnd(), (HMENU)5, ::GetModuleHandle(nullptr), nullptr);
+    ASSERT_NE(h, (HWND) nullptr);
+    {
+        CXListCtrl list;
+        ASSERT_TRUE(list.SubclassWindow(h));
+        EXPECT_EQ(list.GetXHeaderCtrl()->GetSafeHwnd(), ListView_GetHeader(h));
+        list.InsertColumn(0, _T("A"), LVCFMT_LEFT, 80);
+        EXPECT_EQ(list.InsertItem(0, _T("x"), RGB(1, 1, 1), RGB(2, 2, 2)), 0);
+        COLORREF t, b;
+        EXPECT_TRUE(list.GetItemColors(0, 0, t, b));
+        EXPECT_EQ(b, RGB(2, 2, 2));
+        host.DestroyWindow();
+        EXPECT_EQ(list.GetSafeHwnd(), (HWND) nullptr);
+    }
+}
+
+// A list whose window refuses to take a row's parameter, as when the cells cannot be attached.
+class CRefusingList : public CXListCtrl {
+public:
+    bool refuse = false;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (refuse && message == LVM_SETITEMW && (reinterpret_cast<LVITEM*>(lParam)->mask & LVIF_PARAM))
+            return FALSE;
+        return CXListCtrl::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(ListInsert, ARowWhoseCellsCannotBeAttachedIsTakenOutAgain)
+{
+    CHostWnd host;
+    ASSERT_TRUE(host.CreateHost(300, 200));
+    CRefusingList list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &host, 9));
+    list.InsertColumn(0, _T("A"), LVCFMT_LEFT, 80);
+    ASSERT_EQ(list.InsertItem(0, _T("kept")), 0);
+    list.refuse = true;
+    EXPECT_EQ(list.InsertItem(1, _T("refused")), -1);
+    EXPECT_EQ(list.GetItemCount(), 1);
+    list.refuse = false;
+    EXPECT_EQ(list.InsertItem(1, _T("second")), 1);
+    EXPECT_EQ(list.GetItemText(1, 0), CString(_T("second")));
+    host.DestroyWindow();
+}
+
+} // namespace

@@ -1,0 +1,322 @@
+// Measurements end to end on the simulated instrument: acquisition, processing and the
+// window handed back, per device type and served channel, and the failure results.
+#include "sim_fixture.h"
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Served {
+    int type;
+    int channel;
+};
+
+std::ostream& operator<<(std::ostream& os, const Served& s)
+{
+    return os << "type" << s.type << "_ch" << s.channel;
+}
+
+const Served kServed[] = {{0, 0}, {0, 6}, {1, 0}, {1, 1}, {1, 6}, {2, 0}, {2, 1}, {2, 2}, {2, 6}, {2, 7}};
+
+// Accuracy of a reading against the modelled impedance: 0.5 %. The level reconstruction keeps
+// the area of every step, so what is left is the model's noise (sigma 4 counts on a step of
+// 9000 to 25000 counts, further averaged by the smoothing) and, on type 2, taking a stretch's
+// level from a few smoothed samples at its end; together well under 0.3 % in every run.
+const double kRelTolerance = 0.005;
+
+// Where a step may show: within the modelled edge's rise, from 15 samples (0.2 in at 76
+// samples per inch) before its start to 15 samples after its midpoint. Types 0/1 put a fitted
+// transition where the reference peaks, about its midpoint; type 2 where the reference is
+// first laid, at its start; both lie inside this span.
+const int kEdgeSlack = 15;
+
+class MeasurementTest : public SimInstrumentTest, public ::testing::WithParamInterface<Served> {
+protected:
+    int Channel() const { return GetParam().channel; }
+    double ZRef() const { return CSimTdrInstrument::ReferenceImpedance(Channel()); }
+    CSimTdrInstrument& Dev() { return sim.Instrument(); }
+
+    void SetUp() override
+    {
+        SimInstrumentTest::SetUp();
+        sim.AddInstrument(GetParam().type, true);
+        UseModelCalibration(Channel());
+    }
+};
+
+TEST_P(MeasurementTest, MatchedLineReadsItsImpedance)
+{
+    SimCoupon c;
+    c.sections = {{4000.0, ZRef()}};
+    Dev().SetCoupon(Channel(), c);
+    CTdrDevice dev;
+    std::vector<double> out(3600, -1.0);
+    ASSERT_EQ(0, dev.PerformTest(Channel(), 0, 3600, out.data(), nullptr));
+    const int probeEnd = (int)c.probeSamples;
+    for (int i = probeEnd + 150; i < probeEnd + 3100; ++i)
+        ASSERT_NEAR(ZRef(), out[(size_t)i], ZRef() * kRelTolerance) << "sample " << i;
+}
+
+TEST_P(MeasurementTest, StepShowsAtTheModelledDistance)
+{
+    const double zHigh = ZRef() * 1.3;   // 50 to 65 Ohm, 100 to 130 Ohm differential
+    SimCoupon c;
+    c.sections = {{1000.0, ZRef()}, {1500.0, zHigh}};
+    Dev().SetCoupon(Channel(), c);
+    CTdrDevice dev;
+    std::vector<double> out(3000, -1.0);
+    ASSERT_EQ(0, dev.PerformTest(Channel(), 0, 3000, out.data(), nullptr));
+
+    const int eoc = Dev().CableEndIndex();
+    const double edgeStart = c.probeSamples + 1000.0;
+    const double edgeMid = Dev().SectionEdgeMidpoint(Channel(), 1) - eoc;
+    int cross = -1;
+    for (int i = (int)c.probeSamples + 150; i < 3000; ++i) {
+        if (out[(size_t)i] >= (ZRef() + zHigh) / 2) {
+            cross = i;
+            break;
+        }
+    }
+    EXPECT_GE(cross, edgeStart - kEdgeSlack);
+    EXPECT_LE(cross, edgeMid + kEdgeSlack);
+    for (int i = (int)c.probeSamples + 150; i < (int)edgeStart - 100; ++i)
+        ASSERT_NEAR(ZRef(), out[(size_t)i], ZRef() * kRelTolerance) << "sample " << i;
+    for (int i = (int)edgeMid + 250; i < (int)edgeStart + 1300; ++i)
+        ASSERT_NEAR(zHigh, out[(size_t)i], zHigh * kRelTolerance) << "sample " << i;
+}
+
+// Aggressive deconvolution takes larger shares of the reference and smooths less; the line
+// still reads its impedance and the step stays within the modelled rise.
+TEST_P(MeasurementTest, AggressiveModeKeepsTheReading)
+{
+    const double zHigh = ZRef() * 1.3;
+    SimCoupon c;
+    c.sections = {{1000.0, ZRef()}, {1500.0, zHigh}};
+    Dev().SetCoupon(Channel(), c);
+    CTdrDevice dev;
+    dev.SetAggressive(1);
+    std::vector<double> out(3000, -1.0);
+    ASSERT_EQ(0, dev.PerformTest(Channel(), 0, 3000, out.data(), nullptr));
+    dev.SetAggressive(0);
+    const double edgeStart = c.probeSamples + 1000.0;
+    const double edgeMid = Dev().SectionEdgeMidpoint(Channel(), 1) - Dev().CableEndIndex();
+    for (int i = (int)c.probeSamples + 150; i < (int)edgeStart - 100; ++i)
+        ASSERT_NEAR(ZRef(), out[(size_t)i], ZRef() * kRelTolerance) << "sample " << i;
+    for (int i = (int)edgeMid + 250; i < (int)edgeStart + 1300; ++i)
+        ASSERT_NEAR(zHigh, out[(size_t)i], zHigh * kRelTolerance) << "sample " << i;
+    int cross = -1;
+    for (int i = (int)c.probeSamples + 150; i < 3000 && cross < 0; ++i)
+        cross = out[(size_t)i] >= (ZRef() + zHigh) / 2 ? i : -1;
+    EXPECT_GE(cross, edgeStart - kEdgeSlack);
+    EXPECT_LE(cross, edgeMid + kEdgeSlack);
+}
+
+INSTANTIATE_TEST_SUITE_P(ServedChannels, MeasurementTest, ::testing::ValuesIn(kServed),
+                         [](const ::testing::TestParamInfo<Served>& i) {
+                             return "type" + std::to_string(i.param.type) + "_ch" + std::to_string(i.param.channel);
+                         });
+
+// Channels a device type does not serve, and indices outside 0 to 8: result 4, nothing fired.
+TEST_F(SimInstrumentTest, UnservedChannelsGiveFour)
+{
+    const Served unserved[] = {{0, 1}, {0, 2}, {0, 5}, {0, 7}, {0, 8}, {1, 2}, {1, 7}, {1, 8},
+                               {2, 3}, {2, 4}, {2, 5}, {2, 8}, {0, -1}, {1, 9}, {2, 1000}, {2, -100000}};
+    for (const Served& u : unserved) {
+        CSimUsbDriver s;
+        IUsbDriver* old = SetUsbDriver(&s);
+        s.AddInstrument(u.type, true);
+        {
+            CTdrDevice dev;
+            double out[10];
+            EXPECT_EQ(4, dev.PerformTest(u.channel, 0, 10, out, nullptr)) << u;
+            EXPECT_EQ(0, s.Instrument().shots) << u;
+        }
+        SetUsbDriver(old);
+    }
+}
+
+TEST_F(SimInstrumentTest, CalibrationOfAnInvalidChannelIsRefused)
+{
+    sim.AddInstrument(1, true);
+    CTdrDevice dev;
+    CCalibration cal(0);
+    cal.channel = 12;
+    double out[10];
+    EXPECT_EQ(4, dev.PerformTest(0, 0, 10, out, &cal));
+    EXPECT_EQ(0, sim.Instrument().shots);
+}
+
+TEST_F(SimInstrumentTest, NoInstrumentGivesTheNotFoundResults)
+{
+    CTdrDevice dev;
+    EXPECT_EQ(3, dev.GetConnectionState());
+    EXPECT_EQ(3, dev.Initialize());
+    EXPECT_EQ(-1, dev.GetDeviceType());
+    double out[10];
+    EXPECT_EQ(1, dev.PerformTest(0, 0, 10, out, nullptr));
+    EXPECT_EQ(-1, dev.SendUSB(0xFF0C));
+    BYTE page[64] = {0x5A};
+    EXPECT_EQ(1, dev.ReadData(10, page));
+    EXPECT_EQ(0x5A, page[0]);
+    EXPECT_EQ(1, dev.WriteData(10, page));
+    unsigned char v = 0x77;
+    EXPECT_EQ(0, dev.ReadPortType(1, v));
+    EXPECT_EQ(0, dev.ReadPortPolarity(1, v));
+    EXPECT_EQ(0, dev.ReadPortState(1, v));
+    EXPECT_EQ(0x77, v);
+    EXPECT_EQ(0, dev.WritePortState(1, 0));
+    double t = -273.0;
+    EXPECT_EQ(0, dev.GetTemperature(t));
+    EXPECT_EQ(-273.0, t);
+    EXPECT_FALSE(dev.GetInputState(0));
+    EXPECT_EQ(0, sim.Transfers());
+}
+
+TEST_F(SimInstrumentTest, UnconfiguredInstrumentDoesNotMeasure)
+{
+    sim.AddInstrument(2, false);
+    CTdrDevice dev;
+    EXPECT_EQ(2, dev.GetConnectionState());
+    double out[10];
+    EXPECT_EQ(1, dev.PerformTest(0, 0, 10, out, nullptr));
+    EXPECT_EQ(0, sim.Instrument().shots);
+}
+
+// Each injected fault fails the measurement with 1, waits at most one transfer time-out, and
+// leaves the connection usable: the next measurement reads the line correctly.
+TEST_F(SimInstrumentTest, TransferFaultsFailTheMeasurementWithinOneTimeOut)
+{
+    struct Case {
+        const char* name;
+        SimFault fault;
+        ULONGLONG timedOut;
+    };
+    const Case cases[] = {
+        {"status word not answered", {SimFault::NoAnswer, 0x86, 0x58, 0, 1}, 3000},
+        {"status word write fails", {SimFault::Fail, 0x02, 0x58, 0, 1}, 0},
+        {"fire word write fails", {SimFault::Fail, 0x02, 0x58, 3, 1}, 0},
+        {"channel word answer lost", {SimFault::Fail, 0x86, 0x58, 2, 1}, 0},
+        {"sample request not taken", {SimFault::Fail, 0x02, 0xA5, 0, 1}, 0},
+        {"sample request answer missing", {SimFault::NoAnswer, 0x86, 0xA5, 1, 1}, 3000},
+        {"third sample block missing", {SimFault::NoAnswer, 0x88, -1, 2, 1}, 3000},
+        {"last sample block fails", {SimFault::Fail, 0x88, -1, 7, 1}, 0},
+        {"short sample block", {SimFault::Short, 0x88, -1, 5, 1}, 0},
+        {"short command write", {SimFault::Short, 0x02, 0x58, 1, 1}, 0},
+        {"short answer", {SimFault::Short, 0x86, 0x58, 0, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        CSimUsbDriver s;
+        IUsbDriver* old = SetUsbDriver(&s);
+        UseModelCalibration(0, s.AddInstrument(1, true));
+        {
+            CTdrDevice dev;
+            s.InjectFault(c.fault);
+            std::vector<double> out(1000, -1.0);
+            auto t0 = std::chrono::steady_clock::now();
+            EXPECT_EQ(1, dev.PerformTest(0, 500, 1000, out.data(), nullptr)) << c.name;
+            auto wall = std::chrono::steady_clock::now() - t0;
+            EXPECT_EQ(c.timedOut, s.TimedOutMs()) << c.name;
+            EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(wall).count(), 2000) << c.name;
+            EXPECT_EQ(-1.0, out[0]) << c.name;
+
+            ASSERT_EQ(0, dev.PerformTest(0, 500, 1000, out.data(), nullptr)) << c.name;
+            EXPECT_NEAR(50.0, out[500], 0.25) << c.name;
+        }
+        SetUsbDriver(old);
+    }
+}
+
+TEST_F(SimInstrumentTest, LostSecondShotFailsTheDifferentialMeasurement)
+{
+    sim.AddInstrument(2, true);
+    UseModelCalibration(6);
+    CTdrDevice dev;
+    sim.InjectFault({SimFault::NoAnswer, 0x88, -1, 8, 1});
+    double out[100];
+    EXPECT_EQ(1, dev.PerformTest(6, 500, 100, out, nullptr));
+    EXPECT_EQ(3000u, sim.TimedOutMs());
+}
+
+TEST_F(SimInstrumentTest, DisappearedInstrumentFailsAtOnce)
+{
+    sim.AddInstrument(1, true);
+    UseModelCalibration(0);
+    CTdrDevice dev;
+    double out[100];
+    ASSERT_EQ(0, dev.PerformTest(0, 500, 100, out, nullptr));
+    sim.Instrument().Unplug();
+    EXPECT_EQ(1, dev.PerformTest(0, 500, 100, out, nullptr));
+    EXPECT_EQ(-1, dev.SendUSB(0));
+    EXPECT_EQ(0u, sim.TimedOutMs());
+}
+
+// A window must lie inside the 8000 measured samples; a request reaching past them is
+// refused and nothing is written, rather than padding the window with zeros.
+TEST_F(SimInstrumentTest, WindowOutsideTheRecordIsRefused)
+{
+    sim.AddInstrument(1, true);
+    UseModelCalibration(0);
+    CTdrDevice dev;
+    const int eoc = TdrChannels[0].eocIndex;
+    struct Case {
+        int start, count, result;
+    } cases[] = {
+        {8000 - eoc - 10, 20, 6},     // past the end
+        {8000 - eoc - 10, 10, 0},     // up to the last measured sample
+        {-eoc - 1, 10, 6},            // before the first
+        {-eoc, 10, 0},
+        {0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> out(30, -1.0);
+        EXPECT_EQ(c.result, dev.PerformTest(0, c.start, c.count, out.data(), nullptr)) << c.start << "+" << c.count;
+        for (int i = 0; i < c.count; ++i) {
+            if (c.result == 0)
+                EXPECT_NE(0.0, out[(size_t)i]);
+            else
+                EXPECT_EQ(-1.0, out[(size_t)i]);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// End-of-cable data from instrument memory may be anything: the run keeps every position it
+// derives from them inside the records, and the window check decides what is handed out.
+TEST_F(SimInstrumentTest, StoredEndOfCableDataOutsideTheModelIsContained)
+{
+    struct Case {
+        int type, eocIndex, eocCount, held;
+    } cases[] = {
+        {2, 10, 0, 0}, {2, -50000, 0, 0}, {2, 7990, 300, 300}, {1, 100, 300, 300},
+        {1, 3075, 1000000, 300}, {2, 1000, 2000, 2000}, {0, 2147483647, 0, 0},
+    };
+    std::vector<double> ref(2000);
+    for (int i = 0; i < 2000; ++i)
+        ref[(size_t)i] = 60.0 * std::exp(-0.5 * std::pow((i - 58) / 25.0, 2));
+    for (const Case& c : cases) {
+        CSimUsbDriver s;
+        IUsbDriver* old = SetUsbDriver(&s);
+        CSimTdrInstrument& inst = s.AddInstrument(c.type, true);
+        UseModelCalibration(0, inst);
+        TdrChannels[0].SetEocReference(c.held ? ref.data() : nullptr, c.held);
+        TdrChannels[0].eocCount = c.eocCount;
+        TdrChannels[0].eocIndex = c.eocIndex;
+        {
+            CTdrDevice dev;
+            std::vector<double> out(100, -1.0);
+            int r = dev.PerformTest(0, 0, 100, out.data(), nullptr);
+            EXPECT_TRUE(r == 0 || r == 6) << c.type << "/" << c.eocIndex;
+            for (int i = 0; i < 8000; ++i)
+                ASSERT_FALSE(std::isnan(ImpedanceTrace[i]) && r == 0) << i;
+        }
+        SetUsbDriver(old);
+    }
+    for (auto& ch : TdrChannels)
+        ch = CChannel();
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// The USB driver access layer on the stand-in driver, and discovery of the instrument.
+#include "sim_fixture.h"
+#include "instrument/usbio.h"
+#include "instrument/usbiopipe.h"
+#include "instrument/usbtransferbufferpool.h"
+#include <cstring>
+#include <cwchar>
+
+namespace {
+
+const GUID* Guid() { return &UsbIoDriverInterfaceGuid; }
+
+TEST_F(SimInstrumentTest, OpeningTwiceKeepsTheFirstHandle)
+{
+    sim.AddInstrument(1, true);
+    HDEVINFO list = CUsbIo::CreateDeviceList(Guid());
+    ASSERT_NE(nullptr, list);
+    {
+        CUsbIo io;
+        EXPECT_EQ(0u, io.Open(0, list, Guid()));
+        EXPECT_EQ(0xE0001107, io.Open(0, list, Guid()));
+        EXPECT_TRUE(io.IsOpen());
+        EXPECT_EQ(1, sim.OpenHandleCount());
+        UsbDeviceDescriptor d = {};
+        EXPECT_EQ(0u, io.GetDeviceDescriptor(&d));
+        EXPECT_EQ(0x6A4B, d.idVendor);
+        EXPECT_EQ(0x5A06, d.idProduct);
+        EXPECT_NE(nullptr, io.GetDevicePathName());
+    }
+    EXPECT_EQ(0, sim.OpenHandleCount());
+    CUsbIo::DestroyDeviceList(list);
+}
+
+TEST_F(SimInstrumentTest, DriverApiVersionMustBeTwoPointThirtyOrLater)
+{
+    sim.AddInstrument(2, true);
+    struct Case {
+        uint16_t version;
+        DWORD result;
+    } cases[] = {{0x0230, 0}, {0x02FF, 0}, {0x022F, 0xE000101C}, {0x0130, 0xE000101C}, {0x0330, 0xE000101C}};
+    for (const Case& c : cases) {
+        sim.SetApiVersion(c.version);
+        CUsbIo io;
+        EXPECT_EQ(c.result, io.Open(0, nullptr, nullptr)) << std::hex << c.version;
+        EXPECT_EQ(c.result == 0, io.IsOpen());
+        EXPECT_EQ(c.result == 0 ? 1 : 0, sim.OpenHandleCount());
+    }
+}
+
+TEST_F(SimInstrumentTest, OpenByNameAndByListReportTheirErrors)
+{
+    sim.AddInstrument(0, true);
+    CUsbIo io;
+    EXPECT_EQ(0xE0001100, io.Open(3, nullptr, nullptr));   // "\\.\USBIO_Device3": no such device
+    EXPECT_EQ(0u, io.Open(0, nullptr, nullptr));
+    io.Close();
+    HDEVINFO list = CUsbIo::CreateDeviceList(Guid());
+    EXPECT_EQ(0xE0001104, io.Open(1, list, Guid()));
+    EXPECT_EQ(0xE0001105, io.GetDevicePath(0, nullptr, Guid()));
+    EXPECT_EQ(0xE0001105, io.GetDevicePath(0, list, nullptr));
+    CUsbIo::DestroyDeviceList(list);
+    EXPECT_EQ(0xE0001102, io.IoctlSync(IOCTL_UIO_RESET_PIPE, nullptr, 0, nullptr, 0, nullptr));
+}
+
+TEST_F(SimInstrumentTest, WithoutTheSetupLibraryDevicesAreOpenedByName)
+{
+    sim.AddInstrument(1, true);
+    sim.SetSetupApiAvailable(false);
+    EXPECT_EQ(nullptr, CUsbIo::CreateDeviceList(Guid()));
+    CUsbIo io;
+    EXPECT_EQ(0xE0001106, io.GetDevicePath(0, (HDEVINFO)0x1234, Guid()));
+    CTdrDevice dev;   // without a list the search goes by "\\.\USBIO_Device%d"
+    EXPECT_EQ(0, dev.GetConnectionState());
+    EXPECT_EQ(1, dev.GetDeviceType());
+    EXPECT_EQ(0, dev.SendUSB(0));
+}
+
+// A read that is not answered ends after its time-out with 0xE000100C and nothing moved; the
+// transfer is cancelled and finished before the call returns.
+TEST_F(SimInstrumentTest, UnansweredReadTimesOut)
+{
+    sim.AddInstrument(1, true);
+    CUsbIoPipe pipe;
+    ASSERT_EQ(0u, pipe.BindPipe(0, 0x86, nullptr, nullptr));
+    EXPECT_EQ(0xE0001008, pipe.BindPipe(0, 0x88, nullptr, nullptr));   // bound already
+    ASSERT_EQ(0u, pipe.ResetPipe());
+    BYTE buf[68];
+    DWORD n = sizeof(buf);
+    ULONGLONG t0 = sim.Now();
+    EXPECT_EQ(0xE000100C, pipe.TimedRead(buf, n, 3000));
+    EXPECT_EQ(0u, n);
+    EXPECT_EQ(3000u, sim.Now() - t0);
+    n = sizeof(buf);
+    EXPECT_EQ(0xE000100C, pipe.TimedRead(buf, n, 250));
+    EXPECT_EQ(3250u, sim.Now() - t0);
+}
+
+TEST_F(SimInstrumentTest, TransfersMoveTheirBytes)
+{
+    sim.AddInstrument(1, true);
+    CUsbIoPipe cmd, rsp;
+    ASSERT_EQ(0u, cmd.BindPipe(0, 0x02, nullptr, nullptr));
+    ASSERT_EQ(0u, rsp.BindPipe(0, 0x86, nullptr, nullptr));
+    BYTE packet[68] = {0x58, 0, 0x00, 0x00};
+    DWORD n = 68;
+    EXPECT_EQ(0u, cmd.TimedWrite(packet, n, 3000));
+    EXPECT_EQ(68u, n);
+    BYTE answer[100] = {};
+    n = 100;
+    EXPECT_EQ(0u, rsp.TimedRead(answer, n, 3000));
+    EXPECT_EQ(68u, n);
+    EXPECT_EQ(0x58, answer[0]);
+    // Reading on a write pipe is refused by the driver.
+    n = 10;
+    EXPECT_NE(0u, cmd.TimedRead(answer, n, 3000));
+}
+
+TEST(UsbIoErrorTextTest, FormatsCodeAndText)
+{
+    struct Case {
+        DWORD code;
+        int size;
+        const wchar_t* text;
+    } cases[] = {
+        {0xE000100C, 128, L"Error code 0xE000100C: The request has been timed out."},
+        {0xE0000100, 128, L"Error code 0xE0000100: USBD Error: No system memory."},
+        {0xE0001000, 128, L"Error code 0xE0001000: Operation failed."},
+        {0x00000000, 128, L"Error code 0x00000000: No error."},
+        {0x00000005, 128, L"Error code 0x00000005: Windows system error code."},
+        {0xE000101C, 11, L"Error code"},
+    };
+    for (const Case& c : cases) {
+        wchar_t buf[128];
+        wmemset(buf, L'#', 128);
+        UsbIoErrorText(c.code, buf, c.size);
+        EXPECT_STREQ(c.text, buf);
+    }
+}
+
+// The product id decides the device type; the release number whether the firmware runs.
+TEST_F(SimInstrumentTest, DiscoveryDecidesTypeAndState)
+{
+    struct Case {
+        int type;
+        bool configured;
+        uint16_t unprogrammedBcd;
+        int state;
+    } cases[] = {
+        {0, true, 0, 0}, {0, false, 0, 2}, {0, false, 1, 2},   // an FX2 is unconfigured whatever it says
+        {1, true, 0, 0}, {1, false, 0, 2}, {2, true, 0, 0}, {2, false, 0, 2},
+    };
+    for (const Case& c : cases) {
+        CSimUsbDriver s;
+        IUsbDriver* old = SetUsbDriver(&s);
+        s.AddInstrument(c.type, c.configured).SetUnprogrammedReleaseNumber(c.unprogrammedBcd);
+        {
+            CTdrDevice dev;
+            EXPECT_EQ(c.type, dev.GetDeviceType()) << c.type << c.configured;
+            EXPECT_EQ(c.state, dev.GetConnectionState()) << c.type << c.configured;
+            EXPECT_EQ(c.configured || c.unprogrammedBcd ? 0 : 1, s.Instrument().configuration.interfaces[0].alternateSetting);
+            EXPECT_EQ(64000u, s.Instrument().configuration.interfaces[0].maximumTransferSize);
+            EXPECT_EQ(c.state, dev.Initialize());
+        }
+        EXPECT_EQ(0, s.OpenHandleCount());
+        SetUsbDriver(old);
+    }
+}
+
+TEST_F(SimInstrumentTest, DiscoveryTakesTheFirstMatchInProbeOrder)
+{
+    sim.AddInstrument(2, true);
+    sim.AddInstrument(1, true);
+    UseModelCalibration(0, sim.Instrument(1));
+    CTdrDevice dev;
+    EXPECT_EQ(1, dev.GetDeviceType());
+    EXPECT_EQ(1, dev.Impl()->deviceNumber);
+    double out[10];
+    EXPECT_EQ(0, dev.PerformTest(0, 500, 10, out, nullptr));
+    EXPECT_EQ(1, sim.Instrument(1).shots);
+    EXPECT_EQ(0, sim.Instrument(0).shots);
+}
+
+// A failed bind leaves nothing half bound: the next transfer binds again and succeeds.
+TEST_F(SimInstrumentTest, PipesAreBoundAgainAfterAFailedBind)
+{
+    CSimTdrInstrument& inst = sim.AddInstrument(1, true);
+    inst.statusWord = 0x0042;
+    CTdrDevice dev;
+    sim.FailBinds(1);
+    EXPECT_EQ(-1, dev.SendUSB(0));
+    EXPECT_EQ(0, dev.Impl()->pipesBound);
+    EXPECT_EQ(0x0042, dev.SendUSB(0));
+    EXPECT_EQ(1, dev.Impl()->pipesBound);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SimInstrumentTest, PooledBuffersCarryOverlappedTransfers)
+{
+    sim.AddInstrument(1, true);
+    CUsbTransferBufferPool pool;
+    ASSERT_TRUE(pool.Allocate(68, 3));
+    EXPECT_EQ(3, pool.CurrentCount());
+    CUsbTransferBuffer* a = pool.Get();
+    CUsbTransferBuffer* b = pool.Get();
+    CUsbTransferBuffer* c = pool.Get();
+    EXPECT_EQ(nullptr, pool.Get());
+    EXPECT_EQ(0, pool.CurrentCount());
+    ASSERT_TRUE(a && b && c);
+    EXPECT_NE(a->Data(), b->Data());
+
+    CUsbIoPipe cmd, rsp;
+    ASSERT_EQ(0u, cmd.BindPipe(0, 0x02, nullptr, nullptr));
+    ASSERT_EQ(0u, rsp.BindPipe(0, 0x86, nullptr, nullptr));
+    std::memset(a->Data(), 0, 68);
+    ((BYTE*)a->Data())[0] = 0x93;
+    a->m_dwBytesToTransfer = 68;
+    cmd.Write(*a);
+    EXPECT_EQ(0u, cmd.WaitForCompletion(*a, 3000));
+    EXPECT_EQ(68u, a->m_dwBytesTransferred);
+    b->m_dwBytesToTransfer = 68;
+    rsp.Read(*b);
+    EXPECT_EQ((DWORD)ERROR_IO_PENDING, b->m_dwStatus);   // started
+    EXPECT_EQ(0u, rsp.WaitForCompletion(*b, 3000));
+    EXPECT_EQ(0x93, ((BYTE*)b->Data())[0]);
+    c->m_dwBytesToTransfer = 68;
+    rsp.Read(*c);
+    EXPECT_EQ(0xE000100C, rsp.WaitForCompletion(*c, 100));
+    pool.Put(a);
+    pool.Put(b);
+    pool.Put(c);
+    EXPECT_EQ(3, pool.CurrentCount());
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include "afx.h"
+
+namespace {
+
+class TempDir : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wchar_t base[MAX_PATH];
+        ::GetTempPathW(MAX_PATH, base);
+        m_dir.Format(L"%spelta-file-%lu", base, ::GetCurrentProcessId());
+        ::CreateDirectoryW(m_dir, nullptr);
+    }
+    void TearDown() override
+    {
+        WIN32_FIND_DATAW fd;
+        HANDLE h = ::FindFirstFileW(m_dir + L"\\*", &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    ::DeleteFileW(m_dir + L"\\" + fd.cFileName);
+            } while (::FindNextFileW(h, &fd));
+            ::FindClose(h);
+        }
+        ::RemoveDirectoryW(m_dir);
+    }
+    static void WriteAll(const CString& path, const char* text)
+    {
+        CFile f(path, CFile::modeCreate | CFile::modeWrite);
+        f.Write(text, (UINT)strlen(text));
+    }
+    static std::string ReadAll(const CString& path)
+    {
+        CFile f(path, CFile::modeRead);
+        std::string s((size_t)f.GetLength(), '\0');
+        if (!s.empty()) f.Read(&s[0], (UINT)s.size());
+        return s;
+    }
+    int FileCount() const
+    {
+        int n = 0;
+        WIN32_FIND_DATAW fd;
+        HANDLE h = ::FindFirstFileW(m_dir + L"\\*", &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++n;
+            } while (::FindNextFileW(h, &fd));
+            ::FindClose(h);
+        }
+        return n;
+    }
+    CString m_dir;
+};
+
+using MirrorFile = TempDir;
+
+TEST_F(MirrorFile, ReplacesTheTargetOnlyWhenClosed)
+{
+    CString target = m_dir + L"\\doc.tds";
+    WriteAll(target, "old contents");
+
+    CMirrorFile f;
+    ASSERT_TRUE(f.Open(target, CFile::modeCreate | CFile::modeWrite));
+    f.Write("new", 3);
+    EXPECT_EQ(ReadAll(target), "old contents");   // still the old file while writing
+    f.Close();
+    EXPECT_EQ(ReadAll(target), "new");
+    EXPECT_EQ(FileCount(), 1);                     // no temporary file left behind
+}
+
+TEST_F(MirrorFile, AbortLeavesTheOldFileAndNoTemporary)
+{
+    CString target = m_dir + L"\\settings.dat";
+    WriteAll(target, "keep me");
+    {
+        CMirrorFile f;
+        ASSERT_TRUE(f.Open(target, CFile::modeCreate | CFile::modeWrite));
+        f.Write("half", 4);
+        f.Abort();
+    }
+    {
+        // Dropped without Close (an exception unwound the save): same result.
+        CMirrorFile f;
+        ASSERT_TRUE(f.Open(target, CFile::modeCreate | CFile::modeWrite));
+        f.Write("half", 4);
+    }
+    EXPECT_EQ(ReadAll(target), "keep me");
+    EXPECT_EQ(FileCount(), 1);
+}
+
+TEST_F(MirrorFile, OpenErrorsNameTheTarget)
+{
+    CString target = m_dir + L"\\no such folder\\x.tds";
+    CMirrorFile f;
+    CFileException e;
+    EXPECT_FALSE(f.Open(target, CFile::modeCreate | CFile::modeWrite, &e));
+    EXPECT_EQ(e.m_cause, CFileException::badPath);
+    EXPECT_TRUE(e.m_strFileName == target);
+}
+
+TEST_F(TempDir, ArchiveOverARealFileReadsBackAndStopsAtTheEnd)
+{
+    CString path = m_dir + L"\\a.bin";
+    {
+        CFile f(path, CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&f, CArchive::store, 16);   // a small buffer: values cross buffer ends
+        for (int i = 0; i < 100; ++i)
+            ar << i << (double)i / 3 << CString(L"row");
+        ar.Close();
+    }
+    CFile f(path, CFile::modeRead);
+    CArchive ar(&f, CArchive::load, 16);
+    for (int i = 0; i < 100; ++i) {
+        int n;
+        double d;
+        CString s;
+        ar >> n >> d >> s;
+        ASSERT_EQ(n, i);
+        ASSERT_DOUBLE_EQ(d, (double)i / 3);
+        ASSERT_STREQ(s, L"row");
+    }
+    int extra;
+    EXPECT_THROW(ar >> extra, CArchiveException*);
+}
+
+}  // namespace

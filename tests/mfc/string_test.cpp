@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+#include "afx.h"
+
+TEST(String, FormatFollowsTheSystemsWideRules)
+{
+    struct Case { CString got; const wchar_t* expect; };
+    const Case cases[] = {
+        {CString::Formatted(L"%s=%d", L"n", 42), L"n=42"},
+        {CString::Formatted(L"%.2lf Ohms", 50.005), L"50.01 Ohms"},   // "%lf" as the reports use it
+        {CString::Formatted(L"%hs", "ansi"), L"ansi"},
+        {CString::Formatted(L"%5.1f", 3.14159), L"  3.1"},
+        {CString::Formatted(L"%08X", 0xE0001234u), L"E0001234"},
+        {CString::Formatted(L"%I64d", (long long)-5000000000LL), L"-5000000000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.got, c.expect);
+    // Longer than any first guess of the buffer size.
+    CString big(L'x', 5000);
+    EXPECT_EQ(CString::Formatted(L"[%s]", (LPCWSTR)big).GetLength(), 5002);
+}
+
+TEST(String, AnsiConversionRoundTripsTheCodePage)
+{
+    CString s(L"Coupon 12 - \u00e9t\u00e9");
+    std::string a = s.ToAnsi();
+    EXPECT_TRUE(CString(a.c_str()) == s);
+    EXPECT_TRUE(CString("plain") == L"plain");
+    EXPECT_STREQ(CStringA(CString(L"abc")), "abc");
+}
+
+TEST(String, EditingAndSearching)
+{
+    CString s(L"  Single - 1  ");
+    s.Trim();
+    EXPECT_STREQ(s, L"Single - 1");
+    EXPECT_EQ(s.Find(L'-'), 7);
+    EXPECT_EQ(s.Find(L"gle"), 3);
+    EXPECT_EQ(s.ReverseFind(L' '), 8);
+    EXPECT_STREQ(s.Left(6), L"Single");
+    EXPECT_STREQ(s.Right(1), L"1");
+    EXPECT_STREQ(s.Mid(9), L"1");
+    EXPECT_STREQ(s.Mid(50), L"");
+    EXPECT_STREQ(s.Left(-3), L"");
+    EXPECT_EQ(s.Replace(L" - ", L"/"), 1);
+    EXPECT_STREQ(s, L"Single/1");
+    EXPECT_EQ(CString(L"ABC").CompareNoCase(L"abc"), 0);
+    EXPECT_LT(CString(L"abc").Compare(L"abd"), 0);
+
+    int pos = 0;
+    CString line(L"a,,b,c");
+    CString tokens[3];
+    for (auto& t : tokens) t = line.Tokenize(L",", pos);
+    EXPECT_STREQ(tokens[0], L"a");
+    EXPECT_STREQ(tokens[1], L"b");
+    EXPECT_STREQ(tokens[2], L"c");
+    EXPECT_TRUE(line.Tokenize(L",", pos).IsEmpty());
+    EXPECT_EQ(pos, -1);
+
+    CString b;
+    wchar_t* p = b.GetBuffer(10);
+    wcscpy(p, L"buffer");
+    b.ReleaseBuffer();
+    EXPECT_STREQ(b, L"buffer");
+}
+
+TEST(Time, LocalPartsAndFormats)
+{
+    CTime t(2024, 2, 29, 13, 45, 7);
+    EXPECT_EQ(t.GetYear(), 2024);
+    EXPECT_EQ(t.GetMonth(), 2);
+    EXPECT_EQ(t.GetDay(), 29);
+    EXPECT_EQ(t.GetHour(), 13);
+    EXPECT_EQ(t.GetMinute(), 45);
+    EXPECT_EQ(t.GetSecond(), 7);
+    EXPECT_STREQ(t.Format(L"%Y-%m-%d %H:%M:%S"), L"2024-02-29 13:45:07");
+    EXPECT_EQ((CTime(2024, 3, 1, 13, 45, 7) - t).GetDays(), 1);
+
+    COleDateTime d(1899, 12, 31, 12, 0, 0);
+    EXPECT_DOUBLE_EQ((double)d, 1.5);
+    EXPECT_EQ(COleDateTime(2024, 2, 29, 13, 45, 7).GetMinute(), 45);
+    EXPECT_EQ(COleDateTime(2024, 13, 1, 0, 0, 0).GetStatus(), COleDateTime::invalid);
+    COleDateTime fromTime(t);
+    EXPECT_EQ(fromTime.GetSecond(), 7);
+}

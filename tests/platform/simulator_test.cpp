@@ -1,0 +1,207 @@
+// The stand-in driver and its simulated instrument, as the driver's side presents them:
+// selection by the environment, firmware download and re-enumeration, FPGA download, and the
+// modelled coupon in the sample records.
+#include <gtest/gtest.h>
+#include "instrument/usbio.h"
+#include "instrument/usbiopipe.h"
+#include "platform/usbdriver/simusbdriver.h"
+#include "platform/usbdriver/win32usbdriver.h"
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class SimulatorTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_old = SetUsbDriver(&sim); }
+    void TearDown() override { SetUsbDriver(m_old); }
+    CSimUsbDriver sim;
+
+private:
+    IUsbDriver* m_old = nullptr;
+};
+
+TEST(SimulatorEnvironmentTest, VariableSwitchesTheSimulatorOn)
+{
+    struct Case {
+        const wchar_t* on;
+        const wchar_t* type;
+        const wchar_t* unconfigured;
+        int expectType;   // -1: the real driver
+        bool configured;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, -1, false},
+        {L"0", L"2", nullptr, -1, false},
+        {L"1", nullptr, nullptr, 1, true},
+        {L"1", L"2", nullptr, 2, true},
+        {L"1", L"0", L"1", 0, false},
+    };
+    for (const Case& c : cases) {
+        ::SetEnvironmentVariableW(L"PELTA_SIMULATOR", c.on);
+        ::SetEnvironmentVariableW(L"PELTA_SIMULATOR_DEVICE_TYPE", c.type);
+        ::SetEnvironmentVariableW(L"PELTA_SIMULATOR_UNCONFIGURED", c.unconfigured);
+        std::unique_ptr<IUsbDriver> d(MakeEnvironmentUsbDriver());
+        auto* sim = dynamic_cast<CSimUsbDriver*>(d.get());
+        if (c.expectType < 0) {
+            EXPECT_EQ(nullptr, sim);
+            EXPECT_NE(nullptr, dynamic_cast<CWin32UsbDriver*>(d.get()));
+        } else {
+            ASSERT_NE(nullptr, sim);
+            ASSERT_EQ(1, sim->InstrumentCount());
+            EXPECT_EQ(c.expectType, sim->Instrument().DeviceType());
+            EXPECT_EQ(c.configured, sim->Instrument().IsConfigured());
+        }
+    }
+    ::SetEnvironmentVariableW(L"PELTA_SIMULATOR", nullptr);
+    ::SetEnvironmentVariableW(L"PELTA_SIMULATOR_DEVICE_TYPE", nullptr);
+    ::SetEnvironmentVariableW(L"PELTA_SIMULATOR_UNCONFIGURED", nullptr);
+}
+
+DWORD Vendor(CUsbIo& io, uint16_t value, std::vector<BYTE> data)
+{
+    UsbControlRequest req = {0x10000, 2, 0, 0, 0xA0, value, 0};
+    DWORD n = (DWORD)data.size();
+    return io.ControlRequestOut(data.data(), n, &req);
+}
+
+// A fresh FX2 takes its firmware, starts it on the release of the reset, disappears for a
+// moment and comes back running it: same ids, a release number that is not 0.
+TEST_F(SimulatorTest, FirmwareDownloadMakesTheDeviceReEnumerate)
+{
+    CSimTdrInstrument& inst = sim.AddInstrument(0, false);
+    CUsbIo io;
+    ASSERT_EQ(0u, io.Open(0, nullptr, nullptr));
+    UsbDeviceDescriptor d = {};
+    ASSERT_EQ(0u, io.GetDeviceDescriptor(&d));
+    EXPECT_EQ(0x04B4, d.idVendor);
+    EXPECT_EQ(0x8613, d.idProduct);
+    EXPECT_EQ(0, d.bcdDevice);
+
+    EXPECT_EQ(0u, Vendor(io, 0xE600, {1, 0}));
+    std::vector<BYTE> image(4096, 0x11);
+    EXPECT_EQ(0u, Vendor(io, 0x3000, image));
+    EXPECT_EQ(0u, Vendor(io, 0xE000, std::vector<BYTE>(512, 0x22)));
+    EXPECT_EQ(0x11, inst.firmwareImage[0x3FFF]);
+    EXPECT_EQ(0x22, inst.firmwareBlock[511]);
+    EXPECT_FALSE(inst.IsConfigured());
+    EXPECT_EQ(0u, Vendor(io, 0xE600, {0, 0}));
+    EXPECT_TRUE(inst.IsConfigured());
+
+    // Gone while it restarts.
+    EXPECT_NE(0u, io.GetDeviceDescriptor(&d));
+    io.Close();
+    EXPECT_EQ(0xE0001100, io.Open(0, nullptr, nullptr));
+    sim.Sleep(500);
+    ASSERT_EQ(0u, io.Open(0, nullptr, nullptr));
+    ASSERT_EQ(0u, io.GetDeviceDescriptor(&d));
+    EXPECT_EQ(0x04B4, d.idVendor);
+    EXPECT_EQ(0x8613, d.idProduct);
+    EXPECT_NE(0, d.bcdDevice);
+}
+
+TEST_F(SimulatorTest, TypesOneAndTwoKeepTheirIdsAcrossTheFirmwareStart)
+{
+    for (int type : {1, 2}) {
+        CSimUsbDriver s;
+        IUsbDriver* old = SetUsbDriver(&s);
+        s.AddInstrument(type, false);
+        CUsbIo io;
+        ASSERT_EQ(0u, io.Open(0, nullptr, nullptr));
+        UsbDeviceDescriptor before = {}, after = {};
+        io.GetDeviceDescriptor(&before);
+        Vendor(io, 0xE600, {1, 0});
+        Vendor(io, 0x0000, std::vector<BYTE>(8, 0x02));
+        Vendor(io, 0xE600, {0, 0});
+        io.Close();
+        s.Sleep(500);
+        ASSERT_EQ(0u, io.Open(0, nullptr, nullptr));
+        io.GetDeviceDescriptor(&after);
+        EXPECT_EQ(0x6A4B, after.idVendor);
+        EXPECT_EQ(before.idProduct, after.idProduct);
+        EXPECT_EQ(0, before.bcdDevice);
+        EXPECT_NE(0, after.bcdDevice);
+        io.Close();
+        SetUsbDriver(old);
+    }
+}
+
+TEST_F(SimulatorTest, FpgaDownloadIsAnsweredWhenComplete)
+{
+    CSimTdrInstrument& inst = sim.AddInstrument(2, false);
+    CUsbIo io;
+    ASSERT_EQ(0u, io.Open(0, nullptr, nullptr));
+    Vendor(io, 0xE600, {1, 0});
+    Vendor(io, 0x0000, std::vector<BYTE>(16, 0x5A));
+    Vendor(io, 0xE600, {0, 0});
+    sim.Sleep(500);
+    io.Close();
+    ASSERT_TRUE(inst.IsConfigured());
+    EXPECT_FALSE(inst.IsFpgaConfigured());
+
+    CUsbIoPipe cmd, bulk, rsp;
+    ASSERT_EQ(0u, cmd.BindPipe(0, 0x02, nullptr, nullptr));
+    ASSERT_EQ(0u, bulk.BindPipe(0, 0x04, nullptr, nullptr));
+    ASSERT_EQ(0u, rsp.BindPipe(0, 0x86, nullptr, nullptr));
+    BYTE header[68] = {0x53, 0, 5, 0, 0, 0};
+    DWORD n = 68;
+    ASSERT_EQ(0u, cmd.TimedWrite(header, n, 3000));
+    BYTE bits[5] = {1, 2, 3, 4, 5};
+    n = 3;
+    ASSERT_EQ(0u, bulk.TimedWrite(bits, n, 3000));
+    EXPECT_FALSE(inst.IsFpgaConfigured());
+    n = 2;
+    ASSERT_EQ(0u, bulk.TimedWrite(bits + 3, n, 3000));
+    EXPECT_TRUE(inst.IsFpgaConfigured());
+    EXPECT_EQ(std::vector<BYTE>(bits, bits + 5), inst.fpgaBytes);
+    BYTE answer[68];
+    n = 68;
+    EXPECT_EQ(0u, rsp.TimedRead(answer, n, 3000));
+    EXPECT_EQ(0x53, answer[0]);
+}
+
+// Types 0/1: the record sits at minus the step until the probe cable's end, then at the step
+// times the reflection of what follows: 0 for a matched line, plus the step for an open end.
+TEST_F(SimulatorTest, RecordFollowsTheModelledCoupon)
+{
+    CSimTdrInstrument& inst = sim.AddInstrument(1, true);
+    inst.SetNoise(0.0);
+    SimCoupon c;
+    c.sections = {{1000.0, 50.0}, {1000.0, 75.0}};
+    inst.SetCoupon(0, c);
+    std::vector<int16_t> rec(8192);
+    inst.MakeRecord(0, false, rec.data());
+    const int eoc = inst.CableEndIndex();
+    EXPECT_EQ(-25000, rec[100]);
+    EXPECT_EQ(-25000, rec[(size_t)eoc]);
+    EXPECT_EQ(0, rec[(size_t)eoc + 700]);
+    EXPECT_EQ(5000, rec[(size_t)eoc + 376 + 1500]);    // 75 Ohm: reflection 0.2
+    EXPECT_EQ(25000, rec[(size_t)eoc + 376 + 2500]);   // open end
+    EXPECT_DOUBLE_EQ(75.0, inst.ModelImpedance(0, eoc + 376 + 1500));
+    EXPECT_TRUE(std::isinf(inst.ModelImpedance(0, eoc + 376 + 2500)));
+}
+
+TEST_F(SimulatorTest, FaultsCountAndSkipAsAsked)
+{
+    sim.AddInstrument(1, true);
+    CUsbIoPipe cmd, rsp;
+    ASSERT_EQ(0u, cmd.BindPipe(0, 0x02, nullptr, nullptr));
+    ASSERT_EQ(0u, rsp.BindPipe(0, 0x86, nullptr, nullptr));
+    sim.InjectFault({SimFault::Fail, 0x02, 0x58, 1, 2});
+    BYTE packet[68] = {0x58};
+    std::vector<DWORD> results;
+    for (int i = 0; i < 5; ++i) {
+        DWORD n = 68;
+        results.push_back(cmd.TimedWrite(packet, n, 3000));
+    }
+    EXPECT_EQ((std::vector<DWORD>{0, 0xE0000005, 0xE0000005, 0, 0}), results);
+    // Three commands were taken, so three answers wait.
+    for (int i = 0; i < 3; ++i) {
+        DWORD n = 68;
+        EXPECT_EQ(0u, rsp.TimedRead(packet, n, 3000));
+    }
+    DWORD n = 68;
+    EXPECT_EQ(0xE000100C, rsp.TimedRead(packet, n, 3000));
+}
+
+}  // namespace
