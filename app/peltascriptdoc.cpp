@@ -56,6 +56,19 @@ BOOL CPeltaDoc::OnNewDocument()
     return CDocument::OnNewDocument();
 }
 
+BOOL CPeltaDoc::OnOpenDocument(LPCTSTR lpszPathName)
+{
+    WIN32_FILE_ATTRIBUTE_DATA info;
+    if (::GetFileAttributesExW(lpszPathName, GetFileExInfoStandard, &info) &&
+        info.nFileSizeLow == 0 && info.nFileSizeHigh == 0) {
+        CArchiveException e(CArchiveException::endOfFile, lpszPathName);
+        ReportSaveLoadException(lpszPathName, &e, FALSE, 0);
+        DeleteContents();
+        return FALSE;
+    }
+    return CDocument::OnOpenDocument(lpszPathName);
+}
+
 BOOL CPeltaDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
 {
     CString newName = lpszPathName ? lpszPathName : L"";

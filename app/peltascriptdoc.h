@@ -20,6 +20,9 @@ public:
     void Serialize(CArchive& ar) override;
 
     BOOL OnNewDocument() override;
+    // Opens a ".tds" file; an empty file is a damaged one here (every file starts with its
+    // schema), refused like any file that ends early.
+    BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
     // Frees the definitions, the logged traces and the undo stack; the counters and texts
     // go back to their construction values.
     void DeleteContents() override;

@@ -52,14 +52,18 @@ TEST_F(DocumentFiles, CutShortFileIsRefusedWithAMessageAndKept)
     ASSERT_TRUE(doc.WriteFile(path, error));
     std::vector<BYTE> whole = ReadAll(path);
     std::vector<BYTE> cut(whole.begin(), whole.begin() + whole.size() / 2);
-    WriteAll(path, cut);
 
-    CPeltaDoc opened;
-    EXPECT_FALSE(opened.OnOpenDocument(path));
-    ASSERT_EQ(prompts.texts.size(), 1u);
-    EXPECT_FALSE(prompts.texts[0].IsEmpty());
-    EXPECT_EQ(opened.m_pDefinitions, nullptr);
-    EXPECT_EQ(ReadAll(path), cut);
+    for (const std::vector<BYTE>& bytes : {cut, std::vector<BYTE>()}) {
+        SCOPED_TRACE(bytes.size());
+        WriteAll(path, bytes);
+        prompts.texts.clear();
+        CPeltaDoc opened;
+        EXPECT_FALSE(opened.OnOpenDocument(path));
+        ASSERT_EQ(prompts.texts.size(), 1u);
+        EXPECT_FALSE(prompts.texts[0].IsEmpty());
+        EXPECT_EQ(opened.m_pDefinitions, nullptr);
+        EXPECT_EQ(ReadAll(path), bytes);
+    }
 }
 
 TEST_F(DocumentFiles, SaveAsCancelledWritesNothingAndKeepsThePath)
