@@ -403,6 +403,7 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
 {
     UINT nIDLast = m_nIDLastMessage;
     m_nIDLastMessage = (UINT)wParam;
+    m_bMessageShown = true;
     CWnd* pMessageBar = GetMessageBar();
     if (pMessageBar != nullptr) {
         CString strMessage;
@@ -428,7 +429,8 @@ void CFrameWnd::SetMessageText(UINT nID) { SendMessage(WM_SETMESSAGESTRING, (WPA
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
 {
     OnUpdateFrameTitle(TRUE);
-    if (m_nIDLastMessage == 0 && m_nIDTracking == 0)
+    // "Ready" at first; afterwards the pane keeps whatever text was last put there.
+    if (!m_bMessageShown && GetMessageBar() != nullptr)
         SetMessageText(AFX_IDS_IDLEMESSAGE);
     return 0;
 }

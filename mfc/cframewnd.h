@@ -108,6 +108,7 @@ protected:
     DWORD m_dwDockStyle = 0;
     UINT m_nIDLastMessage = 0;
     UINT m_nIDTracking = 0;
+    bool m_bMessageShown = false;   // the message pane has been given a text
     bool m_bTitleDirty = true;
     friend class CView;
     DECLARE_MESSAGE_MAP()

@@ -250,6 +250,18 @@ TEST_F(DocView, MenusAndToolbarButtonsFollowTheUpdateHandlers)
     EXPECT_FALSE(bar.IsButtonEnabled(ID_DISABLED_BY_VIEW));
     EXPECT_FALSE(bar.IsButtonEnabled(ID_NO_HANDLER));
 
+    // The status bar shows "Ready" when idle and keeps a text put there afterwards.
+    CStatusBar* pStatus = new CStatusBar;
+    const UINT panes[] = {ID_SEPARATOR, ID_INDICATOR_CAPS};
+    ASSERT_TRUE(pStatus->Create(pMain));
+    pStatus->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(pStatus->SetIndicators(panes, 2));
+    app.OnIdle(0);
+    EXPECT_EQ(pStatus->GetPaneText(0), L"Ready");
+    pMain->SetMessageText(L"Cursor at 1.25 in");
+    app.OnIdle(0);
+    EXPECT_EQ(pStatus->GetPaneText(0), L"Cursor at 1.25 in");
+
     // The toolbar takes its strip at the top; the MDI client gets the rest.
     CRect rcBar, rcClient;
     pMain->m_wndToolBar.GetWindowRect(&rcBar);
