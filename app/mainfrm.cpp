@@ -30,7 +30,33 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndToolBar);
+    LoadSettings();
     return 0;
+}
+
+void CMainFrame::LoadSettings()
+{
+    m_strOutputFile = theApp.m_strOutputFile;
+    Load(GetPath());
+    theApp.m_strOutputFile = m_strOutputFile;
+}
+
+BOOL CMainFrame::SaveSettings()
+{
+    m_strOutputFile = theApp.m_strOutputFile;
+    CString path = GetPath(), error;
+    if (Save(path, error))
+        return TRUE;
+    CString message;
+    message.Format(L"The settings could not be saved to \"%s\".\n%s", (LPCWSTR)path, (LPCWSTR)error);
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
+BOOL CMainFrame::DestroyWindow()
+{
+    SaveSettings();
+    return CMDIFrameWnd::DestroyWindow();
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)

@@ -3,6 +3,8 @@
 #include "childfrm.h"
 #include "peltascriptdoc.h"
 #include "peltascriptview.h"
+#include "usersfile.h"
+#include "logindlg.h"
 
 BEGIN_MESSAGE_MAP(CPeltaApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
@@ -13,6 +15,11 @@ END_MESSAGE_MAP()
 CPeltaApp theApp;
 
 CPeltaApp::CPeltaApp() : CWinApp(L"PeltaScript"), m_strOutputFile(L"c:\\tdr.csv") {}
+
+CPeltaApp::~CPeltaApp()
+{
+    CUsersFile::FreeList(m_pUsers);
+}
 
 BOOL CPeltaApp::InitInstance()
 {
@@ -51,7 +58,31 @@ BOOL CPeltaApp::InitInstance()
 
     pMainFrame->ShowWindow(m_nCmdShow);
     pMainFrame->UpdateWindow();
+
+    LoadUsers();
+    if (m_pUsers != nullptr)
+        Login();
     return TRUE;
+}
+
+void CPeltaApp::LoadUsers()
+{
+    CString message;
+    CUsersFile::LoadAtStart(CUsersFile::GetPath(FALSE), m_pUsers, UserPermissions, message);
+    if (!message.IsEmpty())
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+}
+
+BOOL CPeltaApp::SaveUsers()
+{
+    return CUsersFile::Save(CUsersFile::GetPath(TRUE), m_pUsers);
+}
+
+void CPeltaApp::Login()
+{
+    CLoginDlg dlg(m_pUsers, m_pMainWnd);
+    dlg.DoModal();
+    UserPermissions = dlg.m_nPermissions;   // 0 when cancelled
 }
 
 class CAboutDlg : public CDialog {

@@ -1,12 +1,358 @@
 #include "peltascriptdoc.h"
+#include "boarddlg.h"
+#include "mainfrm.h"
+#include <map>
+#include <vector>
+#include <algorithm>
 
 IMPLEMENT_DYNCREATE(CPeltaDoc, CDocument)
+
+CPeltaDoc::CPeltaDoc() : m_pTraces(nullptr), m_pDefinitions(nullptr), m_pUndo(nullptr)
+{
+    ResetValues();
+}
+
+CPeltaDoc::~CPeltaDoc()
+{
+    DeleteContents();
+}
+
+void CPeltaDoc::ResetValues()
+{
+    m_strLastOperator.Empty();
+    m_strNextSerial.Empty();
+    m_bSerialSetByHand = 0;
+    m_strCustomer.Empty();
+    m_strBoardType.Empty();
+    m_strPartNumber.Empty();
+    m_strRevisionNumber.Empty();
+    m_strNotes.Empty();
+    m_strJobNumber.Empty();
+    m_strWorkOrder.Empty();
+    m_nNextDefinitionID = 0;
+    m_nNextCouponID = 0;
+    m_nReportFilter = 0;
+    m_nSortOrder = 0;
+}
+
+void CPeltaDoc::DeleteContents()
+{
+    while (m_pDefinitions) {
+        CTraceDef* next = m_pDefinitions->m_pNext;
+        delete m_pDefinitions;
+        m_pDefinitions = next;
+    }
+    while (m_pTraces) {
+        ZTrace* next = m_pTraces->m_pNext;
+        delete m_pTraces;
+        m_pTraces = next;
+    }
+    FreeUndoList();
+    ResetValues();
+}
 
 BOOL CPeltaDoc::OnNewDocument()
 {
     return CDocument::OnNewDocument();
 }
 
-void CPeltaDoc::Serialize(CArchive&)
+BOOL CPeltaDoc::OnOpenDocument(LPCTSTR lpszPathName)
 {
+    WIN32_FILE_ATTRIBUTE_DATA info;
+    if (::GetFileAttributesExW(lpszPathName, GetFileExInfoStandard, &info) &&
+        info.nFileSizeLow == 0 && info.nFileSizeHigh == 0) {
+        CArchiveException e(CArchiveException::endOfFile, lpszPathName);
+        ReportSaveLoadException(lpszPathName, &e, FALSE, 0);
+        DeleteContents();
+        return FALSE;
+    }
+    return CDocument::OnOpenDocument(lpszPathName);
+}
+
+BOOL CPeltaDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
+{
+    CString newName = lpszPathName ? lpszPathName : L"";
+    if (newName.IsEmpty()) {
+        CFileDialog dlg(FALSE, L"tds", GetTitle(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                        L"PeltaScript Files (*.tds)|*.tds|All Files (*.*)|*.*||");
+        CMainFrame* pFrame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
+        if (pFrame != nullptr && !pFrame->m_strDataDir.IsEmpty())
+            dlg.m_ofn.lpstrInitialDir = pFrame->m_strDataDir;
+        if (dlg.DoModal() != IDOK)
+            return FALSE;
+        newName = dlg.GetPathName();
+    }
+    CWaitCursor wait;
+    // OnSaveDocument reports a failure itself; the temporary file it wrote is gone and an
+    // existing file of that name was never touched, so nothing is deleted here.
+    if (!OnSaveDocument(newName))
+        return FALSE;
+    if (bReplace)
+        SetPathName(newName);
+    return TRUE;
+}
+
+BOOL CPeltaDoc::EditBoardDetails(CWnd* pParent)
+{
+    CBoardDlg dlg(pParent);
+    dlg.m_strCustomer = m_strCustomer;
+    dlg.m_strBoardType = m_strBoardType;
+    dlg.m_strPartNumber = m_strPartNumber;
+    dlg.m_strRevisionNumber = m_strRevisionNumber;
+    dlg.m_strNotes = m_strNotes;
+    dlg.m_strJobNumber = m_strJobNumber;
+    dlg.m_strWorkOrder = m_strWorkOrder;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    const CString details[7] = {dlg.m_strCustomer, dlg.m_strBoardType, dlg.m_strPartNumber,
+                                dlg.m_strRevisionNumber, dlg.m_strNotes, dlg.m_strJobNumber,
+                                dlg.m_strWorkOrder};
+    SetBoardDetails(details);
+    return TRUE;
+}
+
+void CPeltaDoc::AppendDefinition(CTraceDef* pDef)
+{
+    pDef->m_pNext = nullptr;
+    CTraceDef** link = &m_pDefinitions;
+    while (*link)
+        link = &(*link)->m_pNext;
+    *link = pDef;
+}
+
+void CPeltaDoc::AppendTrace(ZTrace* pTrace)
+{
+    pTrace->m_pNext = nullptr;
+    ZTrace** link = &m_pTraces;
+    while (*link)
+        link = &(*link)->m_pNext;
+    *link = pTrace;
+}
+
+void CPeltaDoc::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << (int)SCHEMA << (int)0 << (int)0 << m_strNextSerial << m_strCustomer << m_strBoardType
+           << m_strPartNumber << m_strRevisionNumber << m_strNotes << m_nNextDefinitionID
+           << m_nNextCouponID << m_nReportFilter << m_nSortOrder << m_strJobNumber << m_strWorkOrder;
+        for (CTraceDef* d = m_pDefinitions; d; d = d->m_pNext) {
+            ar << (int)1;
+            d->Serialize(ar);
+        }
+        ar << (int)0;
+        for (ZTrace* t = m_pTraces; t; t = t->m_pNext) {
+            ar << (int)1;
+            t->Serialize(ar);
+        }
+        ar << (int)0;
+        return;
+    }
+
+    int schema = 0, reserved = 0;
+    ar >> schema >> reserved;
+    if (schema >= 2) {
+        ar >> reserved >> m_strNextSerial;
+        m_bSerialSetByHand = 0;
+    } else {
+        m_strNextSerial = L"0";
+    }
+    if (schema >= 3)
+        ar >> m_strCustomer >> m_strBoardType >> m_strPartNumber >> m_strRevisionNumber;
+    if (schema >= 4)
+        ar >> m_strNotes;
+    if (schema >= 5)
+        ar >> m_nNextDefinitionID >> m_nNextCouponID;
+    if (schema >= 6)
+        ar >> m_nReportFilter >> m_nSortOrder;
+    if (schema >= 7)
+        ar >> m_strJobNumber >> m_strWorkOrder;
+
+    int more = 0;
+    for (ar >> more; more != 0; ar >> more) {
+        CTraceDef* def = new CTraceDef;
+        try {
+            def->Serialize(ar);
+        } catch (...) {
+            delete def;
+            throw;
+        }
+        AppendDefinition(def);
+    }
+    for (ar >> more; more != 0; ar >> more) {
+        ZTrace* trace = new ZTrace;
+        try {
+            trace->Serialize(ar);
+        } catch (...) {
+            delete trace;
+            throw;
+        }
+        AppendTrace(trace);
+    }
+    UpdateCouponResults();
+}
+
+BOOL CPeltaDoc::ReadFile(LPCWSTR lpszPath, CString& strError)
+{
+    DeleteContents();
+    CFile file;
+    CFileException fe;
+    if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyWrite, &fe)) {
+        strError = fe.GetMessageText();
+        return FALSE;
+    }
+    try {
+        CArchive ar(&file, CArchive::load);
+        ar.m_strFileName = lpszPath;
+        Serialize(ar);
+        ar.Close();
+        file.Close();
+    } catch (CException* e) {
+        strError = e->GetMessageText();
+        e->Delete();
+        file.Abort();
+        DeleteContents();
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CPeltaDoc::WriteFile(LPCWSTR lpszPath, CString& strError)
+{
+    CMirrorFile file;
+    CFileException fe;
+    if (!file.Open(lpszPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &fe)) {
+        strError = fe.GetMessageText();
+        return FALSE;
+    }
+    try {
+        CArchive ar(&file, CArchive::store);
+        ar.m_strFileName = lpszPath;
+        Serialize(ar);
+        ar.Close();
+        file.Close();
+    } catch (CException* e) {
+        strError = e->GetMessageText();
+        e->Delete();
+        file.Abort();
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CPeltaDoc::UpdateCouponResults()
+{
+    // Judged per coupon ID over the whole list, so that the verdict does not depend on the
+    // order the coupon list happens to be sorted in.
+    std::map<int, BYTE> pass;
+    for (ZTrace* t = m_pTraces; t; t = t->m_pNext) {
+        BYTE ok = (t->m_dAverage > 0.0 && t->m_bPass) ? 1 : 0;
+        auto it = pass.find(t->m_nCouponID);
+        if (it == pass.end())
+            pass.emplace(t->m_nCouponID, ok);
+        else
+            it->second = (BYTE)(it->second & ok);
+    }
+    for (ZTrace* t = m_pTraces; t; t = t->m_pNext)
+        t->m_bCouponPass = pass[t->m_nCouponID];
+}
+
+void CPeltaDoc::SortLoggedTraces()
+{
+    if (m_nSortOrder < SORT_TIME || m_nSortOrder > SORT_PASS_FAIL)
+        return;
+    std::vector<ZTrace*> v;
+    for (ZTrace* t = m_pTraces; t; t = t->m_pNext)
+        v.push_back(t);
+    const int order = m_nSortOrder;
+    std::stable_sort(v.begin(), v.end(), [order](const ZTrace* a, const ZTrace* b) {
+        switch (order) {
+        case SORT_TIME: return a->m_time < b->m_time;
+        case SORT_SERIAL: return a->m_strSerial.Compare(b->m_strSerial) < 0;
+        case SORT_LAYER: return a->m_criteria.m_strLayer.Compare(b->m_criteria.m_strLayer) < 0;
+        default: return a->m_bPass && !b->m_bPass;
+        }
+    });
+    m_pTraces = nullptr;
+    for (size_t i = v.size(); i-- > 0;) {
+        v[i]->m_pNext = m_pTraces;
+        m_pTraces = v[i];
+    }
+}
+
+void CPeltaDoc::PushUndo(CTraceDef* pDefinition, ZTrace* pTrace, BYTE bSameGroup)
+{
+    CUndoEntry* e = new CUndoEntry;
+    if (pDefinition)
+        e->m_pDefinition = pDefinition;
+    else
+        e->m_pTrace = pTrace;
+    if (bSameGroup)
+        e->m_pSameGroup = m_pUndo;
+    else
+        e->m_pPrevGroup = m_pUndo;
+    m_pUndo = e;
+}
+
+void CPeltaDoc::FreeUndoList()
+{
+    while (m_pUndo) {
+        CUndoEntry* e = m_pUndo;
+        m_pUndo = e->m_pSameGroup ? e->m_pSameGroup : e->m_pPrevGroup;
+        delete e->m_pDefinition;
+        delete e->m_pTrace;
+        delete e;
+    }
+}
+
+BOOL CPeltaDoc::FileExists(LPCWSTR lpszPath)
+{
+    return ::GetFileAttributesW(lpszPath) != INVALID_FILE_ATTRIBUTES;
+}
+
+void CPeltaDoc::GetBoardDetails(CString details[7]) const
+{
+    details[0] = m_strCustomer;
+    details[1] = m_strBoardType;
+    details[2] = m_strPartNumber;
+    details[3] = m_strRevisionNumber;
+    details[4] = m_strNotes;
+    details[5] = m_strJobNumber;
+    details[6] = m_strWorkOrder;
+}
+
+BOOL CPeltaDoc::SetBoardDetails(const CString details[7])
+{
+    CString* fields[7] = {&m_strCustomer, &m_strBoardType, &m_strPartNumber, &m_strRevisionNumber,
+                          &m_strNotes, &m_strJobNumber, &m_strWorkOrder};
+    BOOL changed = FALSE;
+    for (int i = 0; i < 7; ++i) {
+        if (*fields[i] != details[i]) {
+            *fields[i] = details[i];
+            changed = TRUE;
+        }
+    }
+    if (changed)
+        SetModifiedFlag();
+    return changed;
+}
+
+int CPeltaDoc::SetCouponDetails(int nCouponID, LPCWSTR lpszSerial, LPCWSTR lpszOperator)
+{
+    int n = 0;
+    BOOL changed = FALSE;
+    for (ZTrace* t = m_pTraces; t; t = t->m_pNext) {
+        if (t->m_nCouponID != nCouponID)
+            continue;
+        ++n;
+        if (t->m_strSerial != lpszSerial || t->m_strOperator != lpszOperator) {
+            t->m_strSerial = lpszSerial;
+            t->m_strOperator = lpszOperator;
+            changed = TRUE;
+        }
+    }
+    if (changed)
+        SetModifiedFlag();
+    return n;
 }

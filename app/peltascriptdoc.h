@@ -1,11 +1,88 @@
-// The test document: trace definitions and logged coupon traces, stored as a "*.tds" file.
+// The test document: trace definitions, logged coupon traces, board details, counters, the
+// report filter and sort order, and the deletion-undo stack; stored in "*.tds" files.
 #pragma once
 #include "afxwin.h"
+#include "tracedef.h"
+#include "undoentry.h"
 
 class CPeltaDoc : public CDocument {
     DECLARE_DYNCREATE(CPeltaDoc)
 public:
-    CPeltaDoc() = default;
-    BOOL OnNewDocument() override;
+    enum { SCHEMA = 7 };
+    enum { SORT_TIME = 0, SORT_SERIAL = 1, SORT_LAYER = 2, SORT_PASS_FAIL = 3 };
+    enum { FILTER_ALL = 0, FILTER_PASS = 1, FILTER_FAIL = 2 };
+
+    CPeltaDoc();
+    ~CPeltaDoc() override;
+
+    // Writes the whole ".tds" file at schema 7, or reads one of any schema into this (new,
+    // empty) document.
     void Serialize(CArchive& ar) override;
+
+    BOOL OnNewDocument() override;
+    // Opens a ".tds" file; an empty file is a damaged one here (every file starts with its
+    // schema), refused like any file that ends early.
+    BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    // Frees the definitions, the logged traces and the undo stack; the counters and texts
+    // go back to their construction values.
+    void DeleteContents() override;
+    // Save and Save As: the program's own Save As dialog ("*.tds", starting in the data
+    // directory). The file is written to a temporary file that replaces the old one only
+    // when complete, so a failed save leaves any existing file as it was; the document then
+    // keeps its path and stays modified.
+    BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE) override;
+
+    // Reads or writes a ".tds" file. Writing goes to a temporary file that replaces the old
+    // one only when complete. On failure strError holds the reason; a failed read leaves the
+    // document empty and the file untouched, a failed write leaves the old file as it was.
+    BOOL ReadFile(LPCWSTR lpszPath, CString& strError);
+    BOOL WriteFile(LPCWSTR lpszPath, CString& strError);
+
+    // Recomputes every logged trace's coupon-pass flag: a coupon passes when every one of
+    // its traces (all traces with its coupon ID, wherever the sort put them) was tested
+    // (average above 0.0) and passed.
+    void UpdateCouponResults();
+    // Stable ascending sort of the logged traces by m_nSortOrder; relinks, copies nothing.
+    void SortLoggedTraces();
+
+    void PushUndo(CTraceDef* pDefinition, ZTrace* pTrace, BYTE bSameGroup);
+    void FreeUndoList();
+    static BOOL FileExists(LPCWSTR lpszPath);
+
+    // List helpers: append at the end (the entry's own next link is cleared).
+    void AppendDefinition(CTraceDef* pDef);
+    void AppendTrace(ZTrace* pTrace);
+
+    // User edits that change what is saved: each marks the document modified when a value
+    // changes. The seven board details in the order Customer, Board Type, Part Number,
+    // Revision Number, Notes, Job Number, Work Order #.
+    BOOL SetBoardDetails(const CString details[7]);
+    void GetBoardDetails(CString details[7]) const;
+    // Operator and serial of every logged trace of one coupon; returns the number of traces.
+    int SetCouponDetails(int nCouponID, LPCWSTR lpszSerial, LPCWSTR lpszOperator);
+
+    // Runs the Board Details dialog on the seven details; OK takes them (marking the
+    // document modified when they changed). Returns TRUE after OK.
+    BOOL EditBoardDetails(CWnd* pParent);
+
+    ZTrace* m_pTraces;
+    CTraceDef* m_pDefinitions;
+    CString m_strLastOperator;
+    CString m_strNextSerial;
+    int m_bSerialSetByHand;
+    CString m_strCustomer;
+    CString m_strBoardType;
+    CString m_strPartNumber;
+    CString m_strRevisionNumber;
+    CString m_strNotes;
+    CString m_strJobNumber;
+    CString m_strWorkOrder;
+    int m_nNextDefinitionID;
+    int m_nNextCouponID;
+    int m_nReportFilter;
+    int m_nSortOrder;
+    CUndoEntry* m_pUndo;
+
+private:
+    void ResetValues();
 };

@@ -5,3 +5,4 @@
 #define IDR_PELTATYPE 129
 #include "mainframe_ids.h"
 #include "chart_ids.h"
+#include "documents_ids.h"

@@ -1,0 +1,44 @@
+#include "adduserdlg.h"
+#include "passwordhash.h"
+#include "resource.h"
+
+CAddUserDlg::CAddUserDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+CAddUserDlg::~CAddUserDlg()
+{
+    CPasswordHash::Wipe(m_strPassword);
+    CPasswordHash::Wipe(m_strConfirm);
+}
+
+void CAddUserDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_USER_NAME, m_strName);
+    DDX_Text(pDX, IDC_USER_PASSWORD, m_strPassword);
+    DDX_Text(pDX, IDC_USER_CONFIRM_PASSWORD, m_strConfirm);
+}
+
+BOOL CAddUserDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (m_bNameDisabled)
+        GetDlgItem(IDC_USER_NAME)->EnableWindow(FALSE);
+    return TRUE;
+}
+
+void CAddUserDlg::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    if (m_strName.IsEmpty()) {
+        MessageBox(L"User name is blank.  Please enter a unique user name.", L"Blank User Name", MB_OK);
+        return;
+    }
+    if (!CPasswordHash::ConstantTimeEquals(m_strPassword, m_strConfirm)) {
+        MessageBox(L"Password does not match confirm password field.  Please re-enter.",
+                   L"Password mismatch", MB_OK);
+        return;
+    }
+    CPasswordHash::Wipe(m_strConfirm);
+    EndDialog(IDOK);
+}

@@ -1,0 +1,39 @@
+#include "logindlg.h"
+#include "usersfile.h"
+#include "passwordhash.h"
+#include "resource.h"
+
+CLoginDlg::CLoginDlg(CUser* pUsers, CWnd* pParent) : CDialog(IDD, pParent), m_pUsers(pUsers) {}
+
+CLoginDlg::~CLoginDlg()
+{
+    CPasswordHash::Wipe(m_strPassword);
+}
+
+void CLoginDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_USER_NAME, m_strName);
+    DDX_Text(pDX, IDC_USER_PASSWORD, m_strPassword);
+}
+
+void CLoginDlg::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    int mask = 0;
+    CUsersFile::LoginResult result = CUsersFile::CheckLogin(m_pUsers, m_strName, m_strPassword, mask);
+    CPasswordHash::Wipe(m_strPassword);
+    switch (result) {
+    case CUsersFile::loginUnknownUser:
+        MessageBox(L"User name not found", L"Invalid User Name", MB_OK);
+        return;
+    case CUsersFile::loginWrongPassword:
+        MessageBox(L"Password does not match user name", L"Invalid Password", MB_OK);
+        return;
+    case CUsersFile::loginOk:
+        break;
+    }
+    m_nPermissions = mask;
+    EndDialog(IDOK);
+}

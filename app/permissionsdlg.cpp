@@ -1,0 +1,73 @@
+#include "permissionsdlg.h"
+#include "user.h"
+#include "resource.h"
+
+const CPermissionsDlg::Box CPermissionsDlg::Boxes[23] = {
+    {PERM_CREATE_TEST_DEFS, IDC_PERM_CREATE_TEST_DEFS},
+    {PERM_DELETE_TEST_DEFS, IDC_PERM_DELETE_TEST_DEFS},
+    {PERM_EDIT_TEST_DEFS, IDC_PERM_EDIT_TEST_DEFS},
+    {PERM_PERFORM_TESTS, IDC_PERM_PERFORM_TESTS},
+    {PERM_LOG_DATA, IDC_PERM_LOG_DATA},
+    {PERM_RUN_REPORTS, IDC_PERM_RUN_REPORTS},
+    {PERM_MODIFY_PREFERENCES, IDC_PERM_MODIFY_PREFERENCES},
+    {PERM_EXPORT_DATA, IDC_PERM_EXPORT_DATA},
+    {PERM_MANAGE_USERS, IDC_PERM_MANAGE_USERS},
+    {PERM_EDIT_DESCRIPTION, IDC_PERM_EDIT_DESCRIPTION},
+    {PERM_EDIT_TARGET, IDC_PERM_EDIT_TARGET},
+    {PERM_EDIT_POSITIONS, IDC_PERM_EDIT_POSITIONS},
+    {PERM_EDIT_AGGRESSIVE, IDC_PERM_EDIT_AGGRESSIVE},
+    {PERM_EDIT_PASS_ON_AVERAGE, IDC_PERM_EDIT_PASS_ON_AVERAGE},
+    {PERM_EDIT_TOLERANCE, IDC_PERM_EDIT_TOLERANCE},
+    {PERM_EDIT_VELOCITY, IDC_PERM_EDIT_VELOCITY},
+    {PERM_EDIT_LAYER, IDC_PERM_EDIT_LAYER},
+    {PERM_EDIT_UNITS, IDC_PERM_EDIT_UNITS},
+    {PERM_EDIT_WINDOW, IDC_PERM_EDIT_WINDOW},
+    {PERM_EDIT_CHANNEL, IDC_PERM_EDIT_CHANNEL},
+    {PERM_EDIT_REGION_PERCENT, IDC_PERM_EDIT_REGION_PERCENT},
+    {PERM_EDIT_LOSS_COMP, IDC_PERM_EDIT_LOSS_COMP},
+    {PERM_CALIBRATE, IDC_PERM_CALIBRATE},
+};
+
+const UINT CPermissionsDlg::AttributeIDs[13] = {
+    IDC_PERM_EDIT_DESCRIPTION, IDC_PERM_EDIT_LAYER, IDC_PERM_EDIT_TARGET, IDC_PERM_EDIT_UNITS,
+    IDC_PERM_EDIT_POSITIONS, IDC_PERM_EDIT_WINDOW, IDC_PERM_EDIT_AGGRESSIVE, IDC_PERM_EDIT_CHANNEL,
+    IDC_PERM_EDIT_PASS_ON_AVERAGE, IDC_PERM_EDIT_REGION_PERCENT, IDC_PERM_EDIT_TOLERANCE,
+    IDC_PERM_EDIT_LOSS_COMP, IDC_PERM_EDIT_VELOCITY,
+};
+
+BEGIN_MESSAGE_MAP(CPermissionsDlg, CDialog)
+    ON_BN_CLICKED(IDC_PERM_EDIT_TEST_DEFS, OnEditTestDefs)
+END_MESSAGE_MAP()
+
+CPermissionsDlg::CPermissionsDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+BOOL CPermissionsDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    for (const Box& b : Boxes)
+        CheckDlgButton(b.nID, (m_nPermissions & b.nBit) ? BST_CHECKED : BST_UNCHECKED);
+    EnableAttributes();
+    return TRUE;
+}
+
+void CPermissionsDlg::EnableAttributes()
+{
+    BOOL bEnable = IsDlgButtonChecked(IDC_PERM_EDIT_TEST_DEFS) == BST_CHECKED;
+    for (UINT id : AttributeIDs)
+        GetDlgItem(id)->EnableWindow(bEnable);
+}
+
+void CPermissionsDlg::OnEditTestDefs()
+{
+    EnableAttributes();
+}
+
+void CPermissionsDlg::OnOK()
+{
+    int mask = 0;
+    for (const Box& b : Boxes)
+        if (IsDlgButtonChecked(b.nID) == BST_CHECKED)
+            mask |= b.nBit;
+    m_nPermissions = mask;
+    EndDialog(IDOK);
+}

@@ -1,0 +1,68 @@
+// The preferences kept in the settings file "PeltaScript.dat" (roaming application data):
+// colours, the dump-file path, directories, the end-of-probe display and offsets, the default
+// test definition, company details, test-flow switches and the column selections of the two
+// lists. The main frame holds these values (its members carry the same names) and reads and
+// writes them through this class.
+#pragma once
+#include "afx.h"
+#include "criteria.h"
+#include "columnlist.h"
+
+class CSettings {
+public:
+    enum { SCHEMA = 15, COMPANY_LINES = 7 };
+    enum LoadResult {
+        loaded,     // read whole
+        noFile,     // no file: built-in defaults
+        damaged     // unreadable, cut short or holding a bad record: left on disk as it is
+    };
+
+    // The values of a first start (the frame's construction and creation values).
+    CSettings();
+    virtual ~CSettings();
+
+    static CString GetPath();
+
+    // Reads the file into these values. Fields of older schemas get their defaults; offsets
+    // below 30 become 376; column lists not read get their defaults, on every path. A file
+    // that fails to read is never deleted: the fields read before the damage are kept.
+    LoadResult Load(LPCWSTR lpszPath);
+    // Writes the whole file at schema 15 through a temporary file that replaces the old one
+    // only when complete. FALSE with a reason when it cannot be written (the old file stays).
+    BOOL Save(LPCWSTR lpszPath, CString& strError);
+
+    // The record itself (rows in file order).
+    void Serialize(CArchive& ar);
+
+    COLORREF m_crBackground;
+    COLORREF m_crGrid;
+    COLORREF m_crCriteriaBox;
+    COLORREF m_crParameters;
+    COLORREF m_crTrace;
+    COLORREF m_crLossComp;
+    COLORREF m_crAxis;
+    COLORREF m_crCursors;
+    CString m_strCompany[COMPANY_LINES];   // name, address 1, address 2, telephone, fax, e-mail, web
+    int m_nReserved1;
+    int m_nReserved2;
+    CString m_strOutputFile;               // the application's dump-file path
+    CString m_strDataDir;
+    CString m_strReportDir;
+    CString m_strExportDir;
+    int m_bShowEndOfProbe;
+    int m_nEndOfProbeOffsets[9];           // by channel
+    CCriteria m_defaultCriteria;
+    int m_nAutoAdvance;
+    int m_bAutoLog;
+    int m_nXOrigin;
+    double m_dAutoLogDelay;
+    int m_bSounds;
+    int m_bShowCursors;
+    CColumnList m_definitionColumns;
+    CColumnList m_couponColumns;
+
+private:
+    void FixUp(BOOL bDefinitionColumnsRead, BOOL bCouponColumnsRead);
+    BOOL m_bDefColumnsRead = FALSE;
+    BOOL m_bCouponColumnsRead = FALSE;
+};

@@ -1,0 +1,29 @@
+// One entry of a document's definition list: a test definition with the trace last shown for
+// it and the trace accepted for the current coupon.
+#pragma once
+#include "afx.h"
+#include "criteria.h"
+#include "trace.h"
+
+class CTraceDef {
+public:
+    CTraceDef();
+    CTraceDef(const CTraceDef& src);
+    // Copies the definition, the display trace, the rows, the measured flag and the cell
+    // text; never the current-coupon trace nor the next link.
+    CTraceDef& operator=(const CTraceDef& src);
+    virtual ~CTraceDef();
+
+    // The record: int32 schema (1), the definition, the display trace. After reading, the
+    // display trace is the default one and the entry counts as not measured.
+    virtual void Serialize(CArchive& ar);
+
+    CCriteria m_criteria;
+    ZTrace m_trace;
+    int m_nListRow = 0;
+    CTraceDef* m_pNext = nullptr;
+    ZTrace m_couponTrace;
+    CString m_strCell;
+    BYTE m_bMeasured = 0;
+    int m_nCouponRow = -1;
+};

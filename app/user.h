@@ -1,0 +1,55 @@
+// One account of the workstation and the permission bits of its mask.
+#pragma once
+#include "afx.h"
+
+enum : int {
+    PERM_CREATE_TEST_DEFS = 0x1,
+    PERM_DELETE_TEST_DEFS = 0x2,
+    PERM_EDIT_TEST_DEFS = 0x4,
+    PERM_PERFORM_TESTS = 0x8,
+    PERM_LOG_DATA = 0x10,
+    PERM_RUN_REPORTS = 0x20,
+    PERM_MODIFY_PREFERENCES = 0x40,
+    PERM_EXPORT_DATA = 0x80,
+    PERM_MANAGE_USERS = 0x100,
+    PERM_EDIT_DESCRIPTION = 0x200,
+    PERM_EDIT_TARGET = 0x400,
+    PERM_EDIT_POSITIONS = 0x800,
+    PERM_EDIT_AGGRESSIVE = 0x1000,
+    PERM_EDIT_PASS_ON_AVERAGE = 0x2000,
+    PERM_EDIT_TOLERANCE = 0x4000,
+    PERM_EDIT_VELOCITY = 0x8000,
+    PERM_EDIT_LAYER = 0x10000,
+    PERM_EDIT_UNITS = 0x20000,
+    PERM_EDIT_WINDOW = 0x40000,
+    PERM_EDIT_CHANNEL = 0x80000,
+    PERM_EDIT_REGION_PERCENT = 0x100000,
+    PERM_EDIT_LOSS_COMP = 0x200000,
+    PERM_CALIBRATE = 0x400000,
+};
+
+class CUser {
+public:
+    CUser() = default;
+    CUser(const CUser& other) { *this = other; }
+    CUser& operator=(const CUser& other);   // everything but the next link
+    virtual ~CUser();
+
+    // The user record: schema 2 written (name, salt, hash, mask, master); schema 1 (name,
+    // plain password, mask, master) read, hashed at once with a fresh salt and forgotten.
+    virtual void Serialize(CArchive& ar);
+
+    // A new salt and the hash of password; the caller's string is wiped afterwards.
+    BOOL SetPassword(CString& password);
+    BOOL CheckPassword(LPCWSTR lpszPassword) const;
+
+    CString m_strName;
+    CString m_strSalt;
+    CString m_strHash;
+    int m_nPermissions = 0;
+    BYTE m_bMaster = 0;
+    CUser* m_pNext = nullptr;
+
+    // Set when the record was read in the plain-password form, so its file must be rewritten.
+    BYTE m_bConverted = 0;
+};

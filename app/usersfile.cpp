@@ -1,0 +1,137 @@
+#include "usersfile.h"
+#include "appdatafolder.h"
+#include <shlobj.h>
+
+CString CUsersFile::GetPath(BOOL bForWriting)
+{
+    return CAppDataFolder::FilePath(CSIDL_COMMON_APPDATA, L"Pelta.dat", bForWriting);
+}
+
+void CUsersFile::FreeList(CUser*& head)
+{
+    while (head) {
+        CUser* next = head->m_pNext;
+        delete head;
+        head = next;
+    }
+}
+
+CUsersFile::LoadResult CUsersFile::Load(LPCWSTR lpszPath, CUser*& head, BOOL* pbConverted)
+{
+    FreeList(head);
+    if (pbConverted)
+        *pbConverted = FALSE;
+
+    CFile file;
+    CFileException fe;
+    if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyWrite, &fe)) {
+        // Only a file that is not there means "no users"; one that is there but cannot be
+        // opened must not hand out every permission.
+        if (fe.m_cause == CFileException::fileNotFound || fe.m_cause == CFileException::badPath)
+            return missing;
+        return ::GetFileAttributesW(lpszPath) == INVALID_FILE_ATTRIBUTES ? missing : damaged;
+    }
+
+    CUser* list = nullptr;
+    BOOL converted = FALSE;
+    try {
+        CArchive ar(&file, CArchive::load);
+        ar.m_strFileName = lpszPath;
+        DWORD magic = 0;
+        ar >> magic;
+        if (magic != USERS_FILE_MAGIC)
+            AfxThrowArchiveException(CArchiveException::badClass, lpszPath);
+        int schema = 0, more = 0;
+        ar >> schema;
+        for (ar >> more; more != 0; ar >> more) {
+            CUser* user = new CUser;
+            try {
+                user->Serialize(ar);
+            } catch (...) {
+                delete user;
+                throw;
+            }
+            if (user->m_bConverted)
+                converted = TRUE;
+            user->m_pNext = list;
+            list = user;
+        }
+        ar.Close();
+        file.Close();
+    } catch (CException* e) {
+        e->Delete();
+        FreeList(list);
+        file.Abort();
+        return damaged;
+    }
+    head = list;
+    if (pbConverted)
+        *pbConverted = converted;
+    return loaded;
+}
+
+BOOL CUsersFile::Save(LPCWSTR lpszPath, const CUser* head)
+{
+    CMirrorFile file;
+    if (!file.Open(lpszPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
+        return FALSE;
+    try {
+        CArchive ar(&file, CArchive::store);
+        ar << (DWORD)USERS_FILE_MAGIC << (int)1;
+        for (const CUser* u = head; u; u = u->m_pNext) {
+            ar << (int)1;
+            const_cast<CUser*>(u)->Serialize(ar);
+        }
+        ar << (int)0;
+        ar.Close();
+        file.Close();
+    } catch (CException* e) {
+        e->Delete();
+        file.Abort();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CUsersFile::LoadAtStart(LPCWSTR lpszPath, CUser*& head, int& permissions, CString& strMessage)
+{
+    strMessage.Empty();
+    BOOL converted = FALSE;
+    switch (Load(lpszPath, head, &converted)) {
+    case missing:
+        return FALSE;
+    case damaged:
+        permissions = 0;
+        strMessage.Format(L"The users file \"%s\" could not be read: it is damaged, incomplete or "
+                          L"not a users file.\n\nNo permissions are granted. The file has been left "
+                          L"as it is for an administrator to repair or replace.",
+                          lpszPath);
+        return FALSE;
+    case loaded:
+        break;
+    }
+    if (converted && !Save(lpszPath, head))
+        strMessage.Format(L"The users file \"%s\" still holds passwords in clear text and could "
+                          L"not be rewritten in the protected form.",
+                          lpszPath);
+    return head != nullptr;
+}
+
+CUser* CUsersFile::Find(CUser* head, LPCWSTR lpszName)
+{
+    for (CUser* u = head; u; u = u->m_pNext)
+        if (u->m_strName.Compare(lpszName) == 0)
+            return u;
+    return nullptr;
+}
+
+CUsersFile::LoginResult CUsersFile::CheckLogin(CUser* head, LPCWSTR lpszName, LPCWSTR lpszPassword, int& mask)
+{
+    CUser* user = Find(head, lpszName);
+    if (!user)
+        return loginUnknownUser;
+    if (!user->CheckPassword(lpszPassword))
+        return loginWrongPassword;
+    mask = user->m_nPermissions;
+    return loginOk;
+}

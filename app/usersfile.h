@@ -1,0 +1,40 @@
+// The users file "Pelta.dat" in the common application-data folder: the magic number, the
+// file schema and the list of user records. Also the login check over a user list.
+#pragma once
+#include "user.h"
+
+#define USERS_FILE_MAGIC 0xABADCAD0u
+
+class CUsersFile {
+public:
+    enum LoadResult {
+        loaded,    // read whole (possibly no users)
+        missing,   // no file: no users
+        damaged    // present but unreadable, cut short or not a users file: nothing read
+    };
+    enum LoginResult { loginOk, loginUnknownUser, loginWrongPassword };
+
+    static CString GetPath(BOOL bForWriting);
+
+    // Replaces head by the users of the file, in the reverse of the file order. On damage
+    // the list stays empty and the file is left as it is. pbConverted tells whether any
+    // record held a plain password (then the file should be rewritten at once).
+    static LoadResult Load(LPCWSTR lpszPath, CUser*& head, BOOL* pbConverted = nullptr);
+
+    // Writes the list through a temporary file put in place only when complete; FALSE (and
+    // the old file untouched) when it cannot be written.
+    static BOOL Save(LPCWSTR lpszPath, const CUser* head);
+
+    static void FreeList(CUser*& head);
+
+    // Start-up: loads the file at lpszPath into head and decides the permission mask. No
+    // file: no users, every permission. Damaged: no users, no permission, and strMessage
+    // says so. A file with plain passwords is rewritten in the hashed form at once.
+    // Returns TRUE when a login should follow (users exist).
+    static BOOL LoadAtStart(LPCWSTR lpszPath, CUser*& head, int& permissions, CString& strMessage);
+
+    // The first user (from the head) whose name equals name exactly, or null.
+    static CUser* Find(CUser* head, LPCWSTR lpszName);
+    // Checks a login; on success mask is that user's permission mask.
+    static LoginResult CheckLogin(CUser* head, LPCWSTR lpszName, LPCWSTR lpszPassword, int& mask);
+};

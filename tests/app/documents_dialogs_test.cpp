@@ -1,0 +1,405 @@
+#include <gtest/gtest.h>
+#include "afxwin.h"
+#include "resource.h"
+#include "documents/tempfolder.h"
+#include "documents/dialogdriver.h"
+#include "app/logindlg.h"
+#include "app/adduserdlg.h"
+#include "app/permissionsdlg.h"
+#include "app/usersdlg.h"
+#include "app/boarddlg.h"
+#include "app/coupondlg.h"
+#include "app/serialnumdlg.h"
+#include "app/usersfile.h"
+#include "app/peltascriptdoc.h"
+
+using D = DialogDriver;
+
+namespace {
+
+CUser* NewUser(LPCWSTR name, LPCWSTR password, int mask, BYTE master = 0, CUser* next = nullptr)
+{
+    CUser* u = new CUser;
+    u->m_strName = name;
+    CString pw(password);
+    u->SetPassword(pw);
+    u->m_nPermissions = mask;
+    u->m_bMaster = master;
+    u->m_pNext = next;
+    return u;
+}
+
+std::vector<std::wstring> Names(const CUser* head)
+{
+    std::vector<std::wstring> v;
+    for (; head; head = head->m_pNext)
+        v.push_back(head->m_strName.str());
+    return v;
+}
+
+}  // namespace
+
+TEST(LoginDialog, RefusesUnknownNamesAndWrongPasswordsThenLogsIn)
+{
+    CUser* users = NewUser(L"alice", L"pw-a", 0x18, 0, NewUser(L"Admin", L"root", -1, 1));
+    D drv;
+    drv.Then([&](HWND h) {
+        EXPECT_EQ(D::Caption(h), L"Login");
+        EXPECT_EQ(D::ClassOf(h, IDC_USER_NAME), L"Edit");
+        EXPECT_TRUE(D::Style(h, IDC_USER_PASSWORD) & ES_PASSWORD);
+        EXPECT_TRUE(D::HasChildText(h, L"User names and passwords are case SENSITIVE"));
+        EXPECT_NE(::GetDlgItem(h, IDOK), nullptr);
+        EXPECT_NE(::GetDlgItem(h, IDCANCEL), nullptr);
+
+        D::SetText(h, IDC_USER_NAME, L"Alice");
+        D::SetText(h, IDC_USER_PASSWORD, L"pw-a");
+        D::Click(h, IDOK);
+        ASSERT_EQ(drv.boxes.size(), 1u);
+        EXPECT_EQ(drv.boxes[0].caption, L"Invalid User Name");
+        EXPECT_EQ(drv.boxes[0].text, L"User name not found");
+
+        D::SetText(h, IDC_USER_NAME, L"alice");
+        D::SetText(h, IDC_USER_PASSWORD, L"root");
+        D::Click(h, IDOK);
+        ASSERT_EQ(drv.boxes.size(), 2u);
+        EXPECT_EQ(drv.boxes[1].caption, L"Invalid Password");
+        EXPECT_EQ(drv.boxes[1].text, L"Password does not match user name");
+
+        D::SetText(h, IDC_USER_PASSWORD, L"pw-a");
+        D::Click(h, IDOK);
+    });
+    CLoginDlg dlg(users);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_nPermissions, 0x18);
+    EXPECT_TRUE(dlg.m_strPassword.IsEmpty());    // not kept after the check
+    EXPECT_EQ(drv.boxes.size(), 2u);
+
+    drv.Then([&](HWND h) {
+        D::SetText(h, IDC_USER_NAME, L"Admin");
+        D::SetText(h, IDC_USER_PASSWORD, L"root");
+        D::Click(h, IDCANCEL);
+    });
+    CLoginDlg cancelled(users);
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_EQ(cancelled.m_nPermissions, 0);
+    EXPECT_TRUE(drv.unexpected.empty());
+    CUsersFile::FreeList(users);
+}
+
+TEST(AddUserDialog, RefusesBlankNameAndMismatchedPasswords)
+{
+    D drv;
+    drv.Then([&](HWND h) {
+        EXPECT_EQ(D::Caption(h), L"Add User");
+        EXPECT_TRUE(D::Enabled(h, IDC_USER_NAME));
+        EXPECT_TRUE(D::Style(h, IDC_USER_PASSWORD) & ES_PASSWORD);
+        EXPECT_TRUE(D::Style(h, IDC_USER_CONFIRM_PASSWORD) & ES_PASSWORD);
+        D::SetText(h, IDC_USER_PASSWORD, L"a");
+        D::SetText(h, IDC_USER_CONFIRM_PASSWORD, L"a");
+        D::Click(h, IDOK);
+        ASSERT_EQ(drv.boxes.size(), 1u);
+        EXPECT_EQ(drv.boxes[0].caption, L"Blank User Name");
+        EXPECT_EQ(drv.boxes[0].text, L"User name is blank.  Please enter a unique user name.");
+        D::SetText(h, IDC_USER_NAME, L"kim");
+        D::SetText(h, IDC_USER_CONFIRM_PASSWORD, L"b");
+        D::Click(h, IDOK);
+        ASSERT_EQ(drv.boxes.size(), 2u);
+        EXPECT_EQ(drv.boxes[1].caption, L"Password mismatch");
+        EXPECT_EQ(drv.boxes[1].text, L"Password does not match confirm password field.  Please re-enter.");
+        D::SetText(h, IDC_USER_PASSWORD, L"");
+        D::SetText(h, IDC_USER_CONFIRM_PASSWORD, L"");   // an empty password is accepted
+        D::Click(h, IDOK);
+    });
+    CAddUserDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strName, CString(L"kim"));
+    EXPECT_TRUE(dlg.m_strPassword.IsEmpty());
+
+    // Setting the password of an existing user: the name is shown but locked.
+    drv.Then([&](HWND h) {
+        EXPECT_FALSE(D::Enabled(h, IDC_USER_NAME));
+        EXPECT_EQ(D::Text(h, IDC_USER_NAME), L"kim");
+        D::SetText(h, IDC_USER_PASSWORD, L"x");
+        D::Click(h, IDCANCEL);
+    });
+    CAddUserDlg locked;
+    locked.m_strName = L"kim";
+    locked.m_bNameDisabled = TRUE;
+    EXPECT_EQ(locked.DoModal(), IDCANCEL);
+    EXPECT_TRUE(locked.m_strPassword.IsEmpty());   // Cancel takes nothing from the dialog
+}
+
+TEST(PermissionsDialog, AttributeBoxesFollowEditTestDefinitionsAndCancelKeepsTheMask)
+{
+    const int attributes = PERM_EDIT_DESCRIPTION | PERM_EDIT_TOLERANCE | PERM_EDIT_LOSS_COMP;
+    D drv;
+    drv.Then([&](HWND h) {
+        EXPECT_EQ(D::Caption(h), L"User Permissions");
+        EXPECT_TRUE(D::HasChildText(h, L"Modify Test Definition Attributes"));
+        for (const auto& b : CPermissionsDlg::Boxes)
+            EXPECT_EQ(D::ClassOf(h, b.nID), L"Button") << b.nID;
+        EXPECT_TRUE(D::Checked(h, IDC_PERM_LOG_DATA));
+        EXPECT_FALSE(D::Checked(h, IDC_PERM_EDIT_TEST_DEFS));
+        EXPECT_TRUE(D::Checked(h, IDC_PERM_EDIT_TOLERANCE));
+        for (UINT id : CPermissionsDlg::AttributeIDs)
+            EXPECT_FALSE(D::Enabled(h, id)) << id;
+        EXPECT_TRUE(D::Enabled(h, IDC_PERM_CALIBRATE));
+        D::Click(h, IDC_PERM_EDIT_TEST_DEFS);
+        for (UINT id : CPermissionsDlg::AttributeIDs)
+            EXPECT_TRUE(D::Enabled(h, id)) << id;
+        D::Click(h, IDC_PERM_EDIT_TEST_DEFS);
+        EXPECT_FALSE(D::Enabled(h, IDC_PERM_EDIT_LAYER));
+        D::Click(h, IDC_PERM_CALIBRATE);
+        D::Click(h, IDOK);
+    });
+    CPermissionsDlg dlg;
+    dlg.m_nPermissions = PERM_LOG_DATA | attributes;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_nPermissions, PERM_LOG_DATA | attributes | PERM_CALIBRATE);   // disabled boxes count
+
+    drv.Then([&](HWND h) {
+        D::Click(h, IDC_PERM_EDIT_TEST_DEFS);
+        D::Click(h, IDC_PERM_RUN_REPORTS);
+        D::Click(h, IDCANCEL);
+    });
+    CPermissionsDlg cancelled;
+    cancelled.m_nPermissions = PERM_LOG_DATA;
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_EQ(cancelled.m_nPermissions, PERM_LOG_DATA);
+}
+
+TEST(UsersDialog, BuildsUsersFromNothingAndSavesOnlyOnSaveAndClose)
+{
+    TempFolder tmp;
+    CString path = CUsersFile::GetPath(TRUE);
+    CUser* appUsers = nullptr;
+    D drv;
+    drv.Then([&](HWND h) {
+        EXPECT_EQ(D::Caption(h), L"User Management");
+        EXPECT_TRUE(D::Style(h, IDC_USERS_LIST) & LBS_SORT);
+        EXPECT_TRUE(D::Enabled(h, IDC_USERS_SET_ADMIN_PASSWORD));
+        EXPECT_TRUE(D::Enabled(h, IDOK));
+        EXPECT_TRUE(D::Enabled(h, IDCANCEL));
+        for (int id : {IDC_USERS_ADD_USER, IDC_USERS_SET_PASSWORD, IDC_USERS_SET_PRIVILEGES,
+                       IDC_USERS_DELETE_USER, IDC_USERS_CLEAR_PASSWORDS})
+            EXPECT_FALSE(D::Enabled(h, id)) << id;
+        EXPECT_EQ(D::Text(h, IDOK), L"Save and Close");
+
+        drv.Then([](HWND a) {   // the Add User dialog for the administrator
+            D::SetText(a, IDC_USER_NAME, L"boss");
+            D::SetText(a, IDC_USER_PASSWORD, L"top");
+            D::SetText(a, IDC_USER_CONFIRM_PASSWORD, L"top");
+            D::Click(a, IDOK);
+        });
+        D::Click(h, IDC_USERS_SET_ADMIN_PASSWORD);
+        EXPECT_EQ(D::ListCount(h, IDC_USERS_LIST), 1);
+        EXPECT_EQ(D::ListText(h, IDC_USERS_LIST, 0), L"boss (Master)");
+        EXPECT_FALSE(D::Enabled(h, IDC_USERS_SET_ADMIN_PASSWORD));
+        EXPECT_TRUE(D::Enabled(h, IDC_USERS_ADD_USER));
+        EXPECT_TRUE(D::Enabled(h, IDC_USERS_CLEAR_PASSWORDS));
+
+        drv.Then([](HWND a) {
+            D::SetText(a, IDC_USER_NAME, L"amy");
+            D::SetText(a, IDC_USER_PASSWORD, L"pw");
+            D::SetText(a, IDC_USER_CONFIRM_PASSWORD, L"pw");
+            D::Click(a, IDOK);
+        });
+        D::Click(h, IDC_USERS_ADD_USER);
+        EXPECT_EQ(D::ListText(h, IDC_USERS_LIST, 0), L"amy");   // sorted
+        EXPECT_EQ(::SendDlgItemMessageW(h, IDC_USERS_LIST, LB_GETCURSEL, 0, 0), 0);
+        EXPECT_TRUE(D::Enabled(h, IDC_USERS_SET_PRIVILEGES));
+        EXPECT_TRUE(D::Enabled(h, IDC_USERS_DELETE_USER));
+
+        drv.Then([](HWND p) {   // the permissions of amy
+            D::Click(p, IDC_PERM_PERFORM_TESTS);
+            D::Click(p, IDC_PERM_LOG_DATA);
+            D::Click(p, IDOK);
+        });
+        D::Click(h, IDC_USERS_SET_PRIVILEGES);
+
+        D::SelectListItem(h, IDC_USERS_LIST, L"boss (Master)");
+        EXPECT_TRUE(D::Enabled(h, IDC_USERS_SET_PASSWORD));
+        EXPECT_FALSE(D::Enabled(h, IDC_USERS_SET_PRIVILEGES));
+        EXPECT_FALSE(D::Enabled(h, IDC_USERS_DELETE_USER));
+
+        EXPECT_EQ(appUsers, nullptr);                                 // nothing changed yet
+        EXPECT_EQ(::GetFileAttributesW(path), INVALID_FILE_ATTRIBUTES);
+        D::Click(h, IDOK);
+    });
+    CUsersDlg dlg(&appUsers, path);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(drv.unexpected.empty());
+    EXPECT_EQ(Names(appUsers), std::vector<std::wstring>({L"amy", L"boss"}));
+
+    CUser* loaded = nullptr;
+    ASSERT_EQ(CUsersFile::Load(path, loaded), CUsersFile::loaded);
+    int mask = 0;
+    EXPECT_EQ(CUsersFile::CheckLogin(loaded, L"amy", L"pw", mask), CUsersFile::loginOk);
+    EXPECT_EQ(mask, PERM_PERFORM_TESTS | PERM_LOG_DATA);
+    EXPECT_EQ(CUsersFile::CheckLogin(loaded, L"boss", L"top", mask), CUsersFile::loginOk);
+    EXPECT_EQ(mask, -1);
+    CUsersFile::FreeList(loaded);
+    CUsersFile::FreeList(appUsers);
+}
+
+TEST(UsersDialog, ExistingUsersCancelAndAFailedSave)
+{
+    TempFolder tmp;
+    CString path = CUsersFile::GetPath(TRUE);
+    CUser* appUsers = NewUser(L"tom", L"t", 0x8, 0, NewUser(L"root", L"r", -1, 1));
+    ASSERT_TRUE(CUsersFile::Save(path, appUsers));
+    std::vector<BYTE> before = ReadAll(path);
+    D drv;
+    drv.Then([&](HWND h) {
+        EXPECT_FALSE(D::Enabled(h, IDC_USERS_SET_ADMIN_PASSWORD));
+        EXPECT_TRUE(D::Enabled(h, IDC_USERS_ADD_USER));
+        EXPECT_TRUE(D::Enabled(h, IDC_USERS_CLEAR_PASSWORDS));
+        ASSERT_EQ(D::ListCount(h, IDC_USERS_LIST), 2);
+        EXPECT_EQ(D::ListText(h, IDC_USERS_LIST, 0), L"root (Master)");
+        EXPECT_EQ(D::ListText(h, IDC_USERS_LIST, 1), L"tom");
+        D::SelectListItem(h, IDC_USERS_LIST, L"tom");
+        D::Click(h, IDC_USERS_DELETE_USER);
+        EXPECT_EQ(D::ListCount(h, IDC_USERS_LIST), 1);
+        EXPECT_FALSE(D::Enabled(h, IDC_USERS_DELETE_USER));
+        D::Click(h, IDC_USERS_CLEAR_PASSWORDS);
+        EXPECT_EQ(D::ListCount(h, IDC_USERS_LIST), 0);
+        EXPECT_TRUE(D::Enabled(h, IDC_USERS_SET_ADMIN_PASSWORD));
+        EXPECT_FALSE(D::Enabled(h, IDC_USERS_ADD_USER));
+        D::Click(h, IDCANCEL);
+    });
+    CUsersDlg dlg(&appUsers, path);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(Names(appUsers), std::vector<std::wstring>({L"tom", L"root"}));
+    EXPECT_EQ(ReadAll(path), before);
+
+    // A file that cannot be written: the user is told, the dialog stays, nothing changes.
+    CString badPath = tmp.Path(L"missing-folder\\Pelta.dat");
+    drv.Then([&](HWND h) {
+        D::SelectListItem(h, IDC_USERS_LIST, L"tom");
+        D::Click(h, IDC_USERS_DELETE_USER);
+        D::Click(h, IDOK);
+        ASSERT_EQ(drv.boxes.size(), 1u);
+        EXPECT_EQ(drv.boxes[0].caption, L"User Management");
+        EXPECT_NE(drv.boxes[0].text.find(L"could not be saved"), std::wstring::npos);
+        D::Click(h, IDCANCEL);
+    });
+    CUsersDlg failing(&appUsers, badPath);
+    EXPECT_EQ(failing.DoModal(), IDCANCEL);
+    EXPECT_EQ(Names(appUsers), std::vector<std::wstring>({L"tom", L"root"}));
+    CUsersFile::FreeList(appUsers);
+}
+
+TEST(BoardDialog, ShowsTheDetailsAndTakesEditsOnlyOnOK)
+{
+    const int ids[7] = {IDC_BOARD_CUSTOMER, IDC_BOARD_TYPE, IDC_BOARD_PART_NUMBER, IDC_BOARD_REVISION,
+                        IDC_BOARD_NOTES, IDC_BOARD_JOB_NUMBER, IDC_BOARD_WORK_ORDER};
+    D drv;
+    drv.Then([&](HWND h) {
+        EXPECT_EQ(D::Caption(h), L"Board Details");
+        for (int id : ids) EXPECT_EQ(D::ClassOf(h, id), L"Edit") << id;
+        EXPECT_TRUE(D::Style(h, IDC_BOARD_NOTES) & ES_MULTILINE);
+        EXPECT_EQ(D::Text(h, IDC_BOARD_CUSTOMER), L"Acme");
+        EXPECT_EQ(D::Text(h, IDC_BOARD_NOTES), L"two\r\nlines");
+        D::SetText(h, IDC_BOARD_WORK_ORDER, L"WO-7");
+        D::Click(h, IDCANCEL);
+    });
+    CBoardDlg cancelled;
+    cancelled.m_strCustomer = L"Acme";
+    cancelled.m_strNotes = L"two\r\nlines";
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_TRUE(cancelled.m_strWorkOrder.IsEmpty());
+
+    drv.Then([&](HWND h) {
+        D::SetText(h, IDC_BOARD_WORK_ORDER, L"WO-7");
+        D::SetText(h, IDC_BOARD_JOB_NUMBER, L"J-1");
+        D::Click(h, IDOK);
+    });
+    CBoardDlg dlg;
+    dlg.m_strCustomer = L"Acme";
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strCustomer, CString(L"Acme"));
+    EXPECT_EQ(dlg.m_strWorkOrder, CString(L"WO-7"));
+    EXPECT_EQ(dlg.m_strJobNumber, CString(L"J-1"));
+
+    // Taken into a document, the edit marks it modified.
+    CPeltaDoc doc;
+    CString details[7] = {dlg.m_strCustomer, dlg.m_strBoardType, dlg.m_strPartNumber, dlg.m_strRevisionNumber,
+                          dlg.m_strNotes, dlg.m_strJobNumber, dlg.m_strWorkOrder};
+    EXPECT_TRUE(doc.SetBoardDetails(details));
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST(CouponDialog, RemembersTheLastConfirmedOperatorAndDropsTheJobNumber)
+{
+    lastOperator.Empty();
+    D drv;
+    drv.Then([&](HWND h) {
+        EXPECT_EQ(D::Caption(h), L"Coupon Details");
+        EXPECT_EQ(D::Text(h, IDC_COUPON_LINE1), L"3 traces PASSED");
+        EXPECT_EQ(D::Text(h, IDC_COUPON_DATE), L"12/16/2026");
+        EXPECT_TRUE(D::Style(h, IDC_COUPON_DATE) & ES_READONLY);
+        EXPECT_EQ(D::Text(h, IDC_COUPON_OPERATOR), L"");
+        D::SetText(h, IDC_COUPON_SERIAL, L"SN-1");
+        D::SetText(h, IDC_COUPON_OPERATOR, L"Pat");
+        D::SetText(h, IDC_COUPON_JOB_NUMBER, L"lost");
+        D::Click(h, IDOK);
+    });
+    CCouponDlg dlg;
+    dlg.m_strLine1 = L"3 traces PASSED";
+    dlg.m_strDate = L"12/16/2026";
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strSerial, CString(L"SN-1"));
+    EXPECT_EQ(lastOperator, CString(L"Pat"));
+
+    drv.Then([&](HWND h) {
+        EXPECT_EQ(D::Text(h, IDC_COUPON_OPERATOR), L"Pat");
+        EXPECT_EQ(D::Text(h, IDC_COUPON_JOB_NUMBER), L"");
+        D::SetText(h, IDC_COUPON_OPERATOR, L"Lee");
+        D::Click(h, IDCANCEL);
+    });
+    CCouponDlg next;
+    EXPECT_EQ(next.DoModal(), IDCANCEL);
+    EXPECT_EQ(next.m_strOperator, CString(L"Pat"));
+    EXPECT_EQ(lastOperator, CString(L"Pat"));
+}
+
+TEST(SerialNumberDialog, AsksForTheNextSerial)
+{
+    D drv;
+    drv.Then([&](HWND h) {
+        EXPECT_EQ(D::Caption(h), L"Serial Number");
+        EXPECT_TRUE(D::HasChildText(h, L"Enter the next Serial Number to assign:"));
+        EXPECT_EQ(D::Text(h, IDC_SERIALNUM_NEXT), L"41");
+        D::SetText(h, IDC_SERIALNUM_NEXT, L"100");
+        D::Click(h, IDOK);
+    });
+    CSerialNumDlg dlg;
+    dlg.m_strSerial = L"41";
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strSerial, CString(L"100"));
+    EXPECT_TRUE(drv.unexpected.empty());
+}
+
+TEST(BoardDialog, DocumentTakesBoardDetailsOnlyOnOKAndIsThenModified)
+{
+    CPeltaDoc doc;
+    doc.m_strCustomer = L"Acme";
+    D drv;
+    drv.Then([](HWND h) {
+        EXPECT_EQ(D::Text(h, IDC_BOARD_CUSTOMER), L"Acme");
+        D::SetText(h, IDC_BOARD_PART_NUMBER, L"PN-9");
+        D::Click(h, IDCANCEL);
+    });
+    EXPECT_FALSE(doc.EditBoardDetails(nullptr));
+    EXPECT_TRUE(doc.m_strPartNumber.IsEmpty());
+    EXPECT_FALSE(doc.IsModified());
+
+    drv.Then([](HWND h) {
+        D::SetText(h, IDC_BOARD_PART_NUMBER, L"PN-9");
+        D::Click(h, IDOK);
+    });
+    EXPECT_TRUE(doc.EditBoardDetails(nullptr));
+    EXPECT_EQ(doc.m_strPartNumber, CString(L"PN-9"));
+    EXPECT_EQ(doc.m_strCustomer, CString(L"Acme"));
+    EXPECT_TRUE(doc.IsModified());
+}

@@ -1,0 +1,129 @@
+// Drives modal dialogs from a test without waiting on the clock: a hook sees every dialog
+// (and message box) of this thread right after its WM_INITDIALOG, and a zero-delay timer
+// message, dispatched by the dialog's own modal loop, runs the test's next action on it.
+// Message boxes are recorded and answered with OK.
+#pragma once
+#include <windows.h>
+#include <functional>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+class DialogDriver {
+public:
+    using Action = std::function<void(HWND)>;
+    struct Box { std::wstring caption, text; };
+
+    DialogDriver()
+    {
+        s_current = this;
+        m_hook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~DialogDriver()
+    {
+        ::UnhookWindowsHookEx(m_hook);
+        s_current = nullptr;
+    }
+
+    // The next dialog that opens (message boxes aside) gets this action.
+    void Then(Action a) { m_actions.push_back(std::move(a)); }
+
+    std::vector<Box> boxes;               // message boxes shown, in order
+    std::vector<std::wstring> unexpected; // dialogs that opened with no action (cancelled)
+
+    static std::wstring Text(HWND h, int id)
+    {
+        wchar_t buf[512] = {};
+        ::GetDlgItemTextW(h, id, buf, 512);
+        return buf;
+    }
+    static std::wstring Caption(HWND h)
+    {
+        wchar_t buf[256] = {};
+        ::GetWindowTextW(h, buf, 256);
+        return buf;
+    }
+    static void SetText(HWND h, int id, const wchar_t* s) { ::SetDlgItemTextW(h, id, s); }
+    // A real click: the button changes its check state and notifies its parent.
+    static void Click(HWND h, int id) { ::SendMessageW(::GetDlgItem(h, id), BM_CLICK, 0, 0); }
+    static bool Enabled(HWND h, int id) { return ::IsWindowEnabled(::GetDlgItem(h, id)) != FALSE; }
+    static bool Checked(HWND h, int id) { return ::IsDlgButtonChecked(h, id) == BST_CHECKED; }
+    static std::wstring ClassOf(HWND h, int id)
+    {
+        wchar_t buf[64] = {};
+        ::GetClassNameW(::GetDlgItem(h, id), buf, 64);
+        return buf;
+    }
+    static LONG Style(HWND h, int id) { return ::GetWindowLongW(::GetDlgItem(h, id), GWL_STYLE); }
+    // Whether some child shows exactly this text (fixed labels without an identifier).
+    static bool HasChildText(HWND h, const wchar_t* text)
+    {
+        struct Find { const wchar_t* text; bool found; } f = {text, false};
+        ::EnumChildWindows(h, [](HWND c, LPARAM lp) -> BOOL {
+            Find* f = reinterpret_cast<Find*>(lp);
+            wchar_t buf[256] = {};
+            ::GetWindowTextW(c, buf, 256);
+            if (wcscmp(buf, f->text) == 0) f->found = true;
+            return !f->found;
+        }, reinterpret_cast<LPARAM>(&f));
+        return f.found;
+    }
+    // List box helpers.
+    static int ListCount(HWND h, int id) { return (int)::SendDlgItemMessageW(h, id, LB_GETCOUNT, 0, 0); }
+    static std::wstring ListText(HWND h, int id, int i)
+    {
+        wchar_t buf[256] = {};
+        ::SendDlgItemMessageW(h, id, LB_GETTEXT, i, (LPARAM)buf);
+        return buf;
+    }
+    static void SelectListItem(HWND h, int id, const wchar_t* text)
+    {
+        int i = (int)::SendDlgItemMessageW(h, id, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)text);
+        ::SendDlgItemMessageW(h, id, LB_SETCURSEL, i, 0);
+        ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), (LPARAM)::GetDlgItem(h, id));
+    }
+
+private:
+    static bool IsMessageBox(HWND h) { return ::GetDlgItem(h, 0xFFFF) != nullptr; }
+
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPRETSTRUCT* m = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && s_current && m->message == WM_INITDIALOG) {
+            UINT_PTR id = ::SetTimer(nullptr, 0, 0, OnTimer);
+            s_current->m_pending[id] = m->hwnd;
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        ::KillTimer(nullptr, id);
+        DialogDriver* d = s_current;
+        if (!d || !d->m_pending.count(id))
+            return;
+        HWND h = d->m_pending[id];
+        d->m_pending.erase(id);
+        if (!::IsWindow(h))
+            return;
+        if (IsMessageBox(h)) {
+            d->boxes.push_back({Caption(h), Text(h, 0xFFFF)});
+            ::SendMessageW(h, WM_COMMAND, IDOK, 0);
+            return;
+        }
+        if (d->m_actions.empty()) {
+            d->unexpected.push_back(Caption(h));
+            ::SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        Action a = std::move(d->m_actions.front());
+        d->m_actions.pop_front();
+        a(h);
+    }
+
+    HHOOK m_hook = nullptr;
+    std::deque<Action> m_actions;
+    std::map<UINT_PTR, HWND> m_pending;
+    static inline DialogDriver* s_current = nullptr;
+};

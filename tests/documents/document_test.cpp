@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+#include "tempfolder.h"
+#include "app/peltascriptdoc.h"
+
+namespace {
+
+std::vector<BYTE> Stored(CPeltaDoc& doc)
+{
+    return Archived([&](CArchive& ar) { doc.Serialize(ar); });
+}
+
+ZTrace* Logged(int coupon, LPCWSTR serial, BYTE pass, double average, __time64_t when = 1000,
+               LPCWSTR layer = L"")
+{
+    ZTrace* t = new ZTrace;
+    t->m_nCouponID = coupon;
+    t->m_strSerial = serial;
+    t->m_bPass = pass;
+    t->m_dAverage = average;
+    t->m_time = CTime(when);
+    t->m_criteria.m_strLayer = layer;
+    return t;
+}
+
+std::vector<ZTrace*> Traces(const CPeltaDoc& doc)
+{
+    std::vector<ZTrace*> v;
+    for (ZTrace* t = doc.m_pTraces; t; t = t->m_pNext)
+        v.push_back(t);
+    return v;
+}
+
+}  // namespace
+
+TEST(Document, EmptyDocumentBytes)
+{
+    CPeltaDoc doc;
+    std::vector<BYTE> expected = Archived([](CArchive& ar) {
+        ar << 7 << 0 << 0 << CString();
+        for (int i = 0; i < 5; ++i) ar << CString();
+        for (int i = 0; i < 4; ++i) ar << 0;
+        ar << CString() << CString() << 0 << 0;
+    });
+    EXPECT_EQ(Stored(doc), expected);
+}
+
+TEST(Document, OneDefinitionAndOneLoggedCouponBytesAndRoundTrip)
+{
+    TempFolder tmp;
+    CPeltaDoc doc;
+    doc.m_strNextSerial = L"A-17";
+    doc.m_strCustomer = L"Cust";
+    doc.m_strBoardType = L"Type";
+    doc.m_strPartNumber = L"PN";
+    doc.m_strRevisionNumber = L"R2";
+    doc.m_strNotes = L"line 1\r\nline 2";
+    doc.m_strJobNumber = L"J9";
+    doc.m_strWorkOrder = L"WO5";
+    doc.m_nNextDefinitionID = 2;
+    doc.m_nNextCouponID = 1;
+    doc.m_nReportFilter = 2;
+    doc.m_nSortOrder = 1;
+    doc.m_bSerialSetByHand = 1;
+
+    CTraceDef* def = new CTraceDef;
+    def->m_criteria.m_nID = 1;
+    def->m_criteria.m_strName = L"L1 50R";
+    def->m_bMeasured = 1;
+    def->m_trace.m_dAverage = 51.0;       // a shown trace: not stored as such
+    doc.AppendDefinition(def);
+    ZTrace* t = Logged(0, L"S1", 1, 50.5, 1700000000);
+    t->m_strName = L"L1 50R";
+    t->m_strOperator = L"Op";
+    doc.AppendTrace(t);
+
+    std::vector<BYTE> expected = Archived([&](CArchive& ar) {
+        ar << 7 << 0 << 0 << CString(L"A-17") << CString(L"Cust") << CString(L"Type")
+           << CString(L"PN") << CString(L"R2") << CString(L"line 1\r\nline 2") << 2 << 1 << 2 << 1
+           << CString(L"J9") << CString(L"WO5");
+        ar << 1 << 1;
+        def->m_criteria.Serialize(ar);
+        def->m_trace.Serialize(ar);
+        ar << 0 << 1;
+        t->Serialize(ar);
+        ar << 0;
+    });
+    EXPECT_EQ(Stored(doc), expected);
+
+    CString path = tmp.Path(L"coupon.tds"), error;
+    ASSERT_TRUE(doc.WriteFile(path, error)) << error.ToAnsi();
+    EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_EQ(tmp.Files().size(), 1u);
+
+    CPeltaDoc back;
+    ASSERT_TRUE(back.ReadFile(path, error)) << error.ToAnsi();
+    EXPECT_EQ(back.m_strNextSerial, CString(L"A-17"));
+    EXPECT_EQ(back.m_bSerialSetByHand, 0);
+    CString details[7], original[7];
+    back.GetBoardDetails(details);
+    doc.GetBoardDetails(original);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(details[i], original[i]) << i;
+    EXPECT_EQ(back.m_nNextDefinitionID, 2);
+    EXPECT_EQ(back.m_nNextCouponID, 1);
+    EXPECT_EQ(back.m_nReportFilter, 2);
+    EXPECT_EQ(back.m_nSortOrder, 1);
+    ASSERT_NE(back.m_pDefinitions, nullptr);
+    EXPECT_EQ(back.m_pDefinitions->m_pNext, nullptr);
+    EXPECT_EQ(back.m_pDefinitions->m_criteria.m_strName, CString(L"L1 50R"));
+    EXPECT_EQ(back.m_pDefinitions->m_bMeasured, 0);
+    EXPECT_EQ(back.m_pDefinitions->m_trace.m_dAverage, 0.0);   // shows no trace
+    EXPECT_EQ(back.m_pDefinitions->m_trace.m_nCount, 2000);
+    ASSERT_EQ(Traces(back).size(), 1u);
+    EXPECT_EQ(back.m_pTraces->m_strSerial, CString(L"S1"));
+    EXPECT_EQ(back.m_pTraces->m_bCouponPass, 1);                 // recomputed on reading
+    EXPECT_EQ(back.m_pTraces->m_strOperator, CString(L"Op"));
+    EXPECT_EQ(back.m_pTraces->m_time.GetTime(), 1700000000);
+    EXPECT_EQ(back.m_pTraces->m_dAverage, 50.5);
+    EXPECT_FALSE(back.IsModified());
+}
+
+TEST(Document, DefinitionsAndTracesKeepTheirFileOrder)
+{
+    CPeltaDoc doc;
+    for (int i = 0; i < 3; ++i) {
+        CTraceDef* d = new CTraceDef;
+        d->m_criteria.m_nID = 10 + i;
+        doc.AppendDefinition(d);
+        doc.AppendTrace(Logged(i, CString(L"S") + (wchar_t)(L'0' + i), 1, 50.0));
+    }
+    std::vector<BYTE> bytes = Stored(doc);
+    CMemFile f(bytes.data(), (UINT)bytes.size());
+    CArchive ar(&f, CArchive::load);
+    CPeltaDoc back;
+    back.Serialize(ar);
+    int i = 0;
+    for (CTraceDef* d = back.m_pDefinitions; d; d = d->m_pNext, ++i)
+        EXPECT_EQ(d->m_criteria.m_nID, 10 + i);
+    EXPECT_EQ(i, 3);
+    std::vector<ZTrace*> v = Traces(back);
+    ASSERT_EQ(v.size(), 3u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(v[k]->m_nCouponID, k);
+}
+
+TEST(Document, OlderSchemasReadWithTheirDefaults)
+{
+    // Header fields by the schema that added them, then one logged trace and the list ends.
+    auto file = [](int schema) {
+        return Archived([schema](CArchive& ar) {
+            ar << schema << 0;
+            if (schema >= 2) ar << 0 << CString(L"N5");
+            if (schema >= 3) ar << CString(L"C") << CString(L"B") << CString(L"P") << CString(L"R");
+            if (schema >= 4) ar << CString(L"Notes");
+            if (schema >= 5) ar << 4 << 3;
+            if (schema >= 6) ar << 1 << 2;
+            if (schema >= 7) ar << CString(L"J") << CString(L"W");
+            ar << 0 << 1;
+            ZTrace t;
+            t.m_nCouponID = 2;
+            t.Serialize(ar);
+            ar << 0;
+        });
+    };
+    struct Expect { int schema; LPCWSTR serial; LPCWSTR customer; LPCWSTR notes; int nextDef;
+                    int filter; LPCWSTR job; };
+    const Expect cases[] = {
+        {1, L"0", L"", L"", 0, 0, L""},      {2, L"N5", L"", L"", 0, 0, L""},
+        {3, L"N5", L"C", L"", 0, 0, L""},    {4, L"N5", L"C", L"Notes", 0, 0, L""},
+        {5, L"N5", L"C", L"Notes", 4, 0, L""}, {6, L"N5", L"C", L"Notes", 4, 1, L""},
+        {7, L"N5", L"C", L"Notes", 4, 1, L"J"}, {9, L"N5", L"C", L"Notes", 4, 1, L"J"},
+    };
+    for (const Expect& c : cases) {
+        SCOPED_TRACE(c.schema);
+        std::vector<BYTE> bytes = file(c.schema);
+        CMemFile f(bytes.data(), (UINT)bytes.size());
+        CArchive ar(&f, CArchive::load);
+        CPeltaDoc doc;
+        doc.Serialize(ar);
+        EXPECT_EQ(ar.BytesLeft(), 0u);
+        EXPECT_EQ(doc.m_strNextSerial, CString(c.serial));
+        EXPECT_EQ(doc.m_strCustomer, CString(c.customer));
+        EXPECT_EQ(doc.m_strRevisionNumber, CString(c.schema >= 3 ? L"R" : L""));
+        EXPECT_EQ(doc.m_strNotes, CString(c.notes));
+        EXPECT_EQ(doc.m_nNextDefinitionID, c.nextDef);
+        EXPECT_EQ(doc.m_nNextCouponID, c.nextDef ? 3 : 0);
+        EXPECT_EQ(doc.m_nReportFilter, c.filter);
+        EXPECT_EQ(doc.m_nSortOrder, c.filter ? 2 : 0);
+        EXPECT_EQ(doc.m_strJobNumber, CString(c.job));
+        EXPECT_EQ(doc.m_strWorkOrder, CString(*c.job ? L"W" : L""));
+        EXPECT_EQ(doc.m_pDefinitions, nullptr);
+        ASSERT_NE(doc.m_pTraces, nullptr);
+        EXPECT_EQ(doc.m_pTraces->m_nCouponID, 2);
+    }
+}
+
+TEST(Document, CutShortOrDamagedFileIsRefusedAndKept)
+{
+    TempFolder tmp;
+    CPeltaDoc doc;
+    CTraceDef* d = new CTraceDef;
+    doc.AppendDefinition(d);
+    doc.AppendTrace(Logged(1, L"S", 1, 50.0));
+    CString path = tmp.Path(L"short.tds"), error;
+    ASSERT_TRUE(doc.WriteFile(path, error));
+    std::vector<BYTE> whole = ReadAll(path);
+
+    std::vector<BYTE> huge = whole;   // a trace claiming far more points than the file holds
+    struct Case { const char* what; std::vector<BYTE> bytes; };
+    const Case cases[] = {
+        {"empty", {}},
+        {"header only", std::vector<BYTE>(whole.begin(), whole.begin() + 12)},
+        {"cut in the definition", std::vector<BYTE>(whole.begin(), whole.begin() + whole.size() / 3)},
+        {"cut in the trace", std::vector<BYTE>(whole.begin(), whole.end() - 20)},
+        {"no end of the trace list", std::vector<BYTE>(whole.begin(), whole.end() - 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(path, c.bytes);
+        CPeltaDoc back;
+        back.m_strCustomer = L"before";
+        CString err;
+        EXPECT_FALSE(back.ReadFile(path, err));
+        EXPECT_FALSE(err.IsEmpty());
+        EXPECT_EQ(back.m_pDefinitions, nullptr);
+        EXPECT_EQ(back.m_pTraces, nullptr);
+        EXPECT_EQ(ReadAll(path), c.bytes);
+    }
+}
+
+TEST(Document, FailedSaveLeavesTheOldFileAndTheModifiedFlag)
+{
+    TempFolder tmp;
+    CPeltaDoc doc;
+    CString path = tmp.Path(L"keep.tds"), error;
+    doc.m_strCustomer = L"first";
+    ASSERT_TRUE(doc.WriteFile(path, error));
+    std::vector<BYTE> before = ReadAll(path);
+
+    doc.m_strCustomer = L"second";
+    doc.SetModifiedFlag();
+    HANDLE h = ::CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(doc.WriteFile(path, error));
+    ::CloseHandle(h);
+    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(tmp.Files().size(), 1u);
+}
+
+TEST(Document, CouponVerdictCoversEveryTraceOfTheCouponWhateverTheOrder)
+{
+    struct Row { int coupon; BYTE pass; double average; BYTE expected; };
+    struct Case { const char* what; std::vector<Row> rows; };
+    const Case cases[] = {
+        {"one untested trace fails its coupon",
+         {{1, 1, 50.0, 0}, {1, 1, 0.0, 0}, {2, 1, 50.0, 1}}},
+        {"one failed trace fails its coupon", {{1, 1, 50.0, 0}, {1, 0, 60.0, 0}, {2, 0, 60.0, 0}}},
+        {"coupon split by the sort order", {{1, 1, 50.0, 0}, {2, 1, 50.0, 1}, {1, 0, 50.0, 0}}},
+        {"all passed", {{3, 1, 50.0, 1}, {4, 1, 49.0, 1}, {3, 1, 51.0, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPeltaDoc doc;
+        for (const Row& r : c.rows)
+            doc.AppendTrace(Logged(r.coupon, L"", r.pass, r.average));
+        doc.UpdateCouponResults();
+        std::vector<ZTrace*> v = Traces(doc);
+        for (size_t i = 0; i < v.size(); ++i)
+            EXPECT_EQ(v[i]->m_bCouponPass, c.rows[i].expected) << i;
+    }
+}
+
+TEST(Document, SortingIsStableByTheChosenKey)
+{
+    struct Row { LPCWSTR serial; BYTE pass; __time64_t when; LPCWSTR layer; };
+    const std::vector<Row> rows = {{L"10", 0, 30, L"L2"}, {L"9", 1, 10, L"L1"}, {L"10", 0, 20, L"L10"},
+                                   {L"1", 1, 10, L"L1"}};
+    struct Case { int order; std::vector<int> expected; };
+    const Case cases[] = {
+        {CPeltaDoc::SORT_TIME, {1, 3, 2, 0}},
+        {CPeltaDoc::SORT_SERIAL, {3, 0, 2, 1}},      // ordinal: "1" < "10" < "9"
+        {CPeltaDoc::SORT_LAYER, {1, 3, 2, 0}},       // "L1" < "L10" < "L2"
+        {CPeltaDoc::SORT_PASS_FAIL, {1, 3, 0, 2}},
+        {7, {0, 1, 2, 3}},
+        {-1, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        CPeltaDoc doc;
+        std::vector<ZTrace*> made;
+        for (const Row& r : rows) {
+            made.push_back(Logged(0, r.serial, r.pass, 50.0, r.when, r.layer));
+            doc.AppendTrace(made.back());
+        }
+        doc.m_nSortOrder = c.order;
+        doc.SortLoggedTraces();
+        std::vector<ZTrace*> v = Traces(doc);
+        ASSERT_EQ(v.size(), rows.size());
+        for (size_t i = 0; i < v.size(); ++i)
+            EXPECT_EQ(v[i], made[c.expected[i]]) << i;
+    }
+}
+
+TEST(Document, UndoStackGroupsDeletions)
+{
+    CPeltaDoc doc;
+    CTraceDef* d1 = new CTraceDef;
+    CTraceDef* d2 = new CTraceDef;
+    ZTrace* t1 = new ZTrace;
+    doc.PushUndo(d1, nullptr, 0);
+    doc.PushUndo(d2, nullptr, 1);
+    doc.PushUndo(nullptr, t1, 0);
+    ASSERT_NE(doc.m_pUndo, nullptr);
+    EXPECT_EQ(doc.m_pUndo->m_pTrace, t1);
+    EXPECT_EQ(doc.m_pUndo->m_pDefinition, nullptr);
+    CUndoEntry* second = doc.m_pUndo->m_pPrevGroup;
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(doc.m_pUndo->m_pSameGroup, nullptr);
+    EXPECT_EQ(second->m_pDefinition, d2);
+    EXPECT_EQ(second->m_pPrevGroup, nullptr);
+    ASSERT_NE(second->m_pSameGroup, nullptr);
+    EXPECT_EQ(second->m_pSameGroup->m_pDefinition, d1);
+    EXPECT_EQ(second->m_pSameGroup->m_pPrevGroup, nullptr);
+    doc.FreeUndoList();
+    EXPECT_EQ(doc.m_pUndo, nullptr);
+}
+
+TEST(Document, BoardAndCouponEditsMarkTheDocumentModified)
+{
+    CPeltaDoc doc;
+    doc.AppendTrace(Logged(1, L"S1", 1, 50.0));
+    doc.AppendTrace(Logged(2, L"S2", 1, 50.0));
+    doc.AppendTrace(Logged(1, L"S1", 1, 50.0));
+    CString details[7];
+    doc.GetBoardDetails(details);
+    EXPECT_FALSE(doc.SetBoardDetails(details));
+    EXPECT_FALSE(doc.IsModified());
+    details[6] = L"WO-1";
+    EXPECT_TRUE(doc.SetBoardDetails(details));
+    EXPECT_EQ(doc.m_strWorkOrder, CString(L"WO-1"));
+    EXPECT_TRUE(doc.IsModified());
+
+    doc.SetModifiedFlag(FALSE);
+    EXPECT_EQ(doc.SetCouponDetails(1, L"S1", L""), 2);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.SetCouponDetails(1, L"S1b", L"Kim"), 2);
+    EXPECT_TRUE(doc.IsModified());
+    std::vector<ZTrace*> v = Traces(doc);
+    EXPECT_EQ(v[0]->m_strSerial, CString(L"S1b"));
+    EXPECT_EQ(v[2]->m_strOperator, CString(L"Kim"));
+    EXPECT_EQ(v[1]->m_strSerial, CString(L"S2"));
+}

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+#include "tempfolder.h"
+#include "app/settings.h"
+
+namespace {
+
+void WriteColumns(CArchive& ar, std::initializer_list<int> ids)
+{
+    ar << 1 << (int)ids.size();
+    for (int id : ids) ar << id;
+}
+
+// A settings file of schema s, written the way each older program wrote it; the values differ
+// from every default so that each field shows whether it was read.
+std::vector<BYTE> OldFile(int s, int offsetFill = 100)
+{
+    return Archived([=](CArchive& ar) {
+        ar << s;
+        for (DWORD c = 1; c <= 6; ++c) ar << c;   // background .. axis
+        if (s >= 3) ar << (DWORD)7;               // loss comp
+        if (s >= 4) ar << (DWORD)11 << (DWORD)12;
+        if (s >= 2) ar << CString(L"d:\\dump.csv");
+        if (s >= 5) ar << CString(L"D") << CString(L"R") << CString(L"E");
+        if (s >= 6) ar << 1 << offsetFill << offsetFill + 6;
+        if (s >= 7) { CCriteria c(0); c.m_strName = L"Default"; c.Serialize(ar); }
+        if (s >= 8) for (int i = 0; i < 7; ++i) ar << CString(L"co") + (wchar_t)(L'0' + i);
+        if (s >= 9) ar << 2 << 1;
+        if (s >= 10) ar << 1;
+        if (s >= 11) ar << 3.5 << 0;
+        if (s >= 12) ar << 0;
+        if (s >= 13) ar << (DWORD)0x123456;
+        if (s >= 14) for (int ch : {1, 2, 3, 4, 5, 7, 8}) ar << offsetFill + ch;
+        if (s >= 15) { WriteColumns(ar, {3, 2}); WriteColumns(ar, {19}); }
+    });
+}
+
+std::vector<int> Ids(const CColumnList& l)
+{
+    return std::vector<int>(l.m_nIds, l.m_nIds + l.m_nCount);
+}
+const std::vector<int> kDefColumns = {0, 16, 10, 14};
+const std::vector<int> kCouponColumns = {0, 1, 2, 3, 4, 16, 5, 7, 6, 8, 9};
+
+}  // namespace
+
+TEST(Settings, DefaultFileBytes)
+{
+    TempFolder tmp;
+    CString path = CSettings::GetPath(), error;
+    EXPECT_EQ(path, tmp.Path(L"PeltaScript.dat"));
+    CSettings s;
+    EXPECT_EQ(s.Load(path), CSettings::noFile);
+    ASSERT_TRUE(s.Save(path, error)) << error.ToAnsi();
+    std::vector<BYTE> expected = Archived([](CArchive& ar) {
+        ar << 15 << (DWORD)0x787878 << (DWORD)0xA0A0A0 << (DWORD)0x6464FF << (DWORD)0
+           << (DWORD)0x64E664 << (DWORD)0xFFFFFF << (DWORD)0x8CFF8C << (DWORD)-1 << (DWORD)-1
+           << CString(L"c:\\tdr.csv") << CString() << CString() << CString() << 0 << 376 << 376;
+        CCriteria(0).Serialize(ar);
+        for (int i = 0; i < 7; ++i) ar << CString();
+        ar << 0 << 0 << 0 << 0.7 << 1 << 1 << (DWORD)0xFFFFFF;
+        for (int i = 0; i < 7; ++i) ar << 376;
+        WriteColumns(ar, {0, 16, 10, 14});
+        WriteColumns(ar, {0, 1, 2, 3, 4, 16, 5, 7, 6, 8, 9});
+    });
+    EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_EQ(tmp.Files().size(), 1u);
+}
+
+TEST(Settings, EveryFieldRoundTrips)
+{
+    TempFolder tmp;
+    CString path = CSettings::GetPath(), error;
+    CSettings s;
+    COLORREF* colours[] = {&s.m_crBackground, &s.m_crGrid, &s.m_crCriteriaBox, &s.m_crParameters,
+                           &s.m_crTrace, &s.m_crLossComp, &s.m_crAxis, &s.m_crCursors};
+    for (int i = 0; i < 8; ++i) *colours[i] = 0x010101 * (i + 1);
+    for (int i = 0; i < 7; ++i) s.m_strCompany[i].Format(L"company %d", i);
+    s.m_nReserved1 = 5;
+    s.m_nReserved2 = 6;
+    s.m_strOutputFile = L"e:\\out.csv";
+    s.m_strDataDir = L"c:\\data";
+    s.m_strReportDir = L"c:\\rep";
+    s.m_strExportDir = L"c:\\exp";
+    s.m_bShowEndOfProbe = 1;
+    for (int ch = 0; ch < 9; ++ch) s.m_nEndOfProbeOffsets[ch] = 40 + ch;
+    s.m_defaultCriteria.m_strName = L"My default";
+    s.m_defaultCriteria.m_dTarget = 85.0;
+    s.m_nAutoAdvance = 2;
+    s.m_bAutoLog = 1;
+    s.m_nXOrigin = 1;
+    s.m_dAutoLogDelay = 2.25;
+    s.m_bSounds = 0;
+    s.m_bShowCursors = 0;
+    const int defIds[] = {19, 0};
+    const int couponIds[] = {5};
+    s.m_definitionColumns.SetColumns(defIds, 2);
+    s.m_couponColumns.SetColumns(couponIds, 1);
+    ASSERT_TRUE(s.Save(path, error));
+
+    CSettings r;
+    ASSERT_EQ(r.Load(path), CSettings::loaded);
+    COLORREF* back[] = {&r.m_crBackground, &r.m_crGrid, &r.m_crCriteriaBox, &r.m_crParameters,
+                        &r.m_crTrace, &r.m_crLossComp, &r.m_crAxis, &r.m_crCursors};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(*back[i], *colours[i]) << i;
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(r.m_strCompany[i], s.m_strCompany[i]);
+    EXPECT_EQ(r.m_nReserved1, 5);
+    EXPECT_EQ(r.m_nReserved2, 6);
+    EXPECT_EQ(r.m_strOutputFile, s.m_strOutputFile);
+    EXPECT_EQ(r.m_strDataDir, s.m_strDataDir);
+    EXPECT_EQ(r.m_strReportDir, s.m_strReportDir);
+    EXPECT_EQ(r.m_strExportDir, s.m_strExportDir);
+    EXPECT_EQ(r.m_bShowEndOfProbe, 1);
+    for (int ch = 0; ch < 9; ++ch) EXPECT_EQ(r.m_nEndOfProbeOffsets[ch], 40 + ch);
+    EXPECT_EQ(r.m_defaultCriteria.m_strName, CString(L"My default"));
+    EXPECT_EQ(r.m_defaultCriteria.m_dTarget, 85.0);
+    EXPECT_EQ(r.m_nAutoAdvance, 2);
+    EXPECT_EQ(r.m_bAutoLog, 1);
+    EXPECT_EQ(r.m_nXOrigin, 1);
+    EXPECT_EQ(r.m_dAutoLogDelay, 2.25);
+    EXPECT_EQ(r.m_bSounds, 0);
+    EXPECT_EQ(r.m_bShowCursors, 0);
+    EXPECT_EQ(Ids(r.m_definitionColumns), std::vector<int>({19, 0}));
+    EXPECT_EQ(Ids(r.m_couponColumns), std::vector<int>({5}));
+}
+
+TEST(Settings, OlderSchemasGetTheirDefaults)
+{
+    TempFolder tmp;
+    CString path = CSettings::GetPath();
+    for (int schema : {1, 2, 3, 4, 5, 6, 8, 11, 13, 14, 15, 16}) {
+        SCOPED_TRACE(schema);
+        std::vector<BYTE> bytes = OldFile(schema);
+        if (schema == 16) bytes = OldFile(15);    // a newer program's file reads as schema 15
+        if (schema == 16) bytes[0] = 16;
+        WriteAll(path, bytes);
+        CSettings s;
+        ASSERT_EQ(s.Load(path), CSettings::loaded);
+        EXPECT_EQ(s.m_crAxis, 6u);
+        EXPECT_EQ(s.m_crLossComp, schema >= 3 ? 7u : 0x8CFF8Cu);
+        EXPECT_EQ(s.m_nReserved1, schema >= 4 ? 11 : -1);
+        EXPECT_EQ(s.m_strOutputFile, CString(schema >= 2 ? L"d:\\dump.csv" : L"c:\\tdr.csv"));
+        EXPECT_EQ(s.m_strExportDir, CString(schema >= 5 ? L"E" : L""));
+        EXPECT_EQ(s.m_bShowEndOfProbe, schema >= 6 ? 1 : 0);
+        EXPECT_EQ(s.m_nEndOfProbeOffsets[0], schema >= 6 ? 100 : 376);
+        EXPECT_EQ(s.m_nEndOfProbeOffsets[6], schema >= 6 ? 106 : 376);
+        for (int ch : {1, 2, 3, 4, 5, 7, 8})
+            EXPECT_EQ(s.m_nEndOfProbeOffsets[ch], schema >= 14 ? 100 + ch : 376) << ch;
+        EXPECT_EQ(s.m_defaultCriteria.m_strName, CString(schema >= 7 ? L"Default" : L"Unnamed Test"));
+        EXPECT_EQ(s.m_strCompany[6], CString(schema >= 8 ? L"co6" : L""));
+        EXPECT_EQ(s.m_nAutoAdvance, schema >= 9 ? 2 : 0);
+        EXPECT_EQ(s.m_bAutoLog, schema >= 9 ? 1 : 0);
+        EXPECT_EQ(s.m_nXOrigin, schema >= 10 ? 1 : 0);
+        EXPECT_EQ(s.m_dAutoLogDelay, schema >= 11 ? 3.5 : 0.7);
+        EXPECT_EQ(s.m_bSounds, schema >= 11 ? 0 : 1);
+        EXPECT_EQ(s.m_bShowCursors, schema >= 12 ? 0 : 1);
+        EXPECT_EQ(s.m_crCursors, schema >= 13 ? 0x123456u : 0xFFFFFFu);
+        EXPECT_EQ(Ids(s.m_definitionColumns), schema >= 15 ? std::vector<int>({3, 2}) : kDefColumns);
+        EXPECT_EQ(Ids(s.m_couponColumns), schema >= 15 ? std::vector<int>({19}) : kCouponColumns);
+    }
+}
+
+TEST(Settings, OffsetsBelowThirtyBecomeTheDefault)
+{
+    TempFolder tmp;
+    CString path = CSettings::GetPath();
+    WriteAll(path, OldFile(15, -88));   // offsets -88 .. -80: every one below 30
+    CSettings s;
+    ASSERT_EQ(s.Load(path), CSettings::loaded);
+    for (int ch = 0; ch < 9; ++ch) EXPECT_EQ(s.m_nEndOfProbeOffsets[ch], 376) << ch;
+    WriteAll(path, OldFile(15, 28));    // 28 and 29 are replaced, 30 and above kept
+    ASSERT_EQ(s.Load(path), CSettings::loaded);
+    EXPECT_EQ(s.m_nEndOfProbeOffsets[0], 376);
+    EXPECT_EQ(s.m_nEndOfProbeOffsets[1], 376);
+    EXPECT_EQ(s.m_nEndOfProbeOffsets[2], 30);
+    EXPECT_EQ(s.m_nEndOfProbeOffsets[8], 36);
+}
+
+TEST(Settings, DamagedFileKeepsDefaultsAndStaysOnDisk)
+{
+    TempFolder tmp;
+    CString path = CSettings::GetPath();
+    std::vector<BYTE> whole = OldFile(15, 10);
+    // Where the company strings begin: after the default definition of schema 7.
+    size_t companyAt = OldFile(7).size();
+    std::vector<BYTE> cutInCompany(whole.begin(), whole.begin() + companyAt + 9);
+    std::vector<BYTE> countTooLarge = Archived([&](CArchive& ar) {
+        ar.Write(whole.data(), (UINT)OldFile(14).size());
+        ar << 1 << 21;
+        for (int i = 0; i < 21; ++i) ar << 0;
+        WriteColumns(ar, {1});
+    });
+    std::vector<BYTE> idOutOfRange = Archived([&](CArchive& ar) {
+        ar.Write(whole.data(), (UINT)OldFile(14).size());
+        WriteColumns(ar, {2, 3});
+        WriteColumns(ar, {4, 20});
+    });
+    struct Case { const char* what; std::vector<BYTE> bytes; bool directoriesRead; bool companyRead; bool defColumnsRead; };
+    const Case cases[] = {
+        {"cut in the company strings", cutInCompany, true, false, false},
+        {"column count above 20", countTooLarge, true, true, false},
+        {"column id out of range", idOutOfRange, true, true, true},
+        {"cut in the first colour", std::vector<BYTE>(whole.begin(), whole.begin() + 6), false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(path, c.bytes);
+        CSettings s;
+        EXPECT_EQ(s.Load(path), CSettings::damaged);
+        EXPECT_EQ(ReadAll(path), c.bytes);                  // not deleted, not changed
+        EXPECT_EQ(s.m_strDataDir, CString(c.directoriesRead ? L"D" : L""));
+        EXPECT_EQ(s.m_strCompany[6], CString(c.companyRead ? L"co6" : L""));
+        EXPECT_EQ(s.m_crBackground, c.directoriesRead ? 1u : 0x787878u);
+        for (int ch = 0; ch < 9; ++ch)                       // fixed up on this path too
+            EXPECT_GE(s.m_nEndOfProbeOffsets[ch], 30) << ch;
+        EXPECT_EQ(Ids(s.m_definitionColumns), c.defColumnsRead ? std::vector<int>({2, 3}) : kDefColumns);
+        EXPECT_EQ(Ids(s.m_couponColumns), kCouponColumns);
+    }
+}
+
+TEST(Settings, FailedSaveLeavesTheOldFile)
+{
+    TempFolder tmp;
+    CString path = CSettings::GetPath(), error;
+    CSettings s;
+    ASSERT_TRUE(s.Save(path, error));
+    std::vector<BYTE> before = ReadAll(path);
+    HANDLE h = ::CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    s.m_bSounds = 0;
+    EXPECT_FALSE(s.Save(path, error));
+    ::CloseHandle(h);
+    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(tmp.Files().size(), 1u);
+}
