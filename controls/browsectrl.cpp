@@ -213,6 +213,9 @@ void CBrowseCtrl::SetPathName(LPCTSTR lpszPathName)
         m_nSelCount = 0;
         m_nPathNamesLen = 0;
     }
+    // What the edit box shows now is the set path, not an earlier typed one.
+    m_bEditChanged = FALSE;
+    m_sEditText = lpszPathName ? lpszPathName : L"";
 }
 
 CString CBrowseCtrl::GetPathName() const
