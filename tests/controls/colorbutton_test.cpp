@@ -289,6 +289,19 @@ TEST_F(ColourButtonTest, LayoutWithBothTextCells)
     popup->GetClientRect(client);
     EXPECT_GE(client.Width(), 8 * b + 2 * m);
     EXPECT_EQ(autoCell.Width(), client.Width() - 2 * m);
+
+    // One tool per colour cell, named after its colour.
+    CToolTipCtrl& tips = popup->GetToolTips();
+    ASSERT_EQ(tips.GetToolCount(), 40);
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof(ti);
+    wchar_t text[80] = {0};
+    ti.lpszText = text;   // all tools share one id, so they are read by position
+    ASSERT_TRUE(tips.SendMessage(TTM_ENUMTOOLSW, 35, (LPARAM)&ti));
+    EXPECT_STREQ(text, L"Pale green ");
+    CRect cell;
+    popup->CellRect(35, cell);
+    EXPECT_EQ(CRect(ti.rect), cell);
 }
 
 struct CellCase { COLORREF colour; bool withAuto; bool withMore; int cell; };
