@@ -21,3 +21,4 @@
 #include "ccontrolbar.h"
 #include "cdocview.h"
 #include "cfiledialog.h"
+#include "ccolordialog.h"
