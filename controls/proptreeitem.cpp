@@ -156,18 +156,15 @@ LONG CPropTreeItem::DrawItem(CDC* pDC, const RECT& rc, LONG x, LONG y)
         CFont* oldFont = font ? pDC->SelectObject(font) : nullptr;
         pDC->SetTextColor(m_crText);
         pDC->SetBkMode(TRANSPARENT);
-        CRect rcMeasured = rcText;
-        pDC->DrawText(m_sLabel, &rcMeasured, DT_CALCRECT | DT_SINGLELINE | DT_VCENTER);
-        // DT_VCENTER is ignored by the measuring call: keep the row's height.
-        rcMeasured.top = rcText.top;
-        rcMeasured.bottom = rcText.bottom;
+        // Measured and drawn in the whole label rectangle: a measured width can come out a
+        // pixel short of the glyphs' overhang and clip the last letter.
         if (IsSelected()) {
             pDC->FillSolidRect(CRect(PROPTREEITEM_EXPANDCOLUMN, L.top, L.right, L.bottom), ::GetSysColor(COLOR_HIGHLIGHT));
             pDC->SetTextColor(::GetSysColor(COLOR_BTNHIGHLIGHT));
         }
         if (!m_pProp->IsWindowEnabled())
             pDC->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
-        pDC->DrawText(m_sLabel, &rcMeasured, DT_SINGLELINE | DT_VCENTER);
+        pDC->DrawText(m_sLabel, &rcText, DT_SINGLELINE | DT_VCENTER);
         if (oldFont)
             pDC->SelectObject(oldFont);
     }

@@ -17,6 +17,9 @@ public:
     void StoreControlValue() override;
     void ShowControl() override;
 
+    // The item's read-only state (no in-place editing), not the edit box's.
+    using CPropTreeItem::SetReadOnly;
+
     void SetValueFormat(ValueFormat nFormat) { m_nFormat = nFormat; }
     ValueFormat GetValueFormat() const { return m_nFormat; }
     void SetAsPassword(BOOL bPassword) { m_bPassword = bPassword; }

@@ -522,4 +522,264 @@ TEST_F(TreeFixture, InfoPaneShowsTheFocusedItemOrTheHostsStrings)
     EXPECT_FALSE(info.IsWindowVisible());
 }
 
+TEST_F(TreeFixture, EditItemCommitsOnEnterAndOnLeavingOnce)
+{
+    Build();
+    Click(200, 50);
+    ASSERT_TRUE(::IsWindow(title->m_hWnd));
+    EXPECT_TRUE(title->IsWindowVisible());
+    EXPECT_EQ(::GetFocus(), title->m_hWnd);
+    EXPECT_EQ(::GetParent(title->m_hWnd), List().m_hWnd);
+    EXPECT_EQ(title->GetDlgCtrlID(), (int)title->GetCtrlID());
+    EXPECT_EQ(title->GetSel(), MAKELONG(0, 5)); // the whole text selected
+    EXPECT_TRUE(title->SendMessage(WM_GETDLGCODE) & DLGC_WANTALLKEYS);
+    host.recs.clear();
+
+    title->SetWindowText(_T("World"));
+    title->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    Pump();
+    EXPECT_STREQ((LPCTSTR)title->GetItemValue(), _T("World"));
+    EXPECT_FALSE(title->IsWindowVisible());
+    host.SetFocus();
+    Pump();
+    EXPECT_EQ(host.Count(NMPT_VALUECHANGED), 1);
+    ASSERT_FALSE(host.recs.empty());
+    EXPECT_EQ(host.recs[0].item, title);
+
+    // Leaving the edit box commits too, once.
+    Click(200, 50);
+    title->SetWindowText(_T("Bye"));
+    host.recs.clear();
+    List().SetFocus();
+    Pump();
+    EXPECT_STREQ((LPCTSTR)title->GetItemValue(), _T("Bye"));
+    EXPECT_EQ(host.Count(NMPT_VALUECHANGED), 1);
+    host.SetFocus();
+    Pump();
+    EXPECT_EQ(host.Count(NMPT_VALUECHANGED), 1);
+
+    // Enter in the list edits the focused row.
+    Click(60, 50);
+    Key(VK_RETURN);
+    EXPECT_TRUE(title->IsWindowVisible());
+    title->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+}
+
+TEST_F(TreeFixture, ActivationIsRefusedForReadOnlyTopLevelAndVetoedRows)
+{
+    Build();
+    margin->SetReadOnly();
+    Click(200, 135);
+    EXPECT_FALSE(::IsWindow(margin->m_hWnd));
+    margin->SetReadOnly(FALSE);
+    host.answers[NMPT_ACTIVATING] = 1;
+    Click(200, 135);
+    EXPECT_FALSE(::IsWindow(margin->m_hWnd));
+    host.answers.clear();
+    host.recs.clear();
+    Click(200, 135);
+    EXPECT_TRUE(::IsWindow(margin->m_hWnd) && margin->IsWindowVisible());
+    EXPECT_EQ(host.Codes(), std::vector<int>{NMPT_ACTIVATING}); // already focused by the refused clicks
+
+    // Deleting a row while its edit box is open takes the box down without a commit.
+    HWND box = margin->m_hWnd;
+    host.recs.clear();
+    tree->DeleteItem(margin);
+    Pump();
+    EXPECT_FALSE(::IsWindow(box));
+    EXPECT_EQ(host.Count(NMPT_VALUECHANGED), 0);
+}
+
+TEST(PropTreeItemValues, EditFormatsAndTextKindsRefuseNull)
+{
+    CPropTreeItemEdit edit;
+    struct Case {
+        CPropTreeItemEdit::ValueFormat format;
+        LPCTSTR text;
+        LPARAM asNumber;
+    } cases[] = {
+        {CPropTreeItemEdit::ValueFormatNumber, _T("-5"), -5},
+        {CPropTreeItemEdit::ValueFormatNumber, _T("42abc"), 42},
+        {CPropTreeItemEdit::ValueFormatNumber, _T("abc"), 0},
+    };
+    for (const Case& c : cases) {
+        edit.SetValueFormat(CPropTreeItemEdit::ValueFormatText);
+        edit.SetItemValue((LPARAM)c.text);
+        edit.SetValueFormat(c.format);
+        EXPECT_EQ(edit.GetItemValue(), c.asNumber) << c.text;
+    }
+    edit.SetItemValue(-17);
+    EXPECT_STREQ(edit.GetText(), _T("-17"));
+
+    edit.SetValueFormat(CPropTreeItemEdit::ValueFormatFloatPointer);
+    float f = 2.5f;
+    edit.SetItemValue((LPARAM)&f);
+    EXPECT_STREQ(edit.GetText(), _T("2.500000"));
+    EXPECT_FLOAT_EQ(*(float*)edit.GetItemValue(), 2.5f);
+    edit.SetValueFormat(CPropTreeItemEdit::ValueFormatText);
+    edit.SetItemValue((LPARAM)_T("x"));
+    edit.SetValueFormat(CPropTreeItemEdit::ValueFormatFloatPointer);
+    EXPECT_FLOAT_EQ(*(float*)edit.GetItemValue(), 2.5f); // not a number: unchanged
+    edit.SetItemValue(0);
+    EXPECT_STREQ(edit.GetText(), _T("x"));
+
+    edit.SetValueFormat(CPropTreeItemEdit::ValueFormatText);
+    edit.SetItemValue(0);
+    EXPECT_STREQ((LPCTSTR)edit.GetItemValue(), _T("x"));
+    CPropTreeItemStatic text;
+    text.SetItemValue((LPARAM)_T("kept"));
+    text.SetItemValue(0);
+    EXPECT_STREQ((LPCTSTR)text.GetItemValue(), _T("kept"));
+
+    CPropTreeItemColor colour;
+    colour.SetItemValue(RGB(1, 2, 3));
+    EXPECT_EQ((COLORREF)colour.GetItemValue(), RGB(1, 2, 3));
+    EXPECT_EQ(CPropTreeItemColor::SwatchColor(9), RGB(255, 104, 32));
+    EXPECT_EQ(CPropTreeItemColor::SwatchColor(39), RGB(255, 255, 255));
+}
+
+TEST_F(TreeFixture, ComboItemChoosesByItemDataAndCommitsOnSelection)
+{
+    Build();
+    ASSERT_EQ(shown->GetCount(), 2);
+    CString t, f;
+    t.LoadString(IDS_PT_TRUE);
+    f.LoadString(IDS_PT_FALSE);
+    int iTrue = shown->FindItemData(1), iFalse = shown->FindItemData(0);
+    ASSERT_GE(iTrue, 0);
+    ASSERT_GE(iFalse, 0);
+    CString s;
+    shown->GetLBText(iTrue, s);
+    EXPECT_EQ(s, t);
+    EXPECT_EQ(shown->GetCurSel(), iTrue);
+    EXPECT_EQ(shown->FindItemData(7), -1);
+    shown->SetItemValue(7); // no entry carries 7: the selection stays
+    EXPECT_EQ(shown->GetCurSel(), iTrue);
+    shown->SetItemValue(1);
+
+    Click(200, 72);
+    EXPECT_TRUE(shown->IsWindowVisible());
+    EXPECT_TRUE(shown->GetDroppedState());
+    shown->ShowDropDown(FALSE);
+    host.recs.clear();
+    shown->SetCurSel(iFalse);
+    List().SendMessage(WM_COMMAND, MAKEWPARAM(shown->GetCtrlID(), CBN_SELCHANGE), (LPARAM)shown->m_hWnd);
+    Pump();
+    EXPECT_EQ(shown->GetItemValue(), 0);
+    EXPECT_FALSE(shown->IsWindowVisible());
+    host.SetFocus();
+    Pump();
+    EXPECT_EQ(host.Count(NMPT_VALUECHANGED), 1);
+
+    // A host-made list with its own entries; creating again replaces the window.
+    ASSERT_TRUE(shown->CreateComboBox(WS_VISIBLE | CBS_DROPDOWNLIST));
+    EXPECT_FALSE(shown->GetStyle() & WS_VISIBLE);
+    EXPECT_EQ(shown->GetCount(), 0);
+    shown->SetItemData(shown->AddString(_T("Ten")), 10);
+    shown->SetItemValue(10);
+    EXPECT_EQ(shown->GetCurSel(), 0);
+
+    // An item not yet in a tree cannot make its window.
+    CPropTreeItemCombo loose;
+    EXPECT_FALSE(loose.CreateComboBoxBool());
+}
+
+struct FakeColourDialog {
+    static CPropTreeItemColor* item;
+    static CTreeHost* host;
+    static bool openSeen, inputDisabledSeen, popupHiddenSeen, committedDuring;
+    static COLORREF initial, custom0, custom1;
+    static DWORD flags;
+    static BOOL answer;
+    static BOOL Choose(CHOOSECOLORW* cc)
+    {
+        openSeen = item->IsColorDialogOpen() != FALSE;
+        inputDisabledSeen = !host->IsWindowEnabled();
+        popupHiddenSeen = !item->IsWindowVisible();
+        item->SendMessage(WM_KILLFOCUS, 0, 0); // the popup loses the focus to the dialog
+        committedDuring = item->IsCommitted() != FALSE;
+        initial = cc->rgbResult;
+        custom0 = cc->lpCustColors[0];
+        custom1 = cc->lpCustColors[1];
+        flags = cc->Flags;
+        cc->rgbResult = RGB(1, 2, 3);
+        return answer;
+    }
+};
+CPropTreeItemColor* FakeColourDialog::item;
+CTreeHost* FakeColourDialog::host;
+bool FakeColourDialog::openSeen, FakeColourDialog::inputDisabledSeen, FakeColourDialog::popupHiddenSeen,
+    FakeColourDialog::committedDuring;
+COLORREF FakeColourDialog::initial, FakeColourDialog::custom0, FakeColourDialog::custom1;
+DWORD FakeColourDialog::flags;
+BOOL FakeColourDialog::answer;
+
+TEST_F(TreeFixture, ColourItemTakesASwatchOrTheColourDialogsChoice)
+{
+    Build();
+    Click(200, 93);
+    ASSERT_TRUE(::IsWindow(colour->m_hWnd));
+    EXPECT_TRUE(colour->IsWindowVisible());
+    CRect wr;
+    colour->GetWindowRect(&wr);
+    EXPECT_EQ(wr.Width(), 151);
+    EXPECT_EQ(wr.Height(), 120);
+    EXPECT_EQ(colour->GetStyle() & (WS_POPUP | WS_DLGFRAME), (DWORD)(WS_POPUP | WS_DLGFRAME));
+    colour->UpdateWindow();
+    Pump();
+
+    // Hovering a swatch makes it hot; a press takes its colour and commits.
+    CRect blue = CPropTreeItemColor::SwatchRect(13);
+    colour->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(blue.left + 6, blue.top + 6));
+    EXPECT_EQ(colour->GetHotSwatch(), 13);
+    colour->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(75, 104));
+    EXPECT_EQ(colour->GetHotSwatch(), -1);
+    EXPECT_TRUE(colour->IsButtonHot());
+    host.recs.clear();
+    colour->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(blue.left + 6, blue.top + 6));
+    Pump();
+    EXPECT_EQ((COLORREF)colour->GetItemValue(), RGB(0, 0, 255));
+    EXPECT_FALSE(colour->IsWindowVisible());
+    EXPECT_EQ(host.Count(NMPT_VALUECHANGED), 1);
+
+    // "More Colors": while the dialog is up the popup's loss of focus does not commit.
+    CPropTreeItemColor::ChooseColorProc saved = CPropTreeItemColor::s_pfnChooseColor;
+    CPropTreeItemColor::s_pfnChooseColor = FakeColourDialog::Choose;
+    FakeColourDialog::item = colour;
+    FakeColourDialog::host = &host;
+    for (BOOL confirmed : {FALSE, TRUE}) {
+        FakeColourDialog::answer = confirmed;
+        Click(200, 93);
+        colour->UpdateWindow();
+        host.recs.clear();
+        colour->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(75, 104));
+        Pump();
+        EXPECT_TRUE(FakeColourDialog::openSeen);
+        EXPECT_TRUE(FakeColourDialog::inputDisabledSeen);
+        EXPECT_TRUE(FakeColourDialog::popupHiddenSeen);
+        EXPECT_FALSE(FakeColourDialog::committedDuring);
+        EXPECT_EQ(FakeColourDialog::initial, RGB(0, 0, 255));
+        EXPECT_EQ(FakeColourDialog::custom0, RGB(0, 0, 255));
+        EXPECT_EQ(FakeColourDialog::custom1, RGB(255, 255, 255));
+        EXPECT_EQ(FakeColourDialog::flags, (DWORD)(CC_ANYCOLOR | CC_FULLOPEN | CC_RGBINIT));
+        EXPECT_EQ((COLORREF)colour->GetItemValue(), confirmed ? RGB(1, 2, 3) : RGB(0, 0, 255));
+        EXPECT_EQ(host.Count(NMPT_VALUECHANGED), 1);
+        EXPECT_TRUE(host.IsWindowEnabled());
+        EXPECT_FALSE(colour->IsColorDialogOpen());
+        colour->SetItemValue(RGB(0, 0, 255));
+    }
+    CPropTreeItemColor::s_pfnChooseColor = saved;
+
+    // The process-wide custom colours go to the dialog when set.
+    COLORREF custom[16] = {RGB(9, 9, 9)};
+    CPropTreeItemColor::SetCustomColors(custom);
+    CPropTreeItemColor::s_pfnChooseColor = FakeColourDialog::Choose;
+    Click(200, 93);
+    colour->UpdateWindow();
+    colour->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(75, 104));
+    CPropTreeItemColor::s_pfnChooseColor = saved;
+    CPropTreeItemColor::SetCustomColors(nullptr);
+    EXPECT_EQ(FakeColourDialog::custom0, RGB(9, 9, 9));
+}
+
 } // namespace
