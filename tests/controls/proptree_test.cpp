@@ -782,4 +782,54 @@ TEST_F(TreeFixture, ColourItemTakesASwatchOrTheColourDialogsChoice)
     EXPECT_EQ(FakeColourDialog::custom0, RGB(9, 9, 9));
 }
 
+TEST(PropTreeScrolling, FocusMovesScrollRowsIntoViewAndTheWheelScrollsByARow)
+{
+    CTreeHost host;
+    ASSERT_TRUE(host.CreateHost(300, 300));
+    {
+        CPropTree tree;
+        tree.ShowInfoText(FALSE);
+        ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 104), &host, 5));
+        CPropTreeItem* last = nullptr;
+        for (int i = 0; i < 10; i++)
+            last = tree.InsertChild(new CPropTreeItem);
+        Repaint(host.m_hWnd);
+        CPropTreeList& list = tree.GetList();
+        SCROLLINFO si = {};
+        list.GetScrollInfo(SB_VERT, &si);
+        EXPECT_EQ(si.nMax, 21 + 10 * 21);
+        EXPECT_EQ((int)si.nPage, 105);
+
+        list.SendMessage(WM_KEYDOWN, VK_END, 0);
+        Repaint(host.m_hWnd);
+        EXPECT_EQ(tree.GetFocusedItem(), last);
+        // As far down as the range goes: its extra 21 pixels for the hidden root leave the
+        // last row one row above the list's bottom.
+        EXPECT_EQ(tree.GetOrigin().y, si.nMax - (int)si.nPage);
+        EXPECT_EQ(tree.FindItem(CPoint(50, 189 - 126 + 5)), last);
+
+        list.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+        EXPECT_EQ(tree.GetOrigin().y, si.nMax - (int)si.nPage - 21);
+        list.SendMessage(WM_VSCROLL, SB_PAGEUP, 0);
+        EXPECT_EQ(tree.GetOrigin().y, 0); // held at the range's start
+        list.SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+        list.SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+        EXPECT_EQ(tree.GetOrigin().y, si.nMax - (int)si.nPage); // and at its end
+        list.SendMessage(WM_KEYDOWN, VK_HOME, 0);
+        EXPECT_EQ(tree.GetOrigin().y, 0);
+
+        // The shared fonts: the bold one is the normal one at weight 700.
+        LOGFONTW normal = {}, bold = {};
+        ASSERT_NE(CPropTree::GetNormalFont(), nullptr);
+        CPropTree::GetNormalFont()->GetLogFont(&normal);
+        CPropTree::GetBoldFont()->GetLogFont(&bold);
+        EXPECT_EQ(bold.lfWeight, 700);
+        EXPECT_STREQ(normal.lfFaceName, bold.lfFaceName);
+        EXPECT_EQ(normal.lfHeight, bold.lfHeight);
+    }
+    // The last tree frees them.
+    EXPECT_EQ(CPropTree::GetNormalFont(), nullptr);
+    host.DestroyWindow();
+}
+
 } // namespace
