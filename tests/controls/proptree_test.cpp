@@ -480,6 +480,12 @@ TEST_F(TreeFixture, ValuesAreDrawnAsTheirKindsDescribe)
     const CRect titleText(105, 42, 290, 62);
     EXPECT_EQ(WindowPixels(List().m_hWnd, titleText),
               RenderText(CPropTree::GetBoldFont(), _T("*****"), titleText, DT_SINGLELINE | DT_VCENTER));
+    // A label below the top level in the normal font, its last letter whole; the row's bottom
+    // line (dotted) left out of the comparison.
+    const CRect labelText(21, 63, 99, 84), compared(21, 63, 99, 83);
+    std::vector<COLORREF> label = RenderText(CPropTree::GetNormalFont(), _T("Shown"), labelText, DT_SINGLELINE | DT_VCENTER);
+    label.resize((size_t)compared.Width() * compared.Height());
+    EXPECT_EQ(WindowPixels(List().m_hWnd, compared), label);
     // A read-only static value in the normal font.
     const CRect nameText(105, 21, 290, 41);
     EXPECT_EQ(WindowPixels(List().m_hWnd, nameText),
