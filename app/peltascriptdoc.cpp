@@ -219,24 +219,8 @@ BOOL CPeltaDoc::ReadFile(LPCWSTR lpszPath, CString& strError)
 
 BOOL CPeltaDoc::WriteFile(LPCWSTR lpszPath, CString& strError)
 {
-    CMirrorFile file;
-    CFileException fe;
-    if (!file.Open(lpszPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &fe)) {
-        strError = fe.GetMessageText();
+    if (!AfxStoreArchiveFile(lpszPath, [this](CArchive& ar) { Serialize(ar); }, &strError))
         return FALSE;
-    }
-    try {
-        CArchive ar(&file, CArchive::store);
-        ar.m_strFileName = lpszPath;
-        Serialize(ar);
-        ar.Close();
-        file.Close();
-    } catch (CException* e) {
-        strError = e->GetMessageText();
-        e->Delete();
-        file.Abort();
-        return FALSE;
-    }
     SetModifiedFlag(FALSE);
     return TRUE;
 }

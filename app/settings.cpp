@@ -158,23 +158,5 @@ CSettings::LoadResult CSettings::Load(LPCWSTR lpszPath)
 
 BOOL CSettings::Save(LPCWSTR lpszPath, CString& strError)
 {
-    CMirrorFile file;
-    CFileException fe;
-    if (!file.Open(lpszPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &fe)) {
-        strError = fe.GetMessageText();
-        return FALSE;
-    }
-    try {
-        CArchive ar(&file, CArchive::store, 4096);
-        ar.m_strFileName = lpszPath;
-        Serialize(ar);
-        ar.Close();
-        file.Close();
-    } catch (CException* e) {
-        strError = e->GetMessageText();
-        e->Delete();
-        file.Abort();
-        return FALSE;
-    }
-    return TRUE;
+    return AfxStoreArchiveFile(lpszPath, [this](CArchive& ar) { Serialize(ar); }, &strError);
 }

@@ -72,25 +72,14 @@ CUsersFile::LoadResult CUsersFile::Load(LPCWSTR lpszPath, CUser*& head, BOOL* pb
 
 BOOL CUsersFile::Save(LPCWSTR lpszPath, const CUser* head)
 {
-    CMirrorFile file;
-    if (!file.Open(lpszPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
-        return FALSE;
-    try {
-        CArchive ar(&file, CArchive::store);
+    return AfxStoreArchiveFile(lpszPath, [head](CArchive& ar) {
         ar << (DWORD)USERS_FILE_MAGIC << (int)1;
         for (const CUser* u = head; u; u = u->m_pNext) {
             ar << (int)1;
             const_cast<CUser*>(u)->Serialize(ar);
         }
         ar << (int)0;
-        ar.Close();
-        file.Close();
-    } catch (CException* e) {
-        e->Delete();
-        file.Abort();
-        return FALSE;
-    }
-    return TRUE;
+    });
 }
 
 BOOL CUsersFile::LoadAtStart(LPCWSTR lpszPath, CUser*& head, int& permissions, CString& strMessage)

@@ -463,3 +463,29 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     }
     return pOb;
 }
+
+BOOL AfxStoreArchiveFile(LPCWSTR lpszPath, const std::function<void(CArchive&)>& write,
+                         CString* pstrError)
+{
+    CMirrorFile file;
+    CFileException fe;
+    if (!file.Open(lpszPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &fe)) {
+        if (pstrError)
+            *pstrError = fe.GetMessageText();
+        return FALSE;
+    }
+    try {
+        CArchive ar(&file, CArchive::store);
+        ar.m_strFileName = lpszPath;
+        write(ar);
+        ar.Close();
+        file.Close();
+    } catch (CException* e) {
+        if (pstrError)
+            *pstrError = e->GetMessageText();
+        e->Delete();
+        file.Abort();
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -6,6 +6,7 @@
 #include "cfile.h"
 #include "ctime.h"
 #include "coledatetime.h"
+#include <functional>
 #include <unordered_map>
 
 class CDocument;
@@ -127,3 +128,9 @@ inline CArchive& operator>>(CArchive& ar, CObject*& pOb)
     pOb = ar.ReadObject(nullptr);
     return ar;
 }
+
+// Writes a whole archive file the safe way: into a temporary file beside the target, renamed
+// over it only when every byte is written. On failure the old file is left as it was, the
+// reason goes to *pstrError (when given) and the result is FALSE.
+BOOL AfxStoreArchiveFile(LPCWSTR lpszPath, const std::function<void(CArchive&)>& write,
+                         CString* pstrError = nullptr);
