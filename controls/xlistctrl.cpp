@@ -1,4 +1,7 @@
 #include "xlistctrl.h"
+#include "controls/xcombo.h"
+#include "controls/xedit.h"
+#include <algorithm>
 #include <new>
 
 UINT WM_XLISTCTRL_CHECKBOX_CLICKED = ::RegisterWindowMessage(_T("WM_XLISTCTRL_CHECKBOX_CLICKED"));
@@ -26,6 +29,12 @@ BEGIN_MESSAGE_MAP(CXListCtrl, CListCtrl)
     ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
     ON_NOTIFY_REFLECT_EX(NM_CLICK, OnClick)
     ON_NOTIFY_REFLECT_EX(LVN_COLUMNCLICK, OnColumnClick)
+    ON_WM_TIMER()
+    ON_WM_NCLBUTTONDOWN()
+    ON_REGISTERED_MESSAGE(WM_XCOMBOLIST_VK_ESCAPE, OnComboEscape)
+    ON_REGISTERED_MESSAGE(WM_XCOMBOLIST_COMPLETE, OnComboComplete)
+    ON_REGISTERED_MESSAGE(WM_XEDIT_KILL_FOCUS, OnXEditKillFocus)
+    ON_REGISTERED_MESSAGE(WM_XEDIT_VK_ESCAPE, OnXEditEscape)
 END_MESSAGE_MAP()
 
 CXListCtrl::CXListCtrl()
@@ -38,8 +47,19 @@ CXListCtrl::CXListCtrl()
 
 CXListCtrl::~CXListCtrl()
 {
-    // The in-cell editors are never opened by the text-cell paths of this list.
-    ASSERT(!m_pCombo && !m_pEdit);
+    // An editor still open goes with the list.
+    if (m_pCombo) {
+        if (m_pCombo->GetSafeHwnd())
+            m_pCombo->DestroyWindow();
+        delete m_pCombo;
+        m_pCombo = nullptr;
+    }
+    if (m_pEdit) {
+        if (m_pEdit->GetSafeHwnd())
+            m_pEdit->DestroyWindow();
+        delete m_pEdit;
+        m_pEdit = nullptr;
+    }
     // A window still up is taken down while this object is whole, so its rows' cells are freed
     // and the header goes with the list instead of before it.
     if (GetSafeHwnd())
@@ -617,9 +637,15 @@ void CXListCtrl::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult)
         CDC* pDC = CDC::FromHandle(pLVCD->nmcd.hdc);
         CRect rect;
         GetSubItemRect(nItem, nSubItem, LVIR_BOUNDS, rect);
-        int nWidth = DrawImage(nItem, nSubItem, pDC, crText, crBkgnd, rect);
-        rect.left += nWidth;
-        DrawText(nItem, nSubItem, pDC, crText, crBkgnd, rect);
+        if (pCell && pCell->bShowProgress) {
+            DrawProgress(nItem, nSubItem, pDC, crText, crBkgnd, rect, pCell);
+        } else if (pCell && pCell->nCheckedState != -1) {
+            DrawCheckbox(nItem, nSubItem, pDC, crText, crBkgnd, rect, pCell);
+        } else {
+            int nWidth = DrawImage(nItem, nSubItem, pDC, crText, crBkgnd, rect);
+            rect.left += nWidth;
+            DrawText(nItem, nSubItem, pDC, crText, crBkgnd, rect);
+        }
         *pResult = CDRF_SKIPDEFAULT;
         break;
     }
@@ -724,12 +750,37 @@ void CXListCtrl::OnLButtonDown(UINT nFlags, CPoint point)
     if (!GetSafeHwnd())
         return;
     int nItem = HitRow(point);
-    if (nItem >= 0) {
+    if (nItem < 0) {
+        if (m_pCombo)
+            SetTimer(2, 50, nullptr);
+    } else {
         tagLISTCELL* pCell = GetCell(nItem, 0);
         if (!pCell || !pCell->bEnabled)
             return;
-        // A plain text cell needs nothing more; check boxes and in-cell editors belong to the
-        // cell-editing features.
+        int nSubItem = -1;
+        const int nColumns = GetColumns();
+        for (int i = 0; i < nColumns; i++) {
+            CRect rc;
+            GetSubItemRect(nItem, i, LVIR_BOUNDS, rc);
+            if (rc.PtInRect(point)) {
+                nSubItem = i;
+                break;
+            }
+        }
+        if (nSubItem < 0) {
+            if (m_pCombo)
+                SetTimer(2, 50, nullptr);
+        } else if (tagLISTCELL* pHit = GetCell(nItem, nSubItem)) {
+            if (pHit->nCheckedState == 0 || pHit->nCheckedState == 1) {
+                ToggleCheckbox(nItem, nSubItem);
+            } else if (pHit->bCombo) {
+                CListCtrl::OnLButtonDown(nFlags, point);
+                DrawComboBox(nItem, nSubItem);
+            } else if (pHit->bEdit) {
+                CListCtrl::OnLButtonDown(nFlags, point);
+                DrawEdit(nItem, nSubItem);
+            }
+        }
     }
     NotifyParent(WM_LBUTTONDOWN);
 }
@@ -803,7 +854,641 @@ BOOL CXListCtrl::OnClick(NMHDR*, LRESULT*)
     return FALSE; // the receiver's own handlers see the click as well
 }
 
-BOOL CXListCtrl::OnColumnClick(NMHDR*, LRESULT*)
+// ---- cell extras: check boxes, progress bars, bold cells, tooltips, in-cell editing -------
+
+CWnd* CXListCtrl::ReportWindow() const
 {
+    HWND h = ::GetParent(m_hWnd);
+    if (!h)
+        h = ::GetWindow(m_hWnd, GW_OWNER);
+    return h && ::IsWindow(h) ? CWnd::FromHandle(h) : nullptr;
+}
+
+BOOL CXListCtrl::OnColumnClick(NMHDR* pNMHDR, LRESULT*)
+{
+    NMLISTVIEW* pnm = reinterpret_cast<NMLISTVIEW*>(pNMHDR);
+    const int nSubItem = pnm->iSubItem;
+    int nState = GetHeaderCheckedState(nSubItem);
+    if (nState > 0) {
+        nState = nState == 1 ? 2 : 1;
+        SetHeaderCheckedState(nSubItem, nState);
+        if (HWND hHeader = ListView_GetHeader(m_hWnd))
+            ::RedrawWindow(hHeader, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const int nCount = CListCtrl::GetItemCount();
+        for (int i = 0; i < nCount; i++) {
+            tagLISTCELL* pCell = GetWritableCell(i, nSubItem);
+            if (pCell && pCell->nCheckedState != -1) {
+                pCell->nCheckedState = nState - 1;
+                pCell->bModified = TRUE;
+                UpdateSubItem(i, nSubItem);
+            }
+        }
+    }
+    return FALSE; // the parent sees the column click too
+}
+
+void CXListCtrl::ToggleCheckbox(int nItem, int nSubItem)
+{
+    tagLISTCELL* pCell = GetWritableCell(nItem, nSubItem);
+    if (!pCell)
+        return;
+    pCell->nCheckedState = pCell->nCheckedState == 0 ? 1 : 0;
+    pCell->bModified = TRUE;
+    UpdateSubItem(nItem, nSubItem);
+    if (CWnd* pWnd = ReportWindow())
+        pWnd->SendMessage(WM_XLISTCTRL_CHECKBOX_CLICKED, (WPARAM)nItem, (LPARAM)nSubItem);
+    UpdateHeaderCheck(nSubItem);
+}
+
+void CXListCtrl::UpdateHeaderCheck(int nSubItem)
+{
+    if (GetHeaderCheckedState(nSubItem) > 0) {
+        const int nCount = CListCtrl::GetItemCount();
+        SetHeaderCheckedState(nSubItem, CountCheckedItems(nSubItem) == nCount ? 2 : 1);
+    }
+}
+
+void CXListCtrl::SetCheckbox(int nItem, int nSubItem, int nCheckedState)
+{
+    if (!ValidCell(nItem, nSubItem))
+        return;
+    if (tagLISTCELL* pCell = GetWritableCell(nItem, nSubItem)) {
+        pCell->nCheckedState = nCheckedState;
+        UpdateSubItem(nItem, nSubItem);
+    }
+}
+
+int CXListCtrl::SetCheckboxAndHeader(int nItem, int nSubItem, int nCheckedState)
+{
+    if (!ValidCell(nItem, nSubItem))
+        return 0;
+    ASSERT(nCheckedState >= -1 && nCheckedState <= 1);
+    tagLISTCELL* pCell = GetWritableCell(nItem, nSubItem);
+    if (!pCell)
+        return 0;
+    pCell->nCheckedState = nCheckedState;
+    UpdateSubItem(nItem, nSubItem);
+    UpdateHeaderCheck(nSubItem);
+    return 1;
+}
+
+int CXListCtrl::GetCheckbox(int nItem, int nSubItem)
+{
+    if (!ValidCell(nItem, nSubItem))
+        return -1;
+    tagLISTCELL* pCell = GetCell(nItem, nSubItem);
+    return pCell ? pCell->nCheckedState : -1;
+}
+
+int CXListCtrl::CountCheckedItems(int nSubItem)
+{
+    if (nSubItem < 0 || nSubItem >= GetColumns())
+        return 0;
+    int n = 0;
+    const int nCount = CListCtrl::GetItemCount();
+    for (int i = 0; i < nCount; i++) {
+        tagLISTCELL* pCell = GetCell(i, nSubItem);
+        if (pCell && pCell->nCheckedState == 1)
+            n++;
+    }
+    return n;
+}
+
+BOOL CXListCtrl::SetHeaderCheckedState(int nSubItem, int nCheckedState)
+{
+    if (nSubItem < 0 || nSubItem >= GetColumns())
+        return 0;
+    ASSERT(nCheckedState >= 0 && nCheckedState <= 2);
+    HWND hHeader = ListView_GetHeader(m_hWnd);
+    if (!hHeader)
+        return 0;
+    HDITEM hd = {};
+    hd.mask = HDI_IMAGE;
+    hd.iImage = nCheckedState;
+    Header_SetItem(hHeader, nSubItem, &hd);
+    return 1;
+}
+
+int CXListCtrl::GetHeaderCheckedState(int nSubItem)
+{
+    if (nSubItem < 0 || nSubItem >= GetColumns())
+        return -1;
+    HWND hHeader = ListView_GetHeader(m_hWnd);
+    HDITEM hd = {};
+    hd.mask = HDI_IMAGE;
+    if (!hHeader || !Header_GetItem(hHeader, nSubItem, &hd))
+        return -1;
+    return hd.iImage;
+}
+
+void CXListCtrl::DrawCheckbox(int nItem, int nSubItem, CDC* pDC, COLORREF crText, COLORREF crBkgnd, CRect& rect,
+                              tagLISTCELL* pCell)
+{
+    if (rect.IsRectEmpty())
+        return;
+    GetDrawColors(nItem, nSubItem, crText, crBkgnd);
+    pDC->FillSolidRect(&rect, crBkgnd);
+
+    CString str = CListCtrl::GetItemText(nItem, nSubItem);
+    CRect box = rect;
+    box.bottom = rect.bottom - 1;
+    box.left = rect.left + 9;
+    if (str.IsEmpty())
+        box.left = rect.left + rect.Width() / 2 - box.Height() / 2 - 1;
+    box.right = box.left + box.Height();
+    pDC->FillSolidRect(&box, m_crWindow);
+    CBrush frame(RGB(51, 102, 153));
+    pDC->FrameRect(&box, &frame);
+
+    if (pCell->nCheckedState == 1) {
+        tagLISTCELL* pFirst = GetCell(nItem, 0);
+        const BOOL bEnabled = pFirst ? pFirst->bEnabled : TRUE;
+        CPen pen(PS_SOLID, 1, bEnabled ? RGB(51, 153, 51) : m_crGrayText);
+        CPen* pOld = pDC->SelectObject(&pen);
+        int x = box.left + 9;
+        int y = box.top + 3;
+        ASSERT(x < box.right);
+        for (int i = 0; i < 4; i++) {
+            pDC->MoveTo(x, y);
+            pDC->LineTo(x, y + 3);
+            x--;
+            y++;
+        }
+        for (int i = 0; i < 3; i++) {
+            pDC->MoveTo(x, y);
+            pDC->LineTo(x, y + 3);
+            x--;
+            y--;
+        }
+        pDC->SelectObject(pOld);
+    }
+
+    if (!str.IsEmpty()) {
+        CRect rcText = rect;
+        rcText.left = box.right + 4;
+        pDC->SetBkMode(TRANSPARENT);
+        pDC->SetTextColor(crText);
+        UINT nFormat = DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+        if (m_bUseEllipsis)
+            nFormat |= DT_END_ELLIPSIS;
+        pDC->DrawText(str, &rcText, nFormat);
+    }
+}
+
+void CXListCtrl::DrawProgress(int, int, CDC* pDC, COLORREF crText, COLORREF, CRect& rect, tagLISTCELL* pCell)
+{
+    if (rect.IsRectEmpty())
+        return;
+    CRect rc = rect;
+    rc.bottom -= 1;
+    rc.left += 1;
+    pDC->FillSolidRect(&rc, RGB(224, 224, 224));
+    pDC->Draw3dRect(&rc, RGB(0, 0, 0), m_cr3DShadow);
+    const int nPercent = pCell->nProgressPercent;
+    if (nPercent < 1)
+        return;
+    CRect bar = rc;
+    bar.left = rc.left + 1;
+    bar.top = rc.top + 1;
+    bar.bottom = rc.bottom - 1;
+    const int w = (rc.right - bar.left) * nPercent / 100;
+    bar.right = bar.left + w - 1;
+    CRect rest(bar.right, bar.top, rc.right, bar.bottom);
+    pDC->FillSolidRect(&bar, m_crHighLight);
+    if (!pCell->bShowProgressMessage)
+        return;
+    CString text;
+    if (pCell->strProgressText.IsEmpty())
+        text.Format(_T("%d%%"), nPercent);
+    else
+        text.Format(pCell->strProgressText, nPercent);
+    CRect rcText = rc;
+    rcText.DeflateRect(1, 1);
+    pDC->SetBkMode(TRANSPARENT);
+    const UINT nFormat = DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    CRgn rgn;
+    rgn.CreateRectRgnIndirect(&bar);
+    pDC->SelectClipRgn(&rgn);
+    pDC->SetTextColor(m_crHighLightText);
+    pDC->DrawText(text, &rcText, nFormat);
+    rgn.DeleteObject();
+    rgn.CreateRectRgnIndirect(&rest);
+    pDC->SelectClipRgn(&rgn);
+    pDC->SetTextColor(crText);
+    pDC->DrawText(text, &rcText, nFormat);
+    pDC->SelectClipRgn(nullptr);
+}
+
+BOOL CXListCtrl::SetProgress(int nItem, int nSubItem, BOOL bShowProgressText, LPCTSTR lpszProgressText)
+{
+    if (!ValidCell(nItem, nSubItem))
+        return 0;
+    tagLISTCELL* pCell = GetWritableCell(nItem, nSubItem);
+    if (!pCell)
+        return 0;
+    pCell->bShowProgress = TRUE;
+    pCell->nProgressPercent = 0;
+    pCell->bShowProgressMessage = bShowProgressText;
+    pCell->strProgressText = lpszProgressText ? lpszProgressText : _T("");
+    UpdateSubItem(nItem, nSubItem);
+    return 1;
+}
+
+void CXListCtrl::UpdateProgress(int nItem, int nSubItem, int nPercent)
+{
+    if (!ValidCell(nItem, nSubItem))
+        return;
+    ASSERT(nPercent >= 0 && nPercent <= 100);
+    if (tagLISTCELL* pCell = GetWritableCell(nItem, nSubItem)) {
+        pCell->nProgressPercent = nPercent;
+        UpdateSubItem(nItem, nSubItem);
+    }
+}
+
+void CXListCtrl::DeleteProgress(int nItem, int nSubItem)
+{
+    if (!ValidCell(nItem, nSubItem))
+        return;
+    if (tagLISTCELL* pCell = GetWritableCell(nItem, nSubItem)) {
+        pCell->bShowProgress = FALSE;
+        pCell->nProgressPercent = 0;
+        UpdateSubItem(nItem, nSubItem);
+    }
+}
+
+BOOL CXListCtrl::SetBold(int nItem, int nSubItem, BOOL bBold)
+{
+    if (!ValidCell(nItem, nSubItem))
+        return 0;
+    tagLISTCELL* pCell = GetWritableCell(nItem, nSubItem);
+    if (!pCell)
+        return 0;
+    pCell->bBold = bBold;
+    UpdateSubItem(nItem, nSubItem);
+    return 1;
+}
+
+BOOL CXListCtrl::GetBold(int nItem, int nSubItem)
+{
+    if (!ValidCell(nItem, nSubItem))
+        return 0;
+    tagLISTCELL* pCell = GetCell(nItem, nSubItem);
+    return pCell ? pCell->bBold : 0;
+}
+
+BOOL CXListCtrl::SetItemToolTipText(int nItem, int nSubItem, LPCTSTR lpszToolTipText)
+{
+    if (!ValidCell(nItem, nSubItem))
+        return 0;
+    tagLISTCELL* pCell = GetWritableCell(nItem, nSubItem);
+    if (!pCell)
+        return 0;
+    pCell->strToolTip = lpszToolTipText ? lpszToolTipText : _T("");
+    return 1;
+}
+
+CString CXListCtrl::GetItemToolTip(int nItem, int nSubItem)
+{
+    if (!ValidCell(nItem, nSubItem))
+        return CString();
+    tagLISTCELL* pCell = GetCell(nItem, nSubItem);
+    return pCell ? pCell->strToolTip : CString();
+}
+
+int CXListCtrl::DeleteAllToolTips()
+{
+    const int nCount = CListCtrl::GetItemCount();
+    const int nColumns = GetColumns();
+    for (int i = 0; i < nCount; i++)
+        for (int j = 0; j < nColumns; j++)
+            if (tagLISTCELL* pCell = GetWritableCell(i, j))
+                pCell->strToolTip.Empty();
+    return nCount;
+}
+
+INT_PTR CXListCtrl::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
+{
+    LVHITTESTINFO ht = {};
+    ht.pt = point;
+    ::SendMessage(m_hWnd, LVM_SUBITEMHITTEST, 0, (LPARAM)&ht);
+    if (ht.iItem < 0 || !(ht.flags & LVHT_ONITEMLABEL))
+        return -1;
+    INT_PTR id = (INT_PTR)ht.iItem * 1000 + ht.iSubItem + 1;
+    if (pTI) {
+        pTI->hwnd = m_hWnd;
+        pTI->uId = (UINT_PTR)id;
+        pTI->lpszText = LPSTR_TEXTCALLBACK;
+        ::GetClientRect(m_hWnd, &pTI->rect);
+    }
+    return id;
+}
+
+BOOL CXListCtrl::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
+{
+    if (pNMHDR->idFrom == 0)
+        return TRUE;
+    *pResult = 0;
+    DWORD dwPos = ::GetMessagePos();
+    CPoint pt(GET_X_LPARAM(dwPos), GET_Y_LPARAM(dwPos));
+    ScreenToClient(&pt);
+    LVHITTESTINFO ht = {};
+    ht.pt = pt;
+    CListCtrl::SubItemHitTest(&ht);
+    if (ht.iItem < 0 || !(ht.flags & LVHT_ONITEMLABEL))
+        return FALSE;
+    CString tip = GetItemToolTip(ht.iItem, ht.iSubItem);
+    if (tip.IsEmpty())
+        return FALSE;
+    if (pNMHDR->code == TTN_NEEDTEXTW) {
+        NMTTDISPINFOW* p = reinterpret_cast<NMTTDISPINFOW*>(pNMHDR);
+        lstrcpynW(p->szText, tip, 80);
+    } else if (pNMHDR->code == TTN_NEEDTEXTA) {
+        NMTTDISPINFOA* p = reinterpret_cast<NMTTDISPINFOA*>(pNMHDR);
+        ::WideCharToMultiByte(CP_ACP, 0, tip, -1, p->szText, 80, nullptr, nullptr);
+        p->szText[79] = 0;
+    }
     return FALSE;
+}
+
+BOOL CXListCtrl::SetEdit(int nItem, int nSubItem)
+{
+    if (!ValidCell(nItem, nSubItem))
+        return 0;
+    tagLISTCELL* pCell = GetWritableCell(nItem, nSubItem);
+    if (!pCell)
+        return 0;
+    pCell->bEdit = TRUE;
+    UpdateSubItem(nItem, nSubItem);
+    return 1;
+}
+
+void CXListCtrl::SortCStringArray(CStringArray* psa, BOOL bCaseSensitive, BOOL bAscending)
+{
+    if (!psa || psa->GetSize() == 0)
+        return;
+    std::vector<CString> v;
+    for (INT_PTR i = 0; i < psa->GetSize(); i++)
+        v.push_back(psa->GetAt(i));
+    std::stable_sort(v.begin(), v.end(), [&](const CString& a, const CString& b) {
+        int c = bCaseSensitive ? a.Compare(b) : a.CompareNoCase(b);
+        return bAscending ? c < 0 : c > 0;
+    });
+    for (INT_PTR i = 0; i < psa->GetSize(); i++)
+        psa->SetAt(i, v[(size_t)i]);
+}
+
+BOOL CXListCtrl::SetComboBox(int nItem, int nSubItem, BOOL bEnableCombo, CStringArray* psa, int nComboListHeight,
+                             int nInitialComboSel, BOOL bSort)
+{
+    if (!ValidCell(nItem, nSubItem))
+        return 0;
+    ASSERT(psa != nullptr);
+    if (!psa)
+        return 0;
+    ASSERT(nComboListHeight >= 1);
+    if (nInitialComboSel < 0 || nInitialComboSel >= psa->GetSize()) {
+        ASSERT(FALSE);
+        nInitialComboSel = 0;
+    }
+    tagLISTCELL* pCell = GetWritableCell(nItem, nSubItem);
+    if (!pCell)
+        return 0;
+    pCell->bCombo = bEnableCombo;
+    if (bEnableCombo) {
+        if (bSort)
+            SortCStringArray(psa, FALSE, TRUE);
+        pCell->psa = psa;
+        pCell->nComboListHeight = nComboListHeight;
+        pCell->nInitialComboSel = nInitialComboSel;
+        pCell->bSort = bSort;
+        CString str;
+        if (nInitialComboSel >= 0 && nInitialComboSel < psa->GetSize())
+            str = psa->GetAt(nInitialComboSel);
+        CListCtrl::SetItemText(nItem, nSubItem, str);
+    }
+    UpdateSubItem(nItem, nSubItem);
+    return 1;
+}
+
+void CXListCtrl::DrawComboBox(int nItem, int nSubItem)
+{
+    if (!ValidCell(nItem, nSubItem))
+        return;
+    if (CListCtrl::GetColumnWidth(nSubItem) < 5)
+        return;
+    tagLISTCELL* pCell = GetWritableCell(nItem, nSubItem);
+    tagLISTCELL* pFirst = GetCell(nItem, 0);
+    if (!pCell || !pFirst || !pFirst->bEnabled)
+        return;
+    if (m_pCombo)
+        return; // one combo box at a time; the open one is torn down by its own timer
+    if (!(CListCtrl::GetExtendedStyle() & LVS_EX_FULLROWSELECT))
+        TRACE(_T("XListCtrl: combo boxes require LVS_EX_FULLROWSELECT style\n"));
+
+    CRect rect;
+    GetSubItemRect(nItem, nSubItem, LVIR_BOUNDS, rect);
+    rect.top -= 1;
+    ClientToScreen(&rect);
+    rect.left += 1;
+    m_rectComboList = rect;
+    m_pCombo = new CXCombo(this);
+    m_nComboItem = nItem;
+    m_nComboSubItem = nSubItem;
+    BOOL bOk = m_pCombo->CreateEx(WS_EX_CONTROLPARENT, _T("SuperComboBox"), _T(""), 0x90000003, rect, this, 0);
+    if (bOk) {
+        LockWindowUpdate();
+        if (CStringArray* psa = pCell->psa) {
+            for (INT_PTR i = 0; i < psa->GetSize(); i++)
+                if (!psa->GetAt(i).IsEmpty())
+                    m_pCombo->AddString(psa->GetAt(i));
+        }
+        m_pCombo->SetDropDownHeight(pCell->nComboListHeight);
+        CString str;
+        int nIndex = 0;
+        if (pCell->nInitialComboSel >= 0 && pCell->nInitialComboSel < m_pCombo->GetCount()) {
+            m_pCombo->GetLBText(pCell->nInitialComboSel, str);
+            CListCtrl::SetItemText(nItem, nSubItem, str);
+            pCell->nInitialComboSel = -1;
+        }
+        if (str.IsEmpty())
+            str = CListCtrl::GetItemText(nItem, nSubItem);
+        if (str.IsEmpty() && m_pCombo->GetCount() > 0) {
+            m_pCombo->GetLBText(0, str);
+            CListCtrl::SetItemText(nItem, nSubItem, str);
+        }
+        if (!str.IsEmpty()) {
+            nIndex = m_pCombo->FindStringExact(-1, str);
+            if (nIndex < 0)
+                nIndex = 0;
+        }
+        m_pCombo->SetCurSel(nIndex);
+        m_pCombo->GetLBText(nIndex, m_strInitialString);
+        SetTimer(1, 50, nullptr);
+    }
+    if (m_pCombo->GetSafeHwnd()) {
+        m_pCombo->Invalidate();
+        m_pCombo->RedrawWindow();
+        m_pCombo->BringWindowToTop();
+    }
+}
+
+void CXListCtrl::DrawEdit(int nItem, int nSubItem)
+{
+    if (!ValidCell(nItem, nSubItem))
+        return;
+    const int nWidth = CListCtrl::GetColumnWidth(nSubItem);
+    if (nWidth <= 4)
+        return;
+    tagLISTCELL* pCell = GetCell(nItem, nSubItem);
+    tagLISTCELL* pFirst = GetCell(nItem, 0);
+    if (!pCell || !pFirst || !pFirst->bEnabled)
+        return;
+    if (!(CListCtrl::GetExtendedStyle() & LVS_EX_FULLROWSELECT))
+        TRACE(_T("XListCtrl: edit boxes require LVS_EX_FULLROWSELECT style\n"));
+    if (!CListCtrl::EnsureVisible(nItem, TRUE))
+        return;
+    // An edit box still open is committed first rather than leaked.
+    if (m_pEdit)
+        OnXEditKillFocus(0, 0);
+
+    CRect rect;
+    CListCtrl::GetItemRect(nItem, &rect, LVIR_BOUNDS);
+    int offset = 0;
+    for (int i = 0; i < nSubItem; i++)
+        offset += CListCtrl::GetColumnWidth(i);
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    if (rect.left + offset < 0 || rect.left + offset > rcClient.right) {
+        CSize size(rect.left + offset, 0);
+        CListCtrl::Scroll(size);
+        rect.left -= size.cx;
+    }
+    DWORD dwStyle = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
+    LVCOLUMN lvc = {};
+    lvc.mask = LVCF_FMT;
+    CListCtrl::GetColumn(nSubItem, &lvc);
+    if ((lvc.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT)
+        dwStyle |= ES_RIGHT;
+    else if ((lvc.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER)
+        dwStyle |= ES_CENTER;
+    else
+        dwStyle |= ES_LEFT;
+    rect.bottom += 1;
+    rect.left += offset + 2;
+    rect.right = rect.left + nWidth - 4;
+    if (rect.right > rcClient.right)
+        rect.right = rcClient.right;
+
+    m_strInitialString = CListCtrl::GetItemText(nItem, nSubItem);
+    m_pEdit = new CXEdit(this, m_strInitialString);
+    m_nEditItem = nItem;
+    m_nEditSubItem = nSubItem;
+    if (m_pEdit->Create(dwStyle, rect, this, 99))
+        m_pEdit->SetFocus();
+}
+
+LRESULT CXListCtrl::OnXEditKillFocus(WPARAM, LPARAM)
+{
+    CString str;
+    if (m_pEdit) {
+        CXEdit* pEdit = m_pEdit;
+        m_pEdit = nullptr;
+        if (pEdit->GetSafeHwnd()) {
+            pEdit->CWnd::GetWindowText(str);
+            if (str.IsEmpty())
+                str = m_strInitialString;
+            pEdit->DestroyWindow();
+        }
+        delete pEdit;
+    } else {
+        return 0;
+    }
+    if (ValidCell(m_nEditItem, m_nEditSubItem)) {
+        CListCtrl::SetItemText(m_nEditItem, m_nEditSubItem, str);
+        if (str != m_strInitialString)
+            SetModified(m_nEditItem, m_nEditSubItem, TRUE);
+        UpdateSubItem(m_nEditItem, m_nEditSubItem);
+    }
+    if (CWnd* pWnd = ReportWindow())
+        pWnd->SendMessage(WM_XLISTCTRL_EDIT_END, (WPARAM)m_nEditItem, (LPARAM)m_nEditSubItem);
+    return 0;
+}
+
+LRESULT CXListCtrl::OnXEditEscape(WPARAM, LPARAM)
+{
+    if (m_pEdit) {
+        CXEdit* pEdit = m_pEdit;
+        m_pEdit = nullptr;
+        if (pEdit->GetSafeHwnd())
+            pEdit->DestroyWindow();
+        delete pEdit;
+    }
+    if (ValidCell(m_nEditItem, m_nEditSubItem)) {
+        CListCtrl::SetItemText(m_nEditItem, m_nEditSubItem, m_strInitialString);
+        UpdateSubItem(m_nEditItem, m_nEditSubItem);
+    }
+    return 0;
+}
+
+void CXListCtrl::OnNcLButtonDown(UINT nHitTest, CPoint point)
+{
+    if (m_pEdit)
+        OnXEditKillFocus(0, 0);
+    CListCtrl::OnNcLButtonDown(nHitTest, point);
+}
+
+// A combo box being torn down reports its focus loss once more; with no combo box open that
+// report is dropped, so that it cannot complete the next combo box opened within the delay.
+LRESULT CXListCtrl::OnComboEscape(WPARAM, LPARAM)
+{
+    if (m_pCombo)
+        SetTimer(2, 50, nullptr);
+    return 0;
+}
+
+LRESULT CXListCtrl::OnComboComplete(WPARAM, LPARAM)
+{
+    if (m_pCombo)
+        SetTimer(3, 50, nullptr);
+    return 0;
+}
+
+void CXListCtrl::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == 1 || nIDEvent == 2 || nIDEvent == 3)
+        KillTimer(nIDEvent);
+    if (nIDEvent == 1) {
+        UnlockWindowUpdate();
+    } else if (nIDEvent == 2 && m_pCombo) {
+        UpdateSubItem(m_nComboItem, m_nComboSubItem);
+        CXCombo* pCombo = m_pCombo;
+        m_pCombo = nullptr;
+        if (pCombo->GetSafeHwnd())
+            pCombo->DestroyWindow();
+        delete pCombo;
+    } else if (nIDEvent == 3 && m_pCombo) {
+        CString str;
+        int nSel = m_pCombo->GetCurSel();
+        if (nSel != CB_ERR)
+            m_pCombo->GetLBText(nSel, str);
+        if (ValidCell(m_nComboItem, m_nComboSubItem)) {
+            CListCtrl::SetItemText(m_nComboItem, m_nComboSubItem, str);
+            UpdateSubItem(m_nComboItem, m_nComboSubItem);
+            if (str != m_strInitialString)
+                SetModified(m_nComboItem, m_nComboSubItem, TRUE);
+            if (CWnd* pWnd = ReportWindow()) {
+                NMHDR nmh;
+                nmh.hwndFrom = m_hWnd;
+                nmh.idFrom = (UINT_PTR)::GetDlgCtrlID(m_hWnd);
+                nmh.code = (UINT)NM_XLIST_COMBOCOMPLETE;
+                pWnd->SendMessage(WM_NOTIFY, nmh.idFrom, (LPARAM)&nmh);
+            }
+        }
+        CXCombo* pCombo = m_pCombo;
+        m_pCombo = nullptr;
+        if (pCombo->GetSafeHwnd())
+            pCombo->DestroyWindow();
+        delete pCombo;
+    }
+    CListCtrl::OnTimer(nIDEvent);
 }

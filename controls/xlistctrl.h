@@ -81,6 +81,40 @@ public:
     BOOL SetCurSel(int nItem, BOOL bEnsureVisible = FALSE);
     void ClearSelection();
 
+    // Check boxes
+    void SetCheckbox(int nItem, int nSubItem, int nCheckedState);
+    int SetCheckboxAndHeader(int nItem, int nSubItem, int nCheckedState);
+    int GetCheckbox(int nItem, int nSubItem);
+    int CountCheckedItems(int nSubItem);
+    BOOL SetHeaderCheckedState(int nSubItem, int nCheckedState);
+    int GetHeaderCheckedState(int nSubItem);
+
+    // Progress bars
+    BOOL SetProgress(int nItem, int nSubItem, BOOL bShowProgressText = TRUE, LPCTSTR lpszProgressText = nullptr);
+    void UpdateProgress(int nItem, int nSubItem, int nPercent);
+    void DeleteProgress(int nItem, int nSubItem);
+
+    // Bold
+    BOOL SetBold(int nItem, int nSubItem, BOOL bBold);
+    BOOL GetBold(int nItem, int nSubItem);
+
+    // Tooltips
+    BOOL SetItemToolTipText(int nItem, int nSubItem, LPCTSTR lpszToolTipText);
+    CString GetItemToolTip(int nItem, int nSubItem);
+    int DeleteAllToolTips();
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const;
+    virtual BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
+
+    // In-cell editing
+    BOOL SetEdit(int nItem, int nSubItem);
+    BOOL SetComboBox(int nItem, int nSubItem, BOOL bEnableCombo, CStringArray* psa, int nComboListHeight,
+                     int nInitialComboSel, BOOL bSort = FALSE);
+    void DrawComboBox(int nItem, int nSubItem);
+    void DrawEdit(int nItem, int nSubItem);
+    static void SortCStringArray(CStringArray* psa, BOOL bCaseSensitive, BOOL bAscending);
+    CXEdit* GetEditBox() const { return m_pEdit; }
+    CXCombo* GetComboBox() const { return m_pCombo; }
+
     CXHeaderCtrl* GetXHeaderCtrl() { return &m_HeaderCtrl; }
     static LPCTSTR EmptyListText() { return _T("There are no items to show in this view."); }
 
@@ -120,6 +154,17 @@ protected:
     afx_msg void OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg BOOL OnClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg BOOL OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    afx_msg LRESULT OnComboEscape(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnComboComplete(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnXEditKillFocus(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnXEditEscape(WPARAM wParam, LPARAM lParam);
+    void DrawCheckbox(int nItem, int nSubItem, CDC* pDC, COLORREF crText, COLORREF crBkgnd, CRect& rect, tagLISTCELL* pCell);
+    void DrawProgress(int nItem, int nSubItem, CDC* pDC, COLORREF crText, COLORREF crBkgnd, CRect& rect, tagLISTCELL* pCell);
+    CWnd* ReportWindow() const;
+    void ToggleCheckbox(int nItem, int nSubItem);
+    void UpdateHeaderCheck(int nSubItem);
     DECLARE_MESSAGE_MAP()
 
     CXHeaderCtrl m_HeaderCtrl;

@@ -1,0 +1,273 @@
+#include "testwin.h"
+#include "controls/xcombo.h"
+#include "controls/xedit.h"
+#include "controls/xlistctrl.h"
+
+using namespace testwin;
+
+namespace {
+
+const int kCheckClicked = 100000;  // pseudo codes for the registered messages
+const int kEditEnd = 100001;
+
+// Host recording the list's reports in arrival order: its click and combo notifications and the
+// registered check-box and edit-end messages (with their row and column).
+class CCellHost : public CHostWnd {
+public:
+    std::vector<int> events;
+    std::vector<std::pair<WPARAM, LPARAM>> args;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_XLISTCTRL_CHECKBOX_CLICKED || message == WM_XLISTCTRL_EDIT_END) {
+            events.push_back(message == WM_XLISTCTRL_CHECKBOX_CLICKED ? kCheckClicked : kEditEnd);
+            args.emplace_back(wParam, lParam);
+            return 0;
+        }
+        if (message == WM_NOTIFY) {
+            int code = (int)reinterpret_cast<NMHDR*>(lParam)->code;
+            if (code == WM_LBUTTONDOWN || code == NM_XLIST_COMBOCOMPLETE)
+                events.push_back(code);
+        }
+        return CHostWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+struct CellFixture : ::testing::Test {
+    CCellHost host;
+    CXListCtrl list;
+    CStringArray entries;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(host.CreateHost(500, 300));
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
+                                CRect(0, 0, 480, 280), &host, 77));
+        list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+        const TCHAR* titles[] = {_T("Name"), _T("Done"), _T("Progress"), _T("Note")};
+        for (int c = 0; c < 4; c++)
+            list.InsertColumn(c, titles[c], LVCFMT_LEFT, 110);
+        for (int r = 0; r < 3; r++) {
+            CString s;
+            s.Format(_T("Row %d"), r);
+            list.InsertItem(r, s);
+            list.SetItemText(r, 3, _T("old"));
+        }
+        host.SetForegroundWindow();
+        Pump();
+    }
+    void TearDown() override
+    {
+        if (host.GetSafeHwnd())
+            host.DestroyWindow();
+    }
+    CRect Cell(int r, int c)
+    {
+        CRect rc;
+        list.GetSubItemRect(r, c, LVIR_BOUNDS, rc);
+        return rc;
+    }
+    void Click(int r, int c)
+    {
+        CPoint pt = Cell(r, c).CenterPoint();
+        if (c == 0)
+            pt.x = Cell(r, 0).left + 20;
+        list.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+        list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        Pump();
+    }
+    void ColumnClick(int c)
+    {
+        NMLISTVIEW nm = {};
+        nm.hdr.hwndFrom = list.GetSafeHwnd();
+        nm.hdr.idFrom = 77;
+        nm.hdr.code = LVN_COLUMNCLICK;
+        nm.iItem = -1;
+        nm.iSubItem = c;
+        host.SendMessage(WM_NOTIFY, 77, (LPARAM)&nm);
+    }
+};
+
+TEST_F(CellFixture, CheckBoxClicksAndHeader)
+{
+    for (int r = 0; r < 3; r++)
+        list.SetCheckbox(r, 1, 0);
+    list.SetItemText(1, 2, _T("no box"));
+    EXPECT_EQ(list.SetHeaderCheckedState(1, 1), 1);
+    EXPECT_EQ(list.GetCheckbox(0, 2), -1);
+    EXPECT_EQ(list.GetCheckbox(7, 1), -1);
+
+    Click(1, 1);
+    EXPECT_EQ(list.GetCheckbox(1, 1), 1);
+    EXPECT_TRUE(list.GetModified(1, 1));
+    EXPECT_EQ(host.events, (std::vector<int>{kCheckClicked, WM_LBUTTONDOWN}));
+    EXPECT_EQ(host.args.front(), (std::pair<WPARAM, LPARAM>(1, 1)));
+    EXPECT_EQ(list.GetHeaderCheckedState(1), 1);
+    Click(0, 1);
+    Click(2, 1);
+    EXPECT_EQ(list.CountCheckedItems(1), 3);
+    EXPECT_EQ(list.GetHeaderCheckedState(1), 2) << "every row checked: header checked";
+
+    // A click on the checked header unchecks every box of the column and sends no check message.
+    list.SetCheckbox(1, 1, -1);
+    host.events.clear();
+    ColumnClick(1);
+    EXPECT_EQ(list.GetHeaderCheckedState(1), 1);
+    EXPECT_EQ(list.GetCheckbox(0, 1), 0);
+    EXPECT_EQ(list.GetCheckbox(1, 1), -1) << "a cell without a box stays without one";
+    EXPECT_EQ(list.GetCheckbox(2, 1), 0);
+    EXPECT_TRUE(host.events.empty());
+    ColumnClick(1);
+    EXPECT_EQ(list.CountCheckedItems(1), 2);
+
+    // The box: frame and check mark colours at the places the layout fixes.
+    list.SetCheckbox(1, 1, 1);
+    host.SetFocus();
+    Repaint(host.GetSafeHwnd());
+    CRect rc = Cell(0, 1);
+    const int boxLeft = rc.left + rc.Width() / 2 - (rc.Height() - 1) / 2 - 1;
+    EXPECT_EQ(PixelAt(list.GetSafeHwnd(), boxLeft, rc.top + 2), RGB(51, 102, 153));
+    EXPECT_EQ(PixelAt(list.GetSafeHwnd(), boxLeft + 9, rc.top + 4), RGB(51, 153, 51));
+    list.SetEnabled(2, FALSE);
+    Repaint(host.GetSafeHwnd());
+    CRect rc2 = Cell(2, 1);
+    EXPECT_EQ(PixelAt(list.GetSafeHwnd(), boxLeft + 9, rc2.top + 4), ::GetSysColor(COLOR_GRAYTEXT));
+}
+
+TEST_F(CellFixture, ProgressBarsAndScreenshot)
+{
+    for (int r = 0; r < 3; r++)
+        list.SetProgress(r, 2);
+    list.SetProgress(2, 2, TRUE, _T("%d of 100"));
+    list.UpdateProgress(1, 2, 50);
+    list.UpdateProgress(2, 2, 50);
+    list.SetBold(0, 0, TRUE);
+    EXPECT_TRUE(list.GetBold(0, 0));
+    for (int r = 0; r < 3; r++)
+        list.SetCheckbox(r, 1, r == 1 ? 1 : 0);
+    list.SetItemText(0, 1, _T("with text"));
+    host.SetFocus();
+    Repaint(host.GetSafeHwnd());
+    const HWND h = list.GetSafeHwnd();
+    const COLORREF grey = RGB(224, 224, 224);
+    const COLORREF bar = ::GetSysColor(COLOR_BTNFACE);
+
+    CRect r0 = Cell(0, 2);  // percent 0: only the grey frame
+    EXPECT_EQ(PixelAt(h, r0.left + 1, r0.top), RGB(0, 0, 0));
+    EXPECT_EQ(PixelAt(h, r0.left + 4, r0.top + 3), grey);
+    EXPECT_EQ(PixelAt(h, r0.right - 4, r0.top + 3), grey);
+    EXPECT_EQ(CountColour(h, r0, bar), 0);
+
+    CRect r1 = Cell(1, 2);  // 50 %: bar over the left half, text across both parts
+    EXPECT_EQ(PixelAt(h, r1.left + 4, r1.top + 3), bar);
+    EXPECT_EQ(PixelAt(h, r1.right - 4, r1.top + 3), grey);
+    CRect left(r1.left + 2, r1.top + 1, r1.CenterPoint().x - 2, r1.bottom - 2);
+    CRect right(r1.CenterPoint().x + 2, r1.top + 1, r1.right - 2, r1.bottom - 2);
+    EXPECT_GT(CountColour(h, left, ::GetSysColor(COLOR_HIGHLIGHTTEXT)), 0);
+    EXPECT_GT(CountColour(h, right, ::GetSysColor(COLOR_WINDOWTEXT)), 0);
+
+    list.DeleteProgress(0, 2);
+    Repaint(host.GetSafeHwnd());
+    EXPECT_EQ(PixelAt(h, r0.left + 4, r0.top + 3), ::GetSysColor(COLOR_WINDOW));
+
+    SaveWindowBmp(host.GetSafeHwnd(), TempPath(L"xlist_cells.bmp"));
+}
+
+TEST_F(CellFixture, InCellEditCommitsOrRestores)
+{
+    list.SetEdit(1, 3);
+    struct Case {
+        const char* name;
+        const wchar_t* typed;  // null: Escape
+        const wchar_t* result;
+        bool modified;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"changed", L"new", L"new", true, true},
+        {"emptied keeps the old text", L"", L"new", false, true},
+        {"escape restores", nullptr, L"new", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.SetModified(1, 3, FALSE);
+        host.events.clear();
+        host.args.clear();
+        Click(1, 3);
+        ASSERT_NE(list.GetEditBox(), nullptr);
+        CXEdit* edit = list.GetEditBox();
+        MSG m{};
+        m.hwnd = edit->GetSafeHwnd();
+        m.message = WM_KEYDOWN;
+        if (c.typed) {
+            edit->CWnd::SetWindowText(c.typed);
+            m.wParam = VK_RETURN;
+        } else {
+            edit->CWnd::SetWindowText(L"typed then dropped");
+            m.wParam = VK_ESCAPE;
+        }
+        EXPECT_TRUE(edit->PreTranslateMessage(&m));
+        Pump();
+        EXPECT_EQ(list.GetEditBox(), nullptr);
+        EXPECT_EQ(list.GetItemText(1, 3), CString(c.result));
+        EXPECT_EQ(!!list.GetModified(1, 3), c.modified);
+        int ends = (int)std::count(host.events.begin(), host.events.end(), kEditEnd);
+        EXPECT_EQ(ends, c.reported ? 1 : 0);
+        if (c.reported)
+            EXPECT_EQ(host.args.back(), (std::pair<WPARAM, LPARAM>(1, 3)));
+    }
+}
+
+TEST_F(CellFixture, InCellComboCompletesOnce)
+{
+    entries.Add(_T("pear"));
+    entries.Add(_T("Apple"));
+    entries.Add(_T("fig"));
+    EXPECT_EQ(list.SetComboBox(2, 3, TRUE, &entries, 5, 1, TRUE), 1);
+    EXPECT_EQ(entries[0], CString(_T("Apple")));  // sorted without regard to case
+    EXPECT_EQ(list.GetItemText(2, 3), CString(_T("fig")));
+    host.events.clear();
+    Click(2, 3);
+    ASSERT_NE(list.GetComboBox(), nullptr);
+    CString s;
+    list.GetComboBox()->GetWindowText(s);
+    EXPECT_EQ(s, CString(_T("fig")));
+    // Enter, then the focus loss of the teardown: two completions, one report.
+    list.SendMessage(WM_XCOMBOLIST_COMPLETE);
+    list.SendMessage(WM_XCOMBOLIST_COMPLETE);
+    ASSERT_TRUE(PumpUntil([&] { return list.GetComboBox() == nullptr; }));
+    Pump();
+    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), NM_XLIST_COMBOCOMPLETE), 1);
+    EXPECT_FALSE(list.GetModified(2, 3)) << "the same entry again is no change";
+    EXPECT_EQ(list.GetItemText(2, 3), CString(_T("fig")));
+
+    // Second opening at once: the cell's text, a new choice, then cancel leaves the text (the
+    // first combo's report of its own teardown must not complete this one).
+    Click(2, 3);
+    ASSERT_NE(list.GetComboBox(), nullptr);
+    list.GetComboBox()->SetCurSel(2);
+    list.SendMessage(WM_XCOMBOLIST_VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return list.GetComboBox() == nullptr; }));
+    EXPECT_EQ(list.GetItemText(2, 3), CString(_T("fig")));
+}
+
+TEST_F(CellFixture, TooltipTexts)
+{
+    EXPECT_EQ(list.SetItemToolTipText(1, 2, _T("tip")), 1);
+    EXPECT_EQ(list.SetItemToolTipText(9, 2, _T("tip")), 0);
+    EXPECT_EQ(list.GetItemToolTip(1, 2), CString(_T("tip")));
+    NMTTDISPINFOW info = {};
+    info.hdr.code = TTN_NEEDTEXTW;
+    info.hdr.idFrom = 0;
+    LRESULT res = 5;
+    EXPECT_TRUE(list.OnToolTipText(0, &info.hdr, &res));
+    EXPECT_EQ(info.szText[0], L'\0');
+    CPoint pt = Cell(1, 2).CenterPoint();
+    TOOLINFO ti = {};
+    EXPECT_EQ(list.OnToolHitTest(pt, &ti), 1 * 1000 + 2 + 1);
+    EXPECT_EQ(list.DeleteAllToolTips(), 3);
+    EXPECT_TRUE(list.GetItemToolTip(1, 2).IsEmpty());
+}
+
+} // namespace
