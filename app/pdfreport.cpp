@@ -34,6 +34,8 @@ const CSettings* ReportSettings(CSettings& defaults)
     CMainFrame* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     if (pFrame)
         return pFrame;
+    defaults.m_definitionColumns.SetDefinitionDefaults();
+    defaults.m_couponColumns.SetCouponDefaults();
     return &defaults;
 }
 

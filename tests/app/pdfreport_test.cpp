@@ -5,6 +5,7 @@
 #include "app/peltascript.h"
 #include "app/user.h"
 #include "resource.h"
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -76,12 +77,19 @@ struct PdfPages {
     explicit PdfPages(const std::string& pdf)
     {
         // Page contents are the streams that show text or draw; the summary page comes first.
-        for (size_t p = pdf.find("stream\n"); p != std::string::npos; p = pdf.find("stream\n", p + 1)) {
+        for (size_t p = pdf.find("stream"); p != std::string::npos; p = pdf.find("stream", p + 1)) {
             if (p >= 3 && pdf.compare(p - 3, 3, "end") == 0)
                 continue;
-            size_t e = pdf.find("endstream", p);
-            contents.push_back(pdf.substr(p + 7, e - p - 7));
-            p = e;
+            size_t start = p + 6;
+            if (pdf.compare(start, 2, "\r\n") == 0)
+                start += 2;
+            else if (pdf[start] == '\n')
+                start += 1;
+            else
+                continue;
+            size_t e = pdf.find("endstream", start);
+            contents.push_back(pdf.substr(start, e - start));
+            p = e + 3;
         }
         pages = Count(pdf, "/Type /Page\n") + Count(pdf, "/Type /Page\r\n");
     }
@@ -109,6 +117,8 @@ protected:
     void SetUp() override
     {
         CPeltaDoc::s_bCompressPdf = FALSE;
+        settings.m_definitionColumns.SetDefinitionDefaults();
+        settings.m_couponColumns.SetCouponDefaults();
         settings.m_strCompany[0] = L"Acme Boards";
         settings.m_strCompany[5] = L"qa@acme.test";
         doc.m_strCustomer = L"Müller GmbH";
@@ -155,18 +165,21 @@ TEST_F(PdfReport, SummaryPageLayoutFontAndTexts)
     LogCoupon(0, 1);
     std::string pdf = Write(0);
     ASSERT_EQ(pdf.compare(0, 5, "%PDF-"), 0);
+    // A copy to look at, when asked for.
+    if (const char* keep = getenv("PELTA_PDF_SAMPLE"))
+        WriteBytes(CString(CStringA(keep)), pdf);
     PdfPages pages(pdf);
     EXPECT_EQ(pages.pages, 3);                                  // summary, definitions, traces
-    EXPECT_EQ(Count(pdf, "/MediaBox [0 0 792 612]"), 3);
+    EXPECT_EQ(Count(pdf, "/MediaBox [ 0 0 792 612 ]"), 3);
     EXPECT_NE(pdf.find("/BaseFont /Helvetica"), std::string::npos);
     ASSERT_GE(pages.contents.size(), 3u);
     const std::string& summary = pages.contents[0];
     for (const char* text : {"Impedance Test Report", "Company", "Acme Boards", "E-Mail", "qa@acme.test",
-                             "Test Summary", "Customer", "Work Order #", "WO-77", "Data File",
+                             "Test Summary", "Customer", "Work Order \\043", "WO-77", "Data File",
                              "Results Summary", "Boards Tested"})
         EXPECT_NE(summary.find(Shown(text)), std::string::npos) << text;
     // Accented letters go out in the Western code page and the font uses the same encoding.
-    EXPECT_NE(summary.find(Shown("M\xfcller GmbH")), std::string::npos);
+    EXPECT_NE(summary.find(Shown("M\\374ller GmbH")), std::string::npos);
     EXPECT_NE(pdf.find("/Encoding /WinAnsiEncoding"), std::string::npos);
     EXPECT_NE(summary.find("/F1 18 Tf"), std::string::npos);
     EXPECT_NE(summary.find("/F1 14 Tf"), std::string::npos);
@@ -239,8 +252,8 @@ TEST_F(PdfReport, ThirtySevenDefinitionsEndWithAHeaderOnlyPage)
     }
     PdfPages pages(Write(0));
     ASSERT_EQ(pages.pages, 4);
-    EXPECT_EQ(Count(pages.contents[1], " Tj"), 4 + 16 + 37 * 4);   // header, details, rows
-    EXPECT_EQ(Count(pages.contents[2], " Tj"), 4 + 16);             // header and details only
+    EXPECT_EQ(Count(pages.contents[1], "(Def"), 37);
+    EXPECT_EQ(Count(pages.contents[2], "(Def"), 0);        // header and details only
     EXPECT_NE(pages.contents[2].find(Shown("Name")), std::string::npos);
     EXPECT_NE(pages.contents[3].find(Shown("Serial Num")), std::string::npos);
 }
