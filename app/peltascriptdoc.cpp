@@ -1,11 +1,19 @@
 #include "peltascriptdoc.h"
 #include "boarddlg.h"
 #include "mainfrm.h"
+#include "resource.h"
 #include <map>
 #include <vector>
 #include <algorithm>
 
 IMPLEMENT_DYNCREATE(CPeltaDoc, CDocument)
+
+BEGIN_MESSAGE_MAP(CPeltaDoc, CDocument)
+    ON_COMMAND(ID_CREATE_REPORT_FULL, &CPeltaDoc::OnCreateReportFull)
+    ON_COMMAND(ID_CREATE_REPORT_INCREMENTAL, &CPeltaDoc::OnCreateReportIncremental)
+    ON_UPDATE_COMMAND_UI(ID_CREATE_REPORT_FULL, &CPeltaDoc::OnUpdateCreateReport)
+    ON_UPDATE_COMMAND_UI(ID_CREATE_REPORT_INCREMENTAL, &CPeltaDoc::OnUpdateCreateReport)
+END_MESSAGE_MAP()
 
 CPeltaDoc::CPeltaDoc() : m_pTraces(nullptr), m_pDefinitions(nullptr), m_pUndo(nullptr)
 {

@@ -5,6 +5,10 @@
 #include "tracedef.h"
 #include "undoentry.h"
 
+class CSettings;
+struct _HPDF_Doc_Rec;
+struct _HPDF_Dict_Rec;
+
 class CPeltaDoc : public CDocument {
     DECLARE_DYNCREATE(CPeltaDoc)
 public:
@@ -83,6 +87,42 @@ public:
     int m_nSortOrder;
     CUndoEntry* m_pUndo;
 
+    // ---- PDF test report ------------------------------------------------------------------
+    // The Create Report commands: asks for the file (a free name in the report directory is
+    // proposed), then writes the report. Incremental lists only logged traces that no earlier
+    // report listed. A report that cannot be written is reported and changes nothing.
+    void CreatePdfReport(BYTE incremental);
+    // The report's first free file name: "<folder>\<title without .tds>.pdf", then "-1", "-2" ...
+    CString ProposePdfPath(const CString& strReportDir) const;
+    // Builds the report with the company details and column lists of settings and writes it
+    // to lpszPath (a temporary file replaces the old one only when complete). On failure the
+    // reported flags are as before, strError holds the reason and FALSE is returned; on
+    // success the listed traces are flagged reported and the document is modified.
+    BOOL WritePdfReport(LPCWSTR lpszPath, const CSettings& settings, BYTE incremental, CString& strError);
+    void WritePdfSummaryPage(_HPDF_Dict_Rec* page, _HPDF_Dict_Rec* font);
+    void WritePdfBoardDetails(_HPDF_Dict_Rec* page, BYTE ownTextObject);
+    void WritePdfDefinitionHeader(_HPDF_Dict_Rec* page);
+    void WritePdfTraceHeader(_HPDF_Dict_Rec* page);
+    void WritePdfDefinitionRow(_HPDF_Dict_Rec* page, const CTraceDef* pDefinition);
+    void WritePdfTraceRow(_HPDF_Dict_Rec* page, const ZTrace* pTrace);
+    void ShowPdfText(_HPDF_Dict_Rec* page, LPCWSTR lpszText);
+    // The library's error callback: records the first error for the report being written.
+    static void PdfErrorHandler(unsigned long error_no, unsigned long detail_no, void* user_data);
+    // Page streams are compressed; tests switch this off to read the page contents.
+    static BOOL s_bCompressPdf;
+
+    afx_msg void OnCreateReportFull();
+    afx_msg void OnCreateReportIncremental();
+    afx_msg void OnUpdateCreateReport(CCmdUI* pCmdUI);
+
+private:
+    void WritePdfHeader(_HPDF_Dict_Rec* page, const int* pIds, int nCount);
+    void NewPdfPage(_HPDF_Dict_Rec*& page, BOOL bTraces);
+    const CSettings* m_pReportSettings = nullptr;   // while a report is written
+    _HPDF_Doc_Rec* m_pPdf = nullptr;
+    _HPDF_Dict_Rec* m_pPdfFont = nullptr;
+
+    DECLARE_MESSAGE_MAP()
 private:
     void ResetValues();
 };

@@ -1,0 +1,43 @@
+// The comma-separated exports of a document: the definitions, and the logged traces as
+// 1-Summary, 2-Brief, 3-Complete and 4-Columns. Texts go out in the ANSI code page, lines end
+// with a line feed, fields are written as they stand (no quoting).
+#pragma once
+#include "afxwin.h"
+#include <string>
+
+class CPeltaDoc;
+class CColumnList;
+class CSettings;
+
+class CCsvExport {
+public:
+    enum Layout {
+        layoutDefinitions = 0,  // the definitions list's columns
+        layoutSummary = 1,      // 1-Summary
+        layoutBrief = 2,        // 2-Brief
+        layoutComplete = 3,     // 3-Complete (57 fixed columns)
+        layoutColumns = 4       // 4-Columns (the coupon list's columns)
+    };
+
+    // The file contents (ANSI bytes). now is the time the board header shows.
+    static std::string BuildDefinitions(const CPeltaDoc& doc, const CColumnList& columns);
+    // mode 1: logged traces; mode 0: definitions.
+    static std::string BuildSummary(const CPeltaDoc& doc, int mode, const CTime& now);
+    // One line per serial number (traces taken in serial order; the document's own order is
+    // left as it is).
+    static std::string BuildBrief(const CPeltaDoc& doc, const CTime& now);
+    static std::string BuildComplete(const CPeltaDoc& doc);
+    static std::string BuildColumns(const CPeltaDoc& doc, const CColumnList& columns);
+    static std::string Build(const CPeltaDoc& doc, const CSettings& settings, int nLayout, const CTime& now);
+
+    // Writes bytes to lpszPath through a temporary file that replaces the old one only when
+    // complete. FALSE with the reason when it cannot be written (the old file stays).
+    static BOOL WriteFile(LPCWSTR lpszPath, const std::string& bytes, CString& strError);
+
+    // The export command: the save dialog in the export directory, then the file. Cancel
+    // writes nothing; a file that cannot be written is reported. TRUE when a file was written.
+    static BOOL Export(CWnd* pParent, const CPeltaDoc& doc, const CSettings& settings, int nLayout);
+
+    // The ANSI form of one piece (composite characters checked), of any length.
+    static std::string ToAnsi(const CString& piece);
+};

@@ -1,0 +1,346 @@
+// The PDF test report, read back in its uncompressed form: pages, fonts and the texts shown.
+#include <gtest/gtest.h>
+#include "app/peltascriptdoc.h"
+#include "app/settings.h"
+#include "app/peltascript.h"
+#include "app/user.h"
+#include "resource.h"
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#ifdef HAVE_LIBHARU
+
+namespace {
+
+class TempDir {
+public:
+    TempDir()
+    {
+        WCHAR base[MAX_PATH];
+        ::GetTempPathW(MAX_PATH, base);
+        for (int i = 0;; ++i) {
+            m_path.Format(L"%spelta-pdf-%lu-%d", base, ::GetCurrentProcessId(), i);
+            if (::CreateDirectoryW(m_path, nullptr))
+                break;
+        }
+    }
+    ~TempDir()
+    {
+        WIN32_FIND_DATAW fd;
+        HANDLE h = ::FindFirstFileW(m_path + L"\\*", &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    ::DeleteFileW(m_path + L"\\" + fd.cFileName);
+            } while (::FindNextFileW(h, &fd));
+            ::FindClose(h);
+        }
+        ::RemoveDirectoryW(m_path);
+    }
+    CString Path(LPCWSTR name) const { return m_path + L"\\" + name; }
+    CString m_path;
+};
+
+std::string ReadBytes(LPCWSTR path)
+{
+    std::string s;
+    HANDLE h = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return s;
+    char buf[65536];
+    DWORD n = 0;
+    while (::ReadFile(h, buf, sizeof(buf), &n, nullptr) && n)
+        s.append(buf, n);
+    ::CloseHandle(h);
+    return s;
+}
+
+void WriteBytes(LPCWSTR path, const std::string& s)
+{
+    HANDLE h = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD n = 0;
+    ::WriteFile(h, s.data(), (DWORD)s.size(), &n, nullptr);
+    ::CloseHandle(h);
+}
+
+int Count(const std::string& hay, const std::string& needle)
+{
+    int n = 0;
+    for (size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1))
+        ++n;
+    return n;
+}
+
+// The page objects in file order, each with its content stream.
+struct PdfPages {
+    explicit PdfPages(const std::string& pdf)
+    {
+        // Page contents are the streams that show text or draw; the summary page comes first.
+        for (size_t p = pdf.find("stream"); p != std::string::npos; p = pdf.find("stream", p + 1)) {
+            if (p >= 3 && pdf.compare(p - 3, 3, "end") == 0)
+                continue;
+            size_t start = p + 6;
+            if (pdf.compare(start, 2, "\r\n") == 0)
+                start += 2;
+            else if (pdf[start] == '\n')
+                start += 1;
+            else
+                continue;
+            size_t e = pdf.find("endstream", start);
+            contents.push_back(pdf.substr(start, e - start));
+            p = e + 3;
+        }
+        pages = Count(pdf, "/Type /Page\n") + Count(pdf, "/Type /Page\r\n");
+    }
+    int pages = 0;
+    std::vector<std::string> contents;
+};
+
+std::string Shown(const std::string& text) { return "(" + text + ") Tj"; }
+
+ZTrace* Logged(int coupon, LPCWSTR serial, int defId, LPCWSTR name, BYTE couponPass, double average)
+{
+    ZTrace* t = new ZTrace;
+    t->m_nCouponID = coupon;
+    t->m_strSerial = serial;
+    t->m_criteria.m_nID = defId;
+    t->m_criteria.m_strName = name;
+    t->m_bPass = couponPass;
+    t->m_bCouponPass = couponPass;
+    t->m_dAverage = average;
+    return t;
+}
+
+class PdfReport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CPeltaDoc::s_bCompressPdf = FALSE;
+        settings.m_definitionColumns.SetDefinitionDefaults();
+        settings.m_couponColumns.SetCouponDefaults();
+        settings.m_strCompany[0] = L"Acme Boards";
+        settings.m_strCompany[5] = L"qa@acme.test";
+        doc.m_strCustomer = L"Müller GmbH";
+        doc.m_strBoardType = L"Backplane";
+        doc.m_strWorkOrder = L"WO-77";
+        for (int i = 0; i < 3; ++i) {
+            CTraceDef* d = new CTraceDef;
+            d->m_criteria.m_nID = i;
+            d->m_criteria.m_strName.Format(L"Def%d", i);
+            d->m_trace.m_criteria = d->m_criteria;
+            doc.AppendDefinition(d);
+        }
+    }
+    void TearDown() override { CPeltaDoc::s_bCompressPdf = TRUE; }
+
+    // Logs coupon n (serial S<n>) with one trace per definition.
+    void LogCoupon(int n, BYTE pass)
+    {
+        CString serial;
+        serial.Format(L"S%d", n);
+        for (int i = 0; i < 3; ++i) {
+            CString name;
+            name.Format(L"Def%d", i);
+            doc.AppendTrace(Logged(n, serial, i, name, pass, 50.0));
+        }
+    }
+
+    std::string Write(BYTE incremental)
+    {
+        CString err;
+        EXPECT_TRUE(doc.WritePdfReport(dir.Path(L"r.pdf"), settings, incremental, err)) << err.ToAnsi();
+        return ReadBytes(dir.Path(L"r.pdf"));
+    }
+
+    TempDir dir;
+    CSettings settings;
+    CPeltaDoc doc;
+};
+
+}  // namespace
+
+TEST_F(PdfReport, SummaryPageLayoutFontAndTexts)
+{
+    LogCoupon(0, 1);
+    std::string pdf = Write(0);
+    ASSERT_EQ(pdf.compare(0, 5, "%PDF-"), 0);
+    // A copy to look at, when asked for.
+    if (const char* keep = getenv("PELTA_PDF_SAMPLE"))
+        WriteBytes(CString(CStringA(keep)), pdf);
+    PdfPages pages(pdf);
+    EXPECT_EQ(pages.pages, 3);                                  // summary, definitions, traces
+    EXPECT_EQ(Count(pdf, "/MediaBox [ 0 0 792 612 ]"), 3);
+    EXPECT_NE(pdf.find("/BaseFont /Helvetica"), std::string::npos);
+    ASSERT_GE(pages.contents.size(), 3u);
+    const std::string& summary = pages.contents[0];
+    for (const char* text : {"Impedance Test Report", "Company", "Acme Boards", "E-Mail", "qa@acme.test",
+                             "Test Summary", "Customer", "Work Order \\043", "WO-77", "Data File",
+                             "Results Summary", "Boards Tested"})
+        EXPECT_NE(summary.find(Shown(text)), std::string::npos) << text;
+    // Accented letters go out in the Western code page and the font uses the same encoding.
+    EXPECT_NE(summary.find(Shown("M\\374ller GmbH")), std::string::npos);
+    EXPECT_NE(pdf.find("/Encoding /WinAnsiEncoding"), std::string::npos);
+    EXPECT_NE(summary.find("/F1 18 Tf"), std::string::npos);
+    EXPECT_NE(summary.find("/F1 14 Tf"), std::string::npos);
+    // The table pages: the header rule and the column titles.
+    EXPECT_NE(pages.contents[1].find(Shown("Name")), std::string::npos);
+    EXPECT_NE(pages.contents[1].find(Shown("Def2")), std::string::npos);
+    EXPECT_NE(pages.contents[2].find(Shown("Serial Num")), std::string::npos);
+    EXPECT_NE(pages.contents[2].find(Shown("S0")), std::string::npos);
+    EXPECT_NE(pages.contents[2].find("787 477 l"), std::string::npos);
+}
+
+TEST_F(PdfReport, BoardCountsIgnoreTheFilter)
+{
+    LogCoupon(0, 1);
+    LogCoupon(1, 0);
+    LogCoupon(2, 1);
+    for (int filter : {CPeltaDoc::FILTER_ALL, CPeltaDoc::FILTER_PASS, CPeltaDoc::FILTER_FAIL}) {
+        doc.m_nReportFilter = filter;
+        PdfPages pages(Write(0));
+        const std::string& summary = pages.contents[0];
+        size_t tested = summary.find(Shown("Boards Tested"));
+        ASSERT_NE(tested, std::string::npos);
+        std::string tail = summary.substr(tested);
+        EXPECT_LT(tail.find(Shown("3")), tail.find(Shown("Boards Passed"))) << filter;
+        EXPECT_LT(tail.find(Shown("2")), tail.find(Shown("Boards Failed"))) << filter;
+        EXPECT_NE(tail.find(Shown("1")), std::string::npos) << filter;
+        // The trace table follows the filter.
+        const std::string& traces = pages.contents.back();
+        EXPECT_EQ(Count(traces, Shown("S0")) > 0, filter != CPeltaDoc::FILTER_FAIL) << filter;
+        EXPECT_EQ(Count(traces, Shown("S1")) > 0, filter != CPeltaDoc::FILTER_PASS) << filter;
+    }
+}
+
+TEST_F(PdfReport, IncrementalListsOnlyUnreportedTraces)
+{
+    LogCoupon(0, 1);
+    LogCoupon(1, 0);
+    doc.SetModifiedFlag(FALSE);
+    PdfPages full(Write(0));
+    EXPECT_EQ(Count(full.contents.back(), Shown("S0")), 3);
+    EXPECT_EQ(Count(full.contents.back(), Shown("S1")), 3);
+    EXPECT_TRUE(doc.IsModified());
+    for (ZTrace* t = doc.m_pTraces; t; t = t->m_pNext)
+        EXPECT_EQ(t->m_bReported, 1);
+
+    PdfPages none(Write(1));
+    EXPECT_EQ(none.pages, 3);
+    EXPECT_EQ(Count(none.contents.back(), Shown("S0")) + Count(none.contents.back(), Shown("S1")), 0);
+
+    // Two more coupons, one failing; with filter PASS only the new passing one is listed.
+    LogCoupon(2, 1);
+    LogCoupon(3, 0);
+    doc.m_nReportFilter = CPeltaDoc::FILTER_PASS;
+    PdfPages pass(Write(1));
+    const std::string& traces = pass.contents.back();
+    EXPECT_EQ(Count(traces, Shown("S2")), 3);
+    EXPECT_EQ(Count(traces, Shown("S0")) + Count(traces, Shown("S1")) + Count(traces, Shown("S3")), 0);
+    // The failing coupon was not listed, so it is still due in the next incremental report.
+    for (ZTrace* t = doc.m_pTraces; t; t = t->m_pNext)
+        EXPECT_EQ(t->m_bReported, t->m_nCouponID == 3 ? 0 : 1) << t->m_nCouponID;
+}
+
+TEST_F(PdfReport, ThirtySevenDefinitionsEndWithAHeaderOnlyPage)
+{
+    for (int i = 3; i < 37; ++i) {
+        CTraceDef* d = new CTraceDef;
+        d->m_criteria.m_strName.Format(L"Def%d", i);
+        d->m_trace.m_criteria = d->m_criteria;
+        doc.AppendDefinition(d);
+    }
+    PdfPages pages(Write(0));
+    ASSERT_EQ(pages.pages, 4);
+    EXPECT_EQ(Count(pages.contents[1], "(Def"), 37);
+    EXPECT_EQ(Count(pages.contents[2], "(Def"), 0);        // header and details only
+    EXPECT_NE(pages.contents[2].find(Shown("Name")), std::string::npos);
+    EXPECT_NE(pages.contents[3].find(Shown("Serial Num")), std::string::npos);
+}
+
+TEST_F(PdfReport, ProposedFileNames)
+{
+    doc.SetTitle(L"Coupons.tds");
+    WriteBytes(dir.Path(L"Coupons.pdf"), "x");
+    WriteBytes(dir.Path(L"Coupons-1.pdf"), "x");
+    EXPECT_EQ(doc.ProposePdfPath(dir.m_path), dir.Path(L"Coupons-2.pdf"));
+    EXPECT_EQ(doc.ProposePdfPath(dir.m_path + L"\\"), dir.Path(L"Coupons-2.pdf"));
+    doc.SetTitle(L"Board7.TDS");
+    EXPECT_EQ(doc.ProposePdfPath(dir.m_path), dir.Path(L"Board7.pdf"));
+    doc.SetTitle(L"PeltaScript1");
+    EXPECT_EQ(doc.ProposePdfPath(L""), CString(L"\\PeltaScript1.pdf"));
+}
+
+TEST_F(PdfReport, AReportThatCannotBeWrittenIsReportedAndChangesNothing)
+{
+    LogCoupon(0, 1);
+    doc.SetModifiedFlag(FALSE);
+    CString err;
+    EXPECT_FALSE(doc.WritePdfReport(dir.Path(L"missing\\r.pdf"), settings, 1, err));
+    EXPECT_FALSE(err.IsEmpty());
+    EXPECT_FALSE(doc.IsModified());
+    for (ZTrace* t = doc.m_pTraces; t; t = t->m_pNext)
+        EXPECT_EQ(t->m_bReported, 0);
+}
+
+namespace {
+struct DialogSeen {
+    int calls = 0;
+    CString path;
+    CString proposed;
+};
+INT_PTR CancelDialog(CFileDialog* dlg, void* user)
+{
+    auto* seen = static_cast<DialogSeen*>(user);
+    ++seen->calls;
+    seen->proposed = dlg->GetPathName();
+    return IDCANCEL;
+}
+INT_PTR ChooseDialog(CFileDialog* dlg, void* user)
+{
+    auto* seen = static_cast<DialogSeen*>(user);
+    ++seen->calls;
+    dlg->SetPathNameForTest(seen->path);
+    return IDOK;
+}
+struct TestCmdUI : CCmdUI {
+    void Enable(BOOL bOn = TRUE) override { enabled = bOn; }
+    BOOL enabled = -1;
+};
+}  // namespace
+
+TEST_F(PdfReport, CommandsNeedTheReportPermissionAndCancelWritesNothing)
+{
+    LogCoupon(0, 1);
+    doc.SetModifiedFlag(FALSE);
+    DialogSeen seen;
+    int saved = theApp.UserPermissions;
+
+    theApp.UserPermissions = ~PERM_RUN_REPORTS;
+    AfxSetFileDialogHook(&CancelDialog, &seen);
+    doc.OnCreateReportFull();
+    doc.OnCreateReportIncremental();
+    EXPECT_EQ(seen.calls, 0);
+    TestCmdUI ui;
+    doc.OnUpdateCreateReport(&ui);
+    EXPECT_EQ(ui.enabled, FALSE);
+
+    theApp.UserPermissions = PERM_RUN_REPORTS;
+    doc.OnUpdateCreateReport(&ui);
+    EXPECT_EQ(ui.enabled, TRUE);
+    doc.OnCreateReportIncremental();
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.m_pTraces->m_bReported, 0);
+
+    seen.path = dir.Path(L"chosen.pdf");
+    AfxSetFileDialogHook(&ChooseDialog, &seen);
+    doc.OnCreateReportIncremental();
+    AfxSetFileDialogHook(nullptr);
+    theApp.UserPermissions = saved;
+    EXPECT_EQ(ReadBytes(dir.Path(L"chosen.pdf")).compare(0, 5, "%PDF-"), 0);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.m_pTraces->m_bReported, 1);
+}
+
+#endif
