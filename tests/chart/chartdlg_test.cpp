@@ -519,7 +519,7 @@ TEST_F(ChartDialogs, AxisPagePicture)
     dlg.m_pAxis = g->GetYAxis(0);
     BOOL written = FALSE;
     drv.Then([&](HWND h) {
-        ::UpdateWindow(h);
+        ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         RECT r;
         ::GetWindowRect(h, &r);
         CClientDC screen(nullptr);
@@ -528,7 +528,10 @@ TEST_F(ChartDialogs, AxisPagePicture)
         CBitmap bmp;
         bmp.CreateCompatibleBitmap(&screen, r.right - r.left, r.bottom - r.top);
         CBitmap* old = mem.SelectObject(&bmp);
-        ::PrintWindow(h, mem.GetSafeHdc(), 0);
+        ::EnumChildWindows(h, [](HWND c, LPARAM) -> BOOL { ::UpdateWindow(c); return TRUE; }, 0);
+        MSG m;
+        while (::PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) ::DispatchMessageW(&m);
+        ::BitBlt(mem.GetSafeHdc(), 0, 0, r.right - r.left, r.bottom - r.top, screen.GetSafeHdc(), r.left, r.top, SRCCOPY);
         mem.SelectObject(old);
         HGLOBAL dib = CXGraph::BitmapToDIB(&bmp, BI_RGB, nullptr);
         written = CXGraph::WriteBitmapFile(CString(dir) + L"\\axispage.bmp", dib);
