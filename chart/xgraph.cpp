@@ -1,4 +1,5 @@
 #include "xgraph.h"
+#include "chartpage.h"
 #include "controls/memdc.h"
 #include "penselector.h"
 #include "brushselector.h"
@@ -1749,8 +1750,10 @@ BOOL CXGraph::HitTestAndSelect(bool bEdit, bool bHover)
                 found = true;
                 if (isY) PostToParent(bEdit ? WM_XGRAPH_YAXIS_EDIT : WM_XGRAPH_YAXIS_SELECTED, ai);
                 else PostToParent(bEdit ? WM_XGRAPH_XAXIS_EDIT : WM_XGRAPH_XAXIS_SELECTED, ai);
-                // The axis property page has no dialog template in this program.
-                if (bEdit) Invalidate(FALSE);
+                if (bEdit) {
+                    ShowProperties(&a, nullptr);
+                    Invalidate(FALSE);
+                }
             }
         }
         return 0;
@@ -1784,6 +1787,9 @@ BOOL CXGraph::HitTestAndSelect(bool bEdit, bool bHover)
         }
     }
 
+    // The dialog opens once the curves are no longer being walked: it may append curves,
+    // which moves them.
+    int editCurve = -1;
     if (!bHover) m_nSelectedSerie = -1;
     if (!m_bLButtonDown) {
         m_nDragCurve = -1;
@@ -1803,6 +1809,7 @@ BOOL CXGraph::HitTestAndSelect(bool bEdit, bool bHover)
             if (!found) {
                 PostToParent(bEdit ? WM_XGRAPH_CURVE_EDIT : WM_XGRAPH_CURVE_SELECTED, c);
                 m_nSelectedSerie = c;
+                if (bEdit) editCurve = c;
                 if (m_nDragPoint < 0 && s.m_nXAxis < GetXAxisCount()) {
                     m_nDragCurve = c;
                     m_nDragPoint = NearestPoint(c, m_XAxis[s.m_nXAxis].PointToValue(m.x - s.m_nMarkerSize / 2));
@@ -1813,6 +1820,8 @@ BOOL CXGraph::HitTestAndSelect(bool bEdit, bool bHover)
             break;
         }
     }
+
+    if (editCurve >= 0) ShowProperties(nullptr, &m_Data[editCurve]);
 
     m_bTmpDC = false;
     if (m_bLButtonDown && m_nDragCurve >= 0 && m_nDragCurve < GetCurveCount() && m_nDragPoint >= 0 &&
@@ -1839,13 +1848,17 @@ BOOL CXGraph::HitTestAndSelect(bool bEdit, bool bHover)
             rec.pSerie->m_bSelected = in;
             if (in) {
                 found = true;
-                if (bEdit) m_nSelectedSerie = idx;
+                if (bEdit) {
+                    m_nSelectedSerie = idx;
+                    ShowProperties(nullptr, &m_Data[idx]);
+                }
                 break;
             }
         }
     }
     if (!found && bEdit) {
         PostToParent(WM_XGRAPH_CHART_EDIT, 0);
+        ShowProperties(nullptr, nullptr);
         Invalidate(FALSE);
     }
     return FALSE;
@@ -1889,6 +1902,17 @@ void CXGraph::OnPan()
     for (CXGraphAxis& a : m_YAxis) a.SetAutoScale(false);
     for (CXGraphAxis& a : m_XAxis) a.SetAutoScale(false);
     Invalidate(FALSE);
+}
+
+void CXGraph::ShowProperties(CXGraphAxis* pAxis, CXGraphDataSerie* pSerie)
+{
+    if (!m_bInteraction || !GetSafeHwnd()) return;
+    CChartPage dlg(this);
+    dlg.m_pGraph = this;
+    dlg.m_pAxis = pAxis;
+    dlg.m_pSerie = pSerie;
+    dlg.DoModal();
+    Invalidate(TRUE);
 }
 
 void CXGraph::OnProperties()

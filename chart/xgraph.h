@@ -149,6 +149,18 @@ public:
     void SetMargins(int l, int t, int r, int b) { m_nLeftMargin = l; m_nTopMargin = t; m_nRightMargin = r; m_nBottomMargin = b; }
     void SetPassiveMode();
     void SetLegendAlignment(int n) { m_LegendAlignment = n; }
+    COLORREF GetBackColor() const { return m_crBackColor; }
+    COLORREF GetChartAreaColor() const { return m_crInnerColor; }
+    COLORREF GetPlotAreaColor() const { return m_crGraphColor; }
+    bool GetDoubleBuffer() const { return m_bDoubleBuffer; }
+    bool GetShowLegend() const { return m_bShowLegend; }
+    bool GetInteractive() const { return m_bInteraction; }
+    void SetLegendPosition(int n) { m_LegendAlignment = n; }
+    int GetLegendPosition() const { return m_LegendAlignment; }
+    void SetSnapCursor(bool b) { m_bSnapCursor = b; }
+    bool GetSnapCursor() const { return m_bSnapCursor; }
+    void SetSnapDistance(int n) { m_nSnapRange = n; }
+    int GetSnapDistance() const { return m_nSnapRange; }
     int GetMode() const { return m_opOperation; }
     CRect GetPlotRect() const { return m_clInnerRect; }
 
@@ -280,6 +292,9 @@ protected:
 
 public:
     BOOL HitTestAndSelect(bool bEditRequest, bool bHoverOnly);
+    // The property dialog, modal, on the given axis or curve (or the chart when neither);
+    // only while interaction is switched on.
+    void ShowProperties(CXGraphAxis* pAxis, CXGraphDataSerie* pSerie);
     void Zoom();
     void Pan(CPoint point);
     void FindNearestPoint(CPoint& point);

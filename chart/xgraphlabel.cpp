@@ -1,4 +1,5 @@
 #include "xgraphlabel.h"
+#include "labeldlg.h"
 #include "xgraph.h"
 #include "xgraphaxis.h"
 #include "xgraphdataserie.h"
@@ -125,8 +126,10 @@ void CXGraphLabel::ShowProperties()
     ::GetCursorPos(&pt);
     UINT cmd = menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, pt.x, pt.y, m_pGraph);
     menu.DestroyMenu();
-    // The label dialog belongs to the property dialogs, which are not part of this chart build.
-    (void)cmd;
+    if (cmd != ID_XGRAPH_LABELPROPERTIES || !m_pGraph->m_bInteraction) return;
+    CLabelDlg dlg(m_pGraph);
+    dlg.m_pLabel = this;
+    dlg.DoModal();
 }
 
 void CXGraphLabel::Serialize(CArchive& ar)

@@ -27,6 +27,12 @@ public:
     void SetTransparent(bool b) { m_bTransparent = b; }
     void SetAlignment(UINT n) { m_nAlignment = n; }
     void SetAttachedCurve(int n) { m_nCurve = n; }
+    COLORREF GetBackColor() const { return m_crBackColor; }
+    COLORREF GetTextColor() const { return m_crTextColor; }
+    bool GetBorder() const { return m_bBorder; }
+    bool GetTransparent() const { return m_bTransparent; }
+    UINT GetAlignment() const { return m_nAlignment; }
+    int GetAttachedCurve() const { return m_nCurve; }
 
     CString m_cText;
     CEdit m_Edit;

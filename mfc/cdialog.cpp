@@ -164,6 +164,8 @@ void CDialog::EndDialog(int nResult)
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
 {
     Default();
+    if (m_lpszTemplateName)
+        ExecuteDlgInit(m_lpszTemplateName);
     return OnInitDialog();
 }
 
@@ -628,4 +630,39 @@ void AFXAPI DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars)
         pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl, &hWndLastControl);
         ::SendMessageW(hWndLastControl, EM_LIMITTEXT, (WPARAM)nChars, 0);
     }
+}
+
+BOOL CWnd::ExecuteDlgInit(LPCTSTR lpszResourceName)
+{
+    HINSTANCE hInst = AfxGetResourceHandle();
+    HRSRC hRes = ::FindResourceW(hInst, lpszResourceName, MAKEINTRESOURCEW(240));
+    if (!hRes)
+        return TRUE;   // nothing to add
+    HGLOBAL hData = ::LoadResource(hInst, hRes);
+    void* p = hData ? ::LockResource(hData) : nullptr;
+    return p ? ExecuteDlgInit(p) : FALSE;
+}
+
+// Records: control id (WORD), message (WORD), length (DWORD), zero-terminated ANSI text;
+// a zero control id ends the list. The 16-bit add-string messages stand for today's.
+BOOL CWnd::ExecuteDlgInit(LPVOID lpResource)
+{
+    const BYTE* p = static_cast<const BYTE*>(lpResource);
+    while (p) {
+        WORD id = *reinterpret_cast<const WORD*>(p);
+        if (id == 0)
+            break;
+        WORD msg = *reinterpret_cast<const WORD*>(p + 2);
+        DWORD len = *reinterpret_cast<const DWORD*>(p + 4);
+        const char* text = reinterpret_cast<const char*>(p + 8);
+        p += 8 + len;
+        if (msg == 0x0403) msg = CB_ADDSTRING;
+        else if (msg == 0x0401) msg = LB_ADDSTRING;
+        if (msg != CB_ADDSTRING && msg != LB_ADDSTRING)
+            continue;
+        CString s(CStringA(text, (int)strnlen(text, len)));
+        if (::SendDlgItemMessageW(m_hWnd, id, msg, 0, (LPARAM)(LPCWSTR)s) < 0)
+            return FALSE;
+    }
+    return TRUE;
 }

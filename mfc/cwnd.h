@@ -274,6 +274,9 @@ public:
 
     // Data exchange
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    // Fills list and combo boxes from the template's initialisation data (resource type 240).
+    BOOL ExecuteDlgInit(LPCTSTR lpszResourceName);
+    BOOL ExecuteDlgInit(LPVOID lpResource);
     virtual void DoDataExchange(CDataExchange* pDX) {}
     void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 
