@@ -188,11 +188,8 @@ void CPeltaView::OnInitialUpdate()
     FillDefinitionList(false);
     FillCouponList();
 
-    if (CFrameWnd* pFrame = GetParentFrame()) {
+    if (CFrameWnd* pFrame = GetParentFrame())
         pFrame->SetActiveView(this);
-        if (CMDIChildWnd* pChild = DYNAMIC_DOWNCAST(CMDIChildWnd, pFrame))
-            pChild->MDIMaximize();
-    }
     const int outer[2] = {25, 75}, inner[2] = {70, 30};
     m_pSplitterOuter->SetPaneSizes(outer);
     m_pSplitterInner->SetPaneSizes(inner);
