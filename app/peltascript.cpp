@@ -5,6 +5,23 @@
 #include "peltascriptview.h"
 #include "usersfile.h"
 #include "logindlg.h"
+#include "tracedef.h"
+#include "controls/splashscreenex.h"
+#include "mainroad_ids.h"
+
+// The command line: "Characterize" switches on characterize mode (read by the main frame
+// from the process's command line); it is not a document to open.
+class CPeltaCommandLineInfo : public CCommandLineInfo {
+public:
+    void ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL bLast) override
+    {
+        if (!bFlag && CString(pszParam) == L"Characterize") {
+            ParseLast(bLast);
+            return;
+        }
+        CCommandLineInfo::ParseParam(pszParam, bFlag, bLast);
+    }
+};
 
 BEGIN_MESSAGE_MAP(CPeltaApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
@@ -18,6 +35,7 @@ CPeltaApp::CPeltaApp() : CWinApp(L"PeltaScript"), m_strOutputFile(L"c:\\tdr.csv"
 
 CPeltaApp::~CPeltaApp()
 {
+    FreeClipboard();
     CUsersFile::FreeList(m_pUsers);
 }
 
@@ -51,13 +69,15 @@ BOOL CPeltaApp::InitInstance()
     EnableShellOpen();
     RegisterShellFileTypes(TRUE);
 
-    CCommandLineInfo cmdInfo;
+    CPeltaCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
 
     pMainFrame->ShowWindow(m_nCmdShow);
     pMainFrame->UpdateWindow();
+
+    StartInstrument(pMainFrame);
 
     LoadUsers();
     if (m_pUsers != nullptr)
@@ -83,6 +103,93 @@ void CPeltaApp::Login()
     CLoginDlg dlg(m_pUsers, m_pMainWnd);
     dlg.DoModal();
     UserPermissions = dlg.m_nPermissions;   // 0 when cancelled
+}
+
+void CPeltaApp::StartInstrument(CWnd* pSplashParent)
+{
+    // The splash window covers the instrument start-up (firmware and FPGA loading may take
+    // seconds). It deletes itself when its window goes; a handle kept here tells whether it
+    // is still there to be hidden.
+    HWND hSplash = nullptr;
+    if (pSplashParent != nullptr) {
+        CSplashScreenEx* pSplash = new CSplashScreenEx;
+        if (pSplash->Create(pSplashParent, nullptr, 2000, 15)) {
+            pSplash->SetBitmap(IDB_SPLASH, 255, 0, 255);
+            pSplash->Show();
+            hSplash = pSplash->GetSafeHwnd();
+        } else {
+            delete pSplash;
+        }
+    }
+
+    if (m_device.Initialize() == 0) {
+        m_bTdrReady = 1;
+        m_bReadyOutput = 1;
+    }
+    m_device.SetOuputFile(m_strOutputFile);
+    m_device.WritePortType(1, 0);
+    m_device.WritePortType(2, 0);
+    m_device.WritePortPolarity(1, 0);
+    m_device.WritePortPolarity(2, 0);
+    UpdateOutputs();
+    m_device.SendUSB(0xFF0C);
+
+    if (hSplash != nullptr && ::IsWindow(hSplash)) {
+        CSplashScreenEx* pSplash = DYNAMIC_DOWNCAST(CSplashScreenEx, CWnd::FromHandlePermanent(hSplash));
+        if (pSplash != nullptr)
+            pSplash->Hide();
+    }
+}
+
+int CPeltaApp::UpdateOutputs()
+{
+    const int type = m_device.GetDeviceType();
+    const int c = m_nSelectedChannel;
+    if (type == 2)
+        return m_device.SendUSB(c == 0 ? 0xF70C : c == 6 ? 0xCF0C : 0xFF0C);
+    BYTE port1 = m_bReadyOutput ? 1 : 0;
+    if (c == 0)
+        port1 |= 0x08;
+    if (c == 6)
+        port1 |= 0x90;
+    BYTE port2 = (type == 1 && c == 1) ? 0x08 : 0;
+    m_device.WritePortState(1, port1);
+    return m_device.WritePortState(2, port2);
+}
+
+int CPeltaApp::SelectChannel(int nChannel)
+{
+    m_nSelectedChannel = nChannel;
+    return UpdateOutputs();
+}
+
+int CPeltaApp::SetReadyOutput(BYTE bReady)
+{
+    m_bReadyOutput = bReady;
+    return UpdateOutputs();
+}
+
+void CPeltaApp::SetLandscape()
+{
+    PRINTDLG pd{};
+    pd.lStructSize = sizeof(pd);
+    if (!GetPrinterDeviceDefaults(&pd) || m_hDevMode == nullptr)
+        return;
+    DEVMODE* pMode = (DEVMODE*)::GlobalLock(m_hDevMode);
+    if (pMode != nullptr) {
+        pMode->dmOrientation = DMORIENT_LANDSCAPE;
+        ::GlobalUnlock(m_hDevMode);
+    }
+}
+
+void CPeltaApp::FreeClipboard()
+{
+    while (m_pClipboard != nullptr) {
+        CTraceDef* pHead = m_pClipboard;
+        m_pClipboard = pHead->m_pNext;
+        pHead->m_pNext = nullptr;
+        delete pHead;
+    }
 }
 
 class CAboutDlg : public CDialog {

@@ -2,17 +2,24 @@
 #pragma once
 #include "afxwin.h"
 #include "resource.h"
+#include "instrument/tdrdevice.h"
 
 class CUser;
+class CTraceDef;
+
+enum { ACQUISITION_SIZE = 8000 };
 
 class CPeltaApp : public CWinApp {
 public:
     CPeltaApp();
     ~CPeltaApp() override;
 
+    CTdrDevice m_device;               // the instrument for the whole run
     int m_bNotResponding = 0;          // an instrument call answered "not responding"
+    double m_dAcquisition[ACQUISITION_SIZE];   // acquisition buffer of the test flow
     CString m_strOutputFile;           // the instrument's per-sample dump file
     BYTE m_bTdrReady = 0;              // the instrument answered at start-up
+    CTraceDef* m_pClipboard = nullptr; // copied definitions (linked through m_pNext), owned
     BYTE m_bReadyOutput = 0;           // ready bit driven onto output port 1
     int m_nSelectedChannel = -1;       // channel the outputs are routed to; -1 none
     int UserPermissions = -1;          // permission mask in force (all bits without users)
@@ -28,6 +35,17 @@ public:
     BOOL SaveUsers();
     void Login();
     void FileNew() { CWinApp::OnFileNew(); }
+
+    // The instrument start-up of InitInstance (instrument, dump file, ports, outputs, idle
+    // word), shown under the splash window when pSplashParent is given.
+    void StartInstrument(CWnd* pSplashParent);
+    // Drives the output ports from the ready bit and the selected channel; returns the
+    // result of the last instrument call.
+    int UpdateOutputs();
+    int SelectChannel(int nChannel);
+    int SetReadyOutput(BYTE bReady);
+    void SetLandscape();
+    void FreeClipboard();
 
     afx_msg void OnAppAbout();
     afx_msg void OnFileOpen();

@@ -1,7 +1,713 @@
 #include "peltascriptview.h"
+#include "peltascript.h"
+#include "mainfrm.h"
+#include "tracedef.h"
+#include "columnlist.h"
+#include "coupondlg.h"
+#include "serialnumdlg.h"
+#include "controls/simplesplitter.h"
+#include "chart/xgraphlabel.h"
+#include "chart/xgraphaxis.h"
+#include "chart/xgraphdataserie.h"
 
 IMPLEMENT_DYNCREATE(CPeltaView, CView)
 
+BEGIN_MESSAGE_MAP(CPeltaView, CView)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_ERASEBKGND()
+    ON_MESSAGE(WM_PERFORM_TEST, OnPerformTest)
+    ON_MESSAGE(WM_ACCEPT_TRACE, OnAcceptTrace)
+    ON_COMMAND(ID_PERFORM_TEST, OnPerformTestCommand)
+    ON_UPDATE_COMMAND_UI(ID_PERFORM_TEST, OnUpdatePerformTest)
+    ON_UPDATE_COMMAND_UI(ID_LIVE_MODE, OnUpdatePerformTest)
+    ON_COMMAND(ID_LOG_COUPON_DATA, OnLogCouponData)
+    ON_UPDATE_COMMAND_UI(ID_LOG_COUPON_DATA, OnUpdateLogCouponData)
+    ON_COMMAND(ID_AUTO_ADVANCE_NONE, OnAutoAdvanceNone)
+    ON_COMMAND(ID_AUTO_ADVANCE_TEST, OnAutoAdvanceTest)
+    ON_COMMAND(ID_AUTO_ADVANCE_PASS, OnAutoAdvancePass)
+    ON_UPDATE_COMMAND_UI(ID_AUTO_ADVANCE_NONE, OnUpdateAutoAdvanceNone)
+    ON_UPDATE_COMMAND_UI(ID_AUTO_ADVANCE_TEST, OnUpdateAutoAdvanceTest)
+    ON_UPDATE_COMMAND_UI(ID_AUTO_ADVANCE_PASS, OnUpdateAutoAdvancePass)
+    ON_COMMAND(ID_AUTO_LOG, OnAutoLog)
+    ON_UPDATE_COMMAND_UI(ID_AUTO_LOG, OnUpdateAutoLog)
+    ON_COMMAND(ID_SOUNDS, OnSounds)
+    ON_UPDATE_COMMAND_UI(ID_SOUNDS, OnUpdateSounds)
+    ON_COMMAND(ID_SET_NEXT_SERIAL, OnSetNextSerial)
+END_MESSAGE_MAP()
+
+namespace {
+const COLORREF END_OF_PROBE_COLOUR = 0xFF5519;
+const COLORREF PASS_ON_AVERAGE_COLOUR = 0x6464FF;
+const COLORREF NAME_LABEL_COLOUR = 0xC80000;
+const COLORREF VERDICT_PASS = 0x0A7800, VERDICT_FAIL = 0x0000FF, VERDICT_UNTESTED = 0x000000;
+const COLORREF CELL_PASS = 0x0AC80A, CELL_FAIL = 0x0A0AC8, CELL_BACKGROUND = 0xFFFFFF;
+const int PERM_PERFORM_TESTS = 0x8, PERM_LOG_DATA = 0x10, PERM_MODIFY_PREFERENCES = 0x40;
+
+CMainFrame* Frame()
+{
+    return DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
+}
+
+int Units(const ZTrace& t)
+{
+    int u = t.m_criteria.m_nUnits;
+    return (u >= 0 && u < NUM_UNITS) ? u : 0;
+}
+}
+
+CPeltaView::CPeltaView() {}
+
+CPeltaView::~CPeltaView()
+{
+    delete m_pSplitterInner;
+    delete m_pSplitterOuter;
+}
+
+CSettings& CPeltaView::Prefs() const
+{
+    static CSettings defaults;
+    CMainFrame* pFrame = Frame();
+    return pFrame != nullptr ? *(CSettings*)pFrame : defaults;
+}
+
+ZTraceSettings CPeltaView::TraceSettings() const
+{
+    const CSettings& s = Prefs();
+    return ZTraceSettings(s.m_bShowEndOfProbe, s.m_nXOrigin, EndOfProbeOffsets);
+}
+
+void CPeltaView::SetLiveMode(int bOn)
+{
+    if (CMainFrame* pFrame = Frame())
+        pFrame->m_bLiveMode = bOn;
+}
+
+int CPeltaView::DefinitionCount() const
+{
+    int n = 0;
+    for (CTraceDef* p = GetDocument() ? GetDocument()->m_pDefinitions : nullptr; p; p = p->m_pNext)
+        n++;
+    return n;
+}
+
 void CPeltaView::OnDraw(CDC*)
 {
+    // The lists and the chart paint themselves.
+}
+
+BOOL CPeltaView::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+int CPeltaView::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CView::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    m_pSplitterOuter = new CSimpleSplitter(2, SSP_HORZ, 30, 3);
+    m_pSplitterInner = new CSimpleSplitter(2, SSP_VERT, 30, 3);
+    if (!m_pSplitterOuter->Create(this, 0xE900))
+        return -1;
+    const int equal[2] = {10, 10};
+    m_pSplitterInner->SetPaneSizes(equal);
+    if (!m_pSplitterInner->Create(m_pSplitterOuter, 0xE900))
+        return -1;
+    const DWORD listStyle = WS_TABSTOP | WS_GROUP | LVS_REPORT | LVS_SHOWSELALWAYS;
+    m_pSplitterOuter->CreatePane(0, &m_listDefs, listStyle, WS_EX_CLIENTEDGE, WC_LISTVIEW);
+    m_pSplitterOuter->SetPane(1, m_pSplitterInner);
+    m_pSplitterInner->CreatePane(0, &m_chart, WS_CHILD | WS_VISIBLE, WS_EX_CLIENTEDGE, L"XGraph");
+    m_pSplitterInner->CreatePane(1, &m_listCoupons, listStyle, WS_EX_CLIENTEDGE, WC_LISTVIEW);
+    m_listDefs.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    m_listCoupons.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    return 0;
+}
+
+void CPeltaView::OnSize(UINT nType, int cx, int cy)
+{
+    CView::OnSize(nType, cx, cy);
+    if (m_pSplitterOuter != nullptr && m_pSplitterOuter->GetSafeHwnd() != nullptr)
+        m_pSplitterOuter->MoveWindow(0, 0, cx, cy);
+}
+
+void CPeltaView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    if (m_chart.GetSafeHwnd() == nullptr)
+        return;
+    const CSettings& s = Prefs();
+    m_chart.SetCursorFlags(14);
+    m_chart.SetCursorCurve(0);
+    m_chart.SetInteractive(FALSE);
+    m_chart.SetPlotAreaColor(s.m_crBackground);
+    m_chart.SetBackColor(s.m_crBackground);
+    m_chart.SetChartAreaColor(s.m_crBackground);
+    m_chart.SetDoubleBuffer(TRUE);
+    if (CXGraphDataSerie* pCurve = m_chart.GetCurve(0)) {
+        pCurve->SetName(L"Trace");
+        pCurve->SetColor(s.m_crTrace);
+    }
+    CXGraphAxis* pY = m_chart.GetYAxis(0);
+    CXGraphAxis* pX = m_chart.GetXAxis(0);
+    if (pX != nullptr && pY != nullptr) {
+        pY->SetInitialRange(0.0, 100.0);
+        pX->SetRange(-0.5, 10.5, 1.0);
+        pX->SetAutoScale(false);
+        pY->SetAutoScale(false);
+        pY->SetNumberFormat(L"%.2f");
+        for (CXGraphAxis* pAxis : {pX, pY}) {
+            pAxis->SetShowGrid(true);
+            pAxis->SetShowSerieKeys(false);
+            pAxis->SetColor(s.m_crAxis);
+            pAxis->SetTextColor(s.m_crAxis);
+            pAxis->SetGridColor(s.m_crGrid);
+        }
+        pY->SetTitle(L"Ohms");
+        pX->SetTitle(UnitNames[Units(m_trace)]);
+    }
+    m_chart.SetShowLegend(FALSE);
+
+    struct LabelSpec {
+        CXGraphLabel** ppLabel;
+        RECT rc;
+        int nHeight;
+        COLORREF cr;
+    } labels[] = {
+        {&m_pLabelName, {55, 0, 1000, 25}, 22, NAME_LABEL_COLOUR},
+        {&m_pLabelTime, {55, 25, 300, 45}, 18, s.m_crParameters},
+        {&m_pLabelAverage, {55, 45, 300, 65}, 18, s.m_crParameters},
+        {&m_pLabelMinMax, {55, 65, 300, 85}, 18, s.m_crParameters},
+        {&m_pLabelLimits, {55, 85, 300, 105}, 18, s.m_crParameters},
+        {&m_pLabelPositions, {55, 105, 300, 125}, 18, s.m_crParameters},
+        {&m_pLabelDuration, {55, 125, 400, 145}, 18, s.m_crParameters},
+        {&m_pLabelVerdict, {55, 145, 400, 190}, 40, s.m_crTrace},
+    };
+    for (auto& l : labels)
+        *l.ppLabel = m_chart.InsertLabel(CRect(l.rc), l.nHeight, l.cr, CString());
+
+    FillDefinitionList(false);
+    FillCouponList();
+
+    if (CFrameWnd* pFrame = GetParentFrame())
+        pFrame->SetActiveView(this);
+    const int outer[2] = {25, 75}, inner[2] = {70, 30};
+    m_pSplitterOuter->SetPaneSizes(outer);
+    m_pSplitterInner->SetPaneSizes(inner);
+    OnUpdate(nullptr, 0, nullptr);
+}
+
+void CPeltaView::OnUpdate(CView* pSender, LPARAM, CObject*)
+{
+    if (pSender == this || m_chart.GetSafeHwnd() == nullptr)
+        return;
+    const CSettings& s = Prefs();
+    const CCriteria& c = m_trace.m_criteria;
+    const int unit = Units(m_trace);
+    const double f = UnitFactors[unit];
+
+    if (CXGraphDataSerie* pCurve = m_chart.SetCurveData(m_trace.m_pPoints, m_trace.m_nCount, 0, 0, 0, false))
+        pCurve->SetColor(s.m_crTrace);
+    if (c.m_bUserLossComp && m_trace.m_pLossPoints != nullptr && m_trace.m_nLossCount > 0) {
+        if (CXGraphDataSerie* pLoss = m_chart.SetCurveData(m_trace.m_pLossPoints, m_trace.m_nLossCount, 1, 0, 0, false)) {
+            pLoss->SetColor(s.m_crLossComp);
+            pLoss->SetVisible(true);
+        }
+    } else if (m_chart.GetCurveCount() > 1) {
+        m_chart.DeleteCurve(1);
+    }
+
+    CXGraphAxis* pY = m_chart.GetYAxis(0);
+    CXGraphAxis* pX = m_chart.GetXAxis(0);
+    if (pX == nullptr || pY == nullptr)
+        return;
+    double lower = c.m_dTarget - 5.0 * c.m_dOhmsPerDiv;
+    if (lower < 0.0)
+        lower = 0.0;
+    pY->SetRange(lower, lower + 10.0 * c.m_dOhmsPerDiv, c.m_dOhmsPerDiv);
+
+    const double step = UnitTickSteps[unit];
+    pX->SetRange((c.m_dFrom - 0.5) * f, (c.m_dTo + 0.5) * f, step);
+    pX->SetFirstTickValue(c.m_dFrom * f);
+    pX->SetNumberFormat(step < 0.05 ? L" %.3f" : step < 0.1 ? L" %.2f" : L" %.1f");
+    pX->SetColor(s.m_crAxis);
+    pY->SetNumberFormat(L"%.2f");
+
+    while (pX->GetMarkerCount() > 0)
+        pX->DeleteMarker(0);
+    pX->SetMarker(0, f * m_trace.m_dEndOfProbe, END_OF_PROBE_COLOUR, PS_SOLID);
+    if (s.m_bShowCursors) {
+        m_dCursor1 = pX->PointToValue(m_nCursor1Px) / f;
+        m_dCursor2 = pX->PointToValue(m_nCursor2Px) / f;
+        pX->SetMarker(1, f * m_dCursor1, s.m_crCursors, PS_SOLID);
+        pX->GetMarker(1).szValueFmt = L"%5.2f";
+        pX->SetMarker(2, f * m_dCursor2, s.m_crCursors, PS_SOLID);
+        pX->GetMarker(2).szValueFmt = L"%5.2f";
+    }
+
+    pY->SetColor(s.m_crAxis);
+    for (CXGraphAxis* pAxis : {pX, pY}) {
+        pAxis->SetGridColor(s.m_crGrid);
+        pAxis->SetTextColor(s.m_crAxis);
+    }
+    pX->SetTitle(UnitNames[unit]);
+    m_chart.SetPlotAreaColor(s.m_crBackground);
+    m_chart.SetBackColor(s.m_crBackground);
+    m_chart.SetChartAreaColor(s.m_crBackground);
+
+    UpdateResultLabels();
+
+    pX->ClearColorRanges();
+    if (c.m_bPassOnAverage) {
+        pX->SetColorRangeRect(0, f * c.m_dStart, f * c.m_dEnd, c.m_dMin, c.m_dMax, PASS_ON_AVERAGE_COLOUR,
+                              CString(), 6);
+    } else {
+        pX->SetColorRangeRect(0, f * c.m_dStart, f * c.m_dEnd, c.m_dMax, 1000.0, s.m_crCriteriaBox, CString(), 3);
+        pX->SetColorRangeRect(1, f * c.m_dStart, f * c.m_dEnd, 0.0, c.m_dMin, s.m_crCriteriaBox, CString(), 3);
+    }
+
+    if (s.m_bShowCursors) {
+        const double lo = m_dCursor1 < m_dCursor2 ? m_dCursor1 : m_dCursor2;
+        const double hi = m_dCursor1 < m_dCursor2 ? m_dCursor2 : m_dCursor1;
+        m_chart.m_strFooterLeft.Format(L"Prop: %5.2lf ns", (hi - lo) * 0.265);
+        m_chart.m_strFooterCenter.Format(L"Delta: %5.2lf ns", 2 * 0.265 * (hi - lo));
+        m_chart.m_strFooterRight.Format(L"Dist: %5.2lf %s", (hi - lo) * f, UnitAbbrevs[unit]);
+    } else {
+        m_chart.m_strFooterLeft.Empty();
+        m_chart.m_strFooterCenter.Empty();
+        m_chart.m_strFooterRight.Empty();
+    }
+    m_chart.Invalidate();
+}
+
+void CPeltaView::UpdateResultLabels()
+{
+    if (m_pLabelVerdict == nullptr)
+        return;
+    const CSettings& s = Prefs();
+    const CCriteria& c = m_trace.m_criteria;
+    const int unit = Units(m_trace);
+    const double f = UnitFactors[unit];
+    CString text;
+    if (m_trace.m_dAverage == 0.0) {
+        m_pLabelVerdict->SetText(L"Untested");
+        m_pLabelVerdict->SetTextColor(VERDICT_UNTESTED);
+    } else {
+        text.Format(L"%.2lf - %s", m_trace.m_dAverage, m_trace.m_bPass ? L"PASS" : L"FAIL");
+        m_pLabelVerdict->SetText(text);
+        m_pLabelVerdict->SetTextColor(m_trace.m_bPass ? VERDICT_PASS : VERDICT_FAIL);
+    }
+    m_pLabelName->SetText(m_trace.m_strName);
+    m_pLabelTime->SetText(m_trace.m_time.Format(L"%c"));
+    text.Format(L"Avg: %.2lf  StdDev: %.2lf", m_trace.m_dAverage, m_trace.m_dStdDev);
+    m_pLabelAverage->SetText(text);
+    text.Format(L"Min: %.2lf  Max: %.2lf", m_trace.m_dMin, m_trace.m_dMax);
+    m_pLabelMinMax->SetText(text);
+    text.Format(L"Min Limit: %.2lf  Max Limit: %.2lf", c.m_dMin, c.m_dMax);
+    m_pLabelLimits->SetText(text);
+    text.Format(L"Min Pos: %.2lf %s  Max Pos: %.2lf %s", f * c.m_dStart, UnitAbbrevs[unit], f * c.m_dEnd,
+                UnitAbbrevs[unit]);
+    m_pLabelPositions->SetText(text);
+    text.Format(L"%.2lf nano-seconds  Test: %s", (c.m_dEnd - c.m_dStart) * c.m_dSamplesPerInch * 0.003725,
+                (LPCWSTR)c.m_strName);
+    m_pLabelDuration->SetText(text);
+    for (CXGraphLabel* p : {m_pLabelTime, m_pLabelAverage, m_pLabelMinMax, m_pLabelLimits, m_pLabelPositions,
+                            m_pLabelDuration})
+        p->SetTextColor(s.m_crParameters);
+}
+
+static void ResetColumns(CXListCtrl& list, const CColumnList& columns)
+{
+    while (list.DeleteColumn(0)) {
+    }
+    for (int i = 0; i < columns.m_nCount; i++) {
+        int id = columns.m_nIds[i];
+        if (id < 0 || id >= NUM_COLUMNS)
+            continue;
+        list.InsertColumn(i, ColumnTable[id].m_pszTitle, LVCFMT_LEFT, ColumnTable[id].m_nListWidth);
+    }
+}
+
+void CPeltaView::FillDefinitionList(bool bReset)
+{
+    CPeltaDoc* pDoc = GetDocument();
+    if (m_listDefs.GetSafeHwnd() == nullptr || pDoc == nullptr)
+        return;
+    if (bReset) {
+        for (CTraceDef* p = pDoc->m_pDefinitions; p; p = p->m_pNext)
+            p->m_nListRow = 0;
+        m_listDefs.DeleteAllItems();
+    }
+    m_listDefs.DeleteAllItems();
+    ResetColumns(m_listDefs, Prefs().m_definitionColumns);
+    int row = 0;
+    for (CTraceDef* p = pDoc->m_pDefinitions; p; p = p->m_pNext, row++) {
+        m_listDefs.InsertItem(row, p->m_criteria.m_strName);
+        m_listDefs.SetItemData(row, (DWORD_PTR)p);
+        SetDefinitionRow(row, &p->m_trace, p->m_bMeasured != 0);
+        p->m_nListRow = row;
+    }
+    m_listDefs.Invalidate();
+}
+
+void CPeltaView::SetDefinitionRow(int nRow, ZTrace* pTrace, bool bMeasured)
+{
+    const CColumnList& cols = Prefs().m_definitionColumns;
+    CString text;
+    for (int i = 0; i < cols.m_nCount; i++) {
+        int id = cols.m_nIds[i];
+        if (!bMeasured && id == COL_RESULT) {
+            text.Empty();
+        } else {
+            CColumnList::FormatCell(GetDocument(), text, id, pTrace);
+        }
+        COLORREF cr = !bMeasured ? 0 : (pTrace->m_bPass ? CELL_PASS : CELL_FAIL);
+        m_listDefs.SetItemText(nRow, i, text, cr, CELL_BACKGROUND);
+    }
+}
+
+void CPeltaView::RefreshDefinitionRows()
+{
+    for (int row = 0; row < m_listDefs.GetItemCount(); row++) {
+        CTraceDef* p = (CTraceDef*)m_listDefs.GetItemData(row);
+        if (p != nullptr)
+            SetDefinitionRow(row, &p->m_trace, p->m_bMeasured != 0);
+    }
+}
+
+void CPeltaView::FillCouponList()
+{
+    CPeltaDoc* pDoc = GetDocument();
+    if (m_listCoupons.GetSafeHwnd() == nullptr || pDoc == nullptr)
+        return;
+    m_listCoupons.ShowWindow(SW_HIDE);
+    ResetColumns(m_listCoupons, Prefs().m_couponColumns);
+    m_listCoupons.DeleteAllItems();
+    int row = 0;
+    for (CTraceDef* p = pDoc->m_pDefinitions; p; p = p->m_pNext) {
+        if (p->m_nCouponRow < 0)
+            continue;
+        m_listCoupons.InsertItem(row, CString());
+        m_listCoupons.SetItemData(row, (DWORD_PTR)&p->m_couponTrace);
+        SetCouponRow(row, &p->m_couponTrace, 0);
+        p->m_nCouponRow = row++;
+    }
+    pDoc->SortLoggedTraces();
+    for (ZTrace* t = pDoc->m_pTraces; t; t = t->m_pNext, row++) {
+        m_listCoupons.InsertItem(row, CString());
+        m_listCoupons.SetItemData(row, (DWORD_PTR)t);
+        SetCouponRow(row, t, 0);
+    }
+    m_listCoupons.ShowWindow(SW_SHOW);
+}
+
+void CPeltaView::SetCouponRow(int nRow, ZTrace* pTrace, COLORREF)
+{
+    SetCouponRowText(nRow, pTrace);
+}
+
+void CPeltaView::SetCouponRowText(int nRow, ZTrace* pTrace)
+{
+    const CColumnList& cols = Prefs().m_couponColumns;
+    CString text;
+    for (int i = 0; i < cols.m_nCount; i++) {
+        int id = cols.m_nIds[i];
+        CColumnList::FormatCell(GetDocument(), text, id, pTrace);
+        COLORREF cr = id == COL_RESULT ? (pTrace->m_bPass ? CELL_PASS : CELL_FAIL) : 0;
+        m_listCoupons.SetItemText(nRow, i, text, cr, CELL_BACKGROUND);
+    }
+}
+
+CTraceDef* CPeltaView::SelectedDefinition()
+{
+    if (m_listDefs.GetSafeHwnd() == nullptr)
+        return nullptr;
+    int row = m_listDefs.GetNextItem(-1, LVNI_SELECTED);
+    return row < 0 ? nullptr : (CTraceDef*)m_listDefs.GetItemData(row);
+}
+
+// ---------------------------------------------------------------------------------------
+// The test flow
+
+LRESULT CPeltaView::OnPerformTest(WPARAM, LPARAM)
+{
+    if (!(theApp.UserPermissions & PERM_PERFORM_TESTS))
+        return 0;
+    if (m_bDragging)
+        return 0;
+    CTraceDef* pDef = SelectedDefinition();
+    if (pDef == nullptr) {
+        SetLiveMode(0);
+        MessageBox(L"No trace definition has been selected", L"Invalid Criteria", MB_OK);
+        return 1;
+    }
+    CCriteria criteria = pDef->m_criteria;
+    theApp.m_device.SetAggressive(criteria.m_bAggressive);
+    const double spi = criteria.m_dSamplesPerInch;
+    const int first = (int)((criteria.m_dFrom - 0.5) * spi);
+    int count = (int)((criteria.m_dTo - criteria.m_dFrom + 0.5) * spi);
+    // The acquisition buffer holds ACQUISITION_SIZE samples: a window asking for more would
+    // overrun it, so the request is kept within the buffer.
+    if (count > ACQUISITION_SIZE)
+        count = ACQUISITION_SIZE;
+    if (count < 0)
+        count = 0;
+    int deviceFirst = first;
+    if (Prefs().m_nXOrigin == XORIGIN_END_OF_PROBE && criteria.m_nChannel >= 0 && criteria.m_nChannel < 9)
+        deviceFirst += EndOfProbeOffsets[criteria.m_nChannel];
+
+    int result = theApp.m_device.PerformTest(criteria.m_nChannel, deviceFirst, count, theApp.m_dAcquisition, nullptr);
+    if (result != 0) {
+        SetLiveMode(0);
+        if (result == 1) {
+            theApp.m_bNotResponding = 1;
+            MessageBox(L"The TDR hardware is not responding", L"TDR not ready", MB_OK);
+        }
+        return result;
+    }
+    m_trace.SetData(&criteria, theApp.m_dAcquisition, count, first, TraceSettings());
+    pDef->m_trace = m_trace;
+    pDef->m_bMeasured = 1;
+    CMainFrame* pFrame = Frame();
+    if (Prefs().m_bSounds && !(pFrame != nullptr && pFrame->m_bLiveMode))
+        ::MessageBeep(m_trace.m_bPass ? MB_ICONINFORMATION : MB_ICONHAND);
+    OnUpdate(nullptr, 0, nullptr);
+    GetDocument()->SetModifiedFlag();
+    return 0;
+}
+
+LRESULT CPeltaView::OnAcceptTrace(WPARAM, LPARAM)
+{
+    if (!(theApp.UserPermissions & PERM_LOG_DATA))
+        return 0;
+    CTraceDef* pDef = SelectedDefinition();
+    if (pDef == nullptr || !pDef->m_bMeasured)
+        return 0;
+    CPeltaDoc* pDoc = GetDocument();
+    pDef->m_trace = m_trace;
+    m_listDefs.Invalidate();
+
+    int couponRow = pDef->m_nCouponRow;
+    if (couponRow >= 0) {
+        pDef->m_couponTrace = m_trace;
+    } else {
+        couponRow = 0;
+        for (CTraceDef* p = pDoc->m_pDefinitions; p && p != pDef; p = p->m_pNext)
+            if (p->m_nCouponRow >= 0)
+                couponRow++;
+        pDef->m_couponTrace = m_trace;
+        m_listCoupons.InsertItem(couponRow, CString());
+        m_listCoupons.SetItemData(couponRow, (DWORD_PTR)&pDef->m_couponTrace);
+        pDef->m_nCouponRow = couponRow;
+    }
+    pDef->m_couponTrace.m_strSerial = L"Current Coupon";
+    pDef->m_couponTrace.m_strName = pDef->m_couponTrace.m_criteria.m_strName;
+    SetCouponRow(couponRow, &pDef->m_couponTrace, 0);
+    SetDefinitionRow(pDef->m_nListRow, &pDef->m_trace, pDef->m_bMeasured != 0);
+
+    int n = 0;
+    for (CTraceDef* p = pDoc->m_pDefinitions; p; p = p->m_pNext)
+        if (p->m_nCouponRow >= 0)
+            p->m_nCouponRow = n++;
+
+    const CSettings& s = Prefs();
+    if (s.m_nAutoAdvance != 0) {
+        CMainFrame* pFrame = Frame();
+        const bool live = pFrame != nullptr && pFrame->m_bLiveMode;
+        if (!live) {
+            OnUpdate(nullptr, 0, nullptr);
+            UpdateWindow();
+        }
+        if (s.m_nAutoAdvance == 1 || pDef->m_couponTrace.m_bPass) {
+            CTraceDef* pNext = pDef->m_pNext;
+            if (s.m_bAutoLog && pNext == nullptr) {
+                LogCouponData();
+            } else if (pNext != nullptr) {
+                m_listDefs.ClearSelection();
+                m_trace = pNext->m_trace;
+                m_trace.SetDefault(TraceSettings());
+                m_trace.m_criteria = pNext->m_criteria;
+                m_listDefs.SetCurSel(pNext->m_nListRow);
+                theApp.SelectChannel(pNext->m_criteria.m_nChannel);
+            }
+            OnUpdate(nullptr, 0, nullptr);
+        }
+    }
+    pDoc->SetModifiedFlag();
+    return 0;
+}
+
+void CPeltaView::IncrementSerialNumber(CString& serial)
+{
+    int last = -1;
+    for (int i = serial.GetLength() - 1; i >= 0; i--)
+        if (serial[i] >= L'0' && serial[i] <= L'9') {
+            last = i;
+            break;
+        }
+    if (last < 0) {
+        serial += L"1";
+        return;
+    }
+    int start = last;
+    while (start > 0 && serial[start - 1] >= L'0' && serial[start - 1] <= L'9')
+        start--;
+    const int len = last - start + 1;
+    CString prefix = serial.Left(start), suffix = serial.Mid(last + 1);
+    // The run is counted in 64 bits so that a long run of nines still carries into a
+    // longer run instead of wrapping round to a negative number.
+    long long n = 0;
+    for (int i = start; i <= last; i++)
+        n = n * 10 + (serial[i] - L'0');
+    n++;
+    CString format, run;
+    format.Format(L"%%0%dlld", len);
+    run.Format(format, n);
+    serial = prefix + run + suffix;
+}
+
+void CPeltaView::LogCouponData()
+{
+    CPeltaDoc* pDoc = GetDocument();
+    if (pDoc == nullptr || pDoc->m_pDefinitions == nullptr)
+        return;
+    int passed = 0, failed = 0, untested = 0;
+    for (CTraceDef* p = pDoc->m_pDefinitions; p; p = p->m_pNext) {
+        if (!p->m_bMeasured)
+            untested++;
+        else if (p->m_trace.m_bPass)
+            passed++;
+        else
+            failed++;
+    }
+    const BYTE couponPass = (failed == 0 && untested == 0) ? 1 : 0;
+
+    CCouponDlg dlg(this);
+    dlg.m_strDate = CTime::GetCurrentTime().Format(L"%c");
+    dlg.m_strOperator = pDoc->m_strLastOperator;
+    dlg.m_strLine1.Format(L"%d traces PASSSED", passed);
+    dlg.m_strLine2.Format(L"%d traces FAILED", failed);
+    dlg.m_strLine3.Format(L"%d traces UNTESTED", untested);
+    dlg.m_strSerial = pDoc->m_strNextSerial;
+    if (pDoc->m_bSerialSetByHand)
+        pDoc->m_bSerialSetByHand = 0;
+    else
+        IncrementSerialNumber(dlg.m_strSerial);
+    if (!Prefs().m_bAutoLog && dlg.DoModal() != IDOK)
+        return;
+    pDoc->m_strLastOperator = dlg.m_strOperator;
+    pDoc->m_strNextSerial = dlg.m_strSerial;
+
+    m_listDefs.ClearSelection();
+    for (CTraceDef* p = pDoc->m_pDefinitions; p; p = p->m_pNext) {
+        if (p->m_nCouponRow >= 0) {
+            for (int row = m_listCoupons.GetItemCount() - 1; row >= 0; row--)
+                if (m_listCoupons.GetItemData(row) == (DWORD_PTR)&p->m_couponTrace)
+                    m_listCoupons.DeleteItem(row);
+        }
+        p->m_nCouponRow = -1;
+    }
+    CTraceDef* pFirst = pDoc->m_pDefinitions;
+    m_listDefs.SetCurSel(pFirst->m_nListRow);
+    m_trace = pFirst->m_trace;
+    m_trace.SetDefault(TraceSettings());
+    theApp.SelectChannel(pFirst->m_criteria.m_nChannel);
+    pDoc->UpdateAllViews(nullptr);
+
+    const CTime now = CTime::GetCurrentTime();
+    for (CTraceDef* p = pDoc->m_pDefinitions; p; p = p->m_pNext) {
+        ZTrace* t = new ZTrace(p->m_couponTrace);
+        t->m_bCouponPass = couponPass;
+        t->m_nCouponID = pDoc->m_nNextCouponID;
+        t->m_strOperator = dlg.m_strOperator;
+        t->m_strSerial = dlg.m_strSerial;
+        t->m_strDate = dlg.m_strDate;
+        t->m_time = now;
+        t->m_strName = p->m_criteria.m_strName;
+        if (!p->m_bMeasured) {
+            t->m_dAverage = 0.0;
+            t->m_strName += L" - Unmeasured";
+        }
+        pDoc->AppendTrace(t);
+        p->m_bMeasured = 0;
+        p->m_trace.SetDefault(TraceSettings());
+        SetDefinitionRow(p->m_nListRow, &p->m_trace, false);
+    }
+    pDoc->m_nNextCouponID++;
+    FillCouponList();
+    Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands
+
+void CPeltaView::OnPerformTestCommand()
+{
+    OnPerformTest(0, 0);
+}
+
+void CPeltaView::OnLogCouponData()
+{
+    LogCouponData();
+    OnUpdate(nullptr, 0, nullptr);
+}
+
+void CPeltaView::OnUpdatePerformTest(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable((theApp.UserPermissions & PERM_PERFORM_TESTS) && theApp.m_bTdrReady);
+}
+
+void CPeltaView::OnUpdateLogCouponData(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable((theApp.UserPermissions & PERM_LOG_DATA) && theApp.m_bTdrReady);
+}
+
+void CPeltaView::OnAutoAdvanceNone() { Prefs().m_nAutoAdvance = 0; }
+void CPeltaView::OnAutoAdvanceTest() { Prefs().m_nAutoAdvance = 1; }
+void CPeltaView::OnAutoAdvancePass() { Prefs().m_nAutoAdvance = 2; }
+
+void CPeltaView::OnUpdateAutoAdvanceNone(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable((theApp.UserPermissions & PERM_MODIFY_PREFERENCES) != 0);
+    pCmdUI->SetCheck(Prefs().m_nAutoAdvance == 0);
+}
+
+void CPeltaView::OnUpdateAutoAdvanceTest(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable((theApp.UserPermissions & PERM_MODIFY_PREFERENCES) != 0);
+    pCmdUI->SetCheck(Prefs().m_nAutoAdvance == 1);
+}
+
+void CPeltaView::OnUpdateAutoAdvancePass(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable((theApp.UserPermissions & PERM_MODIFY_PREFERENCES) != 0);
+    pCmdUI->SetCheck(Prefs().m_nAutoAdvance == 2);
+}
+
+void CPeltaView::OnAutoLog() { Prefs().m_bAutoLog = !Prefs().m_bAutoLog; }
+
+void CPeltaView::OnUpdateAutoLog(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable((theApp.UserPermissions & PERM_MODIFY_PREFERENCES) != 0);
+    pCmdUI->SetCheck(Prefs().m_bAutoLog != 0);
+}
+
+void CPeltaView::OnSounds() { Prefs().m_bSounds = !Prefs().m_bSounds; }
+
+void CPeltaView::OnUpdateSounds(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable((theApp.UserPermissions & PERM_MODIFY_PREFERENCES) != 0);
+    pCmdUI->SetCheck(Prefs().m_bSounds != 0);
+}
+
+void CPeltaView::OnSetNextSerial()
+{
+    CPeltaDoc* pDoc = GetDocument();
+    CSerialNumDlg dlg(this);
+    dlg.m_strSerial = pDoc->m_strNextSerial;
+    if (!pDoc->m_bSerialSetByHand)
+        IncrementSerialNumber(dlg.m_strSerial);
+    if (dlg.DoModal() == IDOK) {
+        pDoc->m_strNextSerial = dlg.m_strSerial;
+        pDoc->m_bSerialSetByHand = 1;
+    }
 }

@@ -7,3 +7,4 @@
 #include "chart_ids.h"
 #include "documents_ids.h"
 #include "reports_ids.h"
+#include "mainroad_ids.h"
