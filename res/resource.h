@@ -6,3 +6,4 @@
 #include "mainframe_ids.h"
 #include "chart_ids.h"
 #include "documents_ids.h"
+#include "caldlg_ids.h"
