@@ -41,8 +41,10 @@ BOOL CDiagnosticDlg::OnInitDialog()
     CDialog::OnInitDialog();
     CreateInstrumentChart(this, m_graph, IDC_DIAG_TRACE_GROUP, IDC_DIAG_CHART);
     // The chart takes no empty curve: both start from zero points.
-    CXGraphDataSerie* curve = m_graph.SetCurveData(m_trace.m_pPoints, m_trace.m_nCount, 0, 0, 0, false);
+    m_graph.SetCurveData(m_trace.m_pPoints, m_trace.m_nCount, 0, 0, 0, false);
     m_graph.SetCurveData(m_points, RECORD_POINTS, 1, 0, 1, false);
+    // Adding a curve may move the others: curve 0 is looked up only now.
+    CXGraphDataSerie* curve = m_graph.GetCurve(0);
     if (curve) {
         curve->SetName(L"Trace");
         curve->SetColor(0xC87828);
