@@ -8,3 +8,4 @@
 #include "documents_ids.h"
 #include "reports_ids.h"
 #include "mainroad_ids.h"
+#include "caldlg_ids.h"

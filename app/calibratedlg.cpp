@@ -1,0 +1,261 @@
+#include "calibratedlg.h"
+#include "criteria.h"
+#include "waitdlg.h"
+#include "resource.h"
+#include "chart/xgraphaxis.h"
+#include "chart/xgraphdataserie.h"
+#include "instrument/tdrrecords.h"
+#include <cmath>
+
+namespace {
+
+const int kChannelsShown[] = {0, 1, 2, 6};
+
+CString ConstantText(const CCalibration& cal)
+{
+    CString s;
+    s.Format(L"%.2f %.2f", cal.incidentLevel, cal.Z0);
+    return s;
+}
+
+}  // namespace
+
+void CreateInstrumentChart(CDialog* pHost, CXGraph& graph, int nGroupId, int nChartId)
+{
+    CRect r;
+    pHost->GetDlgItem(nGroupId)->GetWindowRect(&r);
+    pHost->ScreenToClient(&r);
+    r.left += 3;
+    r.top += 11;
+    r.right -= 3;
+    r.bottom -= 3;
+    graph.Create(L"XGraph", L"", WS_CHILD | WS_VISIBLE, r, pHost, nChartId);
+    graph.SetCursorFlags(14);
+    graph.SetCursorCurve(0);
+    graph.SetInteractive(false);
+    // Disabled, the chart leaves the mouse to the dialog.
+    graph.EnableWindow(FALSE);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    graph.SetPlotAreaColor(face);
+    graph.SetBackColor(face);
+    graph.SetChartAreaColor(face);
+    graph.SetDoubleBuffer(false);
+}
+
+BEGIN_MESSAGE_MAP(CCalibrateDlg, CDialog)
+    ON_BN_CLICKED(IDC_CAL_VERIFY, OnVerify)
+    ON_BN_CLICKED(IDC_CAL_CALIBRATE, OnCalibrate)
+    ON_BN_CLICKED(IDC_CAL_EOC, OnEoc)
+    ON_BN_CLICKED(IDC_CAL_RESET, OnReset)
+    ON_CBN_SELCHANGE(IDC_CAL_CHANNEL, OnSelChangeChannel)
+END_MESSAGE_MAP()
+
+CCalibrateDlg::CCalibrateDlg(const CTdrDialogContext& ctx, CWnd* pParent)
+    : CDialog(IDD, pParent), m_ctx(ctx)
+{
+    for (int c = 0; c < CHANNELS; ++c)
+        m_pCal[c] = new CCalibration(c);
+}
+
+CCalibrateDlg::~CCalibrateDlg()
+{
+    for (CCalibration* p : m_pCal)
+        delete p;
+}
+
+void CCalibrateDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_CAL_KNOWN_IMPEDANCE, m_dKnownImpedance);
+    DDX_Text(pDX, IDC_CAL_CONSTANT, m_strCalConstant);
+    DDX_Text(pDX, IDC_CAL_SECOND_TEXT, m_strSecond);
+    DDX_Text(pDX, IDC_CAL_AIRLINE_LENGTH, m_dAirlineLength);
+    DDX_Text(pDX, IDC_CAL_MEASURED, m_strMeasured);
+    DDX_Text(pDX, IDC_CAL_OPERATOR, m_strOperator);
+    DDX_Text(pDX, IDC_CAL_CURRENT, m_strCurrent);
+    DDX_Control(pDX, IDC_CAL_CHANNEL, m_cbChannel);
+}
+
+BOOL CCalibrateDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (!m_ctx.characterizeMode)
+        GetDlgItem(IDC_CAL_RESET)->ShowWindow(SW_HIDE);
+
+    CreateInstrumentChart(this, m_graph, IDC_CAL_TRACE_GROUP, IDC_CAL_CHART);
+    // The chart takes no empty curve: curve 0 starts as the display trace's zero points.
+    CXGraphDataSerie* curve = m_graph.SetCurveData(m_trace.m_pPoints, m_trace.m_nCount, 0, 0, 0, false);
+    if (curve) {
+        curve->SetName(L"Trace");
+        curve->SetColor(0xC87828);
+    }
+    CXGraphAxis* x = m_graph.GetXAxis(0);
+    CXGraphAxis* y = m_graph.GetYAxis(0);
+    y->SetInitialRange(0, 100);
+    x->SetFirstTickValue(0);
+    x->SetShowGrid(true);
+    y->SetShowGrid(true);
+    x->SetShowSerieKeys(false);
+    y->SetShowSerieKeys(false);
+    y->SetTitle(L"Ohms");
+    x->SetTitle(L"Inches");
+    m_graph.SetShowLegend(false);
+
+    ShowConstant();
+    m_strMeasured = L"";
+    m_dAirlineLength = 4.0;
+    UpdateData(FALSE);
+
+    GetDlgItem(IDC_CAL_EOC)->ShowWindow(SW_SHOW);
+    if (m_ctx.characterizeMode) {
+        GetDlgItem(IDC_CAL_RESET)->ShowWindow(SW_SHOW);
+        GetDlgItem(IDC_CAL_EOC)->ShowWindow(SW_SHOW);
+    }
+
+    for (int c : kChannelsShown) {
+        int i = m_cbChannel.AddString(ChannelNames[c]);
+        m_cbChannel.SetItemData(i, (DWORD_PTR)c);
+        if (c == m_nChannel)
+            m_cbChannel.SetCurSel(i);
+    }
+    m_ctx.SelectChannel(m_nChannel);
+    return TRUE;
+}
+
+void CCalibrateDlg::ShowConstant()
+{
+    m_strCalConstant = ConstantText(*m_pCal[m_nChannel]);
+}
+
+// The airline's samples from the length in the control: refused (with a message) when there
+// would be no samples past the 150 at its start, or more than the buffer holds.
+bool CCalibrateDlg::AirlineSamples(int& n)
+{
+    const double len = m_dAirlineLength;
+    if (!std::isfinite(len) || len * 75.0 <= 151.0 || len > MAX_AIRLINE_INCHES) {
+        MessageBox(L"Enter an airline length above 2 inches and no more than 104 inches",
+                   L"Invalid Airline Length", MB_OK);
+        return false;
+    }
+    n = (int)(len * 75.0);
+    return true;
+}
+
+void CCalibrateDlg::ShowTrace(const double* values, int n)
+{
+    CCriteria criteria;
+    m_trace.SetData(&criteria, values, n, 0, ZTraceSettings());
+    m_graph.SetCurveData(m_trace.m_pPoints, n, 0, 0, 0, false);
+    m_graph.GetXAxis(0)->SetInitialRange(0, m_dAirlineLength);
+    m_graph.GetYAxis(0)->SetInitialRange(0, m_ctx.pAcquisition[225] > 85 ? 200 : 100);
+    m_graph.Invalidate();
+    m_graph.UpdateWindow();
+}
+
+void CCalibrateDlg::OnVerify()
+{
+    if (!UpdateData(TRUE))
+        return;
+    int n = 0;
+    if (!AirlineSamples(n))
+        return;
+    double* buf = m_ctx.pAcquisition;
+    const int r = m_ctx.pDevice->PerformTest(m_nChannel, 0, n, buf, m_pCal[m_nChannel]);
+    if (r == TDR_NOT_RESPONDING) {
+        ShowTdrNotReady(this, m_ctx);
+        return;
+    }
+    if (r != TDR_OK)
+        return;
+    ShowTrace(buf, n);
+    double sum = 0.0;
+    for (int i = 150; i < n; ++i)
+        sum += buf[i];
+    m_strMeasured.Format(L"%.2f Ohms", sum / (n - 150));
+    UpdateData(FALSE);
+}
+
+void CCalibrateDlg::OnCalibrate()
+{
+    if (!UpdateData(TRUE))
+        return;
+    if (m_dKnownImpedance == 0)
+        return;
+    if (!std::isfinite(m_dKnownImpedance) || m_dKnownImpedance < 0) {
+        MessageBox(L"Enter the airline's known impedance in ohms, above 0",
+                   L"Invalid Known Impedance", MB_OK);
+        return;
+    }
+    int n = 0;
+    if (!AirlineSamples(n))
+        return;
+    double* buf = m_ctx.pAcquisition;
+    const double result =
+        m_ctx.pDevice->Calibrate(*m_pCal[m_nChannel], m_dKnownImpedance, 150, n - 150, 150, buf);
+    if (result < 0) {
+        ShowTdrNotReady(this, m_ctx);
+        return;
+    }
+    // The copy starts 150 samples before the end of the cable.
+    ShowTrace(buf + 150, n);
+    m_strMeasured.Format(L"%.2f Ohms", result);
+    ShowConstant();
+    UpdateData(FALSE);
+}
+
+void CCalibrateDlg::OnEoc()
+{
+    CString text;
+    text.Format(L"Ensure that all airlines or probes are disconnected from the %s cable",
+                ChannelNames[m_nChannel]);
+    MessageBox(text, L"Characterizing Cable", MB_OK);
+    CWaitDlg wait(this);
+    wait.Create(CWaitDlg::IDD, this);
+    wait.ShowWindow(SW_SHOW);
+    wait.UpdateWindow();
+    int count = 0;
+    m_ctx.pDevice->CaptureEOC(m_nChannel, nullptr, count, m_ctx.characterizeMode != 0);
+    wait.DestroyWindow();
+}
+
+void CCalibrateDlg::OnReset()
+{
+    CCalibration& cal = *m_pCal[m_nChannel];
+    if (m_ctx.characterizeMode || !m_ctx.pDevice->LoadFactoryCalibration(cal)) {
+        const bool diff = m_nChannel >= 6;
+        cal.Z0 = diff ? 88.0 : 50.0;
+        if (m_ctx.characterizeMode)
+            cal.incidentLevel = diff ? 22200.0 : 25000.0;
+    }
+    ShowConstant();
+    UpdateData(FALSE);
+}
+
+void CCalibrateDlg::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    const CString oldBy = CalibratedBy, oldDate = CalibrationDate;
+    CalibratedBy = m_strOperator;
+    CalibrationDate = CTime::GetCurrentTime().Format(L"%B %d, %Y %X");
+    if (m_ctx.pDevice->SaveCalibration(*m_pCal[m_nChannel], m_ctx.characterizeMode != 0) != 0) {
+        // Nothing was stored: keep the dialog open so the calibration is not lost.
+        CalibratedBy = oldBy;
+        CalibrationDate = oldDate;
+        MessageBox(L"The calibration could not be saved in the TDR", L"Memory Failure", MB_OK);
+        return;
+    }
+    EndDialog(IDOK);
+}
+
+void CCalibrateDlg::OnSelChangeChannel()
+{
+    const int i = m_cbChannel.GetCurSel();
+    if (i == CB_ERR)
+        return;
+    UpdateData(TRUE);
+    m_nChannel = (int)m_cbChannel.GetItemData(i);
+    ShowConstant();
+    UpdateData(FALSE);
+    m_ctx.SelectChannel(m_nChannel);
+}

@@ -1,0 +1,56 @@
+// The calibration dialog: verify, calibrate against airlines of known impedance, capture the
+// end of the cable, reset and save one channel's calibration, with the trace on a chart.
+#pragma once
+#include "afxwin.h"
+#include "chart/xgraph.h"
+#include "trace.h"
+#include "tdrdialogcontext.h"
+#include "instrument/calibration.h"
+
+class CCalibrateDlg : public CDialog {
+public:
+    enum { IDD = 315, CHANNELS = 9 };
+    explicit CCalibrateDlg(const CTdrDialogContext& ctx, CWnd* pParent = nullptr);
+    ~CCalibrateDlg() override;
+
+    CString m_strCalConstant;     // "%.2f %.2f": incident level, Z0
+    CString m_strSecond;
+    CString m_strMeasured;        // "%.2f Ohms"
+    CString m_strOperator;
+    CString m_strCurrent;
+    CXGraph m_graph;
+    ZTrace m_trace;
+    double m_dKnownImpedance = 0.0;
+    double m_dAirlineLength = 0.0;  // inches
+    int m_nChannel = 0;
+    CCalibration* m_pCal[CHANNELS];
+    CComboBox m_cbChannel;
+
+    const CCalibration& Calibration(int channel) const { return *m_pCal[channel]; }
+
+    // Longest airline whose samples (and the 150 before and after them) fit the buffer.
+    static constexpr double MAX_AIRLINE_INCHES = 104.0;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;  // Save
+
+    afx_msg void OnVerify();
+    afx_msg void OnCalibrate();
+    afx_msg void OnEoc();
+    afx_msg void OnReset();
+    afx_msg void OnSelChangeChannel();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool AirlineSamples(int& n);
+    void ShowTrace(const double* values, int n);
+    void ShowConstant();
+
+    CTdrDialogContext m_ctx;
+};
+
+// Creates a host's chart over its "Trace" group box and gives it the settings both
+// instrument dialogs share (no interaction, no legend, button-face colours).
+void CreateInstrumentChart(CDialog* pHost, CXGraph& graph, int nGroupId, int nChartId);

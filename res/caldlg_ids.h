@@ -1,0 +1,40 @@
+// Dialogs and controls of the calibration and instrument service dialogs.
+#pragma once
+
+#define IDD_CALIBRATE_DLG 315
+#define IDD_WAIT_DLG 351
+#define IDD_CHANNEL_DLG 357
+#define IDD_CALRESET_DLG 358
+#define IDD_DIAGNOSTIC_DLG 359
+
+// Calibration
+#define IDC_CAL_KNOWN_IMPEDANCE 6079
+#define IDC_CAL_CONSTANT 1032
+#define IDC_CAL_SECOND_TEXT 1033
+#define IDC_CAL_AIRLINE_LENGTH 1031
+#define IDC_CAL_MEASURED 1035
+#define IDC_CAL_OPERATOR 6093
+#define IDC_CAL_CURRENT 1030
+#define IDC_CAL_CHANNEL 1086
+#define IDC_CAL_VERIFY 1001
+#define IDC_CAL_CALIBRATE 6002
+#define IDC_CAL_EOC 6004
+#define IDC_CAL_RESET 6036
+#define IDC_CAL_TRACE_GROUP 6000
+#define IDC_CAL_CHART 1002
+#define IDC_WAIT_TEXT 1040
+
+// Diagnostics
+#define IDC_DIAG_POSITION 6061
+#define IDC_DIAG_RAW_VALUE 1104
+#define IDC_DIAG_IMPEDANCE 6079
+#define IDC_DIAG_CHANNEL 1086
+#define IDC_DIAG_GO 1001
+#define IDC_DIAG_TRACE_GROUP 6000
+#define IDC_DIAG_CHART 1002
+
+// Reset Calibration and Select Channel
+#define IDC_CALRESET_CHANNEL 1086
+#define IDC_CALRESET_CONSTANTS 1032
+#define IDC_CALRESET_RESET 6036
+#define IDC_CHANNEL_COMBO 1086

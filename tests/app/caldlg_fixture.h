@@ -1,0 +1,84 @@
+// The instrument dialogs against a simulated instrument: a configured instrument of one type,
+// the application's buffer, flag and channel routing stood in by the fixture.
+#pragma once
+#include "instrument/iomodule_simfixture.h"
+#include "documents/dialogdriver.h"
+#include "app/tdrdialogcontext.h"
+#include "app/criteria.h"
+#include "resource.h"
+#include <string>
+#include <vector>
+
+class InstrumentDialogTest : public IoModuleSimTest {
+protected:
+    // A running instrument of the type whose channels carry the modelled probe cable.
+    CSimTdrInstrument& Start(int type)
+    {
+        CSimTdrInstrument& s = Reset(type);
+        sim = &s;
+        device.reset(new CTdrDevice);
+        EXPECT_EQ(0, device->Initialize());
+        for (int c = 0; c < TDR_CHANNELS; ++c) {
+            TdrChannels[c].eocIndex = s.CableEndIndex();
+            TdrChannels[c].Z0 = CSimTdrInstrument::ReferenceImpedance(c);
+            TdrChannels[c].incidentLevel = type == 2 ? 12500.0 : (c >= 6 ? 21000.0 : 25000.0);
+        }
+        return s;
+    }
+    // An airline of impedance z right at the end of the probe cable.
+    void Airline(int channel, double z)
+    {
+        SimCoupon c;
+        c.probeSamples = 0;
+        c.sections.push_back({3000, z});
+        sim->SetCoupon(channel, c);
+    }
+    CTdrDialogContext Context(BYTE characterize = 0)
+    {
+        CTdrDialogContext ctx;
+        ctx.pDevice = device.get();
+        ctx.pAcquisition = acquisition.data();
+        ctx.pNotResponding = &notResponding;
+        ctx.selectChannel = [this](int c) { selected.push_back(c); };
+        ctx.characterizeMode = characterize;
+        return ctx;
+    }
+    void TearDown() override
+    {
+        device.reset();
+        IoModuleSimTest::TearDown();
+    }
+
+    static void SelectCombo(HWND h, int id, const wchar_t* text)
+    {
+        int i = (int)::SendDlgItemMessageW(h, id, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)text);
+        ::SendDlgItemMessageW(h, id, CB_SETCURSEL, i, 0);
+        ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)::GetDlgItem(h, id));
+    }
+    static std::vector<std::wstring> ComboItems(HWND h, int id)
+    {
+        std::vector<std::wstring> v;
+        int n = (int)::SendDlgItemMessageW(h, id, CB_GETCOUNT, 0, 0);
+        for (int i = 0; i < n; ++i) {
+            wchar_t buf[128] = {};
+            ::SendDlgItemMessageW(h, id, CB_GETLBTEXT, i, (LPARAM)buf);
+            v.push_back(buf);
+        }
+        return v;
+    }
+    static std::wstring ComboSelection(HWND h, int id)
+    {
+        int i = (int)::SendDlgItemMessageW(h, id, CB_GETCURSEL, 0, 0);
+        wchar_t buf[128] = {};
+        if (i >= 0)
+            ::SendDlgItemMessageW(h, id, CB_GETLBTEXT, i, (LPARAM)buf);
+        return buf;
+    }
+    static bool Visible(HWND h, int id) { return (::GetWindowLongW(::GetDlgItem(h, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+
+    CSimTdrInstrument* sim = nullptr;
+    std::unique_ptr<CTdrDevice> device;
+    std::vector<double> acquisition = std::vector<double>(CTdrDialogContext::ACQUISITION_SIZE, 0.0);
+    int notResponding = 0;
+    std::vector<int> selected;
+};

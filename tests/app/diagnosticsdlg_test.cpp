@@ -1,0 +1,103 @@
+#include "caldlg_fixture.h"
+#include "app/diagnosticdlg.h"
+#include "app/calresetdlg.h"
+#include "app/channeldlg.h"
+#include "chart/xgraphdataserie.h"
+#include <cmath>
+
+using D = DialogDriver;
+
+namespace {
+using DiagnosticsDialog = InstrumentDialogTest;
+using CalResetDialog = InstrumentDialogTest;
+using ChannelDialog = InstrumentDialogTest;
+const std::vector<std::wstring> kFourChannels = {L"Single - 1", L"Single - 2", L"Single - 3", L"Differential - A"};
+}  // namespace
+
+TEST_F(DiagnosticsDialog, GoPlotsTheTraceAndTheWholeRecordAndReadsItUnderTheMouse)
+{
+    Start(1);
+    Airline(0, 50.0);
+    const int e = TdrChannels[0].eocIndex;
+    CDiagnosticDlg dlg(Context());
+    D drv;
+    drv.Then([&](HWND h) {
+        EXPECT_EQ(D::Caption(h), L"Diagnostics");
+        EXPECT_EQ(D::Text(h, IDOK), L"Close");
+        EXPECT_EQ(D::Text(h, IDC_DIAG_GO), L"Go");
+        EXPECT_EQ(D::ClassOf(h, IDC_DIAG_CHART), L"XGraph");
+        for (const wchar_t* label : {L"Position:", L"Raw Value:", L"Impedance:", L"Channel:", L"Trace"})
+            EXPECT_TRUE(D::HasChildText(h, label)) << label;
+        EXPECT_EQ(ComboItems(h, IDC_DIAG_CHANNEL), kFourChannels);
+        EXPECT_EQ(ComboSelection(h, IDC_DIAG_CHANNEL), L"Single - 1");
+
+        D::Click(h, IDC_DIAG_GO);
+        ASSERT_EQ(dlg.m_graph.GetCurveCount(), 2);
+        EXPECT_EQ(dlg.m_graph.GetCurve(0)->GetCount(), 900);
+        EXPECT_EQ(dlg.m_graph.GetCurve(1)->GetCount(), 8000);
+        for (int i : {0, e, 7999}) {
+            EXPECT_DOUBLE_EQ(dlg.m_points[i].x, (i - e) / 76.0) << i;
+            EXPECT_EQ(dlg.m_points[i].y, RawCopy[i]) << i;
+        }
+        // Left of the first raw point reads sample 0, right of the last reads 7999.
+        const struct { double x; int sample; } reads[] = {
+            {dlg.m_points[0].x - 5, 0}, {dlg.m_points[0].x + 100.0 / 75 + 1e-9, 100},
+            {dlg.m_points[7999].x + 50, 7999}};
+        for (auto& r : reads) {
+            dlg.ReadOut(r.x);
+            EXPECT_DOUBLE_EQ(dlg.m_dPosition, r.x);
+            EXPECT_EQ(dlg.m_dRawValue, RawSamples[r.sample]) << r.sample;
+        }
+        // A real mouse move over the dialog fills the read-out.
+        D::SetText(h, IDC_DIAG_POSITION, L"");
+        ::SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(200, 200));
+        EXPECT_NE(D::Text(h, IDC_DIAG_POSITION), L"");
+        D::Click(h, IDOK);
+    });
+    dlg.DoModal();
+    EXPECT_TRUE(drv.boxes.empty());
+    EXPECT_EQ(selected, std::vector<int>{0});
+}
+
+TEST_F(DiagnosticsDialog, FailuresLeaveTheChartAndOnlyNotRespondingIsShown)
+{
+    // A type-1 instrument does not serve channel 3 ("Single - 3"): nothing drawn, no message.
+    Start(1);
+    CDiagnosticDlg dlg(Context());
+    D drv;
+    drv.Then([&](HWND h) {
+        SelectCombo(h, IDC_DIAG_CHANNEL, L"Single - 3");
+        D::Click(h, IDC_DIAG_GO);
+        EXPECT_EQ(dlg.m_graph.GetCurve(1)->GetCount(), 8000);
+        EXPECT_EQ(dlg.m_points[0].x, 0.0);  // untouched
+        EXPECT_TRUE(drv.boxes.empty());
+        sim->Unplug();
+        D::Click(h, IDC_DIAG_GO);
+        D::Click(h, IDOK);
+    });
+    dlg.DoModal();
+    ASSERT_EQ(drv.boxes.size(), 1u);
+    EXPECT_EQ(drv.boxes[0].caption, L"TDR not ready");
+    EXPECT_EQ(notResponding, 1);
+    EXPECT_EQ(selected, (std::vector<int>{0, 2}));
+}
+
+
+TEST_F(ChannelDialog, OffersAllNineChannelsAndChangesTheChoiceOnlyOnOk)
+{
+    for (int ok : {0, 1}) {
+        CChannelDlg dlg;
+        dlg.m_nChannel = 4;
+        D drv;
+        drv.Then([&](HWND h) {
+            EXPECT_EQ(D::Caption(h), L"Select Channel");
+            std::vector<std::wstring> all(ChannelNames, ChannelNames + NUM_CHANNELS);
+            EXPECT_EQ(ComboItems(h, IDC_CHANNEL_COMBO), all);
+            EXPECT_EQ(ComboSelection(h, IDC_CHANNEL_COMBO), L"Single - 5");
+            SelectCombo(h, IDC_CHANNEL_COMBO, L"Differential - B");
+            D::Click(h, ok ? IDOK : IDCANCEL);
+        });
+        EXPECT_EQ(ok ? IDOK : IDCANCEL, dlg.DoModal());
+        EXPECT_EQ(dlg.m_nChannel, ok ? 7 : 4);
+    }
+}
