@@ -63,6 +63,21 @@ protected:
     }
 };
 
+// A host that also records, in order, every registered window message it receives (the
+// in-cell editors report to their list that way).
+class CRegisteredMessageHost : public CHostWnd {
+public:
+    std::vector<UINT> got;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message >= 0xC000 && message <= 0xFFFF)
+            got.push_back(message);
+        return CHostWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
 // Dispatches the messages waiting for this thread.
 inline void Pump()
 {

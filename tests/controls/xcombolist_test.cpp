@@ -8,21 +8,8 @@ using namespace testwin;
 
 namespace {
 
-class CRecvWnd : public CHostWnd {
-public:
-    std::vector<UINT> got;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0xC000 && message <= 0xFFFF)
-            got.push_back(message);
-        return CHostWnd::WindowProc(message, wParam, lParam);
-    }
-};
-
 struct XComboListFixture : ::testing::Test {
-    CRecvWnd host;
+    CRegisteredMessageHost host;
     CWnd other;
     std::unique_ptr<CXComboList> list;
     void SetUp() override

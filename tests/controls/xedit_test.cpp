@@ -6,22 +6,8 @@ using namespace testwin;
 
 namespace {
 
-// Receiver of the editors' registered messages: records their numbers in order.
-class CRecvWnd : public CHostWnd {
-public:
-    std::vector<UINT> got;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0xC000 && message <= 0xFFFF)
-            got.push_back(message);
-        return CHostWnd::WindowProc(message, wParam, lParam);
-    }
-};
-
 struct XEditFixture : ::testing::Test {
-    CRecvWnd host;
+    CRegisteredMessageHost host;
     CWnd other;
     std::unique_ptr<CXEdit> edit;
     void SetUp() override
@@ -90,7 +76,7 @@ TEST_F(XEditFixture, ReportsOnceWhateverEndsIt)
 TEST_F(XEditFixture, NoReportWithoutReceiver)
 {
     // The receiver is gone: destroying the edit (and its focus loss) sends nothing and does not fail.
-    CRecvWnd second;
+    CRegisteredMessageHost second;
     ASSERT_TRUE(second.CreateHost(100, 100));
     CXEdit lone(&second, _T("x"));
     ASSERT_TRUE(lone.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &host, 98));
