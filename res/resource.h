@@ -9,3 +9,4 @@
 #include "reports_ids.h"
 #include "mainroad_ids.h"
 #include "caldlg_ids.h"
+#include "commands_ids.h"
