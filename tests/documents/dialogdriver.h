@@ -7,6 +7,7 @@
 #include <functional>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,13 +88,28 @@ public:
 private:
     static bool IsMessageBox(HWND h) { return ::GetDlgItem(h, 0xFFFF) != nullptr; }
 
+    // The next action runs once the dialog is on screen, from a zero-delay timer that its modal
+    // loop dispatches: the dialog as the user first sees it, whatever the machine's load.
+    void Arm(HWND h)
+    {
+        if (::IsWindowVisible(h))
+            m_pending[::SetTimer(nullptr, 0, 0, OnTimer)] = h;
+        else
+            m_unshown.insert(h);
+    }
+    void Shown(HWND h)
+    {
+        if (m_unshown.erase(h))
+            m_pending[::SetTimer(nullptr, 0, 0, OnTimer)] = h;
+    }
+
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
     {
         const CWPRETSTRUCT* m = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        if (code == HC_ACTION && s_current && m->message == WM_INITDIALOG) {
-            UINT_PTR id = ::SetTimer(nullptr, 0, 0, OnTimer);
-            s_current->m_pending[id] = m->hwnd;
-        }
+        if (code == HC_ACTION && s_current && m->message == WM_INITDIALOG)
+            s_current->Arm(m->hwnd);
+        else if (code == HC_ACTION && s_current && m->message == WM_SHOWWINDOW && m->wParam)
+            s_current->Shown(m->hwnd);
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
@@ -125,5 +141,6 @@ private:
     HHOOK m_hook = nullptr;
     std::deque<Action> m_actions;
     std::map<UINT_PTR, HWND> m_pending;
+    std::set<HWND> m_unshown; // initialised, not yet shown
     static inline DialogDriver* s_current = nullptr;
 };
