@@ -4,6 +4,7 @@
 #include "vector2d.h"
 #include "penselector.h"
 #include "brushselector.h"
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <cstring>
@@ -185,15 +186,36 @@ void CXGraphDataSerie::Draw(CDC* pDC)
         int w = m_nLineSize;
         if (m_nDrawStyle == 0) dc->MoveTo(P);
         else dc->Ellipse(P.x - w, P.y - w, P.x + w, P.y + w);
-        for (int i = 1; i < m_nCount; ++i) {
-            CPoint Q = pixel(ax, ay, m_pData[i]);
-            if (Q.x == last.x) continue;
+        auto vertex = [&](CPoint Q) {
             if (m_nDrawStyle == 0) dc->LineTo(Q);
             else dc->Ellipse(Q.x - w, Q.y - w, Q.x + w, Q.y + w);
             AddHitSegment(last.x, last.y, Q.x, Q.y);
             if (fill) poly.push_back(Q);
             last = Q;
+        };
+        // Points that share a pixel column are drawn as the column's whole range: from where
+        // the curve entered the column to its lowest and highest point and on to where it
+        // leaves, so that a spike narrower than a column still shows. Each column costs at most
+        // four vertices, however many points fall into it.
+        LONG lo = P.y, hi = P.y, out = P.y;
+        auto closeColumn = [&]() {
+            const LONG order[3] = {out - lo >= hi - out ? lo : hi, out - lo >= hi - out ? hi : lo, out};
+            for (LONG y : order)
+                if (y != last.y) vertex(CPoint(last.x, y));
+        };
+        for (int i = 1; i < m_nCount; ++i) {
+            CPoint Q = pixel(ax, ay, m_pData[i]);
+            if (Q.x == last.x) {
+                lo = std::min(lo, Q.y);
+                hi = std::max(hi, Q.y);
+                out = Q.y;
+                continue;
+            }
+            closeColumn();
+            vertex(Q);
+            lo = hi = out = Q.y;
         }
+        closeColumn();
         if (fill) {
             if (!partner) {
                 CRect plot = m_pGraph->m_clInnerRect;
