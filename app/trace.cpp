@@ -433,31 +433,31 @@ void ZTrace::Analyse(const ZTraceSettings& settings)
 void ZTrace::BuildLossCompensated()
 {
     FreeLossPoints();
-    std::unique_ptr<SERIEPOINT[]> pLoss;
-    if (!m_pSharedPoints) {
-        const int n = BuildLossArray(m_pPoints, m_nCount, m_criteria, pLoss);
-        m_pLossPoints = pLoss.release();
+    const CCriteria& c = m_criteria;
+    const double f = c.UnitFactor();
+    const double spi = c.m_dSamplesPerInch;
+    // Untested points placed for the present unit and samples per inch share their
+    // compensated copy as well; any other points get one of their own.
+    if (m_pSharedPoints && c.m_bUserLossComp && UntestedPoints(f, spi) == m_pSharedPoints) {
+        int n = 0;
+        const SERIEPOINT* pPoints = m_pPoints;
+        const int nCount = m_nCount;
+        m_pSharedLoss = Shared({SHARED_LOSS, Bits(f), Bits(spi), Bits(c.m_dLossStart), Bits(c.m_dLossSlope)}, n,
+                               [&](int& nStored) {
+                                   std::unique_ptr<SERIEPOINT[]> p;
+                                   nStored = BuildLossArray(pPoints, nCount, c, p);
+                                   return std::shared_ptr<SERIEPOINT[]>(p.release());
+                               });
+        m_pLossPoints = m_pSharedLoss.get();
         m_nLossCount = m_pLossPoints ? n : 0;
+        if (!m_pLossPoints)
+            m_pSharedLoss.reset();
         return;
     }
-    // Untested points: their compensated copy is shared as well.
-    const CCriteria& c = m_criteria;
-    if (!c.m_bUserLossComp)
-        return;
-    int n = 0;
-    const SERIEPOINT* pPoints = m_pPoints;
-    const int nCount = m_nCount;
-    m_pSharedLoss = Shared({SHARED_LOSS, Bits(c.UnitFactor()), Bits(c.m_dSamplesPerInch), Bits(c.m_dLossStart),
-                            Bits(c.m_dLossSlope)},
-                           n, [&](int& nStored) {
-                               std::unique_ptr<SERIEPOINT[]> p;
-                               nStored = BuildLossArray(pPoints, nCount, c, p);
-                               return std::shared_ptr<SERIEPOINT[]>(p.release());
-                           });
-    m_pLossPoints = m_pSharedLoss.get();
+    std::unique_ptr<SERIEPOINT[]> pLoss;
+    const int n = BuildLossArray(m_pPoints, m_nCount, c, pLoss);
+    m_pLossPoints = pLoss.release();
     m_nLossCount = m_pLossPoints ? n : 0;
-    if (!m_pLossPoints)
-        m_pSharedLoss.reset();
 }
 
 void ZTrace::Reset()

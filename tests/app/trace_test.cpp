@@ -584,4 +584,19 @@ TEST(UntestedTrace, ChangingOneLeavesTheOthersAlone)
     loaded = keep;   // back to the shared points, the own ones released
     EXPECT_EQ(loaded.m_pPoints, keep.m_pPoints);
     expectKeepUntouched();
+
+    // A definition put on a trace without judging it again: the compensated copy follows the
+    // points as they are held, as it does for points of the trace's own.
+    const std::vector<double> zeros(ZTrace::DEFAULT_COUNT, 0.0);
+    ZTrace relabelled, own;
+    own.SetData(nullptr, zeros.data(), ZTrace::DEFAULT_COUNT, 0, ZTraceSettings());
+    for (ZTrace* t : {&relabelled, &own}) {
+        t->m_criteria.m_nUnits = UNITS_MILLIMETERS;
+        t->m_criteria.m_bUserLossComp = 1;
+        t->m_criteria.m_dLossStart = 1.0;
+        t->m_criteria.m_dLossSlope = 0.5;
+        t->BuildLossCompensated();
+    }
+    ExpectSameTrace(relabelled, own);
+    expectKeepUntouched();
 }
