@@ -5,6 +5,8 @@
 #include "instrument/usbtransferbufferpool.h"
 #include <cstring>
 #include <cwchar>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -232,6 +234,89 @@ TEST_F(SimInstrumentTest, PooledBuffersCarryOverlappedTransfers)
     pool.Put(b);
     pool.Put(c);
     EXPECT_EQ(3, pool.CurrentCount());
+}
+
+}  // namespace
+
+namespace {
+
+// The simulated driver, keeping the kernel events it was asked for until they are closed.
+class EventCountingDriver : public CSimUsbDriver {
+public:
+    HANDLE CreateEvent(BOOL manualReset, BOOL initialState) override
+    {
+        HANDLE h = CSimUsbDriver::CreateEvent(manualReset, initialState);
+        ++created;
+        open.insert(h);
+        return h;
+    }
+    BOOL CloseHandle(HANDLE h) override
+    {
+        open.erase(h);
+        return CSimUsbDriver::CloseHandle(h);
+    }
+    int created = 0;
+    std::set<HANDLE> open;
+};
+
+// Installs a driver for one scope.
+struct DriverInstalled {
+    explicit DriverInstalled(IUsbDriver* driver) : old(SetUsbDriver(driver)) {}
+    ~DriverInstalled() { SetUsbDriver(old); }
+    IUsbDriver* old;
+};
+
+// A pipe's timed transfers wait on one event of the pipe, made at its first transfer and
+// closed with it: none is made per transfer, and no wait sees the signal of an earlier
+// transfer, whether that one was answered or timed out and cancelled.
+TEST_F(SimInstrumentTest, TimedTransfersReuseOneEventOfThePipe)
+{
+    EventCountingDriver driver;
+    DriverInstalled installed(&driver);
+    driver.AddInstrument(1, true);
+    {
+        CUsbIoPipe cmd, rsp;
+        ASSERT_EQ(0u, cmd.BindPipe(0, 0x02, nullptr, nullptr));
+        ASSERT_EQ(0u, rsp.BindPipe(0, 0x86, nullptr, nullptr));
+        const int afterOpen = driver.created;   // each object's event for its control codes
+        BYTE packet[68] = {0x58};
+        BYTE answer[68] = {};
+        struct Step {
+            bool command;          // write a command first, so that the read is answered
+            DWORD result;
+            DWORD moved;
+        } steps[] = {{true, 0, 68}, {true, 0, 68}, {false, 0xE000100C, 0}, {true, 0, 68}, {false, 0xE000100C, 0},
+                     {false, 0xE000100C, 0}, {true, 0, 68}};
+        int i = 0;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(i++);
+            if (s.command) {
+                DWORD n = sizeof(packet);
+                EXPECT_EQ(0u, cmd.TimedWrite(packet, n, 3000));
+                EXPECT_EQ(68u, n);
+            }
+            DWORD n = sizeof(answer);
+            answer[0] = 0;
+            EXPECT_EQ(s.result, rsp.TimedRead(answer, n, 250));
+            EXPECT_EQ(s.moved, n);
+            EXPECT_EQ(s.moved ? 0x58 : 0, answer[0]);
+        }
+        EXPECT_EQ(driver.created - afterOpen, 2);   // one per pipe, for all its transfers
+    }
+    EXPECT_TRUE(driver.open.empty());
+
+    // Measurements: no event at all once the instrument's pipes have made theirs.
+    UseModelCalibration(0, driver.Instrument());
+    {
+        CTdrDevice dev;
+        std::vector<double> out(100);
+        ASSERT_EQ(0, dev.PerformTest(0, 0, 100, out.data(), nullptr));
+        const int afterFirst = driver.created;
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(0, dev.PerformTest(0, 0, 100, out.data(), nullptr));
+        EXPECT_EQ(driver.created, afterFirst);
+    }
+    EXPECT_TRUE(driver.open.empty());
 }
 
 }  // namespace
