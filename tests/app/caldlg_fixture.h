@@ -25,14 +25,27 @@ protected:
         }
         return s;
     }
-    // An airline of impedance z right at the end of the probe cable.
-    void Airline(int channel, double z)
+    // An instrument that was never calibrated: its memory erased, the channel records at
+    // their start values (whatever start-up makes of a blank memory).
+    CSimTdrInstrument& StartBlank(int type)
     {
-        SimCoupon c;
-        c.probeSamples = 0;
-        c.sections.push_back({3000, z});
-        sim->SetCoupon(channel, c);
+        CSimTdrInstrument& s = Reset(type);
+        sim = &s;
+        s.EraseMemory();
+        device.reset(new CTdrDevice);
+        EXPECT_EQ(0, device->Initialize());
+        return s;
     }
+    // The program started again on the same instrument: nothing kept but what its memory holds.
+    void Restart()
+    {
+        device.reset();
+        ResetRecords();
+        device.reset(new CTdrDevice);
+        EXPECT_EQ(0, device->Initialize());
+    }
+    // An airline of impedance z right at the end of the probe cable.
+    void Airline(int channel, double z) { sim->SetCoupon(channel, SimCoupon::Airline(z, 3000)); }
     CTdrDialogContext Context(BYTE characterize = 0)
     {
         CTdrDialogContext ctx;
