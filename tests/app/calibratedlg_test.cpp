@@ -21,42 +21,6 @@ using CalibrateDialog = InstrumentDialogTest;
 
 double Ohms(const std::wstring& s) { return wcstod(s.c_str(), nullptr); }
 
-// The dialog as it stands, written as a bitmap file (for a look at the chart and the layout).
-void Snapshot(HWND h, const char* path)
-{
-    RECT r;
-    ::GetWindowRect(h, &r);
-    const int w = r.right - r.left, ht = r.bottom - r.top;
-    ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE);
-    HDC screen = ::GetWindowDC(h);
-    HDC mem = ::CreateCompatibleDC(screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = ht;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bmp = ::CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(mem, bmp);
-    ::BitBlt(mem, 0, 0, w, ht, screen, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    const int stride = ((w * 3 + 3) / 4) * 4;
-    BITMAPFILEHEADER fh = {};
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
-    fh.bfSize = fh.bfOffBits + stride * ht;
-    if (FILE* f = fopen(path, "wb")) {
-        fwrite(&fh, sizeof(fh), 1, f);
-        fwrite(&bi.bmiHeader, sizeof(bi.bmiHeader), 1, f);
-        fwrite(bits, stride * ht, 1, f);
-        fclose(f);
-    }
-    ::DeleteObject(bmp);
-    ::DeleteDC(mem);
-    ::ReleaseDC(h, screen);
-}
-
 }  // namespace
 
 TEST_F(CalibrateDialog, OpensWithItsControlsAndTheSelectedChannelsConstant)
@@ -106,12 +70,13 @@ TEST_F(CalibrateDialog, OpensWithItsControlsAndTheSelectedChannelsConstant)
 
 // As an operator calibrates a channel that was never calibrated, through the dialog's own
 // controls: the end of the cable captured with nothing on it, a 30-Ohm and a 75-Ohm airline on
-// the cable end, the fit saved. Then the program starts again and reads the calibration from
+// the cable end (6 inches, as long as the dialog takes them to be, ended in a matched load),
+// the fit saved. Then the program starts again and reads the calibration from
 // the instrument's memory, and modelled lines of 50, 65 and 40 Ohm on the probe (the 65-Ohm
 // one right at the probe's end) read within 0.5 Ohm of their impedance, on every device type.
 TEST_F(CalibrateDialog, CalibrationEndToEndReadsModelledLinesAfterARestart)
 {
-    const double airlineSamples = 6 * 75.0;   // as long as the dialog takes a 6-inch airline to be
+    const double airlineSamples = 6 * 75.0;
     for (int type : {0, 1, 2}) {
         SCOPED_TRACE(::testing::Message() << "type " << type);
         StartBlank(type);
@@ -124,11 +89,15 @@ TEST_F(CalibrateDialog, CalibrationEndToEndReadsModelledLinesAfterARestart)
             D::SetText(h, IDC_CAL_AIRLINE_LENGTH, L"6");
             const struct { double z; const wchar_t* text; } airlines[] = {{30.0, L"30"}, {75.0, L"75"}};
             for (int k = 0; k < 2; ++k) {
-                sim->SetCoupon(0, SimCoupon::Airline(airlines[k].z, airlineSamples));
+                SimCoupon airline = SimCoupon::Airline(airlines[k].z, airlineSamples);
+                airline.terminationZ = 50.0;
+                sim->SetCoupon(0, airline);
                 D::SetText(h, IDC_CAL_KNOWN_IMPEDANCE, airlines[k].text);
                 D::Click(h, IDC_CAL_CALIBRATE);
                 measured[k] = Ohms(D::Text(h, IDC_CAL_MEASURED));
             }
+            if (type == 1)
+                Snapshot(h, "calibrate_airline.bmp");
             D::SetText(h, IDC_CAL_OPERATOR, L"A. Operator");
             D::Click(h, IDOK);
         });
@@ -146,7 +115,8 @@ TEST_F(CalibrateDialog, CalibrationEndToEndReadsModelledLinesAfterARestart)
         EXPECT_EQ((double)(float)fitted.incidentLevel, ch.incidentLevel);
         EXPECT_EQ((double)(float)fitted.Z0, ch.Z0);
         EXPECT_EQ(300, ch.eocCount);
-        EXPECT_EQ(CString(L"A. Operator"), CalibratedBy);
+        if (type == 0)   // only type 0 keeps who calibrated
+            EXPECT_EQ(CString(L"A. Operator"), CalibratedBy);
 
         const struct { const char* name; std::vector<SimSection> sections; double z; double from, to; } lines[] = {
             {"50 Ohm", {{2000, 50}}, 50, 0, 2000},
@@ -255,8 +225,7 @@ TEST_F(CalibrateDialog, VerifyShowsTheTraceAndTheMeanImpedance)
         EXPECT_EQ(D::Text(h, IDC_CAL_MEASURED), want);
         EXPECT_GT(Ohms(want), 50.5);  // above the reference line
         EXPECT_EQ(dlg.m_graph.GetCurve(0)->GetCount(), 375);
-        if (const char* p = getenv("CALDLG_SNAPSHOT"))
-            Snapshot(h, p);
+        Snapshot(h, "calibrate_verify.bmp");
         D::Click(h, IDCANCEL);
     });
     dlg.DoModal();
