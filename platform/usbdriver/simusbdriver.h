@@ -15,8 +15,9 @@
 //   Short     half the bytes move
 //   Fail      the transfer fails at once (the answer, if any, is lost)
 //   Late      a read finds nothing in time: the answer arrives after the caller's time-out and
-//             waits for the next read
-//   Garbage   a read delivers bytes that are not the answer, in its place (the answer is lost)
+//             waits for the next read (a write: as NoAnswer)
+//   Garbage   a read delivers bytes that are not the answer, in its place (the answer is lost;
+//             a write: as Fail)
 //   Unplug    the instrument goes away at this transfer, which fails as on a removed device
 struct SimFault {
     enum Kind { NoAnswer, Short, Fail, Late, Garbage, Unplug };

@@ -257,10 +257,12 @@ TEST_F(EndOfCable, CaptureAndOffsetFindTheCableEndOnEveryChannelOfEveryType)
         EXPECT_NEAR(376 + 1500 + 15, dev.GetEOCOffset(c.channel), 3);
 
         sim.SetCoupon(c.channel, SimCoupon::OpenCable());
+        sim.SetNoise(0);   // sample by sample
+        const int still = dev.GetEOCOffset(c.channel);
         const int end = sim.CableEndIndex();
         for (int k : {-50, 9, 120}) {
             sim.SetCableEndIndex(end + k);
-            EXPECT_NEAR(bare + k, dev.GetEOCOffset(c.channel), 1) << k;   // the noise moves the foot by a sample
+            EXPECT_EQ(still + k, dev.GetEOCOffset(c.channel)) << k;
         }
     }
 }
