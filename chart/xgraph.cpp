@@ -589,8 +589,10 @@ void CXGraph::DrawChart(CDCEx* dc, bool bFooter)
         dc->CDC::SelectObject(old);
     }
 
+    // The clip region is in device units: the plot in printer units when printing, then
+    // through the context's own mapping (a print preview's maps printer units to the screen).
     CRect clip = P;
-    if (dc->m_bPrintMode && !dc->m_bPreScaled) dc->ScaleRect(clip);
+    if (dc->m_bPrintMode) dc->ScaleRect(clip);
     dc->LPtoDP(&clip);
     CRgn rgn;
     rgn.CreateRectRgnIndirect(&clip);

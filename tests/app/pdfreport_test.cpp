@@ -191,25 +191,36 @@ TEST_F(PdfReport, SummaryPageLayoutFontAndTexts)
     EXPECT_NE(pages.contents[2].find("787 477 l"), std::string::npos);
 }
 
-TEST_F(PdfReport, BoardCountsIgnoreTheFilter)
+TEST_F(PdfReport, BoardCountsIgnoreTheFilterAndTheSortOrder)
 {
     LogCoupon(0, 1);
     LogCoupon(1, 0);
     LogCoupon(2, 1);
-    for (int filter : {CPeltaDoc::FILTER_ALL, CPeltaDoc::FILTER_PASS, CPeltaDoc::FILTER_FAIL}) {
-        doc.m_nReportFilter = filter;
-        PdfPages pages(Write(0));
-        const std::string& summary = pages.contents[0];
-        size_t tested = summary.find(Shown("Boards Tested"));
-        ASSERT_NE(tested, std::string::npos);
-        std::string tail = summary.substr(tested);
-        EXPECT_LT(tail.find(Shown("3")), tail.find(Shown("Boards Passed"))) << filter;
-        EXPECT_LT(tail.find(Shown("2")), tail.find(Shown("Boards Failed"))) << filter;
-        EXPECT_NE(tail.find(Shown("1")), std::string::npos) << filter;
-        // The trace table follows the filter.
-        const std::string& traces = pages.contents.back();
-        EXPECT_EQ(Count(traces, Shown("S0")) > 0, filter != CPeltaDoc::FILTER_FAIL) << filter;
-        EXPECT_EQ(Count(traces, Shown("S1")) > 0, filter != CPeltaDoc::FILTER_PASS) << filter;
+    // The failing coupon has one passing trace: sorting by Pass/Fail puts its traces apart.
+    for (ZTrace* t = doc.m_pTraces; t; t = t->m_pNext)
+        if (t->m_nCouponID == 1 && t->m_criteria.m_nID == 0)
+            t->m_bPass = 1;
+    int second = 0;
+    for (ZTrace* t = doc.m_pTraces; t; t = t->m_pNext)
+        t->m_time = CTime(2026, 1, 1, 0, 0, second++);
+    for (int order : {CPeltaDoc::SORT_TIME, CPeltaDoc::SORT_PASS_FAIL, CPeltaDoc::SORT_SERIAL}) {
+        doc.m_nSortOrder = order;
+        doc.SortLoggedTraces();
+        for (int filter : {CPeltaDoc::FILTER_ALL, CPeltaDoc::FILTER_PASS, CPeltaDoc::FILTER_FAIL}) {
+            doc.m_nReportFilter = filter;
+            PdfPages pages(Write(0));
+            const std::string& summary = pages.contents[0];
+            size_t tested = summary.find(Shown("Boards Tested"));
+            ASSERT_NE(tested, std::string::npos);
+            std::string tail = summary.substr(tested);
+            EXPECT_LT(tail.find(Shown("3")), tail.find(Shown("Boards Passed"))) << order << " " << filter;
+            EXPECT_LT(tail.find(Shown("2")), tail.find(Shown("Boards Failed"))) << order << " " << filter;
+            EXPECT_NE(tail.find(Shown("1")), std::string::npos) << order << " " << filter;
+            // The trace table follows the filter.
+            const std::string& traces = pages.contents.back();
+            EXPECT_EQ(Count(traces, Shown("S0")) > 0, filter != CPeltaDoc::FILTER_FAIL) << filter;
+            EXPECT_EQ(Count(traces, Shown("S1")) > 0, filter != CPeltaDoc::FILTER_PASS) << filter;
+        }
     }
 }
 
