@@ -7,6 +7,7 @@
 #include "csvexport.h"
 #include "user.h"
 #include "afxpriv.h"
+#include "chart/xgraphaxis.h"
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +25,8 @@ const int COLUMN_GAP = 6;        // kept free after a column's widest text
 const int BODY_HEIGHT = 12;
 const int LOGO_WIDTH = 114;      // the logo's size on the page, on paper as in preview
 const int LOGO_HEIGHT = 38;
+const int GRAPH_TOP = 130;       // the chart's top edge, below the page header
+const int GRAPH_BOTTOM = 40;     // the chart's bottom edge above the page's, clear of the logo
 
 BOOL MakeFont(CFont& font, int nHeight, int nWeight)
 {
@@ -215,11 +218,26 @@ void CPeltaView::PrintGraph(CDC* pDC, CPrintInfo* pInfo, int W, int H)
     pDC->SetMapMode(MM_TEXT);
     if (m_chart.GetSafeHwnd() == nullptr || W <= 0 || H <= 0)
         return;
-    // A strip from 1.10 inch below the top to 0.20 inch above the bottom, 0.01 inch in from
-    // each side, on a white ground whatever the screen's colours.
+    // A strip between the page header (whose last line ends 1.27 inch down) and the page
+    // number and logo (the bottom 0.38 inch), 0.01 inch in from each side.
     int w = pDC->GetDeviceCaps(HORZRES), h = pDC->GetDeviceCaps(VERTRES);
-    CRect rect(w / W, h * 110 / H, w - w / W, h - h * 20 / H);
-    const COLORREF white = RGB(255, 255, 255);
+    CRect rect(w / W, h * GRAPH_TOP / H, w - w / W, h - h * GRAPH_BOTTOM / H);
+    // On white, whatever the screen's colours; the axes and their texts (light on the
+    // screen's dark ground) print black.
+    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+    struct AxisColours {
+        CXGraphAxis* pAxis;
+        COLORREF crLine, crText;
+    };
+    std::vector<AxisColours> axes;
+    for (int i = 0; i < m_chart.GetXAxisCount(); ++i)
+        axes.push_back({m_chart.GetXAxis(i), m_chart.GetXAxis(i)->GetColor(), m_chart.GetXAxis(i)->m_crTextColor});
+    for (int i = 0; i < m_chart.GetYAxisCount(); ++i)
+        axes.push_back({m_chart.GetYAxis(i), m_chart.GetYAxis(i)->GetColor(), m_chart.GetYAxis(i)->m_crTextColor});
+    for (const AxisColours& a : axes) {
+        a.pAxis->SetColor(black);
+        a.pAxis->SetTextColor(black);
+    }
     m_chart.SetPlotAreaColor(white);
     m_chart.SetBackColor(white);
     m_chart.SetChartAreaColor(white);
@@ -228,6 +246,10 @@ void CPeltaView::PrintGraph(CDC* pDC, CPrintInfo* pInfo, int W, int H)
     m_chart.SetPlotAreaColor(background);
     m_chart.SetBackColor(background);
     m_chart.SetChartAreaColor(background);
+    for (const AxisColours& a : axes) {
+        a.pAxis->SetColor(a.crLine);
+        a.pAxis->SetTextColor(a.crText);
+    }
     m_chart.Invalidate();
 }
 

@@ -333,9 +333,12 @@ BOOL CView::DoPrintPreview(UINT, CView* pPrintView, CRuntimeClass* pPreviewViewC
         pParent = GetParentFrame();
     if (pParent == nullptr || pParent->m_pPreviewState != nullptr || pPrintView == nullptr)
         return FALSE;
-    CPreviewView* pView = DYNAMIC_DOWNCAST(CPreviewView, pPreviewViewClass->CreateObject());
-    if (pView == nullptr)
+    CObject* pObject = pPreviewViewClass->CreateObject();
+    CPreviewView* pView = DYNAMIC_DOWNCAST(CPreviewView, pObject);
+    if (pView == nullptr) {
+        delete pObject;
         return FALSE;
+    }
     // Printing is prepared before anything on the screen changes: a view that declines (or
     // no printer) leaves the frame as it was.
     if (!pView->SetPrintView(pPrintView)) {

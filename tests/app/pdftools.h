@@ -120,7 +120,8 @@ inline double Attribute(const std::string& tag, const char* name)
 inline std::string Unescape(std::string s)
 {
     const struct { const char* from; const char* to; } entities[] = {
-        {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}};
+        {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"},
+        {"\xC2\xAD", "-"}};   // the printer's hyphens read back as soft hyphens
     for (const auto& e : entities)
         for (size_t p = s.find(e.from); p != std::string::npos; p = s.find(e.from, p + 1))
             s.replace(p, strlen(e.from), e.to);
@@ -171,7 +172,7 @@ struct Image {
 };
 
 // One page as pixels at dpi dots per inch (pdftoppm, binary PPM).
-inline bool RenderPage(const std::wstring& pdf, int page, int dpi, Image& image, const std::wstring& keepPng = L"")
+inline bool RenderPage(const std::wstring& pdf, int page, double dpi, Image& image, const std::wstring& keepPng = L"")
 {
     std::wstring out = TempName(L"page") + L".ppm";
     std::string u = UnixPath(out);
