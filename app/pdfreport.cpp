@@ -23,7 +23,7 @@ const int ROWS_PER_PAGE = 37;
 const double ROW_STEP = 11.0;
 const double COLUMN_SCALE = 0.7;
 const double FONT_SIZE = 9.0;
-const double COLUMN_GAP = 4.5;      // points kept free after a column's widest text
+const double COLUMN_GAP = 6.0;      // points kept free after a column's widest text
 const double TABLE_LEFT = 5.0;      // the tables run from here to the same distance from the right edge
 
 // The report being written: the first library error, so that a failed report is not taken

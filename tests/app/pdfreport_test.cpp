@@ -5,6 +5,7 @@
 #include "app/peltascript.h"
 #include "app/user.h"
 #include "resource.h"
+#include "reports_fixture.h"
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -292,6 +293,36 @@ TEST_F(PdfReport, AReportThatCannotBeWrittenIsReportedAndChangesNothing)
     EXPECT_FALSE(doc.IsModified());
     for (ZTrace* t = doc.m_pTraces; t; t = t->m_pNext)
         EXPECT_EQ(t->m_bReported, 0);
+}
+
+TEST_F(PdfReport, HundredOhmValuesFitTheirColumns)
+{
+    if (!pdftools::HaveTool("pdftotext"))
+        GTEST_SKIP() << "no pdftotext";
+    // A 100 Ohm differential pair's values (up to 999.99 Ohms) are wider than the designed
+    // columns of Average, Min Value and Max Value.
+    CPeltaDoc hundred;
+    reports::FillFixedDocument(hundred);
+    CString err;
+    ASSERT_TRUE(hundred.WritePdfReport(dir.Path(L"hundred.pdf"), settings, 0, err)) << err.ToAnsi();
+    pdftools::Document pdf;
+    ASSERT_TRUE(pdftools::ReadWords((LPCWSTR)dir.Path(L"hundred.pdf"), pdf));
+    ASSERT_EQ(pdf.Pages(), 3);
+    if (const char* keep = getenv("PELTA_PDF_SAMPLE"))
+        WriteBytes(CString(CStringA(keep)), ReadBytes(dir.Path(L"hundred.pdf")));
+    const pdftools::Word* serial = pdf.Find("Serial", 3);
+    ASSERT_NE(serial, nullptr);
+    const double titles = serial->yMin;
+    pdftools::ExpectColumnsHold(pdf, 3, titles, titles + 25, 11, 6,
+                                {"Name", "Result", "Average", "Serial", "Job", "Layer", "Time/Date", "Min", "Max", "Std",
+                                 "Operator"});
+    // Columns whose texts fit keep their designed place: Result 190 x 0.7 points after Name.
+    std::vector<pdftools::Word> line = pdftools::Line(pdf, 3, titles);
+    ASSERT_GE(line.size(), 2u);
+    EXPECT_NEAR(line[1].xMin - line[0].xMin, 133.0, 0.5);
+    // The table stays on the page.
+    for (const pdftools::Word& w : pdf.OnPage(3))
+        EXPECT_LE(w.xMax, 787.0) << w.text;
 }
 
 namespace {

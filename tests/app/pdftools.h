@@ -3,7 +3,10 @@
 // program without a process handle to wait on, so each tool writes its result under a
 // temporary name and renames it when done; the test waits for that name.
 #pragma once
+#include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -159,6 +162,43 @@ inline bool ReadWords(const std::wstring& pdf, Document& doc)
         }
     }
     return true;
+}
+
+// The words of one line of a page: those whose top lies within 2 points of y, left to right.
+inline std::vector<Word> Line(const Document& doc, int page, double y)
+{
+    std::vector<Word> line;
+    for (const Word& w : doc.words)
+        if (w.page == page && std::fabs(w.yMin - y) < 2.0)
+            line.push_back(w);
+    std::sort(line.begin(), line.end(), [](const Word& a, const Word& b) { return a.xMin < b.xMin; });
+    return line;
+}
+
+// Every word of a table's rows lies in its own column and ends at least 2 points before the
+// next column starts: no value runs into its neighbour. The columns start where their titles
+// (the first word of each, in order) start on the line whose top is titlesTop.
+inline void ExpectColumnsHold(const Document& doc, int page, double titlesTop, double firstRowTop, double rowStep,
+                              int rows, const std::vector<std::string>& titles)
+{
+    std::vector<Word> titleLine = Line(doc, page, titlesTop);
+    std::vector<double> starts;
+    for (const std::string& title : titles) {
+        auto it = std::find_if(titleLine.begin(), titleLine.end(), [&](const Word& w) { return w.text == title; });
+        ASSERT_NE(it, titleLine.end()) << title;
+        starts.push_back(it->xMin);
+    }
+    starts.push_back(1e9);
+    for (int r = 0; r < rows; ++r) {
+        std::vector<Word> line = Line(doc, page, firstRowTop + rowStep * r);
+        ASSERT_FALSE(line.empty()) << "row " << r;
+        for (const Word& w : line) {
+            size_t c = 0;
+            while (starts[c + 1] <= w.xMin + 0.5)
+                ++c;
+            EXPECT_LE(w.xMax + 2.0, starts[c + 1]) << w.text << " in row " << r << " runs into column " << c + 1;
+        }
+    }
 }
 
 struct Image {

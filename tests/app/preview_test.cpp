@@ -212,3 +212,50 @@ TEST_F(PrintPreview, PreviewAndPaperShowTheSamePages)
         EXPECT_NEAR(p.top, s.top, 0.01) << "page " << n;
     }
 }
+
+TEST_F(PrintPreview, GraphPageShowsTheWholeChartOnWhite)
+{
+    if (!HavePrinter())
+        GTEST_SKIP() << "no printer";
+    Open(L"preview-graph", FillFixedDocument);
+    CCriteria c = m_pDoc->m_pDefinitions->m_criteria;
+    const int first = (int)((c.m_dFrom - 0.5) * c.m_dSamplesPerInch);
+    const int count = (int)((c.m_dTo - c.m_dFrom + 0.5) * c.m_dSamplesPerInch);
+    std::vector<double> values(count, 52.0);
+    m_pView->m_trace.SetData(&c, values.data(), count, first, ZTraceSettings());
+    m_pView->OnUpdate(nullptr, 0, nullptr);
+
+    // The chart's Print Preview: its menu sets the graph mode.
+    m_pView->m_nPrintMode = CPrintReport::MODE_GRAPH;
+    m_pView->SendMessage(WM_COMMAND, ID_PRINT_PREVIEW_CONTEXT);
+    CPreviewView* pPreview = Preview();
+    ASSERT_NE(pPreview, nullptr);
+    CRect rect = pPreview->GetPageRect(0);
+    rect.DeflateRect(1, 1);
+    pdftools::Image page = Screenshot(pPreview->m_hWnd, rect);
+    KeepShot(page, L"preview-graph.bmp");
+    pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+
+    // The flat trace runs across the plot (not cut off at a corner), on white, not grey; the
+    // pass band's outline shows.
+    int left = page.width, right = 0, grey = 0, white = 0, total = 0, band = 0;
+    for (int y = page.height / 6; y < page.height * 9 / 10; ++y)
+        for (int x = 0; x < page.width; ++x) {
+            COLORREF p = page.At(x, y);
+            int r = GetRValue(p), g = GetGValue(p), b = GetBValue(p);
+            if (g > 170 && r < 160 && b < 160) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+            ++total;
+            white += r > 245 && g > 245 && b > 245;
+            grey += r == 0x78 && g == 0x78 && b == 0x78;
+            band += r > 200 && g < 160 && b < 160;
+        }
+    EXPECT_GT(right - left, page.width * 7 / 10);
+    EXPECT_GT(band, 100);
+    EXPECT_GT(white, total / 2);
+    EXPECT_LT(grey, total / 100);
+    // The screen's chart keeps its own colours.
+    EXPECT_EQ(m_pView->m_chart.GetBackColor(), m_pFrame->m_crBackground);
+}

@@ -9,6 +9,12 @@ using namespace reports;
 
 namespace {
 
+// The first word of each of the coupon list's default columns.
+std::vector<std::string> CouponTitles()
+{
+    return {"Name", "Result", "Average", "Serial", "Job", "Layer", "Time/Date", "Min", "Max", "Std", "Operator"};
+}
+
 // Where a text of the page layout lands on paper: its box's left edge at x and its top a
 // little below y, in points from the page's corner, for a text placed at (x, y) in 0.01 inch
 // (y negative). The printer's driver lays lines out a few tenths of a percent taller.
@@ -37,17 +43,6 @@ void PrinterPage(int& W, int& H)
     W = (int)(std::max(ic.GetDeviceCaps(HORZSIZE), ic.GetDeviceCaps(VERTSIZE)) * 100 / 25.4);
     H = (int)(std::min(ic.GetDeviceCaps(HORZSIZE), ic.GetDeviceCaps(VERTSIZE)) * 100 / 25.4);
     ic.DeleteDC();
-}
-
-// The words of one printed line: those whose top lies within 2 points of y.
-std::vector<pdftools::Word> Line(const pdftools::Document& pdf, int page, double y)
-{
-    std::vector<pdftools::Word> line;
-    for (const pdftools::Word& w : pdf.OnPage(page))
-        if (std::fabs(w.yMin - y) < 2.0)
-            line.push_back(w);
-    std::sort(line.begin(), line.end(), [](const pdftools::Word& a, const pdftools::Word& b) { return a.xMin < b.xMin; });
-    return line;
 }
 
 }  // namespace
@@ -87,34 +82,6 @@ TEST_F(PrintedReports, DefinitionsFromTheFileMenu)
     EXPECT_EQ(m_pView->m_nPrintMode, CPrintReport::MODE_DEFINITIONS);
 }
 
-namespace {
-
-// Every word of the listing's rows lies in its own column and ends at least 2 points before
-// the next column starts: no value runs into its neighbour. The columns start where their
-// titles start.
-void ExpectColumnsHold(const pdftools::Document& pdf, int page, int rows)
-{
-    std::vector<pdftools::Word> titles = Line(pdf, page, 145 * 0.72 + 1.5);
-    std::vector<double> starts;
-    for (const char* title : {"Name", "Result", "Average", "Serial", "Job", "Layer", "Time/Date", "Min", "Max", "Std", "Operator"}) {
-        auto it = std::find_if(titles.begin(), titles.end(), [&](const pdftools::Word& w) { return w.text == title; });
-        ASSERT_NE(it, titles.end()) << title;
-        starts.push_back(it->xMin);
-    }
-    starts.push_back(1e9);
-    for (int r = 0; r < rows; ++r) {
-        std::vector<pdftools::Word> line = Line(pdf, page, (165 + 15 * r) * 0.72 + 1.5);
-        ASSERT_FALSE(line.empty()) << "row " << r;
-        for (const pdftools::Word& w : line) {
-            size_t c = 0;
-            while (starts[c + 1] <= w.xMin + 0.5)
-                ++c;
-            EXPECT_LE(w.xMax + 2.0, starts[c + 1]) << w.text << " in row " << r << " runs into column " << c + 1;
-        }
-    }
-}
-
-}  // namespace
 
 TEST_F(PrintedReports, TestSummaryCountsBoardsWhateverTheSortAndListsTheTraces)
 {
@@ -147,7 +114,7 @@ TEST_F(PrintedReports, TestSummaryCountsBoardsWhateverTheSortAndListsTheTraces)
     for (const auto& c : counts) {
         ExpectAt(pdf, "Boards", 1, 10, c.y);
         ExpectAt(pdf, c.value, 1, 200, c.y);
-        std::vector<pdftools::Word> line = Line(pdf, 1, -c.y * 0.72 + 1.5);
+        std::vector<pdftools::Word> line = pdftools::Line(pdf, 1, -c.y * 0.72 + 1.5);
         ASSERT_GE(line.size(), 3u) << c.label;
         EXPECT_EQ(line[1].text, c.label);
         EXPECT_EQ(line[2].text, c.value);
@@ -163,15 +130,15 @@ TEST_F(PrintedReports, TestSummaryCountsBoardsWhateverTheSortAndListsTheTraces)
     int W = 0, H = 0;
     PrinterPage(W, H);
     ExpectAt(pdf, "Page", 2, 10, 20 - H);
-    std::vector<pdftools::Word> fifth = Line(pdf, 2, (165 + 15 * 4) * 0.72 + 1.5);
+    std::vector<pdftools::Word> fifth = pdftools::Line(pdf, 2, (165 + 15 * 4) * 0.72 + 1.5);
     ASSERT_GE(fifth.size(), 4u);
     EXPECT_EQ(fifth[0].text, "L3");
     EXPECT_EQ(fifth[3].text, "Pass");
-    std::vector<pdftools::Word> last = Line(pdf, 2, (165 + 15 * 5) * 0.72 + 1.5);
+    std::vector<pdftools::Word> last = pdftools::Line(pdf, 2, (165 + 15 * 5) * 0.72 + 1.5);
     ASSERT_GE(last.size(), 4u);
     EXPECT_EQ(last[3].text, "Fail");
     EXPECT_NE(std::find_if(last.begin(), last.end(), [](const pdftools::Word& w) { return w.text == "999.99"; }), last.end());
-    ExpectColumnsHold(pdf, 2, 6);
+    pdftools::ExpectColumnsHold(pdf, 2, 145 * 0.72 + 1.5, 165 * 0.72 + 1.5, 15 * 0.72, 6, CouponTitles());
 }
 
 TEST_F(PrintedReports, GraphPageOnWhiteWhateverTheScreenColours)
@@ -226,7 +193,7 @@ TEST_F(PrintedReports, GraphPageOnWhiteWhateverTheScreenColours)
     Box logo = LogoBox(page);
     EXPECT_NEAR((logo.bottom - logo.top) * page.height / ((logo.right - logo.left) * page.width), 38.0 / 114, 0.04);
     // The header's last line is not covered: the chart starts below it.
-    std::vector<pdftools::Word> dataFile = Line(pdf, 1, 115 * 0.72 + 1.5);
+    std::vector<pdftools::Word> dataFile = pdftools::Line(pdf, 1, 115 * 0.72 + 1.5);
     ASSERT_GE(dataFile.size(), 3u);
     EXPECT_EQ(dataFile[2].text.substr(0, 3), "C:\\");
     EXPECT_LT(dataFile[0].yMax, 130 * 0.72);
