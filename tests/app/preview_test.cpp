@@ -71,6 +71,10 @@ TEST_F(PrintPreview, FromTheMenuOverTheFrameWithPagesZoomAndClose)
     CPeltaView::PageSize(pPreview->m_pPreviewDC, W, H);
     const UINT pages = 1 + (46 + (H - 106) / 25 - 1) / ((H - 106) / 25);
     EXPECT_EQ(pPreview->GetLastPage(), pages);
+    // The program's idle time (menus and bars brought up to date) leaves it so.
+    m_pFrame->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    m_pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    EXPECT_EQ(::GetMenu(m_pFrame->m_hWnd), nullptr);
     EXPECT_EQ(StatusText(m_pFrame), L"Page 1");
     EXPECT_FALSE(ButtonEnabled(pPreview, AFX_ID_PREVIEW_PREV));
     EXPECT_TRUE(ButtonEnabled(pPreview, AFX_ID_PREVIEW_NEXT));
@@ -80,8 +84,7 @@ TEST_F(PrintPreview, FromTheMenuOverTheFrameWithPagesZoomAndClose)
     pPreview->GetClientRect(&client);
     EXPECT_GT(page.Width(), page.Height());
     EXPECT_TRUE(page.Width() > client.Width() * 8 / 10 || page.Height() > client.Height() * 8 / 10);
-    KeepShot(Screenshot(m_pFrame->m_hWnd, [&] { CRect r; m_pFrame->GetClientRect(&r); return r; }()),
-             L"preview-summary-page1.bmp");
+    KeepFrameShot(L"preview-summary-page1.bmp");
 
     Click(pPreview, AFX_ID_PREVIEW_NEXT);
     EXPECT_EQ(StatusText(m_pFrame), L"Page 2");
@@ -89,8 +92,7 @@ TEST_F(PrintPreview, FromTheMenuOverTheFrameWithPagesZoomAndClose)
     Key(VK_END, false, pPreview->m_hWnd);
     EXPECT_EQ(pPreview->GetCurrentPage(), pages);
     EXPECT_FALSE(ButtonEnabled(pPreview, AFX_ID_PREVIEW_NEXT));
-    KeepShot(Screenshot(m_pFrame->m_hWnd, [&] { CRect r; m_pFrame->GetClientRect(&r); return r; }()),
-             L"preview-summary-last.bmp");
+    KeepFrameShot(L"preview-summary-last.bmp");
     Key(VK_PRIOR, false, pPreview->m_hWnd);
     EXPECT_EQ(pPreview->GetCurrentPage(), pages - 1);
 
@@ -161,13 +163,13 @@ TEST_F(PrintPreview, PreviewAndPaperShowTheSamePages)
     ASSERT_NE(pPreview, nullptr);
     ASSERT_EQ(pPreview->GetLastPage(), 2u);
 
-    // Each preview page as the screen shows it (inside the page's frame).
+    // Each preview page as the preview draws it (inside the page's frame).
     std::vector<pdftools::Image> shown;
     for (UINT n = 1; n <= 2; ++n) {
         pPreview->SetCurrentPage(n);
         CRect page = pPreview->GetPageRect(0);
         page.DeflateRect(1, 1);
-        shown.push_back(Screenshot(pPreview->m_hWnd, page));
+        shown.push_back(Drawn(pPreview, page));
     }
     // Print from the preview: the same pages on paper.
     std::wstring file = Print([&] { Click(pPreview, AFX_ID_PREVIEW_PRINT); });
@@ -232,7 +234,7 @@ TEST_F(PrintPreview, GraphPageShowsTheWholeChartOnWhite)
     ASSERT_NE(pPreview, nullptr);
     CRect rect = pPreview->GetPageRect(0);
     rect.DeflateRect(1, 1);
-    pdftools::Image page = Screenshot(pPreview->m_hWnd, rect);
+    pdftools::Image page = Drawn(pPreview, rect);
     KeepShot(page, L"preview-graph.bmp");
     pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
 

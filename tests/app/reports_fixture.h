@@ -328,7 +328,7 @@ protected:
         return DYNAMIC_DOWNCAST(CPreviewView, pPane);
     }
 
-    // What the screen shows of a window's client rectangle (a screenshot).
+    // What the screen shows of a window's client rectangle (a screenshot, to look at).
     static pdftools::Image Screenshot(HWND hWnd, CRect rc)
     {
         ::UpdateWindow(hWnd);
@@ -362,6 +362,39 @@ protected:
         ::DeleteObject(bmp);
         ::DeleteDC(mem);
         ::ReleaseDC(nullptr, screen);
+        return image;
+    }
+
+    // The preview window's picture as its paint draws it (off the screen, then copied), cut to
+    // a rectangle of its client area: independent of which desktop the test's windows are on.
+    static pdftools::Image Drawn(CPreviewView* pPreview, CRect rc)
+    {
+        CRect client;
+        pPreview->GetClientRect(&client);
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), client.Width(), -client.Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP bmp = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        HGDIOBJ old = ::SelectObject(dc.m_hDC, bmp);
+        pPreview->OnDraw(&dc);
+        ::GdiFlush();
+        pdftools::Image image;
+        image.width = rc.Width();
+        image.height = rc.Height();
+        image.rgb.resize((size_t)image.width * image.height * 3);
+        const DWORD* p = (const DWORD*)bits;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                DWORD c = p[(size_t)(y + rc.top) * client.Width() + x + rc.left];
+                unsigned char* q = &image.rgb[((size_t)y * image.width + x) * 3];
+                q[0] = (unsigned char)(c >> 16);
+                q[1] = (unsigned char)(c >> 8);
+                q[2] = (unsigned char)c;
+            }
+        ::SelectObject(dc.m_hDC, old);
+        ::DeleteObject(bmp);
         return image;
     }
 
@@ -399,6 +432,16 @@ protected:
         DWORD put = 0;
         ::WriteFile(h, data.data(), (DWORD)data.size(), &put, nullptr);
         ::CloseHandle(h);
+    }
+
+    // A screenshot of the frame's client area kept to look at (PELTA_SHOT_DIR).
+    void KeepFrameShot(const wchar_t* name) const
+    {
+        if (::GetEnvironmentVariableW(L"PELTA_SHOT_DIR", nullptr, 0) == 0)
+            return;
+        CRect rc;
+        m_pFrame->GetClientRect(&rc);
+        KeepShot(Screenshot(m_pFrame->m_hWnd, rc), name);
     }
 
     TempFolder m_tmp;
