@@ -6,6 +6,7 @@
 #include "undoentry.h"
 
 class CSettings;
+struct CColumnLayout;
 struct _HPDF_Doc_Rec;
 struct _HPDF_Dict_Rec;
 
@@ -116,9 +117,11 @@ public:
     afx_msg void OnUpdateCreateReport(CCmdUI* pCmdUI);
 
 private:
-    void WritePdfHeader(_HPDF_Dict_Rec* page, const int* pIds, int nCount);
+    void WritePdfHeader(_HPDF_Dict_Rec* page, const CColumnLayout& layout);
     void NewPdfPage(_HPDF_Dict_Rec*& page, BOOL bTraces);
     const CSettings* m_pReportSettings = nullptr;   // while a report is written
+    const CColumnLayout* m_pPdfDefinitionLayout = nullptr;   // the two tables' columns, the same
+    const CColumnLayout* m_pPdfTraceLayout = nullptr;        // on every page of the report
     _HPDF_Doc_Rec* m_pPdf = nullptr;
     _HPDF_Dict_Rec* m_pPdfFont = nullptr;
 

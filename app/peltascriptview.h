@@ -6,6 +6,8 @@
 #include "trace.h"
 #include "controls/xlistctrl.h"
 #include "chart/xgraph.h"
+#include "printreport.h"
+#include <vector>
 
 class CSimpleSplitter;
 class CXGraphLabel;
@@ -86,5 +88,49 @@ protected:
     afx_msg void OnSounds();
     afx_msg void OnUpdateSounds(CCmdUI* pCmdUI);
     afx_msg void OnSetNextSerial();
+
+    // ---- Printed reports, print preview and the CSV exports (peltascriptview_print.cpp) ----
+public:
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    // The board details, date, data file, page number and logo of every printed page; y0 is
+    // 0, or -220 on the summary page.
+    void PrintPageHeader(CDC* pDC, CPrintInfo* pInfo, int W, int H, int y0);
+    // The page's width and height in 0.01 inch (the device's size in millimetres).
+    static void PageSize(CDC* pDC, int& W, int& H);
+
+    CFont m_fontBody;       // "Lucida Sans" 12, 400
+    CFont m_fontTitle;      // "Lucida Sans" 26, 700
+    CFont m_fontHeading;    // "Lucida Sans" 20, 700
+    CFont m_fontTable;      // the table's text, when its columns only fit drawn smaller
+    int m_nRowsPerPage = 0;
+    std::vector<const CTraceDef*> m_printDefinitions;   // the rows of the job: definitions,
+    std::vector<const ZTrace*> m_printTraces;           // or the listed logged traces
+    CColumnLayout m_printColumns;                       // the table's columns on the page
+
+protected:
+    void PrintTable(CDC* pDC, int W, const std::vector<const ZTrace*>& rows);
+    void PrintGraph(CDC* pDC, CPrintInfo* pInfo, int W, int H);
+    void PrintSummaryPage(CDC* pDC, CPrintInfo* pInfo, int W, int H);
+    // Prints in a mode: the print dialog, then the pages.
+    void PrintInMode(int nMode);
+    void Export(int nLayout);
+    afx_msg void OnPrintDefinitions();
+    afx_msg void OnPrintGraph();
+    afx_msg void OnPrintSummary();
+    afx_msg void OnPrintContext();
+    afx_msg void OnPrintPreviewContext();
+    afx_msg void OnFilePrintChecked();
+    afx_msg void OnFilePrintPreviewChecked();
+    afx_msg void OnUpdatePrint(CCmdUI* pCmdUI);
+    afx_msg void OnExportDefinitions();
+    afx_msg void OnExportSummary();
+    afx_msg void OnExportBrief();
+    afx_msg void OnExportComplete();
+    afx_msg void OnExportColumns();
+    afx_msg void OnUpdateExportData(CCmdUI* pCmdUI);
+
     DECLARE_MESSAGE_MAP()
 };
