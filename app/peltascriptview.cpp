@@ -72,6 +72,16 @@ int Units(const ZTrace& t)
 }
 }
 
+BOOL CPeltaView::Permitted(int nPermission)
+{
+    return (theApp.UserPermissions & nPermission) != 0;
+}
+
+int CPeltaView::ShownUnit() const
+{
+    return Units(m_trace);
+}
+
 CPeltaView::CPeltaView() {}
 
 CPeltaView::~CPeltaView()

@@ -96,7 +96,13 @@ public:
     UINT_PTR m_nAutoLogTimer = 0;
 
 protected:
+    // Whether the logged-in user holds the permission.
+    static BOOL Permitted(int nPermission);
+    // The display unit of the trace on screen (inches for a unit index out of range).
+    int ShownUnit() const;
     // The context menus, shown at the mouse; the Y-scale menu is handled in place.
+    // TrackContextMenu returns the command chosen, or 0.
+    UINT TrackContextMenu(UINT nMenuId);
     void ShowContextMenu(UINT nMenuId);
     void ShowYScaleMenu();
     void OnChartNotify(UINT nCode);

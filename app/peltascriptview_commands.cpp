@@ -8,41 +8,34 @@
 #include "tracedef.h"
 #include "user.h"
 
-namespace {
-BOOL Has(int nPermission)
-{
-    return (theApp.UserPermissions & nPermission) != 0;
-}
-}
-
 // The origin is taken up by the next update or test; nothing is redrawn now.
 void CPeltaView::OnXOriginCable()
 {
-    if (Has(PERM_MODIFY_PREFERENCES))
+    if (Permitted(PERM_MODIFY_PREFERENCES))
         Prefs().m_nXOrigin = XORIGIN_END_OF_CABLE;
 }
 
 void CPeltaView::OnXOriginProbe()
 {
-    if (Has(PERM_MODIFY_PREFERENCES))
+    if (Permitted(PERM_MODIFY_PREFERENCES))
         Prefs().m_nXOrigin = XORIGIN_END_OF_PROBE;
 }
 
 void CPeltaView::OnUpdateXOriginCable(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(Has(PERM_MODIFY_PREFERENCES));
+    pCmdUI->Enable(Permitted(PERM_MODIFY_PREFERENCES));
     pCmdUI->SetCheck(Prefs().m_nXOrigin == XORIGIN_END_OF_CABLE);
 }
 
 void CPeltaView::OnUpdateXOriginProbe(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(Has(PERM_MODIFY_PREFERENCES));
+    pCmdUI->Enable(Permitted(PERM_MODIFY_PREFERENCES));
     pCmdUI->SetCheck(Prefs().m_nXOrigin == XORIGIN_END_OF_PROBE);
 }
 
 void CPeltaView::OnShowCursors()
 {
-    if (!Has(PERM_MODIFY_PREFERENCES))
+    if (!Permitted(PERM_MODIFY_PREFERENCES))
         return;
     Prefs().m_bShowCursors = !Prefs().m_bShowCursors;
     OnUpdate(nullptr, 0, nullptr);
@@ -50,7 +43,7 @@ void CPeltaView::OnShowCursors()
 
 void CPeltaView::OnUpdateShowCursors(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(Has(PERM_MODIFY_PREFERENCES));
+    pCmdUI->Enable(Permitted(PERM_MODIFY_PREFERENCES));
     pCmdUI->SetCheck(Prefs().m_bShowCursors != 0);
 }
 

@@ -4,13 +4,6 @@
 #include "peltascript.h"
 #include "user.h"
 
-namespace {
-BOOL Has(int nPermission)
-{
-    return (theApp.UserPermissions & nPermission) != 0;
-}
-}
-
 BOOL CPeltaView::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message != WM_KEYDOWN || m_listDefs.GetSafeHwnd() == nullptr)
@@ -30,11 +23,11 @@ BOOL CPeltaView::PreTranslateMessage(MSG* pMsg)
                 SendMessage(WM_COMMAND, ID_DEF_COPY);
             break;
         case 'X':
-            if (definition && Has(PERM_DELETE_TEST_DEFS))
+            if (definition && Permitted(PERM_DELETE_TEST_DEFS))
                 SendMessage(WM_COMMAND, ID_DEF_CUT);
             break;
         case 'V':
-            if (Has(PERM_CREATE_TEST_DEFS))
+            if (Permitted(PERM_CREATE_TEST_DEFS))
                 SendMessage(WM_COMMAND, ID_DEF_PASTE);
             break;
         case 'Z':
@@ -47,20 +40,20 @@ BOOL CPeltaView::PreTranslateMessage(MSG* pMsg)
     }
     switch (pMsg->wParam) {
     case VK_F4:
-        if (definition && Has(PERM_EDIT_TEST_DEFS)) {
+        if (definition && Permitted(PERM_EDIT_TEST_DEFS)) {
             SendMessage(WM_COMMAND, ID_DEF_EDIT);
             return TRUE;
         }
         break;
     case VK_INSERT:
         // Taken with or without the permission: the list never sees it.
-        if (Has(PERM_CREATE_TEST_DEFS))
+        if (Permitted(PERM_CREATE_TEST_DEFS))
             SendMessage(WM_COMMAND, ID_DEF_INSERT);
         return TRUE;
     case VK_DELETE:
         // Deletes the selected definitions, or else the selected coupons (the command's rule
         // from the menu bar).
-        if (Has(PERM_DELETE_TEST_DEFS))
+        if (Permitted(PERM_DELETE_TEST_DEFS))
             SendMessage(WM_COMMAND, ID_DEF_DELETE);
         break;
     case VK_RETURN:

@@ -3,7 +3,6 @@
 // measurement region, and the four context menus with their enabling rules.
 #include "peltascriptview.h"
 #include "peltascript.h"
-#include "mainfrm.h"
 #include "settings.h"
 #include "tracedef.h"
 #include "user.h"
@@ -19,13 +18,8 @@ bool Near(int a, int b)
     return std::abs(a - b) < kNear;
 }
 
-BOOL Has(int nPermission)
-{
-    return (theApp.UserPermissions & nPermission) != 0;
-}
-
 // Ohms per division of the Y-scale menu's items, in item order.
-const UINT kYScaleIds[] = {ID_YSCALE_1, ID_YSCALE_2, ID_YSCALE_5, ID_YSCALE_10, ID_YSCALE_20, ID_YSCALE_50};
+const UINT kYScaleIds[NUM_OHMS_PER_DIVISION] = {ID_YSCALE_1, ID_YSCALE_2, ID_YSCALE_5, ID_YSCALE_10, ID_YSCALE_20, ID_YSCALE_50};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -68,7 +62,7 @@ void CPeltaView::OnChartNotify(UINT nCode)
         if (m_nHitMode == HIT_YSTRIP)
             break;
         if (m_nHitMode == HIT_NONE) {
-            if (Has(PERM_PERFORM_TESTS))
+            if (Permitted(PERM_PERFORM_TESTS))
                 OnPerformTest(0, 0);
             break;
         }
@@ -128,9 +122,7 @@ void CPeltaView::OnCouponListNotify(UINT nCode)
             ShowTrace(*pTrace, nullptr);
             // A trace read from a file does not know where its first point lies; its stored
             // positions tell, so that a drag that re-judges it leaves the points in place.
-            const double f = UnitFactors[m_trace.m_criteria.m_nUnits >= 0 && m_trace.m_criteria.m_nUnits < NUM_UNITS
-                                             ? m_trace.m_criteria.m_nUnits
-                                             : 0];
+            const double f = UnitFactors[ShownUnit()];
             const double spi = m_trace.m_criteria.m_dSamplesPerInch;
             if (m_trace.m_nCount > 0 && f > 0.0 && spi > 0.0)
                 m_trace.m_nFirstSample = (int)std::floor(m_trace.m_pPoints[0].x * spi / f + 0.5);
@@ -153,15 +145,13 @@ void CPeltaView::ChartValues(CPoint point, double& xInches, double& yOhms)
 {
     double x = 0.0;
     m_chart.PointToValue(point, x, yOhms);
-    const int u = m_trace.m_criteria.m_nUnits;
-    xInches = x / UnitFactors[u >= 0 && u < NUM_UNITS ? u : 0];
+    xInches = x / UnitFactors[ShownUnit()];
 }
 
 int CPeltaView::ChartHitTest(CPoint point)
 {
     const CCriteria& c = m_trace.m_criteria;
-    const int u = c.m_nUnits >= 0 && c.m_nUnits < NUM_UNITS ? c.m_nUnits : 0;
-    const double f = UnitFactors[u];
+    const double f = UnitFactors[ShownUnit()];
     const int x = point.x, y = point.y;
     const int left = ChartPoint(f * (c.m_dFrom - 0.5), 0.0).x;
     const CPoint S = ChartPoint(f * c.m_dStart, c.m_dMax);   // start edge, upper limit
@@ -312,29 +302,29 @@ void CPeltaView::EnableContextMenu(UINT nMenuId, CMenu* pPopup)
     std::vector<Rule> rules;
     if (nMenuId == IDR_CHART_MENU) {
         const BOOL selected = SelectedDefinition() != nullptr;
-        rules = {{ID_EDIT_TEST_DEFINITION, selected && Has(PERM_EDIT_TEST_DEFS)},
-                 {ID_SNAP_TO_CURSORS, selected && Has(PERM_EDIT_POSITIONS)},
-                 {ID_SNAP_TO_PERCENT, selected && Has(PERM_EDIT_POSITIONS)},
-                 {ID_SAVE_AS_NEW_TEST, Has(PERM_CREATE_TEST_DEFS)},
-                 {ID_MODIFY_CURRENT_TEST, selected && Has(PERM_EDIT_TEST_DEFS)},
-                 {ID_PRINT_CONTEXT, Has(PERM_RUN_REPORTS)},
-                 {ID_PRINT_PREVIEW_CONTEXT, Has(PERM_RUN_REPORTS)}};
+        rules = {{ID_EDIT_TEST_DEFINITION, selected && Permitted(PERM_EDIT_TEST_DEFS)},
+                 {ID_SNAP_TO_CURSORS, selected && Permitted(PERM_EDIT_POSITIONS)},
+                 {ID_SNAP_TO_PERCENT, selected && Permitted(PERM_EDIT_POSITIONS)},
+                 {ID_SAVE_AS_NEW_TEST, Permitted(PERM_CREATE_TEST_DEFS)},
+                 {ID_MODIFY_CURRENT_TEST, selected && Permitted(PERM_EDIT_TEST_DEFS)},
+                 {ID_PRINT_CONTEXT, Permitted(PERM_RUN_REPORTS)},
+                 {ID_PRINT_PREVIEW_CONTEXT, Permitted(PERM_RUN_REPORTS)}};
     } else if (nMenuId == IDR_DEFLIST_MENU) {
-        rules = {{ID_DEF_INSERT, Has(PERM_CREATE_TEST_DEFS)},
-                 {ID_DEF_EDIT, definition && Has(PERM_EDIT_TEST_DEFS)},
-                 {ID_DEF_DELETE, definition && Has(PERM_DELETE_TEST_DEFS)},
-                 {ID_DEF_CUT, Has(PERM_DELETE_TEST_DEFS)},
+        rules = {{ID_DEF_INSERT, Permitted(PERM_CREATE_TEST_DEFS)},
+                 {ID_DEF_EDIT, definition && Permitted(PERM_EDIT_TEST_DEFS)},
+                 {ID_DEF_DELETE, definition && Permitted(PERM_DELETE_TEST_DEFS)},
+                 {ID_DEF_CUT, Permitted(PERM_DELETE_TEST_DEFS)},
                  {ID_DEF_COPY, defSelected},
-                 {ID_DEF_PASTE, theApp.m_pClipboard != nullptr && Has(PERM_CREATE_TEST_DEFS)},
-                 {ID_PRINT_PREVIEW_CONTEXT, Has(PERM_RUN_REPORTS)},
-                 {ID_PRINT_CONTEXT, Has(PERM_RUN_REPORTS)},
+                 {ID_DEF_PASTE, theApp.m_pClipboard != nullptr && Permitted(PERM_CREATE_TEST_DEFS)},
+                 {ID_PRINT_PREVIEW_CONTEXT, Permitted(PERM_RUN_REPORTS)},
+                 {ID_PRINT_CONTEXT, Permitted(PERM_RUN_REPORTS)},
                  {ID_EXPORT_DEFINITIONS, TRUE},
-                 {ID_VIRTUAL_RETEST, definition && Has(PERM_LOG_DATA)},
+                 {ID_VIRTUAL_RETEST, definition && Permitted(PERM_LOG_DATA)},
                  {ID_SELECT_COLUMNS, TRUE}};
     } else if (nMenuId == IDR_COUPONLIST_MENU) {
-        rules = {{ID_DEF_DELETE, couponSelected && Has(PERM_LOG_DATA)},
-                 {ID_PRINT_PREVIEW_CONTEXT, Has(PERM_RUN_REPORTS)},
-                 {ID_PRINT_CONTEXT, Has(PERM_RUN_REPORTS)},
+        rules = {{ID_DEF_DELETE, couponSelected && Permitted(PERM_LOG_DATA)},
+                 {ID_PRINT_PREVIEW_CONTEXT, Permitted(PERM_RUN_REPORTS)},
+                 {ID_PRINT_CONTEXT, Permitted(PERM_RUN_REPORTS)},
                  {ID_SELECT_COLUMNS, TRUE},
                  {ID_REPORT_ALL, TRUE},
                  {ID_REPORT_PASS, TRUE},
@@ -343,10 +333,10 @@ void CPeltaView::EnableContextMenu(UINT nMenuId, CMenu* pPopup)
                  {ID_SORT_SERIAL, TRUE},
                  {ID_SORT_PASSFAIL, TRUE},
                  {ID_SORT_LAYER, TRUE},
-                 {ID_EDIT_COUPON, Has(PERM_LOG_DATA)},
-                 {ID_EXPORT_SUMMARY, Has(PERM_EXPORT_DATA)},
-                 {ID_EXPORT_BRIEF, Has(PERM_EXPORT_DATA)},
-                 {ID_EXPORT_COMPLETE, Has(PERM_EXPORT_DATA)},
+                 {ID_EDIT_COUPON, Permitted(PERM_LOG_DATA)},
+                 {ID_EXPORT_SUMMARY, Permitted(PERM_EXPORT_DATA)},
+                 {ID_EXPORT_BRIEF, Permitted(PERM_EXPORT_DATA)},
+                 {ID_EXPORT_COMPLETE, Permitted(PERM_EXPORT_DATA)},
                  {ID_EXPORT_COLUMNS, TRUE}};
         const int filter = pDoc != nullptr ? pDoc->m_nReportFilter : -1;
         pPopup->CheckMenuItem(ID_REPORT_ALL, MF_BYCOMMAND | (filter == CPeltaDoc::FILTER_ALL ? MF_CHECKED : MF_UNCHECKED));
@@ -357,6 +347,14 @@ void CPeltaView::EnableContextMenu(UINT nMenuId, CMenu* pPopup)
         pPopup->CheckMenuItem(ID_SORT_TIME, MF_BYCOMMAND | (sort == CPeltaDoc::SORT_TIME ? MF_CHECKED : MF_UNCHECKED));
         pPopup->CheckMenuItem(ID_SORT_SERIAL, MF_BYCOMMAND | (sort == CPeltaDoc::SORT_SERIAL ? MF_CHECKED : MF_UNCHECKED));
     }
+    if (nMenuId == IDR_YSCALE_MENU) {
+        // The scale of the trace on screen is checked.
+        for (int i = 0; i < NUM_OHMS_PER_DIVISION; i++)
+            pPopup->CheckMenuItem(kYScaleIds[i], MF_BYCOMMAND | (m_trace.m_criteria.m_dOhmsPerDiv == OhmsPerDivision[i].m_dOhms
+                                                                     ? MF_CHECKED
+                                                                     : MF_UNCHECKED));
+        return;
+    }
     // An item whose command nothing carries out yet is shown, but disabled.
     for (const Rule& r : rules) {
         const BOOL on = r.enabled && HasCommandHandler(r.id);
@@ -364,20 +362,26 @@ void CPeltaView::EnableContextMenu(UINT nMenuId, CMenu* pPopup)
     }
 }
 
-void CPeltaView::ShowContextMenu(UINT nMenuId)
+UINT CPeltaView::TrackContextMenu(UINT nMenuId)
 {
     CMenu menu;
     if (!menu.LoadMenu(nMenuId))
-        return;
+        return 0;
     CMenu* pPopup = menu.GetSubMenu(0);
     if (pPopup == nullptr)
-        return;
+        return 0;
     EnableContextMenu(nMenuId, pPopup);
     CPoint pt;
     ::GetCursorPos(&pt);
     const UINT nCommand = (UINT)pPopup->TrackPopupMenu(
         TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN | TPM_CENTERALIGN, pt.x, pt.y, this);
     menu.DestroyMenu();
+    return nCommand;
+}
+
+void CPeltaView::ShowContextMenu(UINT nMenuId)
+{
+    const UINT nCommand = TrackContextMenu(nMenuId);
     if (nCommand != 0)
         RunContextCommand(nMenuId, nCommand);
 }
@@ -399,24 +403,11 @@ void CPeltaView::RunContextCommand(UINT nMenuId, UINT nCommand)
 
 void CPeltaView::ShowYScaleMenu()
 {
-    CMenu menu;
-    if (!menu.LoadMenu(IDR_YSCALE_MENU))
-        return;
-    CMenu* pPopup = menu.GetSubMenu(0);
-    if (pPopup == nullptr)
-        return;
-    for (int i = 0; i < (int)(sizeof kYScaleIds / sizeof kYScaleIds[0]); i++)
-        pPopup->CheckMenuItem(kYScaleIds[i], MF_BYCOMMAND |
-                                                 (m_trace.m_criteria.m_dOhmsPerDiv == OhmsPerDivision[i].m_dOhms ? MF_CHECKED : MF_UNCHECKED));
-    CPoint pt;
-    ::GetCursorPos(&pt);
-    const UINT nCommand = (UINT)pPopup->TrackPopupMenu(
-        TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN | TPM_CENTERALIGN, pt.x, pt.y, this);
-    menu.DestroyMenu();
+    const UINT nCommand = TrackContextMenu(IDR_YSCALE_MENU);
     // Closing the menu without a choice gives 5 Ohms per division. Only the trace on screen
     // changes, not its definition.
     double ohms = 5.0;
-    for (int i = 0; i < (int)(sizeof kYScaleIds / sizeof kYScaleIds[0]); i++)
+    for (int i = 0; i < NUM_OHMS_PER_DIVISION; i++)
         if (kYScaleIds[i] == nCommand)
             ohms = OhmsPerDivision[i].m_dOhms;
     m_trace.m_criteria.m_dOhmsPerDiv = ohms;

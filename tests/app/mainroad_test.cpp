@@ -94,6 +94,16 @@ protected:
     }
 };
 
+TEST_F(MainRoad, TheInstrumentAndFootSwitchPresentAtStartAreTheOnesUsed)
+{
+    // Installed by the test before the application started: found, started, in use.
+    EXPECT_TRUE(theApp.m_bTdrReady);
+    EXPECT_EQ(theApp.m_device.GetDeviceType(), 1);
+    ASSERT_FALSE(Instrument().words.empty());
+    EXPECT_EQ(Instrument().words.back(), 0xFF0Cu);   // the idle word ends the start-up
+    EXPECT_TRUE(frame->m_bUsbIodsInUse);
+}
+
 TEST_F(MainRoad, TwoCouponsMeasuredAcceptedLoggedSavedAndReopened)
 {
     OpenCoupon();

@@ -50,8 +50,9 @@ protected:
     void LogWithDialog(LPCWSTR serialExpected = nullptr, bool ok = true)
     {
         dialogs.Then([=](HWND h) {
-            if (serialExpected)
+            if (serialExpected) {
                 EXPECT_EQ(DialogDriver::Text(h, IDC_COUPON_SERIAL), serialExpected);
+            }
             ::SendMessageW(h, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
         });
         Menu(ID_LOG_COUPON_DATA);
@@ -168,8 +169,9 @@ TEST_F(TestFlow, WindowsTheInstrumentCannotDeliverAreRefusedWithTheReason)
         const int shots = Instrument().shots;
         Select(View()->m_listDefs, 0);
         EXPECT_EQ(View()->SendMessage(WM_PERFORM_TEST), k.result);
-        if (k.reachesInstrument >= 0)
+        if (k.reachesInstrument >= 0) {
             EXPECT_EQ(Instrument().shots > shots, k.reachesInstrument == 1);
+        }
         ASSERT_EQ(dialogs.boxes.size(), 1u);
         EXPECT_EQ(dialogs.boxes[0].caption, L"Invalid Criteria");
         EXPECT_NE(dialogs.boxes[0].text.find(k.says), std::wstring::npos);

@@ -99,8 +99,9 @@ TEST_F(ViewInteraction, HitTestGivesTheHandleUnderTheMouse)
         CPoint pt = At(f * c.x, c.ohms) + CPoint(c.dx, c.dy);
         auto hit = HitAt(pt);
         EXPECT_EQ(hit.first, c.mode);
-        if (c.cursor)
+        if (c.cursor) {
             EXPECT_EQ(hit.second, Cursor(c.cursor));
+        }
     }
 }
 

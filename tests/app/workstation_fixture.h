@@ -13,12 +13,15 @@
 //   - pedals: the foot switch (read through USBIODS); Pedal(n) presses and releases pedal n,
 //     running the main frame's poll in between, as its 100 ms timer does.
 //   - frame, View(), Doc(), Child(): the program's windows and the active document.
-//   - Open(definitions) writes a ".tds" file of those definitions and opens it as File > Open
-//     does; SaveAs/Close/Reopen go through the document's own commands.
+//   - Open(definitions) writes a ".tds" file of those definitions into the temporary folder and
+//     opens it as File > Open does (the new window becomes the active one).
 //   - Menu(id) sends the main frame a menu command (the update handler's rule applies, as for a
-//     click on the item); Key(vk, ctrl, shift) puts a key-down through the message loop;
-//     ClickRow, ClickChart, RightClickChart, DragChart send the lists and the chart the mouse
-//     messages that a click or drag makes; Pump() dispatches what is waiting.
+//     click on the item; File > Save, Close and the Window commands work so too);
+//     Key(vk, ctrl, shift) puts a key-down through the message loop and tells whether it
+//     reached the window; ClickRow, ClickChart, RightClickChart, DragChart send the lists and
+//     the chart the mouse messages that a click or drag makes (At(x, ohms) gives the chart
+//     pixel of a value, Paint() has the chart place its axes first); Select(list, row) makes a
+//     row the only selected one; Pump() and PumpUntil(done) dispatch what is waiting.
 //   - dialogs: the modal-dialog driver: message boxes are recorded in dialogs.boxes and
 //     answered OK; queue an action for the next dialog with dialogs.Then(...).
 //   - menus: the context-menu driver: Choose(id) (or Dismiss()) before the click that opens a
@@ -224,6 +227,10 @@ protected:
         UsbIods.Close();
         UsbHid.Close();
         FootSwitchLatch[0] = FootSwitchLatch[1] = 0;
+        // Taken down cleanly: nothing of the program still holds a handle of the simulators.
+        EXPECT_EQ(usb.OpenHandleCount(), 0);
+        EXPECT_EQ(pedals.openHandles(), 0);
+        EXPECT_EQ(pedals.listsOpen(), 0);
         for (int i = 0; i < 9; i++)
             EndOfProbeOffsets[i] = m_oldOffsets[i];
         for (CChannel& c : TdrChannels)

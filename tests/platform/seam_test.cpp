@@ -31,12 +31,15 @@ TEST(UsbDriverSeam, HandlesGoBackToTheDriverThatMadeThem)
     first.AddInstrument(1, true);
     second.AddInstrument(1, true);
     IUsbDriver* old = SetUsbDriver(&first);
+    int firstCloses = 0, firstLists = 0;
     {
         // The instrument opened through the first driver keeps its device list and handles.
         CTdrDevice device;
         ASSERT_EQ(device.GetConnectionState(), 0);
         ASSERT_GT(first.OpenHandleCount(), 0);
         ASSERT_EQ(&UsbDriverInForce(), &first);
+        firstCloses = first.closes;
+        firstLists = first.listsDestroyed;
         SetUsbDriver(&second);
         ASSERT_EQ(&UsbDriverInForce(), &second);
         // Released now, through neither driver: the first is no longer installed (it may be
@@ -44,8 +47,8 @@ TEST(UsbDriverSeam, HandlesGoBackToTheDriverThatMadeThem)
     }
     EXPECT_EQ(second.closes, 0);
     EXPECT_EQ(second.listsDestroyed, 0);
-    EXPECT_EQ(first.closes, 0);
-    EXPECT_EQ(first.listsDestroyed, 0);
+    EXPECT_EQ(first.closes, firstCloses);
+    EXPECT_EQ(first.listsDestroyed, firstLists);
 
     // Released while their driver is installed, they reach it, every one.
     {
