@@ -621,6 +621,8 @@ void CPeltaView::ShowTrace(const ZTrace& trace, CTraceDef* pOwner)
 {
     m_trace = trace;
     m_pShownDefinition = pOwner;
+    // The chart draws the trace's own point arrays, which the copy has just replaced.
+    OnUpdate(nullptr, 0, nullptr);
 }
 
 LRESULT CPeltaView::OnAcceptTrace(WPARAM, LPARAM)

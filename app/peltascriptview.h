@@ -82,8 +82,9 @@ public:
     void RunContextCommand(UINT nMenuId, UINT nCommand);
     // Whether any handler of the command route would carry the command out.
     BOOL HasCommandHandler(UINT nID);
-    // Shows the trace on screen as measured for, or selected with, the definition (null: a
-    // trace that belongs to no definition's latest measurement, such as a logged coupon).
+    // Puts a copy of the trace on screen, as measured for the definition (null: a trace that
+    // is no definition's latest measurement, such as a logged coupon or an empty trace), and
+    // updates the view.
     void ShowTrace(const ZTrace& trace, CTraceDef* pOwner);
     // The definition whose latest measurement the trace on screen is, or null.
     CTraceDef* m_pShownDefinition = nullptr;

@@ -105,8 +105,9 @@ void CPeltaView::OnDefinitionListNotify(UINT nCode)
             }
             m_listCoupons.ClearSelection();
             theApp.SelectChannel(m_trace.m_criteria.m_nChannel);
+        } else {
+            OnUpdate(nullptr, 0, nullptr);
         }
-        OnUpdate(nullptr, 0, nullptr);
     } else if (nCode == WM_RBUTTONDOWN) {
         ShowContextMenu(IDR_DEFLIST_MENU);
     }
@@ -126,7 +127,6 @@ void CPeltaView::OnCouponListNotify(UINT nCode)
             const double spi = m_trace.m_criteria.m_dSamplesPerInch;
             if (m_trace.m_nCount > 0 && f > 0.0 && spi > 0.0)
                 m_trace.m_nFirstSample = (int)std::floor(m_trace.m_pPoints[0].x * spi / f + 0.5);
-            OnUpdate(nullptr, 0, nullptr);
         }
     } else if (nCode == WM_RBUTTONDOWN) {
         ShowContextMenu(IDR_COUPONLIST_MENU);

@@ -137,7 +137,9 @@ TEST_F(TestFlow, AcceptTakesOnlyTheSelectedDefinitionsOwnMeasurement)
         EXPECT_NEAR(Def(0)->m_couponTrace.m_dAverage, 50.0, 1.5);
         EXPECT_EQ(Def(0)->m_couponTrace.m_criteria.m_nID, 0);
         EXPECT_TRUE(Def(0)->m_trace.m_bPass);
+        // The screen shows what was accepted, and the chart draws that trace's points.
         EXPECT_EQ(View()->m_trace.m_criteria.m_strName, CString(L"A"));
+        EXPECT_EQ(View()->m_chart.GetCurve(0)->m_pData, View()->m_trace.m_pPoints);
     }
 }
 
