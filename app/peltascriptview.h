@@ -109,7 +109,8 @@ protected:
     void OnChartNotify(UINT nCode);
     void OnDefinitionListNotify(UINT nCode);
     void OnCouponListNotify(UINT nCode);
-    // Chart pixel of a value pair (x in display units, y in Ohms) and back.
+    // Chart pixel of a value pair (x in display units, y in Ohms), and the values of a pixel
+    // (x then in inches).
     CPoint ChartPoint(double x, double y);
     void ChartValues(CPoint point, double& xInches, double& yOhms);
     void LayoutResultLabels();
@@ -130,7 +131,6 @@ protected:
     afx_msg void OnReportOn(UINT nID);
     afx_msg void OnSortBy(UINT nID);
     afx_msg void OnSelectColumns();
-public:
 
 protected:
     // The main frame's preferences (built-in values when there is no main frame).
