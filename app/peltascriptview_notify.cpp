@@ -7,7 +7,7 @@
 #include "tracedef.h"
 #include "user.h"
 #include "chart/xgraphaxis.h"
-#include <cmath>
+#include <cstdlib>
 
 namespace {
 // "Near" a line of the chart: closer than this many pixels.
@@ -121,12 +121,6 @@ void CPeltaView::OnCouponListNotify(UINT nCode)
         if (pTrace != nullptr) {
             m_listDefs.Invalidate();
             ShowTrace(*pTrace, nullptr);
-            // A trace read from a file does not know where its first point lies; its stored
-            // positions tell, so that a drag that re-judges it leaves the points in place.
-            const double f = UnitFactors[ShownUnit()];
-            const double spi = m_trace.m_criteria.m_dSamplesPerInch;
-            if (m_trace.m_nCount > 0 && f > 0.0 && spi > 0.0)
-                m_trace.m_nFirstSample = (int)std::floor(m_trace.m_pPoints[0].x * spi / f + 0.5);
         }
     } else if (nCode == WM_RBUTTONDOWN) {
         ShowContextMenu(IDR_COUPONLIST_MENU);

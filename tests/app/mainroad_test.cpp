@@ -152,6 +152,16 @@ TEST_F(MainRoad, TwoCouponsMeasuredAcceptedLoggedSavedAndReopened)
     ExpectCoupon(traces, 0, 0, L"C-0100");
     ExpectCoupon(traces, 3, 1, L"C-0101");
     EXPECT_EQ(View()->m_listCoupons.GetItemCount(), 6);
+
+    // A logged trace read back, looked at and re-judged over another region: its points stay
+    // where they were measured.
+    ClickRow(View()->m_listCoupons, 0);
+    Paint();
+    const double first = View()->m_trace.m_pPoints[0].x;
+    Menu(ID_SHOW_CURSORS);
+    DragChart(At(5.5, 65.0), At(6.0, 65.0));
+    EXPECT_NEAR(View()->m_trace.m_criteria.m_dStart, 4.5, 0.05);
+    EXPECT_DOUBLE_EQ(View()->m_trace.m_pPoints[0].x, first);
 }
 
 }  // namespace
