@@ -8,6 +8,7 @@
 #include "tracedef.h"
 #include "controls/splashscreenex.h"
 #include "mainroad_ids.h"
+#include "instrument/tdrdeviceimpl.h"
 
 // The command line: "Characterize" switches on characterize mode (read by the main frame
 // from the process's command line); it is not a document to open.
@@ -122,6 +123,11 @@ void CPeltaApp::StartInstrument(CWnd* pSplashParent)
         }
     }
 
+    // theApp is made before anything runs, and its instrument object looked for the
+    // instrument then. The instrument used is the one present now, reached through the
+    // driver in force when the program starts: the early one is closed, a fresh one opened.
+    m_device.Impl()->Close();
+    m_device = CTdrDevice();
     if (m_device.Initialize() == 0) {
         m_bTdrReady = 1;
         m_bReadyOutput = 1;

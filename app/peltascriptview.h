@@ -61,6 +61,79 @@ public:
     // The definition of the selected row of the definitions list, or null.
     CTraceDef* SelectedDefinition();
 
+    // ---- Interaction: notifications, chart hit test and drags, context menus, keys ----------
+    // Hit-test modes of the chart (m_nHitMode).
+    enum {
+        HIT_NONE = 0, HIT_CURSOR1 = 1, HIT_CURSOR2 = 2, HIT_START = 3, HIT_END = 4,
+        HIT_REGION = 11, HIT_YSTRIP = 12
+    };
+    // The context menu a command was chosen from while it is carried out (IDR_CHART_MENU,
+    // IDR_DEFLIST_MENU or IDR_COUPONLIST_MENU); 0 for the menu bar, toolbar and keys.
+    int m_nMenuContext = 0;
+    UINT m_nMenuCommand = 0;   // the command chosen from it
+    // The mode the hit test gives for a point of the chart (pixels of its client area).
+    // Needs the chart's axes.
+    int ChartHitTest(CPoint point);
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // Enables and checks the items of one of the four context menus by that menu's rules.
+    void EnableContextMenu(UINT nMenuId, CMenu* pPopup);
+    // Carries out a command chosen from a context menu (sets the menu context and the print
+    // mode, sends the view the command).
+    void RunContextCommand(UINT nMenuId, UINT nCommand);
+    // Whether any handler of the command route would carry the command out.
+    BOOL HasCommandHandler(UINT nID);
+    // Puts a copy of the trace on screen, as measured for the definition (null: a trace that
+    // is no definition's latest measurement, such as a logged coupon or an empty trace), and
+    // updates the view.
+    void ShowTrace(const ZTrace& trace, CTraceDef* pOwner);
+    // The definition whose latest measurement the trace on screen is, or null.
+    CTraceDef* m_pShownDefinition = nullptr;
+    // The cursor pixel positions follow from their values until the chart has laid out its
+    // axes once; from then on the pixels hold them.
+    BOOL m_bCursorPixelsKnown = FALSE;
+    double m_dCursorAxisMin = 0.0, m_dCursorAxisMax = 0.0;   // X range they were last read with
+    // Auto log waits this timer (the main frame's auto-log delay) before logging the coupon.
+    enum { IDT_AUTO_LOG = 13 };
+    UINT_PTR m_nAutoLogTimer = 0;
+
+protected:
+    // Whether the logged-in user holds the permission.
+    static BOOL Permitted(int nPermission);
+    // The display unit of the trace on screen (inches for a unit index out of range).
+    int ShownUnit() const;
+    // The context menus, shown at the mouse; the Y-scale menu is handled in place.
+    // TrackContextMenu returns the command chosen, or 0.
+    UINT TrackContextMenu(UINT nMenuId);
+    void ShowContextMenu(UINT nMenuId);
+    void ShowYScaleMenu();
+    void OnChartNotify(UINT nCode);
+    void OnDefinitionListNotify(UINT nCode);
+    void OnCouponListNotify(UINT nCode);
+    // Chart pixel of a value pair (x in display units, y in Ohms), and the values of a pixel
+    // (x then in inches).
+    CPoint ChartPoint(double x, double y);
+    void ChartValues(CPoint point, double& xInches, double& yOhms);
+    void LayoutResultLabels();
+    // Auto log: logs at once, or after the auto-log delay.
+    void StartAutoLog();
+
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnCaptureChanged(CWnd* pWnd);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnXOriginCable();
+    afx_msg void OnXOriginProbe();
+    afx_msg void OnUpdateXOriginCable(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateXOriginProbe(CCmdUI* pCmdUI);
+    afx_msg void OnShowCursors();
+    afx_msg void OnUpdateShowCursors(CCmdUI* pCmdUI);
+    afx_msg void OnProperties();
+    afx_msg void OnReportOn(UINT nID);
+    afx_msg void OnSortBy(UINT nID);
+    afx_msg void OnSelectColumns();
+
 protected:
     // The main frame's preferences (built-in values when there is no main frame).
     CSettings& Prefs() const;

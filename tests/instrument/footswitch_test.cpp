@@ -342,9 +342,9 @@ TEST_F(FootSwitch, SimulatorStandsInOnlyWhenAskedFor)
 {
     InstallIoModuleSeam(nullptr);
     _wputenv_s(L"PELTA_SIMULATOR", L"1");
-    EXPECT_NE(nullptr, dynamic_cast<SimulatedIoModule*>(&IoModule()));
+    EXPECT_NE(nullptr, dynamic_cast<SimulatedIoModule*>(&IoModuleInForce()));
     _wputenv_s(L"PELTA_SIMULATOR", L"");
-    EXPECT_EQ(nullptr, dynamic_cast<SimulatedIoModule*>(&IoModule()));
+    EXPECT_EQ(nullptr, dynamic_cast<SimulatedIoModule*>(&IoModuleInForce()));
 }
 
 } // namespace
