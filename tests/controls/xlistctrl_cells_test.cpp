@@ -34,21 +34,34 @@ protected:
     }
 };
 
-struct CellFixture : ::testing::Test {
+// Every extra works the same on a plain list and on the rows an owner-data list's source gives
+// (parameter true).
+struct CellFixture : ::testing::TestWithParam<bool> {
     CCellHost host;
     CXListCtrl list;
     CStringArray entries;
 
     void SetUp() override
     {
+        const bool ownerData = GetParam();
         ASSERT_TRUE(host.CreateHost(500, 300));
-        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL |
+                                    (ownerData ? LVS_OWNERDATA : 0),
                                 CRect(0, 0, 480, 280), &host, 77));
         list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
         const TCHAR* titles[] = {_T("Name"), _T("Done"), _T("Progress"), _T("Note")};
         for (int c = 0; c < 4; c++)
             list.InsertColumn(c, titles[c], LVCFMT_LEFT, 110);
-        for (int r = 0; r < 3; r++) {
+        if (ownerData) {
+            list.SetCellSource([](DWORD_PTR data, int, int c, CString& text, COLORREF&, COLORREF&) {
+                if (c == 0)
+                    text.Format(_T("Row %d"), (int)data);
+                else if (c == 3)
+                    text = _T("old");
+            });
+            ASSERT_TRUE(list.SetRows({0, 1, 2}));
+        }
+        for (int r = 0; r < 3 && !ownerData; r++) {
             CString s;
             s.Format(_T("Row %d"), r);
             list.InsertItem(r, s);
@@ -89,7 +102,10 @@ struct CellFixture : ::testing::Test {
     }
 };
 
-TEST_F(CellFixture, CheckBoxClicksAndHeader)
+INSTANTIATE_TEST_SUITE_P(Rows, CellFixture, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "OwnerData" : "Plain"; });
+
+TEST_P(CellFixture, CheckBoxClicksAndHeader)
 {
     for (int r = 0; r < 3; r++)
         list.SetCheckbox(r, 1, 0);
@@ -135,7 +151,7 @@ TEST_F(CellFixture, CheckBoxClicksAndHeader)
     EXPECT_EQ(PixelAt(list.GetSafeHwnd(), boxLeft + 9, rc2.top + 4), ::GetSysColor(COLOR_GRAYTEXT));
 }
 
-TEST_F(CellFixture, ProgressBarsAndScreenshot)
+TEST_P(CellFixture, ProgressBarsAndScreenshot)
 {
     for (int r = 0; r < 3; r++)
         list.SetProgress(r, 2);
@@ -171,10 +187,10 @@ TEST_F(CellFixture, ProgressBarsAndScreenshot)
     Repaint(host.GetSafeHwnd());
     EXPECT_EQ(PixelAt(h, r0.left + 4, r0.top + 3), ::GetSysColor(COLOR_WINDOW));
 
-    SaveWindowBmp(host.GetSafeHwnd(), TempPath(L"xlist_cells.bmp"));
+    SaveWindowBmp(host.GetSafeHwnd(), TempPath(GetParam() ? L"xlist_cells_ownerdata.bmp" : L"xlist_cells.bmp"));
 }
 
-TEST_F(CellFixture, InCellEditCommitsOrRestores)
+TEST_P(CellFixture, InCellEditCommitsOrRestores)
 {
     list.SetEdit(1, 3);
     struct Case {
@@ -219,7 +235,7 @@ TEST_F(CellFixture, InCellEditCommitsOrRestores)
     }
 }
 
-TEST_F(CellFixture, InCellComboCompletesOnce)
+TEST_P(CellFixture, InCellComboCompletesOnce)
 {
     entries.Add(_T("pear"));
     entries.Add(_T("Apple"));
@@ -252,7 +268,7 @@ TEST_F(CellFixture, InCellComboCompletesOnce)
     EXPECT_EQ(list.GetItemText(2, 3), CString(_T("fig")));
 }
 
-TEST_F(CellFixture, TooltipTexts)
+TEST_P(CellFixture, TooltipTexts)
 {
     EXPECT_EQ(list.SetItemToolTipText(1, 2, _T("tip")), 1);
     EXPECT_EQ(list.SetItemToolTipText(9, 2, _T("tip")), 0);
