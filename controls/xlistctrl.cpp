@@ -42,7 +42,7 @@ END_MESSAGE_MAP()
 CXListCtrl::CXListCtrl()
     : m_bHeaderIsSubclassed(FALSE), m_bUseEllipsis(TRUE), m_nPadding(5), m_pEdit(nullptr),
       m_nEditItem(0), m_nEditSubItem(0), m_nComboItem(0), m_nComboSubItem(0),
-      m_rectComboList(0, 0, 0, 0), m_pCombo(nullptr)
+      m_rectComboList(0, 0, 0, 0), m_pCombo(nullptr), m_bOwnerData(FALSE)
 {
     GetColors();
 }
@@ -109,15 +109,15 @@ void CXListCtrl::FreeRow(CellRow* pRow)
 
 BOOL CXListCtrl::IsOwnerData() const
 {
-    return GetSafeHwnd() && (GetStyle() & LVS_OWNERDATA) != 0;
+    return m_bOwnerData && GetSafeHwnd();
 }
 
 CXListCtrl::CellRow* CXListCtrl::GetRow(int nItem) const
 {
-    if (!GetSafeHwnd() || nItem < 0 || nItem >= CListCtrl::GetItemCount())
+    if (!ValidRow(nItem))
         return nullptr;
-    if (IsOwnerData())
-        return nItem < (int)m_ownerRows.size() ? m_ownerRows[(size_t)nItem].pRow : nullptr;
+    if (m_bOwnerData)
+        return m_ownerRows[(size_t)nItem].pRow;
     return reinterpret_cast<CellRow*>(CListCtrl::GetItemData(nItem));
 }
 
@@ -261,6 +261,7 @@ void CXListCtrl::ShiftRowStates(int nAt, int nDelta)
         moved.push_back(r);
     const int nFocus = CListCtrl::GetNextItem(-1, LVNI_FOCUSED);
     const int nMark = CListCtrl::GetSelectionMark();
+    const int nTop = CListCtrl::GetTopIndex();
     if (nDelta < 0)
         CListCtrl::SetItemState(nAt, 0, kStates);   // the row taken out
     for (int r : moved)
@@ -278,6 +279,12 @@ void CXListCtrl::ShiftRowStates(int nAt, int nDelta)
         CListCtrl::SetSelectionMark(nMark + nDelta);
     else if (nDelta < 0 && nMark == nAt)
         CListCtrl::SetSelectionMark(-1);
+    // The list window may bring the row that takes the focus into view; a plain list stays
+    // where it was scrolled when a row comes or goes.
+    const int nNewTop = CListCtrl::GetTopIndex();
+    CRect rcRow;
+    if (nNewTop != nTop && CListCtrl::GetItemRect(nNewTop, &rcRow, LVIR_BOUNDS))
+        CListCtrl::Scroll(CSize(0, (nTop - nNewTop) * rcRow.Height()));
     Invalidate();
 }
 
@@ -314,7 +321,10 @@ BOOL CXListCtrl::SetRows(const std::vector<DWORD_PTR>& rows)
 
 BOOL CXListCtrl::ValidRow(int nItem) const
 {
-    return GetSafeHwnd() && nItem >= 0 && nItem < CListCtrl::GetItemCount();
+    // An owner-data list's rows are its own: counted without asking the window.
+    if (!GetSafeHwnd() || nItem < 0)
+        return FALSE;
+    return nItem < (m_bOwnerData ? (int)m_ownerRows.size() : CListCtrl::GetItemCount());
 }
 
 BOOL CXListCtrl::ValidCell(int nItem, int nSubItem)
@@ -357,6 +367,7 @@ int CXListCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CListCtrl::OnCreate(lpCreateStruct) == -1)
         return -1;
+    m_bOwnerData = (GetStyle() & LVS_OWNERDATA) != 0;
     SubclassHeaderControl();
     return 0;
 }
@@ -364,6 +375,7 @@ int CXListCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
 void CXListCtrl::PreSubclassWindow()
 {
     CListCtrl::PreSubclassWindow();
+    m_bOwnerData = (GetStyle() & LVS_OWNERDATA) != 0;
     SubclassHeaderControl();
 }
 
@@ -371,6 +383,7 @@ void CXListCtrl::OnDestroy()
 {
     FreeAllRows();
     m_ownerRows.clear();
+    m_bOwnerData = FALSE;
     m_bHeaderIsSubclassed = FALSE;
     CListCtrl::OnDestroy();
 }

@@ -232,6 +232,7 @@ protected:
     int m_nComboSubItem;
     CRect m_rectComboList;
     CXCombo* m_pCombo;
+    BOOL m_bOwnerData;                   // the window has LVS_OWNERDATA
     std::vector<OwnerRow> m_ownerRows;   // owner-data lists only
     XListCellSource m_cellSource;
 

@@ -515,6 +515,34 @@ TEST_P(EitherList, InsertedAndDeletedRowsTakeTheSelectionAlong)
     EXPECT_EQ(list.GetItemData(3), (DWORD_PTR)&pointers[4]);
 }
 
+TEST_P(EitherList, InsertedAndDeletedRowsLeaveTheListScrolledWhereItWas)
+{
+    // More rows than a page, the focused one far down and the list scrolled elsewhere.
+    Fill();
+    pointers.resize(80);
+    for (int r = kRows; r < 80; r++) {
+        list.InsertItem(r, _T("more"));
+        list.SetItemData(r, (DWORD_PTR)&pointers[r]);
+    }
+    ASSERT_LT(list.GetCountPerPage(), 50);
+    list.SetItemState(60, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    for (int top : {0, 20}) {
+        SCOPED_TRACE(top);
+        list.EnsureVisible(0, FALSE);
+        list.Scroll(CSize(0, top * Cell(0, 0).Height()));
+        ASSERT_EQ(list.GetTopIndex(), top);
+        list.InsertItem(0, _T("x"));
+        EXPECT_EQ(list.GetTopIndex(), top);
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 61);
+        list.DeleteItem(5);
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 60);
+        // (Wine's plain list brings its focused row into view when a row is deleted.)
+        if (Kind() == Rows::OwnerData) {
+            EXPECT_EQ(list.GetTopIndex(), top);
+        }
+    }
+}
+
 TEST_P(EitherList, TheListWindowReadsTheCellTexts)
 {
     // What the list window itself reads (an item's text through its own message, as a column
