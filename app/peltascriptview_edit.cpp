@@ -9,8 +9,9 @@
 #include "percentdlg.h"
 #include "coupondlg.h"
 #include "user.h"
-#include <cmath>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -27,20 +28,6 @@ std::vector<int> SelectedRows(CXListCtrl& list)
     for (int row = list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = list.GetNextItem(row, LVNI_SELECTED))
         rows.push_back(row);
     return rows;
-}
-
-// The instrument sample of a logged trace's first point, from its stored positions: a trace
-// read from a file does not carry it, and a re-analysis must place the points where they
-// were measured.
-int FirstSampleFromPositions(const ZTrace& t)
-{
-    if (t.m_nCount <= 0 || t.m_pPoints == nullptr)
-        return t.m_nFirstSample;
-    const double f = t.m_criteria.UnitFactor();
-    const double spi = t.m_criteria.m_dSamplesPerInch;
-    if (!(f > 0.0) || !(spi > 0.0) || !std::isfinite(t.m_pPoints[0].x))
-        return t.m_nFirstSample;
-    return (int)std::lround(t.m_pPoints[0].x / f * spi);
 }
 }  // namespace
 
@@ -145,22 +132,26 @@ void CPeltaView::DeleteCoupons()
     const std::vector<int> rows = SelectedRows(m_listCoupons);
     if (pDoc == nullptr || rows.empty())
         return;
+    // Rows carry either a definition's accepted trace (the current coupon, not yet logged)
+    // or a logged trace; both are looked up once, however many rows are selected.
+    std::unordered_map<const ZTrace*, CTraceDef*> current;
+    for (CTraceDef* p = pDoc->m_pDefinitions; p != nullptr; p = p->m_pNext)
+        current[&p->m_couponTrace] = p;
+    std::unordered_set<const ZTrace*> logged;
+    for (ZTrace* t = pDoc->m_pTraces; t != nullptr; t = t->m_pNext)
+        logged.insert(t);
     std::set<int> coupons;
     for (int row : rows) {
-        ZTrace* pTrace = (ZTrace*)m_listCoupons.GetItemData(row);
-        if (pTrace == nullptr)
-            continue;
-        // A row of the current coupon is a definition's accepted trace, not yet logged: only
-        // that row goes. Its coupon number is not a logged coupon's.
-        CTraceDef* pOwner = nullptr;
-        for (CTraceDef* p = pDoc->m_pDefinitions; p != nullptr && pOwner == nullptr; p = p->m_pNext)
-            if (&p->m_couponTrace == pTrace)
-                pOwner = p;
-        if (pOwner != nullptr) {
-            pOwner->m_nCouponRow = -1;
-            pOwner->m_couponTrace.m_criteria = pOwner->m_criteria;
-            pOwner->m_couponTrace.SetDefault(TraceSettings());
-        } else if (pDoc->IsLoggedTrace(pTrace)) {
+        const ZTrace* pTrace = (const ZTrace*)m_listCoupons.GetItemData(row);
+        auto owner = current.find(pTrace);
+        if (owner != current.end()) {
+            // A row of the current coupon goes alone: its coupon number is not a logged
+            // coupon's.
+            CTraceDef* pDef = owner->second;
+            pDef->m_nCouponRow = -1;
+            pDef->m_couponTrace.m_criteria = pDef->m_criteria;
+            pDef->m_couponTrace.SetDefault(TraceSettings());
+        } else if (logged.count(pTrace) != 0) {
             coupons.insert(pTrace->m_nCouponID);
         }
     }
@@ -194,9 +185,8 @@ void CPeltaView::VirtualRetest()
     for (ZTrace* t = pDoc->m_pTraces; t != nullptr; t = t->m_pNext) {
         if (t->m_criteria.m_nID != pDef->m_criteria.m_nID)
             continue;
-        const int first = FirstSampleFromPositions(*t);
+        // Only the criteria change: the stored impedances stay where they were measured.
         t->m_criteria = pDef->m_criteria;
-        t->m_nFirstSample = first;
         t->Analyse(settings);
     }
     pDoc->UpdateCouponResults();

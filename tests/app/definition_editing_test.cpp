@@ -557,3 +557,58 @@ TEST_F(CouponEditingTest, EditCouponRenamesEveryTraceOfThatCouponOnly)
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the default definition ----------------------------------------------------------------
+
+TEST_F(DefinitionEditingTest, TheDefaultTestDefinitionIsEditedInTheTestEditorAndKeptInTheSettings)
+{
+    theApp.UserPermissions = -1 & ~PERM_MODIFY_PREFERENCES;
+    EXPECT_FALSE(MenuItemEnabled(ID_DEFAULT_TEST_DEF));
+    {
+        D none;   // a dialog opening here would be recorded as unexpected
+        frame->SendMessage(WM_COMMAND, ID_DEFAULT_TEST_DEF);
+        EXPECT_TRUE(none.unexpected.empty());
+    }
+    theApp.UserPermissions = -1;
+    EXPECT_TRUE(MenuItemEnabled(ID_DEFAULT_TEST_DEF));
+    {
+        D cancel;
+        cancel.Then([](HWND h) {
+            D::SetText(h, 6086, L"99");
+            D::Click(h, IDCANCEL);
+        });
+        frame->SendMessage(WM_COMMAND, ID_DEFAULT_TEST_DEF);
+        EXPECT_DOUBLE_EQ(frame->m_defaultCriteria.m_dTarget, 50.0);
+    }
+    D d;
+    d.Then([](HWND h) {
+        D::SetText(h, 6079, L"Microstrip");
+        D::SetText(h, 6086, L"65");
+        D::SelectComboItem(h, 6060, L"Millimeters");
+        D::Click(h, IDOK);
+    });
+    frame->SendMessage(WM_COMMAND, ID_DEFAULT_TEST_DEF);
+    EXPECT_EQ(frame->m_defaultCriteria.m_strName, L"Microstrip");
+    EXPECT_DOUBLE_EQ(frame->m_defaultCriteria.m_dTarget, 65.0);
+    EXPECT_EQ(frame->m_defaultCriteria.m_nUnits, UNITS_MILLIMETERS);
+    CSettings saved;
+    ASSERT_EQ(saved.Load(CSettings::GetPath()), CSettings::loaded);
+    EXPECT_DOUBLE_EQ(saved.m_defaultCriteria.m_dTarget, 65.0);
+
+    // New definitions start from it.
+    D insert;
+    std::wstring name, units;
+    insert.Then([&](HWND h) {
+        name = D::Text(h, 6079);
+        units = D::ComboSelection(h, 6060);
+        D::Click(h, IDOK);
+    });
+    Command(ID_DEF_INSERT);
+    EXPECT_EQ(name, L"Microstrip");
+    EXPECT_EQ(units, L"Millimeters");
+    EXPECT_EQ(Names(), (NameList{L"Microstrip"}));
+}
+
+}  // namespace

@@ -145,6 +145,8 @@ TEST_F(WholeJobTest, TestEditorPicture)
     d.Then([&](HWND h) {
         D::Click(h, IDC_CRIT_TOL_OHMS);
         D::SelectComboItem(h, IDC_CRIT_UNITS, L"Millimeters");
+        ::ShowWindow(h, SW_SHOW);   // the modal loop would show it only once idle
+        ::UpdateWindow(h);
         WriteAll(folder + L"\\editor-open", {'1'});
         const DWORD start = ::GetTickCount();
         while (::GetFileAttributesW(folder + L"\\editor-shot-done") == INVALID_FILE_ATTRIBUTES &&
