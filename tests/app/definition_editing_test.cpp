@@ -61,7 +61,7 @@ TEST_F(DefinitionEditingTest, InsertGoesBeforeTheSelectedDefinitionOrAtTheEnd)
             target = D::Text(h, 6086);
             EditorSaves(L"New")(h);
         });
-        Command(ID_DEF_INSERT);
+        MenuBar(ID_DEF_INSERT);
         EXPECT_EQ(Names(), c.expected);
         EXPECT_EQ(target, L"75.0");
         CTraceDef* pNew = Definition((int)(std::find(c.expected.begin(), c.expected.end(), L"New") - c.expected.begin()));
@@ -106,7 +106,7 @@ TEST_F(DefinitionEditingTest, PasteKeepsTheClipboardOrderAndGivesNewIDs)
                 pBefore = p;
         for (int paste = 0; paste < 2; paste++) {
             Select(view->m_listDefs, pBefore ? std::vector<int>{RowOf(pBefore)} : std::vector<int>{});
-            Command(ID_DEF_PASTE);
+            MenuBar(ID_DEF_PASTE);
         }
         EXPECT_EQ(Names(), c.expected);
         // The originals keep 0, 1, 2; the four copies get 3, 4, 5, 6 in list order.
@@ -171,12 +171,12 @@ TEST_F(DefinitionEditingTest, DeletedDefinitionsComeBackInOrderOneDeletionPerUnd
     EXPECT_EQ(view->m_listCoupons.GetItemCount(), 0);
 
     Select(view->m_listDefs, {0});
-    Command(ID_DEF_DELETE);   // the menu bar's Delete (and the Delete key): the selected definition
+    MenuBar(ID_DEF_DELETE);   // the menu bar's Delete (and the Delete key): the selected definition
     EXPECT_EQ(Names(), (NameList{L"4"}));
     EXPECT_TRUE(MenuItemEnabled(ID_EDIT_UNDO));
 
     doc->SetModifiedFlag(FALSE);
-    Command(ID_EDIT_UNDO);
+    MenuBar(ID_EDIT_UNDO);
     EXPECT_EQ(Names(), (NameList{L"1", L"4"}));
     EXPECT_TRUE(doc->IsModified());
     Command(ID_EDIT_UNDO);

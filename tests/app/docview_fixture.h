@@ -72,6 +72,10 @@ protected:
         view->m_nMenuContext = 0;
     }
 
+    // The command as the menu bar or an accelerator sends it: to the frame, which routes it to
+    // the active document window's view.
+    void MenuBar(UINT id) { frame->SendMessage(WM_COMMAND, id); }
+
     static void Select(CXListCtrl& list, const std::vector<int>& rows)
     {
         list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
