@@ -41,7 +41,10 @@ protected:
     static EditorRun Run(const CCriteria& in, Action act)
     {
         D d;
-        d.Then(std::move(act));
+        d.Then([act](HWND h) {
+            ::ShowWindow(h, SW_SHOW);   // as the user sees it, whenever the modal loop gets idle
+            act(h);
+        });
         CCriteriaDlg dlg;
         dlg.m_criteria = in;
         EditorRun r;
@@ -159,18 +162,16 @@ TEST_F(CriteriaDlgTest, EachBadInputGetsItsOwnMessageAndLeavesTheDefinitionAsItW
         in.m_nID = 17;
         if (bad.prepare)
             bad.prepare(in);
-        bool stayedOpen = false;
         HWND focus = nullptr, field = nullptr;
         EditorRun r = Run(in, [&](HWND h) {
             bad.type(h);
             D::Click(h, IDOK);   // returns once the message has been answered
-            stayedOpen = ::IsWindow(h) && ::IsWindowVisible(h);
             focus = ::GetFocus();
             field = bad.focus ? ::GetDlgItem(h, bad.focus) : nullptr;
-            D::Click(h, IDCANCEL);
+            // Cancel reaches the dialog only if Save left it open.
+            ::PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
         });
         EXPECT_EQ(r.result, IDCANCEL);
-        EXPECT_TRUE(stayedOpen);
         ASSERT_EQ(r.boxes.size(), 1u);
         EXPECT_EQ(r.boxes[0].text.rfind(bad.message, 0), 0u) << CString(r.boxes[0].text.c_str()).ToAnsi();
         if (bad.validation) {
