@@ -119,6 +119,23 @@ TEST_F(DefinitionEditingTest, PasteKeepsTheClipboardOrderAndGivesNewIDs)
     }
 }
 
+TEST_F(DefinitionEditingTest, APastedCopyIsNotInTheCurrentCoupon)
+{
+    CTraceDef* p = AddDefinition(L"A");
+    p->m_bMeasured = 1;
+    Select(view->m_listDefs, {0});
+    view->m_trace = p->m_trace;
+    view->SendMessage(WM_ACCEPT_TRACE);
+    ASSERT_EQ(view->m_listCoupons.GetItemCount(), 1);
+    Command(ID_DEF_COPY, IDR_DEFLIST_MENU);
+    Select(view->m_listDefs, {});
+    Command(ID_DEF_PASTE, IDR_DEFLIST_MENU);
+    ASSERT_EQ(Names(), (NameList{L"A", L"A"}));
+    EXPECT_EQ(Definition(1)->m_nCouponRow, -1);
+    view->FillCouponList();
+    EXPECT_EQ(view->m_listCoupons.GetItemCount(), 1);   // only the original's accepted trace
+}
+
 TEST_F(DefinitionEditingTest, CutTakesTheSelectedDefinitionsIntoTheClipboard)
 {
     struct Case {
