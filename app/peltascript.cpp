@@ -32,7 +32,12 @@ END_MESSAGE_MAP()
 
 CPeltaApp theApp;
 
-CPeltaApp::CPeltaApp() : CWinApp(L"PeltaScript"), m_strOutputFile(L"c:\\tdr.csv") {}
+// The instrument is looked for when the program starts (StartInstrument), not when this
+// global object is made: nothing of the program runs yet then, not even a test's driver.
+CPeltaApp::CPeltaApp()
+    : CWinApp(L"PeltaScript"), m_device(CTdrDevice::Unprobed()), m_strOutputFile(L"c:\\tdr.csv")
+{
+}
 
 CPeltaApp::~CPeltaApp()
 {
@@ -123,10 +128,7 @@ void CPeltaApp::StartInstrument(CWnd* pSplashParent)
         }
     }
 
-    // theApp is made before anything runs, and its instrument object looked for the
-    // instrument then. The instrument used is the one present now, reached through the
-    // driver in force when the program starts: the early one is closed, a fresh one opened.
-    m_device.Impl()->Close();
+    // The instrument present now, reached through the driver in force when the program starts.
     m_device = CTdrDevice();
     if (m_device.Initialize() == 0) {
         m_bTdrReady = 1;

@@ -153,6 +153,21 @@ protected:
     afx_msg void OnReportOn(UINT nID);
     afx_msg void OnSortBy(UINT nID);
     afx_msg void OnSelectColumns();
+    // ---- Definition editing (peltascriptview_edit.cpp) -----------------------------------
+    void OnInsertTraceDef();
+    void EditDefinition();
+    void CopyDefinitions();
+    void PasteDefinitions();
+    void DeleteDefinitions();
+    void DeleteCoupons();
+    void UndoDelete();
+    void VirtualRetest();
+    void EditCoupon();
+    void SaveAsNewTest();
+    void ModifyCurrentTest();
+    // Region of the selected definition from the cursors: from low to high percent of the
+    // way from the lower cursor to the upper one.
+    void SnapToCursors(double dLowPercent, double dHighPercent);
 
 protected:
     // The main frame's preferences (built-in values when there is no main frame).
@@ -225,5 +240,34 @@ protected:
     afx_msg void OnExportColumns();
     afx_msg void OnUpdateExportData(CCmdUI* pCmdUI);
 
+    // Definition editing: commands and the enabling of their menu-bar items.
+    afx_msg void OnDefInsert();
+    afx_msg void OnDefEdit();
+    afx_msg void OnDefDelete();
+    afx_msg void OnDefCut();
+    afx_msg void OnDefCopy();
+    afx_msg void OnDefPaste();
+    afx_msg void OnEditUndo();
+    afx_msg void OnSaveAsNewTest();
+    afx_msg void OnModifyCurrentTest();
+    afx_msg void OnSnapToCursors();
+    afx_msg void OnSnapToPercent();
+    afx_msg void OnVirtualRetest();
+    afx_msg void OnEditCoupon();
+    afx_msg void OnUpdateDefInsert(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateDefEdit(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateDefDelete(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateDefCut(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateDefCopy(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateDefPaste(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateSaveAsNewTest(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateModifyCurrentTest(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateSnap(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateVirtualRetest(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateEditCoupon(CCmdUI* pCmdUI);
+    // The criteria of the trace on screen (with the definition's own ID) become the
+    // definition's, and both traces are judged with them again.
+    void TakeShownCriteria(CTraceDef* pDef);
     DECLARE_MESSAGE_MAP()
 };

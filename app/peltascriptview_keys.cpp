@@ -31,7 +31,7 @@ BOOL CPeltaView::PreTranslateMessage(MSG* pMsg)
                 SendMessage(WM_COMMAND, ID_DEF_PASTE);
             break;
         case 'Z':
-            SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+            SendMessage(WM_COMMAND, ID_UNDO_DELETE);
             break;
         default:
             break;

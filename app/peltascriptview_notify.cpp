@@ -313,7 +313,7 @@ void CPeltaView::EnableContextMenu(UINT nMenuId, CMenu* pPopup)
                  {ID_PRINT_PREVIEW_CONTEXT, Permitted(PERM_RUN_REPORTS)},
                  {ID_PRINT_CONTEXT, Permitted(PERM_RUN_REPORTS)},
                  {ID_EXPORT_DEFINITIONS, TRUE},
-                 {ID_VIRTUAL_RETEST, definition && Permitted(PERM_LOG_DATA)},
+                 {ID_VIRTUAL_RETEST, definition && Permitted(PERM_CREATE_TEST_DEFS)},   // what the retest asks for
                  {ID_SELECT_COLUMNS, TRUE}};
     } else if (nMenuId == IDR_COUPONLIST_MENU) {
         rules = {{ID_DEF_DELETE, couponSelected && Permitted(PERM_LOG_DATA)},

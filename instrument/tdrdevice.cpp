@@ -14,6 +14,8 @@ CTdrDevice::CTdrDevice() : m_pImpl(new CTdrDeviceImpl)
     m_pImpl->Probe();
 }
 
+CTdrDevice::CTdrDevice(Unprobed) : m_pImpl(new CTdrDeviceImpl) {}
+
 CTdrDevice::CTdrDevice(const CTdrDevice& other) : m_pImpl(other.m_pImpl)
 {
     ++m_pImpl->refCount;
@@ -93,23 +95,19 @@ const double kThresholdStep = 12500.0;
 // Samples between the stored end-of-cable index and the edge found.
 const int kEdgeToIndex = 15;
 
-// The incident step of a types 0/1 record as the processing scales it: the step is where the
-// record first reaches 85 % of the baseline's depth, its plateau the 200 samples from 200
-// after it, and the gain brings the plateau toward 25000 (21000 differential) by the power
-// 0.88. `raw` is the record as acquired.
+// The incident step of a types 0/1 record as the processing scales it: the gain brings the
+// plateau toward 25000 (21000 differential) by the power 0.88. `raw` is the record as acquired.
 double ScaledIncidentStep(const std::vector<double>& raw, int channel)
 {
     double b = 0.0;
     for (int i = 0; i < 100; ++i)
         b += raw[(size_t)i];
     b /= 100;
-    int step = 0;
-    while (step < TDR_SAMPLES && raw[(size_t)step] - b < -0.85 * b)
-        ++step;
-    double p = 0.0;
-    for (int i = step + 200; i < step + 400; ++i)
-        p += i < TDR_SAMPLES ? raw[(size_t)i] - b : 0.0;
-    p /= 200;
+    std::vector<double> shifted(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i)
+        shifted[i] = raw[i] - b;
+    int step;
+    const double p = TdrIncidentPlateau(shifted.data(), b, step);
     const double target = channel < 6 ? 25000.0 : 21000.0;
     return p * std::pow(target / p, 0.88);
 }

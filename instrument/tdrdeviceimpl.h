@@ -108,4 +108,8 @@ public:
 };
 
 // Each pass makes array[j] and array[j+1] their mean, for j from first up to end-2.
+// The incident step of a types 0/1 record whose baseline has been taken off: `step` is the first
+// sample that reaches 85 % of the baseline's depth, the result the plateau, the mean of the 200
+// samples from 200 after it.
+double TdrIncidentPlateau(const double* shifted, double baseline, int& step);
 void SmoothPairs(double* array, int first, int end, int passes);

@@ -104,6 +104,23 @@ void CTdrDeviceImpl::RunGeometry(const CCalibration* cal, int n, const double*& 
     end = (int)std::max<long long>(s0, std::min<long long>(last, TDR_SAMPLES));
 }
 
+double TdrIncidentPlateau(const double* shifted, double baseline, int& step)
+{
+    const double threshold = -0.85 * baseline;
+    step = TDR_SAMPLES;
+    for (int i = 0; i < TDR_SAMPLES; ++i) {
+        if (shifted[i] >= threshold) {
+            step = i;
+            break;
+        }
+    }
+    // Samples past the data count as 0.
+    double p = 0.0;
+    for (int i = step + 200; i < step + 400 && i < TDR_SAMPLES; ++i)
+        p += shifted[i];
+    return p / 200;
+}
+
 int CTdrDeviceImpl::ProcessTrace(int channel, int n, const CCalibration* cal, int eocMode)
 {
     if (deviceType == 2)
@@ -124,20 +141,9 @@ int CTdrDeviceImpl::ProcessTrace(int channel, int n, const CCalibration* cal, in
     b /= 100;
     for (int i = 0; i < TDR_SAMPLES; ++i)
         R[i] -= b;
-    const double threshold = -0.85 * b;
-    int step = TDR_SAMPLES;
-    for (int i = 0; i < TDR_SAMPLES; ++i) {
-        if (R[i] >= threshold) {
-            step = i;
-            break;
-        }
-    }
-
-    // Plateau and gain (samples past the data count as 0).
-    double p = 0.0;
-    for (int i = step + 200; i < step + 400 && i < TDR_SAMPLES; ++i)
-        p += R[i];
-    p /= 200;
+    // Step, plateau and gain.
+    int step;
+    const double p = TdrIncidentPlateau(R, b, step);
     const double V = channel < 6 ? 25000.0 : 21000.0;
     const double g = std::pow(V / p, 0.88);
     for (int i = 0; i < TDR_SAMPLES; ++i)

@@ -116,12 +116,13 @@ public:
     {
         if (installed)
             return *installed;
+        // Made on first use and never destroyed, like the router (see Router()).
         if (SimulatorRequested()) {
-            static SimulatedIoModule simulated;
-            return simulated;
+            static SimulatedIoModule* const simulated = new SimulatedIoModule;
+            return *simulated;
         }
-        static IoModuleSeam system;
-        return system;
+        static IoModuleSeam* const system = new IoModuleSeam;
+        return *system;
     }
 
     void Orphan(IoModuleSeam* seam)
@@ -228,10 +229,12 @@ private:
     std::map<void*, IoModuleSeam*> m_makers;   // live handles and their maker (null: put away)
 };
 
+// Never destroyed: the program-wide module objects close their handles through it when the
+// process ends, after every function-local static made later than them is gone.
 RoutingIoModuleSeam& Router()
 {
-    static RoutingIoModuleSeam router;
-    return router;
+    static RoutingIoModuleSeam* const router = new RoutingIoModuleSeam;
+    return *router;
 }
 
 } // namespace

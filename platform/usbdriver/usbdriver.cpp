@@ -162,10 +162,13 @@ private:
     DWORD m_lastError = 0;                   // for calls refused here
 };
 
+// Never destroyed: the application's instrument closes its handles through it when the
+// process ends, and the application object is made before the router (it looks for no
+// instrument until the program starts), so a router destroyed in turn would be gone by then.
 CRoutingUsbDriver& Router()
 {
-    static CRoutingUsbDriver router;
-    return router;
+    static CRoutingUsbDriver* const router = new CRoutingUsbDriver;
+    return *router;
 }
 
 }  // namespace

@@ -284,7 +284,7 @@ TEST_F(ViewInteraction, KeysUnderPermissionMasks)
         {"Ctrl+X without delete permission", 'X', true, false, all & ~PERM_DELETE_TEST_DEFS, true, {}, false},
         {"Ctrl+V", 'V', true, false, PERM_CREATE_TEST_DEFS, false, {ID_DEF_PASTE}, false},
         {"Ctrl+V without create permission", 'V', true, false, all & ~PERM_CREATE_TEST_DEFS, true, {}, false},
-        {"Ctrl+Z", 'Z', true, false, none, false, {ID_EDIT_UNDO}, false},
+        {"Ctrl+Z", 'Z', true, false, none, false, {ID_UNDO_DELETE}, false},
         {"Ctrl+Insert goes on (to the frame's Copy)", VK_INSERT, true, false, all, true, {}, false},
         {"Ctrl+Enter goes on", VK_RETURN, true, false, all, true, {}, true},
         {"Ctrl+Delete goes on", VK_DELETE, true, false, all, true, {}, true},
@@ -360,6 +360,8 @@ TEST_F(ViewInteraction, ContextMenusEnableTheirItemsByTheirOwnRules)
         {"definitions, none", 0,
          {{ID_DEF_INSERT, false}, {ID_DEF_EDIT, false}, {ID_DEF_COPY, true}, {ID_EXPORT_DEFINITIONS, true},
           {ID_VIRTUAL_RETEST, false}, {ID_SELECT_COLUMNS, true}}},
+        // Virtual retest asks for the permission to create definitions, not the logging one.
+        {"definitions, operator", PERM_PERFORM_TESTS | PERM_LOG_DATA, {{ID_VIRTUAL_RETEST, false}}},
         {"coupons, all permissions", kAll,
          {{ID_DEF_DELETE, true}, {ID_EDIT_COUPON, true}, {ID_PRINT_CONTEXT, true}, {ID_REPORT_ALL, true},
           {ID_REPORT_PASS, true}, {ID_SORT_LAYER, true}, {ID_EXPORT_SUMMARY, true}, {ID_EXPORT_COLUMNS, true},

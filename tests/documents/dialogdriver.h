@@ -1,7 +1,7 @@
 // Drives modal dialogs from a test without waiting on the clock: a hook sees every dialog
 // (and message box) of this thread right after its WM_INITDIALOG, and a zero-delay timer
 // message, dispatched by the dialog's own modal loop, runs the test's next action on it.
-// Message boxes are recorded and answered with OK.
+// Message boxes are recorded and answered (with OK unless the test says otherwise).
 #pragma once
 #include <windows.h>
 #include <functional>
@@ -31,6 +31,7 @@ public:
     void Then(Action a) { m_actions.push_back(std::move(a)); }
 
     std::vector<Box> boxes;               // message boxes shown, in order
+    int boxAnswer = IDOK;                 // the button every message box is answered with
     std::vector<std::wstring> unexpected; // dialogs that opened with no action (cancelled)
 
     static std::wstring Text(HWND h, int id)
@@ -85,6 +86,33 @@ public:
         ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), (LPARAM)::GetDlgItem(h, id));
     }
 
+    // Combo box helpers: choosing an entry the way the user does notifies the parent.
+    static void SelectComboItem(HWND h, int id, const wchar_t* text)
+    {
+        int i = (int)::SendDlgItemMessageW(h, id, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)text);
+        ::SendDlgItemMessageW(h, id, CB_SETCURSEL, i, 0);
+        ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)::GetDlgItem(h, id));
+    }
+    static std::wstring ComboSelection(HWND h, int id)
+    {
+        int i = (int)::SendDlgItemMessageW(h, id, CB_GETCURSEL, 0, 0);
+        wchar_t buf[256] = {};
+        if (i >= 0)
+            ::SendDlgItemMessageW(h, id, CB_GETLBTEXT, i, (LPARAM)buf);
+        return buf;
+    }
+    static std::vector<std::wstring> ComboItems(HWND h, int id)
+    {
+        std::vector<std::wstring> v;
+        int n = (int)::SendDlgItemMessageW(h, id, CB_GETCOUNT, 0, 0);
+        for (int i = 0; i < n; ++i) {
+            wchar_t buf[256] = {};
+            ::SendDlgItemMessageW(h, id, CB_GETLBTEXT, i, (LPARAM)buf);
+            v.push_back(buf);
+        }
+        return v;
+    }
+
 private:
     static bool IsMessageBox(HWND h) { return ::GetDlgItem(h, 0xFFFF) != nullptr; }
 
@@ -125,7 +153,7 @@ private:
             return;
         if (IsMessageBox(h)) {
             d->boxes.push_back({Caption(h), Text(h, 0xFFFF)});
-            ::SendMessageW(h, WM_COMMAND, IDOK, 0);
+            ::SendMessageW(h, WM_COMMAND, d->boxAnswer, 0);
             return;
         }
         if (d->m_actions.empty()) {
