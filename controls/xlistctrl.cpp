@@ -478,11 +478,10 @@ BOOL CXListCtrl::DeleteAllItems()
     FreeAllRows();
     if (IsOwnerData()) {
         m_ownerRows.clear();
-        CListCtrl::SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        // No row left takes every row's states along, without visiting the rows (a state
+        // change of every row, or a deletion notice for each, grows with the rows).
+        CListCtrl::SetItemCountEx(0, 0);
         CListCtrl::SetSelectionMark(-1);
-        CListCtrl::DeleteAllItems();
-        if (CListCtrl::GetItemCount() != 0)
-            CListCtrl::SetItemCountEx(0, 0);
         return TRUE;
     }
     return CListCtrl::DeleteAllItems();

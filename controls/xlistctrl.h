@@ -68,6 +68,7 @@ public:
     // Owner-data lists (LVS_OWNERDATA at creation; the style cannot change afterwards).
     BOOL IsOwnerData() const;
     void SetCellSource(XListCellSource source) { m_cellSource = std::move(source); }
+    const XListCellSource& GetCellSource() const { return m_cellSource; }
     // Replaces every row (as DeleteAllItems and one InsertItem per row would): one row per
     // application pointer, in order, its cells asked from the cell source when they are shown.
     // FALSE on a plain list.

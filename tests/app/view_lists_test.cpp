@@ -6,6 +6,7 @@
 #include "workstation_fixture.h"
 #include "app/columnlist.h"
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -191,6 +192,36 @@ TEST_F(ViewLists, EveryLoggedTraceHasItsRowWithItsTextsAndColours)
         EXPECT_EQ(Definitions().GetItemText(r, 1), p->m_criteria.m_strLayer);
     }
     EXPECT_GT(Ink(Definitions(), 1, 0, kBlack), 0);
+}
+
+TEST_F(ViewLists, AFillAndItsPaintFormatOnlyTheRowsOnScreen)
+{
+    OpenLogged();
+    // Every cell the coupon list formats, counted on its way to the view's own formatting.
+    std::set<int> asked;
+    const XListCellSource viewSource = Coupons().GetCellSource();
+    ASSERT_TRUE(viewSource);
+    Coupons().SetCellSource([&](DWORD_PTR data, int row, int column, CString& text, COLORREF& ink, COLORREF& back) {
+        asked.insert(row);
+        viewSource(data, row, column, text, ink, back);
+    });
+    // A sort refills all the rows and the list paints its first page.
+    menus.Choose(ID_SORT_SERIAL);
+    ClickRow(Coupons(), 0, true);
+    Coupons().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const int perPage = Coupons().GetCountPerPage();
+    ASSERT_GT(perPage, 5);
+    EXPECT_FALSE(asked.empty());
+    EXPECT_LE(*asked.rbegin(), perPage + 1) << "rows below the first page were formatted";
+
+    // Scrolled to the far end: that page only.
+    asked.clear();
+    Coupons().EnsureVisible(kTraces - 1, FALSE);
+    Coupons().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_FALSE(asked.empty());
+    EXPECT_GE(*asked.begin(), kTraces - perPage - 2);
+    Coupons().SetCellSource(viewSource);
+    ExpectCouponRow(kTraces - 1);
 }
 
 TEST_F(ViewLists, SortOrdersRefillTheWholeListAndTheReportFilterLeavesIt)

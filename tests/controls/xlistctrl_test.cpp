@@ -606,6 +606,34 @@ TEST_F(OwnerDataList, OnlyTheRowsOnScreenAreAskedFor)
     EXPECT_EQ(list.FindItemData((DWORD_PTR)999990), 99999);
 }
 
+TEST_F(OwnerDataList, ReplacedOrDeletedRowsLeaveNoSelectionBehind)
+{
+    // Rows selected anywhere, the focus on one of them: the new rows start with none of it,
+    // however the old ones went.
+    const int kMany = 5000;
+    std::vector<DWORD_PTR> rows;
+    for (int r = 0; r < kMany; r++)
+        rows.push_back((DWORD_PTR)r + 1);
+    for (bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replaced" : "deleted, then filled");
+        ASSERT_TRUE(list.SetRows(rows));
+        for (int r : {3, 4000, kMany - 1})
+            list.SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
+        list.SetItemState(4000, LVIS_FOCUSED, LVIS_FOCUSED);
+        list.SetSelectionMark(4000);
+        if (!replace) {
+            ASSERT_TRUE(list.DeleteAllItems());
+            EXPECT_EQ(list.GetItemCount(), 0);
+        }
+        ASSERT_TRUE(list.SetRows(rows));
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), -1);
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), -1);
+        EXPECT_EQ(list.GetSelectedCount(), 0u);
+        EXPECT_EQ(list.GetSelectionMark(), -1);
+        EXPECT_EQ(list.GetItemState(4000, LVIS_SELECTED | LVIS_FOCUSED), 0u);
+    }
+}
+
 TEST_F(OwnerDataList, AWrittenOrFrozenRowKeepsItsCellsUntilTheRowsAreReplaced)
 {
     int generation = 0;
