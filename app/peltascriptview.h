@@ -86,5 +86,11 @@ protected:
     afx_msg void OnSounds();
     afx_msg void OnUpdateSounds(CCmdUI* pCmdUI);
     afx_msg void OnSetNextSerial();
+
+    // Users: User Manager, Login and Logout (peltascriptview_users.cpp)
+    afx_msg void OnUserManager();
+    afx_msg void OnUpdateUserManager(CCmdUI* pCmdUI);
+    afx_msg void OnLogin();
+    afx_msg void OnLogout();
     DECLARE_MESSAGE_MAP()
 };

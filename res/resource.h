@@ -10,3 +10,4 @@
 #include "mainroad_ids.h"
 #include "caldlg_ids.h"
 #include "commands_ids.h"
+#include "frame_ids.h"
