@@ -1,6 +1,6 @@
 // Pictures of the menu bar with each menu open (opened by keyboard), the toolbar and the
 // frame's dialogs, for people to look at. Runs only when PELTA_SCREENSHOT_DIR names a folder
-// (Windows path); each picture is a BMP of the whole screen there.
+// (its path as both systems read it, such as /tmp/shots); each picture is the whole screen.
 #include "program_fixture.h"
 #include "picture_file.h"
 #include <cstdlib>
@@ -12,9 +12,41 @@ namespace {
 CString g_dir;
 std::vector<CString> g_saved;
 
-// The screen as it is now, into <dir>\<name>.bmp.
-void SaveScreen(const CString& name)
+// Lets the program run (its windows paint and reach the X server) for a while.
+void RunFor(DWORD ms)
 {
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < ms) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+// The screen as the X server shows it, taken with ImageMagick's import (a program of the
+// machine Wine runs on) into <dir>/<name>.png while this program keeps running; where import
+// cannot run, the screen as this process reads it, into <dir>/<name>.bmp.
+void SaveScreen(const CString& name, DWORD runMs = 1500)
+{
+    CString command = L"Z:\\usr\\bin\\import -window root " + g_dir + L"/" + name + L".png";
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    const BOOL started = ::CreateProcessW(nullptr, command.GetBuffer(0), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                          &si, &pi);
+    command.ReleaseBuffer();
+    if (started) {
+        RunFor(runMs);
+        ::WaitForSingleObject(pi.hProcess, 30000);
+        ::CloseHandle(pi.hThread);
+        ::CloseHandle(pi.hProcess);
+        g_saved.push_back(g_dir + L"/" + name + L".png");
+        return;
+    }
+    RunFor(runMs);
     const CString path = g_dir + L"\\" + name + L".bmp";
     HDC screen = ::GetDC(nullptr);
     if (SavePicture(screen, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), path))
@@ -35,13 +67,11 @@ protected:
         Key(VK_DOWN);
         ::SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
             ::KillTimer(nullptr, id);
-            SaveScreen(s_name);
+            SaveScreen(s_name);   // the menu goes on running meanwhile
             for (int i = 0; i < 3; ++i)
                 ::PostMessageW(s_frame, WM_KEYDOWN, VK_ESCAPE, 1);
         });
-        const DWORD start = ::GetTickCount();
-        while (::GetTickCount() - start < 900)
-            Pump();
+        Pump();
     }
     void ShootDialog(const std::wstring& path, const CString& name, std::function<void(HWND)> before = {})
     {
@@ -49,7 +79,8 @@ protected:
         drv.Then([&](HWND h) {
             if (before)
                 before(h);
-            ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            ::ShowWindow(h, SW_SHOWNORMAL);
+            RunFor(800);
             SaveScreen(name);
             D::Click(h, IDCANCEL);
         });
