@@ -45,20 +45,6 @@ private:
     static inline int s_tests = 0, s_accepts = 0;
 };
 
-// Lets the real timers run for a while, dispatching what comes.
-void RunFor(DWORD ms)
-{
-    const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < ms) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-}
-
 using Program = ProgramTest;
 
 }  // namespace

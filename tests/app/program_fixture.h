@@ -22,6 +22,20 @@
 #include <string>
 #include <vector>
 
+// Lets the program run for a while (its timers fire, its windows paint), dispatching what comes.
+inline void RunFor(DWORD ms)
+{
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < ms) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
 class ProgramTest : public testing::Test {
 protected:
     // What a menu item looks like to the user.

@@ -12,20 +12,6 @@ namespace {
 CString g_dir;
 std::vector<CString> g_saved;
 
-// Lets the program run (its windows paint and reach the X server) for a while.
-void RunFor(DWORD ms)
-{
-    const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < ms) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-}
-
 // The screen as the X server shows it, taken with ImageMagick's import (a program of the
 // machine Wine runs on) into <dir>/<name>.png while this program keeps running; where import
 // cannot run, the screen as this process reads it, into <dir>/<name>.bmp.
