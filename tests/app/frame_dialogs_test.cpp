@@ -30,16 +30,34 @@ protected:
     std::vector<BYTE> SettingsBytes() const { return ReadAll(CSettings::GetPath()); }
 
     // Space on a path browse control opens the system's folder browser, where the folder is
-    // picked and OK pressed.
+    // picked (once the browser has its tree, which it may fill after it shows) and OK pressed.
     static void PickFolder(DialogDriver& drv, HWND dlg, int id, const CString& folder)
     {
         drv.Then([folder](HWND browser) {
-            ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, (LPARAM)(LPCWSTR)folder);
+            HWND tree = ::FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
+            const CString name = folder.Mid(folder.ReverseFind(L'\\') + 1);
+            for (int tries = 0; tries < 50 && SelectedTreeText(tree).CompareNoCase(name) != 0; ++tries) {
+                ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, (LPARAM)(LPCWSTR)folder);
+                RunFor(40);
+            }
+            EXPECT_EQ(SelectedTreeText(tree).CompareNoCase(name), 0) << SelectedTreeText(tree).ToAnsi();
             D::Click(browser, IDOK);
         });
         HWND hBrowse = ::GetDlgItem(dlg, id);
         ::SendMessageW(hBrowse, WM_KEYDOWN, VK_SPACE, 0);
         ::SendMessageW(hBrowse, WM_KEYUP, VK_SPACE, 0);
+    }
+    static CString SelectedTreeText(HWND tree)
+    {
+        wchar_t text[MAX_PATH] = {};
+        TVITEMW item = {};
+        item.mask = TVIF_TEXT;
+        item.hItem = (HTREEITEM)::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+        item.pszText = text;
+        item.cchTextMax = MAX_PATH;
+        if (tree == nullptr || item.hItem == nullptr || !::SendMessageW(tree, TVM_GETITEMW, 0, (LPARAM)&item))
+            return CString();
+        return text;
     }
 };
 
