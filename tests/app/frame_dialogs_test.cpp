@@ -36,9 +36,15 @@ protected:
         drv.Then([folder](HWND browser) {
             HWND tree = ::FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
             const CString name = folder.Mid(folder.ReverseFind(L'\\') + 1);
-            for (int tries = 0; tries < 50 && SelectedTreeText(tree).CompareNoCase(name) != 0; ++tries) {
-                ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, (LPARAM)(LPCWSTR)folder);
-                RunFor(40);
+            // The browser may still be settling its first selection: pick until the folder stays.
+            for (int tries = 0, steady = 0; tries < 100 && steady < 3; ++tries) {
+                if (SelectedTreeText(tree).CompareNoCase(name) == 0) {
+                    ++steady;
+                } else {
+                    steady = 0;
+                    ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, (LPARAM)(LPCWSTR)folder);
+                }
+                RunFor(60);
             }
             EXPECT_EQ(SelectedTreeText(tree).CompareNoCase(name), 0) << SelectedTreeText(tree).ToAnsi();
             D::Click(browser, IDOK);
