@@ -220,12 +220,13 @@ TEST_F(Menus, EveryCommandByKeyboardAtSeveralPermissionsAndInstrumentStates)
     Pump();
 
     // Every enabled command chosen by keyboard, except those that end the program or its
-    // document, open more windows of it, or are lists the program fills.
+    // document, open more windows of it or a print preview in its place, or are lists the
+    // program fills.
     std::map<std::wstring, std::wstring> opened;
     for (const Item& item : columns[0].items) {
         const std::wstring& p = item.path;
-        if (!item.enabled || p == L"File > Exit" || p == L"File > Close" || p.rfind(L"Window > ", 0) == 0 ||
-            p.find(L"Recent File") != std::wstring::npos)
+        if (!item.enabled || p == L"File > Exit" || p == L"File > Close" || p == L"File > Print Preview" ||
+            p.rfind(L"Window > ", 0) == 0 || p.find(L"Recent File") != std::wstring::npos)
             continue;
         opened[p] = ChooseAndSee(p);
     }

@@ -363,13 +363,23 @@ protected:
     TempFolder m_tmp;
 
 private:
-    // Runs the queued keys through the menu; should they leave a menu open, the watchdog
-    // closes it so that the test fails instead of hanging.
+    // Runs the queued keys through the menu. Should they leave a menu open with no key left
+    // to close it (two looks in a row, seconds apart), the watchdog closes it, so that the test
+    // fails instead of hanging; a slow machine that is still working through them is left alone.
     void PumpWithWatchdog()
     {
         s_watchFrame = FrameWnd();
-        UINT_PTR timer = ::SetTimer(nullptr, 0, 8000, [](HWND, UINT, UINT_PTR id, DWORD) {
-            ::KillTimer(nullptr, id);
+        s_stuckLooks = 0;
+        UINT_PTR timer = ::SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) {
+            GUITHREADINFO info = {};
+            info.cbSize = sizeof(info);
+            MSG key;
+            const bool inMenu = ::GetGUIThreadInfo(::GetCurrentThreadId(), &info) && (info.flags & GUI_INMENUMODE);
+            const bool keysLeft = ::PeekMessageW(&key, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
+            s_stuckLooks = inMenu && !keysLeft ? s_stuckLooks + 1 : 0;
+            if (s_stuckLooks < 2)
+                return;
+            s_stuckLooks = 0;
             ADD_FAILURE() << "a menu stayed open";
             for (int i = 0; i < 4; ++i)
                 ::PostMessageW(s_watchFrame, WM_KEYDOWN, VK_ESCAPE, 1);
@@ -391,4 +401,5 @@ private:
     CString m_savedOutputFile;
     std::unique_ptr<CSimUsbDriver> m_sim;
     static inline HWND s_watchFrame = nullptr;
+    static inline int s_stuckLooks = 0;
 };
