@@ -13,10 +13,6 @@
 #include "preferencedlg.h"
 #include "instrument/tdrrecords.h"
 #include <shellapi.h>
-#if __has_include("criteriadlg.h")
-#include "criteriadlg.h"
-#define PELTA_HAVE_TEST_EDITOR 1
-#endif
 
 int EndOfProbeOffsets[9] = {376, 376, 376, 376, 376, 376, 376, 376, 376};
 BYTE characterizeMode = 0;
@@ -58,8 +54,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_SHOW_END_OF_PROBE, OnUpdateShowEndOfProbe)
     ON_COMMAND(ID_FRAME_NO_ACTION, OnNoAction)
     ON_UPDATE_COMMAND_UI(ID_FRAME_NO_ACTION, OnUpdatePreferences)
-    ON_COMMAND(ID_DEFAULT_TEST_DEF, OnDefaultTestDef)
-    ON_UPDATE_COMMAND_UI(ID_DEFAULT_TEST_DEF, OnUpdateDefaultTestDef)
     ON_COMMAND(ID_CUSTOMER_INFO, OnCustomerInfo)
     ON_UPDATE_COMMAND_UI(ID_CUSTOMER_INFO, OnUpdatePreferences)
     ON_UPDATE_COMMAND_UI(ID_SET_NEXT_SERIAL, OnUpdatePreferences)
@@ -467,29 +461,6 @@ void CMainFrame::OnUpdateShowEndOfProbe(CCmdUI* pCmdUI)
 }
 
 void CMainFrame::OnNoAction() {}
-
-void CMainFrame::OnDefaultTestDef()
-{
-#ifdef PELTA_HAVE_TEST_EDITOR
-    if (!Permitted(PERM_MODIFY_PREFERENCES))
-        return;
-    CCriteriaDlg dlg(this);
-    dlg.m_criteria = m_defaultCriteria;
-    if (dlg.DoModal() != IDOK)
-        return;
-    m_defaultCriteria = dlg.m_criteria;
-    SaveSettings();
-#endif
-}
-
-void CMainFrame::OnUpdateDefaultTestDef(CCmdUI* pCmdUI)
-{
-#ifdef PELTA_HAVE_TEST_EDITOR
-    pCmdUI->Enable(Permitted(PERM_MODIFY_PREFERENCES));
-#else
-    pCmdUI->Enable(FALSE);   // the test editor is not part of this build
-#endif
-}
 
 void CMainFrame::OnCustomerInfo()
 {

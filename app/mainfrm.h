@@ -87,8 +87,6 @@ protected:
     afx_msg void OnShowEndOfProbe();
     afx_msg void OnUpdateShowEndOfProbe(CCmdUI* pCmdUI);
     afx_msg void OnNoAction();
-    afx_msg void OnDefaultTestDef();
-    afx_msg void OnUpdateDefaultTestDef(CCmdUI* pCmdUI);
     afx_msg void OnCustomerInfo();
     afx_msg void OnUpdatePreferences(CCmdUI* pCmdUI);
     afx_msg void OnResetCalibration();
