@@ -11,6 +11,7 @@
 #include "diagnosticdlg.h"
 #include "directoriesdlg.h"
 #include "preferencedlg.h"
+#include "criteriadlg.h"
 #include "instrument/tdrrecords.h"
 #include <shellapi.h>
 
@@ -64,6 +65,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_USER_MANAGER, OnUpdateUserManager)
     ON_COMMAND(ID_LOGIN, OnLogin)
     ON_COMMAND(ID_LOGOUT, OnLogout)
+    ON_COMMAND(ID_DEFAULT_TEST_DEF, OnDefaultTestDef)
+    ON_UPDATE_COMMAND_UI(ID_DEFAULT_TEST_DEF, OnUpdatePreferences)
 END_MESSAGE_MAP()
 
 // Buttons of the main toolbar.
@@ -516,4 +519,18 @@ void CMainFrame::OnLogin()
 void CMainFrame::OnLogout()
 {
     theApp.Logout();
+}
+
+// The default test definition, which new definitions start from: edited in the Test Editor
+// and kept in the settings file.
+void CMainFrame::OnDefaultTestDef()
+{
+    if (!Permitted(PERM_MODIFY_PREFERENCES))
+        return;
+    CCriteriaDlg dlg(this);
+    dlg.m_criteria = m_defaultCriteria;
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_defaultCriteria = dlg.m_criteria;
+    SaveSettings();
 }

@@ -97,5 +97,6 @@ protected:
     afx_msg void OnUpdateUserManager(CCmdUI* pCmdUI);
     afx_msg void OnLogin();
     afx_msg void OnLogout();
+    afx_msg void OnDefaultTestDef();
     DECLARE_MESSAGE_MAP()
 };

@@ -100,11 +100,13 @@ CString CPasswordHash::Hash(LPCWSTR lpszPassword, LPCWSTR lpszSaltHex, int nIter
     return result;
 }
 
-void CPasswordHash::WasteOneCheck(LPCWSTR lpszPassword)
+void CPasswordHash::WasteOneCheck(LPCWSTR lpszPassword, int nIterations)
 {
+    if (nIterations < 1)
+        return;
     static const BYTE salt[SaltBytes] = {0};
     BYTE key[HashBytes];
-    Derive(lpszPassword, salt, sizeof salt, Iterations, key);
+    Derive(lpszPassword, salt, sizeof salt, nIterations, key);
     ::SecureZeroMemory(key, sizeof key);
 }
 

@@ -36,8 +36,9 @@ public:
     static BOOL Matches(LPCWSTR lpszPassword, LPCWSTR lpszSaltHex, LPCWSTR lpszHashHex,
                         int nIterations = Iterations);
     // Does the work of one check without a stored hash (a name that does not exist), so
-    // that the answer takes as long as for a name that does.
-    static void WasteOneCheck(LPCWSTR lpszPassword);
+    // that the answer takes as long as for a name that does; nIterations makes up the rest
+    // of a check that ran with fewer.
+    static void WasteOneCheck(LPCWSTR lpszPassword, int nIterations = Iterations);
     // Equal length and contents, in time that depends only on the length.
     static BOOL ConstantTimeEquals(LPCWSTR a, LPCWSTR b);
     // Overwrites the characters of a string that held a password, then empties it.

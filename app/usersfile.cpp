@@ -140,8 +140,13 @@ CUsersFile::LoginResult CUsersFile::CheckLogin(CUser* head, LPCWSTR lpszName, LP
         CPasswordHash::WasteOneCheck(lpszPassword);
         return loginUnknownUser;
     }
-    if (!user->CheckPassword(lpszPassword))
+    if (!user->CheckPassword(lpszPassword)) {
+        // A refused password of a weaker hash takes as long as a full check, or its speed
+        // would tell that the name exists.
+        if (user->HasWeakerHash())
+            CPasswordHash::WasteOneCheck(lpszPassword, CPasswordHash::Iterations - user->m_nIterations);
         return loginWrongPassword;
+    }
     mask = user->m_nPermissions;
     if (user->HasWeakerHash()) {
         // Made on a copy: a failure of the system leaves the working hash in place.

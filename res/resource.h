@@ -11,3 +11,5 @@
 #include "caldlg_ids.h"
 #include "commands_ids.h"
 #include "frame_ids.h"
+#include "columnsdlg_ids.h"
+#include "criteriadlg_ids.h"

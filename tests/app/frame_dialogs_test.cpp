@@ -29,42 +29,25 @@ protected:
     }
     std::vector<BYTE> SettingsBytes() const { return ReadAll(CSettings::GetPath()); }
 
-    // Space on a path browse control opens the system's folder browser, where the folder is
-    // picked (once the browser has its tree, which it may fill after it shows) and OK pressed.
-    static void PickFolder(DialogDriver& drv, HWND dlg, int id, const CString& folder)
+    // Space on a path browse control opens the folder browser, where the folder is picked.
+    // The browser is a stand-in that answers with the folder: Wine's own fills its tree after
+    // it shows and, on a busy machine, may put its first selection back over the pick.
+    static void PickFolder(HWND dlg, int id, const CString& folder)
     {
-        drv.Then([folder](HWND browser) {
-            HWND tree = ::FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
-            const CString name = folder.Mid(folder.ReverseFind(L'\\') + 1);
-            // The browser may still be settling its first selection: pick until the folder stays.
-            for (int tries = 0, steady = 0; tries < 100 && steady < 3; ++tries) {
-                if (SelectedTreeText(tree).CompareNoCase(name) == 0) {
-                    ++steady;
-                } else {
-                    steady = 0;
-                    ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, (LPARAM)(LPCWSTR)folder);
-                }
-                RunFor(60);
-            }
-            EXPECT_EQ(SelectedTreeText(tree).CompareNoCase(name), 0) << SelectedTreeText(tree).ToAnsi();
-            D::Click(browser, IDOK);
-        });
+        s_pick = folder;
+        s_browsed = 0;
+        CBrowseCtrl::s_pfnBrowseForFolder = [](LPBROWSEINFOW) -> PIDLIST_ABSOLUTE {
+            ++s_browsed;
+            return ::ILCreateFromPathW(s_pick);
+        };
         HWND hBrowse = ::GetDlgItem(dlg, id);
         ::SendMessageW(hBrowse, WM_KEYDOWN, VK_SPACE, 0);
         ::SendMessageW(hBrowse, WM_KEYUP, VK_SPACE, 0);
+        CBrowseCtrl::s_pfnBrowseForFolder = ::SHBrowseForFolderW;
+        EXPECT_EQ(s_browsed, 1);
     }
-    static CString SelectedTreeText(HWND tree)
-    {
-        wchar_t text[MAX_PATH] = {};
-        TVITEMW item = {};
-        item.mask = TVIF_TEXT;
-        item.hItem = (HTREEITEM)::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
-        item.pszText = text;
-        item.cchTextMax = MAX_PATH;
-        if (tree == nullptr || item.hItem == nullptr || !::SendMessageW(tree, TVM_GETITEMW, 0, (LPARAM)&item))
-            return CString();
-        return text;
-    }
+    static inline CString s_pick;
+    static inline int s_browsed = 0;
 };
 
 }  // namespace
@@ -174,9 +157,9 @@ TEST_F(FrameDialogs, DirectoriesArePickedWithTheFolderBrowserAndSavedOnOk)
             }
             // The path shows in the control's edit box.
             EXPECT_EQ(D::Text(::GetDlgItem(h, IDC_DIR_EXPORT), 12345), L"c:\\exports");
-            PickFolder(drv, h, IDC_DIR_DATA, data);
+            PickFolder(h, IDC_DIR_DATA, data);
             EXPECT_EQ(CString(D::Text(::GetDlgItem(h, IDC_DIR_DATA), 12345).c_str()).CompareNoCase(data), 0);
-            PickFolder(drv, h, IDC_DIR_REPORT, reports);
+            PickFolder(h, IDC_DIR_REPORT, reports);
             D::Click(h, IDOK);
         });
         Choose(L"Utilities > Set Directories");
@@ -188,7 +171,7 @@ TEST_F(FrameDialogs, DirectoriesArePickedWithTheFolderBrowserAndSavedOnOk)
     {
         D drv;   // Cancel after a pick changes nothing
         drv.Then([&](HWND h) {
-            PickFolder(drv, h, IDC_DIR_DATA, reports);
+            PickFolder(h, IDC_DIR_DATA, reports);
             D::Click(h, IDCANCEL);
         });
         Choose(L"Utilities > Set Directories");

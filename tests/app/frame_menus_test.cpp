@@ -19,12 +19,6 @@ struct Rule {
 
 bool Has(int mask, int bits) { return (mask & bits) == bits; }
 
-#if __has_include("app/criteriadlg.h")
-const bool kTestEditor = true;
-#else
-const bool kTestEditor = false;
-#endif
-
 const std::vector<Rule>& Rules()
 {
     static const std::vector<Rule> rules = {
@@ -36,8 +30,7 @@ const std::vector<Rule>& Rules()
         {L"Utilities > Customer Info", [](int m, bool) { return Has(m, PERM_MODIFY_PREFERENCES); }},
         {L"Utilities > Set Directories", [](int m, bool) { return Has(m, PERM_MODIFY_PREFERENCES); }},
         {L"Utilities > Set Output File", [](int m, bool) { return Has(m, PERM_MODIFY_PREFERENCES); }},
-        {L"Utilities > Default Test Def",
-         [](int m, bool) { return kTestEditor && Has(m, PERM_MODIFY_PREFERENCES); }},
+        {L"Utilities > Default Test Def", [](int m, bool) { return Has(m, PERM_MODIFY_PREFERENCES); }},
         {L"Utilities > User Manager", [](int m, bool) { return Has(m, PERM_MANAGE_USERS); }},
         {L"Utilities > Login", [](int, bool) { return true; }},
         {L"Utilities > Logout", [](int, bool) { return true; }},
@@ -61,6 +54,7 @@ const std::map<std::wstring, std::wstring>& Opens()
         {L"Utilities > Colors", L"dialog \"Display Colors\""},
         {L"Utilities > Customer Info", L"dialog \"Preferences\""},
         {L"Utilities > Set Directories", L"dialog \"File Location Preferences\""},
+        {L"Utilities > Default Test Def", L"dialog \"Test Editor\""},
         {L"Utilities > User Manager", L"dialog \"User Management\""},
         {L"Utilities > Login", L"dialog \"Login\"; permissions 0xffffffff -> 0x0"},
         {L"Utilities > Logout", L"permissions 0xffffffff -> 0x0"},

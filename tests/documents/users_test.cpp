@@ -371,10 +371,16 @@ TEST(Users, EachRecordKeepsItsHashParametersSoOldHashesStillLogIn)
 TEST(Users, ALoginCostsOneFullHashWhetherOrNotTheNameExists)
 {
     CUser* head = MakeUser(L"Known", L"right", 0x8);
+    // A user whose stored hash has a lower count (an older file): a refused password costs
+    // the full count too, or its speed would single the name out.
+    head->m_pNext = MakeUser(L"Older", L"right", 0x8);
+    CString pw(L"right");
+    ASSERT_TRUE(head->m_pNext->SetPassword(pw, CPasswordHash::LegacyIterations));
     struct Case { LPCWSTR name, password; CUsersFile::LoginResult result; };
     const Case cases[] = {{L"Known", L"right", CUsersFile::loginOk},
                           {L"Known", L"wrong", CUsersFile::loginWrongPassword},
-                          {L"Nobody", L"right", CUsersFile::loginUnknownUser}};
+                          {L"Nobody", L"right", CUsersFile::loginUnknownUser},
+                          {L"Older", L"wrong", CUsersFile::loginWrongPassword}};
     // Processor time of this thread: on a busy machine the clock says more about the others.
     auto cpuMs = [] {
         FILETIME created, exited, kernel, user;
@@ -382,9 +388,9 @@ TEST(Users, ALoginCostsOneFullHashWhetherOrNotTheNameExists)
         return (double)(((ULONGLONG)kernel.dwHighDateTime << 32 | kernel.dwLowDateTime) +
                         ((ULONGLONG)user.dwHighDateTime << 32 | user.dwLowDateTime)) / 10000.0;
     };
-    double best[3] = {1e30, 1e30, 1e30};
+    double best[4] = {1e30, 1e30, 1e30, 1e30};
     for (int round = 0; round < 3; ++round) {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 4; ++i) {
             int mask = 0;
             const LONGLONG before = CPasswordHash::IterationsRun();
             const double t0 = cpuMs();
@@ -395,10 +401,10 @@ TEST(Users, ALoginCostsOneFullHashWhetherOrNotTheNameExists)
                 << CString(cases[i].name).ToAnsi();
         }
     }
-    std::printf("login, processor time: known name %.0f ms, wrong password %.0f ms, unknown name %.0f ms "
-                "(%d iterations)\n",
-                best[0], best[1], best[2], CPasswordHash::Iterations);
-    for (int i = 1; i < 3; ++i) {
+    std::printf("login, processor time: known name %.0f ms, wrong password %.0f ms, unknown name %.0f ms, "
+                "wrong password of an older hash %.0f ms (%d iterations)\n",
+                best[0], best[1], best[2], best[3], CPasswordHash::Iterations);
+    for (int i = 1; i < 4; ++i) {
         EXPECT_LT(best[i], best[0] * 2 + 20);
         EXPECT_LT(best[0], best[i] * 2 + 20);
     }
