@@ -22,7 +22,7 @@ void CLoginDlg::OnOK()
     if (!UpdateData(TRUE))
         return;
     int mask = 0;
-    CUsersFile::LoginResult result = CUsersFile::CheckLogin(m_pUsers, m_strName, m_strPassword, mask);
+    CUsersFile::LoginResult result = CUsersFile::CheckLogin(m_pUsers, m_strName, m_strPassword, mask, &m_bRehashed);
     CPasswordHash::Wipe(m_strPassword);
     switch (result) {
     case CUsersFile::loginUnknownUser:

@@ -14,6 +14,7 @@ public:
     CString m_strName;
     CString m_strPassword;   // wiped as soon as it was checked
     int m_nPermissions = 0;  // the result mask
+    BOOL m_bRehashed = FALSE; // the user's hash was made stronger: the users file should be saved
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

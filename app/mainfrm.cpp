@@ -1,8 +1,19 @@
 #include "mainfrm.h"
 #include "peltascript.h"
-#include "criteriadlg.h"
+#include "peltascriptdoc.h"
 #include "user.h"
+#include "autologdelaydlg.h"
+#include "boarddlg.h"
+#include "calibratedlg.h"
+#include "calresetdlg.h"
+#include "channeldlg.h"
+#include "colorsdlg.h"
+#include "diagnosticdlg.h"
+#include "directoriesdlg.h"
+#include "preferencedlg.h"
+#include "criteriadlg.h"
 #include "instrument/tdrrecords.h"
+#include <shellapi.h>
 
 int EndOfProbeOffsets[9] = {376, 376, 376, 376, 376, 376, 376, 376, 376};
 BYTE characterizeMode = 0;
@@ -30,9 +41,36 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_TIMER()
     ON_COMMAND(ID_LIVE_MODE, OnLiveMode)
     ON_UPDATE_COMMAND_UI(ID_LIVE_MODE, OnUpdateLiveMode)
+    ON_COMMAND(ID_COLORS, OnColors)
+    ON_UPDATE_COMMAND_UI(ID_COLORS, OnUpdatePreferences)
+    ON_COMMAND(ID_CALIBRATE, OnCalibrate)
+    ON_UPDATE_COMMAND_UI(ID_CALIBRATE, OnUpdateCalibrate)
+    ON_COMMAND(ID_SET_OUTPUT_FILE, OnSetOutputFile)
+    ON_UPDATE_COMMAND_UI(ID_SET_OUTPUT_FILE, OnUpdatePreferences)
+    ON_COMMAND(ID_SET_DIRECTORIES, OnSetDirectories)
+    ON_UPDATE_COMMAND_UI(ID_SET_DIRECTORIES, OnUpdatePreferences)
+    ON_COMMAND(ID_FIND_END_OF_PROBE, OnFindEndOfProbe)
+    ON_UPDATE_COMMAND_UI(ID_FIND_END_OF_PROBE, OnUpdatePreferences)
+    ON_COMMAND(ID_SHOW_END_OF_PROBE, OnShowEndOfProbe)
+    ON_UPDATE_COMMAND_UI(ID_SHOW_END_OF_PROBE, OnUpdateShowEndOfProbe)
+    ON_COMMAND(ID_FRAME_NO_ACTION, OnNoAction)
+    ON_UPDATE_COMMAND_UI(ID_FRAME_NO_ACTION, OnUpdatePreferences)
+    ON_COMMAND(ID_CUSTOMER_INFO, OnCustomerInfo)
+    ON_UPDATE_COMMAND_UI(ID_CUSTOMER_INFO, OnUpdatePreferences)
+    ON_UPDATE_COMMAND_UI(ID_SET_NEXT_SERIAL, OnUpdatePreferences)
+    ON_COMMAND(ID_RESET_CALIBRATION, OnResetCalibration)
+    ON_COMMAND(ID_DIAGNOSTICS, OnDiagnostics)
+    ON_COMMAND(ID_AUTO_LOG_DELAY, OnAutoLogDelay)
+    ON_COMMAND(ID_USER_MANAGER, OnUserManager)
+    ON_UPDATE_COMMAND_UI(ID_USER_MANAGER, OnUpdateUserManager)
+    ON_COMMAND(ID_LOGIN, OnLogin)
+    ON_COMMAND(ID_LOGOUT, OnLogout)
     ON_COMMAND(ID_DEFAULT_TEST_DEF, OnDefaultTestDef)
-    ON_UPDATE_COMMAND_UI(ID_DEFAULT_TEST_DEF, OnUpdateDefaultTestDef)
+    ON_UPDATE_COMMAND_UI(ID_DEFAULT_TEST_DEF, OnUpdatePreferences)
 END_MESSAGE_MAP()
+
+// Buttons of the main toolbar.
+static const CSize TOOLBAR_BUTTON(40, 34);
 
 static const UINT indicators[] = {
     ID_SEPARATOR,
@@ -71,6 +109,18 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, _countof(indicators)))
         return -1;
+    // The images come from 24-bit bitmaps; the resources hold no hot bitmap, so loading stops
+    // after the normal images and the toolbar greys disabled buttons itself.
+    m_wndToolBar.GetToolBarCtrl().ModifyStyle(0, TBSTYLE_FLAT);
+    m_wndToolBar.LoadTrueColorToolBar(TOOLBAR_BUTTON.cx, IDB_TOOLBAR_NORMAL, IDB_TOOLBAR_HOT, IDB_TOOLBAR_DISABLED);
+    // The images are as wide as the buttons: no padding beside them, or the toolbar control
+    // grows the buttons around them.
+    int cxImage = 0, cyImage = 0;
+    HIMAGELIST hImages = (HIMAGELIST)m_wndToolBar.SendMessage(TB_GETIMAGELIST);
+    if (hImages != nullptr && ImageList_GetIconSize(hImages, &cxImage, &cyImage)) {
+        m_wndToolBar.SendMessage(TB_SETPADDING, 0, MAKELPARAM(TOOLBAR_BUTTON.cx - cxImage, TOOLBAR_BUTTON.cy - cyImage));
+        m_wndToolBar.SetSizes(TOOLBAR_BUTTON, CSize(cxImage, cyImage));
+    }
     m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndToolBar);
@@ -92,14 +142,64 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     SetTimer(IDT_LIVE_MODE, 200, nullptr);
 
     LoadSettings();
-    characterizeMode = wcsstr(::GetCommandLineW(), L"Characterize") != nullptr ? 1 : 0;
+    characterizeMode = HasCharacterizeArgument(::GetCommandLineW()) ? 1 : 0;
     return 0;
 }
+
+BOOL HasCharacterizeArgument(LPCWSTR lpszCommandLine)
+{
+    if (lpszCommandLine == nullptr || *lpszCommandLine == 0)
+        return FALSE;
+    int argc = 0;
+    LPWSTR* argv = ::CommandLineToArgvW(lpszCommandLine, &argc);
+    if (argv == nullptr)
+        return FALSE;
+    BOOL found = FALSE;
+    for (int i = 1; i < argc && !found; ++i)
+        found = wcscmp(argv[i], L"Characterize") == 0;
+    ::LocalFree(argv);
+    return found;
+}
+
+namespace {
+// The name a damaged settings file is kept under: beside it, the first of
+// "<name>.damaged", "<name>.damaged2", ... that does not exist yet.
+CString KeepDamagedCopy(const CString& path)
+{
+    for (int n = 1; n < 100; ++n) {
+        CString copy = path + L".damaged";
+        if (n > 1)
+            copy.AppendFormat(L"%d", n);
+        if (::CopyFileW(path, copy, TRUE))
+            return copy;
+        if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return CString();
+}
+}  // namespace
 
 void CMainFrame::LoadSettings()
 {
     m_strOutputFile = theApp.m_strOutputFile;
-    Load(GetPath());
+    const CString path = GetPath();
+    if (Load(path) == damaged) {
+        // The file is rewritten at the latest when the program closes: keep what it held and
+        // say so now, while it can still be repaired.
+        const CString copy = KeepDamagedCopy(path);
+        CString message;
+        if (!copy.IsEmpty())
+            message.Format(L"The settings file \"%s\" could not be read: it is damaged or incomplete.\n\n"
+                           L"A copy of it was kept as \"%s\". The settings that could be read are used, "
+                           L"built-in values for the rest.",
+                           (LPCWSTR)path, (LPCWSTR)copy);
+        else
+            message.Format(L"The settings file \"%s\" could not be read: it is damaged or incomplete, and no "
+                           L"copy of it could be kept.\n\nThe settings that could be read are used, built-in "
+                           L"values for the rest; the file is replaced when the settings are next saved.",
+                           (LPCWSTR)path);
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    }
     theApp.m_strOutputFile = m_strOutputFile;
     for (int i = 0; i < 9; i++)
         EndOfProbeOffsets[i] = m_nEndOfProbeOffsets[i];
@@ -137,7 +237,30 @@ BOOL CMainFrame::OnEraseBkgnd(CDC*)
 
 void CMainFrame::OnFileNew()
 {
+    CMDIChildWnd* pBefore = MDIGetActive();
+    CDocument* pOld = pBefore != nullptr ? pBefore->GetActiveDocument() : nullptr;
     theApp.FileNew();
+    CMDIChildWnd* pChild = MDIGetActive();
+    CPeltaDoc* pDoc = pChild != nullptr ? DYNAMIC_DOWNCAST(CPeltaDoc, pChild->GetActiveDocument()) : nullptr;
+    if (pDoc == nullptr || pDoc == pOld)
+        return;   // no new document came up
+    CBoardDlg dlg(this);
+    dlg.m_strCustomer = pDoc->m_strCustomer;
+    dlg.m_strBoardType = pDoc->m_strBoardType;
+    dlg.m_strPartNumber = pDoc->m_strPartNumber;
+    dlg.m_strRevisionNumber = pDoc->m_strRevisionNumber;
+    dlg.m_strNotes = pDoc->m_strNotes;
+    dlg.m_strJobNumber = pDoc->m_strJobNumber;
+    dlg.m_strWorkOrder = pDoc->m_strWorkOrder;
+    if (dlg.DoModal() != IDOK)
+        return;
+    pDoc->m_strCustomer = dlg.m_strCustomer;
+    pDoc->m_strBoardType = dlg.m_strBoardType;
+    pDoc->m_strPartNumber = dlg.m_strPartNumber;
+    pDoc->m_strRevisionNumber = dlg.m_strRevisionNumber;
+    pDoc->m_strNotes = dlg.m_strNotes;
+    pDoc->m_strJobNumber = dlg.m_strJobNumber;
+    pDoc->m_strWorkOrder = dlg.m_strWorkOrder;
 }
 
 static CView* ActiveChildView(CMDIFrameWnd* pFrame)
@@ -150,7 +273,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == IDT_IO_POLL) {
         PollIoDevice();
-    } else if (nIDEvent == IDT_LIVE_MODE && m_bLiveMode == 1) {
+    } else if (nIDEvent == IDT_LIVE_MODE && m_bLiveMode == 1 && !IsModalUp()) {
         CView* pView = ActiveChildView(this);
         if (pView != nullptr && pView->GetSafeHwnd() != nullptr)
             pView->SendMessage(WM_PERFORM_TEST, 0, 0);
@@ -161,7 +284,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 void CMainFrame::PollIoDevice()
 {
     CView* pView = ActiveChildView(this);
-    if (pView != nullptr && pView->GetSafeHwnd() == nullptr)
+    if (pView != nullptr && (pView->GetSafeHwnd() == nullptr || IsModalUp()))
         pView = nullptr;
 
     BYTE flags = 0;
@@ -208,11 +331,201 @@ void CMainFrame::OnUpdateLiveMode(CCmdUI* pCmdUI)
     pCmdUI->SetCheck(m_bLiveMode);
 }
 
+BOOL CMainFrame::IsModalUp() const
+{
+    return GetSafeHwnd() != nullptr && !IsWindowEnabled();
+}
+
+void CMainFrame::StopLiveMode()
+{
+    if (m_bLiveMode) {
+        m_bLiveMode = 0;
+        ::Sleep(200);
+    }
+}
+
+CTdrDialogContext CMainFrame::TdrContext()
+{
+    CTdrDialogContext ctx;
+    ctx.pDevice = &theApp.m_device;
+    ctx.pAcquisition = theApp.m_dAcquisition;
+    ctx.pNotResponding = &theApp.m_bNotResponding;
+    ctx.selectChannel = [](int channel) { theApp.SelectChannel(channel); };
+    ctx.characterizeMode = characterizeMode;
+    return ctx;
+}
+
+void CMainFrame::RedrawActiveViews()
+{
+    CMDIChildWnd* pChild = MDIGetActive();
+    CDocument* pDoc = pChild != nullptr ? pChild->GetActiveDocument() : nullptr;
+    if (pDoc != nullptr)
+        pDoc->UpdateAllViews(nullptr);
+}
+
+namespace {
+BOOL Permitted(int nBits)
+{
+    return (theApp.UserPermissions & nBits) == nBits;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Utilities and Hardware
+
+void CMainFrame::OnUpdatePreferences(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(Permitted(PERM_MODIFY_PREFERENCES));
+}
+
+void CMainFrame::OnColors()
+{
+    if (!Permitted(PERM_MODIFY_PREFERENCES))
+        return;
+    StopLiveMode();
+    CColorsDlg dlg(*this, [this] { RedrawActiveViews(); }, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    dlg.TakeButtonColours();
+    RedrawActiveViews();
+    SaveSettings();
+}
+
+void CMainFrame::OnCalibrate()
+{
+    if (!Permitted(PERM_CALIBRATE) || !theApp.m_bTdrReady)
+        return;
+    StopLiveMode();
+    CCalibrateDlg dlg(TdrContext(), this);
+    dlg.DoModal();
+}
+
+void CMainFrame::OnUpdateCalibrate(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(Permitted(PERM_CALIBRATE) && theApp.m_bTdrReady);
+}
+
+void CMainFrame::OnSetOutputFile()
+{
+    if (!Permitted(PERM_MODIFY_PREFERENCES))
+        return;
+    CFileDialog dlg(FALSE, L"csv", theApp.m_strOutputFile, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    L"CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||", this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    theApp.m_strOutputFile = dlg.GetPathName();
+    theApp.m_device.SetOuputFile(theApp.m_strOutputFile);
+    SaveSettings();
+}
+
+void CMainFrame::OnSetDirectories()
+{
+    if (!Permitted(PERM_MODIFY_PREFERENCES))
+        return;
+    CDirectoriesDlg dlg(this);
+    dlg.m_strDataDir = m_strDataDir;
+    dlg.m_strReportDir = m_strReportDir;
+    dlg.m_strExportDir = m_strExportDir;
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_strDataDir = dlg.m_strDataDir;
+    m_strReportDir = dlg.m_strReportDir;
+    m_strExportDir = dlg.m_strExportDir;
+    SaveSettings();
+}
+
+void CMainFrame::OnFindEndOfProbe()
+{
+    if (!Permitted(PERM_MODIFY_PREFERENCES))
+        return;
+    CChannelDlg dlg(this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const int c = dlg.m_nChannel;
+    if (c < 0 || c >= (int)_countof(EndOfProbeOffsets))
+        return;
+    const int offset = theApp.m_device.GetEOCOffset(c);
+    EndOfProbeOffsets[c] = offset < 30 ? DEFAULT_END_OF_PROBE_OFFSET : offset;
+    SaveSettings();
+}
+
+void CMainFrame::OnShowEndOfProbe()
+{
+    if (!Permitted(PERM_MODIFY_PREFERENCES))
+        return;
+    m_bShowEndOfProbe = !m_bShowEndOfProbe;
+    SaveSettings();
+}
+
+void CMainFrame::OnUpdateShowEndOfProbe(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(Permitted(PERM_MODIFY_PREFERENCES));
+    pCmdUI->SetCheck(m_bShowEndOfProbe != 0);
+}
+
+void CMainFrame::OnNoAction() {}
+
+void CMainFrame::OnCustomerInfo()
+{
+    if (!Permitted(PERM_MODIFY_PREFERENCES))
+        return;
+    CPreferenceDlg dlg(this);
+    for (int i = 0; i < COMPANY_LINES; ++i)
+        dlg.m_strCompany[i] = m_strCompany[i];
+    if (dlg.DoModal() == IDOK)
+        for (int i = 0; i < COMPANY_LINES; ++i)
+            m_strCompany[i] = dlg.m_strCompany[i];
+    SaveSettings();
+}
+
+void CMainFrame::OnResetCalibration()
+{
+    CCalResetDlg dlg(theApp.m_device, this);
+    dlg.DoModal();
+}
+
+void CMainFrame::OnDiagnostics()
+{
+    CDiagnosticDlg dlg(TdrContext(), this);
+    dlg.DoModal();
+}
+
+void CMainFrame::OnAutoLogDelay()
+{
+    CAutoLogDelayDlg dlg(this);
+    dlg.m_dSeconds = m_dAutoLogDelay;
+    if (dlg.DoModal() == IDOK)
+        m_dAutoLogDelay = dlg.m_dSeconds;
+}
+
+// ---------------------------------------------------------------------------------------
+// Users, while no view is there to take the commands
+
+void CMainFrame::OnUserManager()
+{
+    theApp.ManageUsers();
+}
+
+void CMainFrame::OnUpdateUserManager(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(theApp.CanManageUsers());
+}
+
+void CMainFrame::OnLogin()
+{
+    theApp.Login();
+}
+
+void CMainFrame::OnLogout()
+{
+    theApp.Logout();
+}
+
 // The default test definition, which new definitions start from: edited in the Test Editor
 // and kept in the settings file.
 void CMainFrame::OnDefaultTestDef()
 {
-    if (!(theApp.UserPermissions & PERM_MODIFY_PREFERENCES))
+    if (!Permitted(PERM_MODIFY_PREFERENCES))
         return;
     CCriteriaDlg dlg(this);
     dlg.m_criteria = m_defaultCriteria;
@@ -220,9 +533,4 @@ void CMainFrame::OnDefaultTestDef()
         return;
     m_defaultCriteria = dlg.m_criteria;
     SaveSettings();
-}
-
-void CMainFrame::OnUpdateDefaultTestDef(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable((theApp.UserPermissions & PERM_MODIFY_PREFERENCES) != 0);
 }

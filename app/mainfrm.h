@@ -3,6 +3,8 @@
 #include "afxwin.h"
 #include "settings.h"
 #include "trace.h"
+#include "tdrdialogcontext.h"
+#include "controls/truecolortoolbar.h"
 #include "instrument/usbiodsdevice.h"
 #include "instrument/usbhiddevice.h"
 
@@ -23,6 +25,10 @@ extern CUsbHidDevice UsbHid;            // the foot-switch module as a HID devic
 extern UsbIodsPacket IodsPacket;
 extern BYTE FootSwitchLatch[2];
 
+// Whether one argument of the command line, after the program's own path, is exactly the
+// word "Characterize" (case-sensitive); a folder or file name that contains it does not count.
+BOOL HasCharacterizeArgument(LPCWSTR lpszCommandLine);
+
 // The preferences kept in the settings file are the frame's own members (CSettings).
 class CMainFrame : public CMDIFrameWnd, public CSettings {
     DECLARE_DYNAMIC(CMainFrame)
@@ -34,10 +40,18 @@ public:
     int m_bUsbIodsInUse = 0;        // the foot switch is read through USBIODS
 
     // One poll of the foot-switch module: a newly pressed pedal sends its message to the
-    // active view once.
+    // active view once. While a modal dialog or message box is up the inputs are read (a
+    // press then is used up) but nothing is sent.
     void PollIoDevice();
+    // A modal dialog or message box is up: it disables the frame, and no test may start
+    // behind it.
+    BOOL IsModalUp() const;
     // The frame's preferences as the trace analysis reads them.
     ZTraceSettings TraceSettings() const;
+    // What the instrument dialogs use of the application.
+    static CTdrDialogContext TdrContext();
+    // Redraws the views of the active document (after a change of the display colours).
+    void RedrawActiveViews();
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // Writes the settings file, then destroys the window.
@@ -45,13 +59,17 @@ public:
 
     // The settings file: read once while the window is created; written after each
     // preference change made here and when the window is destroyed. A failed write is
-    // reported and leaves the old file as it was.
+    // reported and leaves the old file as it was. A file that fails to read is copied
+    // aside and the user told once, before anything can overwrite it.
     void LoadSettings();
     BOOL SaveSettings();
 
+    CTrueColorToolBar m_wndToolBar;
+
 protected:
-    CToolBar m_wndToolBar;
     CStatusBar m_wndStatusBar;
+
+    void StopLiveMode();
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -59,7 +77,26 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnLiveMode();
     afx_msg void OnUpdateLiveMode(CCmdUI* pCmdUI);
+    // Utilities and Hardware
+    afx_msg void OnColors();
+    afx_msg void OnCalibrate();
+    afx_msg void OnUpdateCalibrate(CCmdUI* pCmdUI);
+    afx_msg void OnSetOutputFile();
+    afx_msg void OnSetDirectories();
+    afx_msg void OnFindEndOfProbe();
+    afx_msg void OnShowEndOfProbe();
+    afx_msg void OnUpdateShowEndOfProbe(CCmdUI* pCmdUI);
+    afx_msg void OnNoAction();
+    afx_msg void OnCustomerInfo();
+    afx_msg void OnUpdatePreferences(CCmdUI* pCmdUI);
+    afx_msg void OnResetCalibration();
+    afx_msg void OnDiagnostics();
+    afx_msg void OnAutoLogDelay();
+    // User Manager, Login and Logout while no document (and so no view) is open
+    afx_msg void OnUserManager();
+    afx_msg void OnUpdateUserManager(CCmdUI* pCmdUI);
+    afx_msg void OnLogin();
+    afx_msg void OnLogout();
     afx_msg void OnDefaultTestDef();
-    afx_msg void OnUpdateDefaultTestDef(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 };

@@ -2,11 +2,16 @@
 #include <bcrypt.h>
 #include <vector>
 
-// Tuned so that one check takes a noticeable fraction of a second for a guesser but not for
-// an operator logging in.
-const ULONGLONG CPasswordHash::Iterations = 100000;
+const wchar_t CPasswordHash::Algorithm[] = L"PBKDF2-HMAC-SHA256";
+// Measured under Wine 8 on the development machines: see the users-file benchmark.
+const int CPasswordHash::Iterations = 200000;
+const int CPasswordHash::LegacyIterations = 100000;
+const int CPasswordHash::ConversionIterations = 5000;
+const int CPasswordHash::MaxIterations = 16 * CPasswordHash::Iterations;
 
 namespace {
+
+LONGLONG g_nIterationsRun = 0;
 
 CString ToHex(const BYTE* p, size_t n)
 {
@@ -40,7 +45,35 @@ bool FromHex(LPCWSTR hex, std::vector<BYTE>& out)
     return true;
 }
 
+// One PBKDF2 derivation; false when the system fails.
+bool Derive(LPCWSTR lpszPassword, const BYTE* salt, ULONG saltLen, int nIterations, BYTE (&key)[CPasswordHash::HashBytes])
+{
+    g_nIterationsRun += nIterations;
+    // UTF-8 bytes of the password; the buffer is wiped before it is freed.
+    int wlen = (int)wcslen(lpszPassword ? lpszPassword : L"");
+    int n = wlen ? ::WideCharToMultiByte(CP_UTF8, 0, lpszPassword, wlen, nullptr, 0, nullptr, nullptr) : 0;
+    std::vector<BYTE> pw((size_t)n + 1, 0);
+    if (n)
+        ::WideCharToMultiByte(CP_UTF8, 0, lpszPassword, wlen, (LPSTR)pw.data(), n, nullptr, nullptr);
+
+    bool ok = false;
+    BCRYPT_ALG_HANDLE hAlg = nullptr;
+    if (BCRYPT_SUCCESS(::BCryptOpenAlgorithmProvider(&hAlg, BCRYPT_SHA256_ALGORITHM, nullptr,
+                                                     BCRYPT_ALG_HANDLE_HMAC_FLAG))) {
+        ok = BCRYPT_SUCCESS(::BCryptDeriveKeyPBKDF2(hAlg, pw.data(), (ULONG)n, const_cast<BYTE*>(salt), saltLen,
+                                                    (ULONGLONG)nIterations, key, sizeof key, 0));
+        ::BCryptCloseAlgorithmProvider(hAlg, 0);
+    }
+    ::SecureZeroMemory(pw.data(), pw.size());
+    return ok;
+}
+
 }  // namespace
+
+BOOL CPasswordHash::IsKnownAlgorithm(LPCWSTR lpszAlgorithm)
+{
+    return lpszAlgorithm != nullptr && wcscmp(lpszAlgorithm, Algorithm) == 0;
+}
 
 CString CPasswordHash::NewSalt()
 {
@@ -52,32 +85,29 @@ CString CPasswordHash::NewSalt()
     return s;
 }
 
-CString CPasswordHash::Hash(LPCWSTR lpszPassword, LPCWSTR lpszSaltHex)
+CString CPasswordHash::Hash(LPCWSTR lpszPassword, LPCWSTR lpszSaltHex, int nIterations)
 {
     std::vector<BYTE> salt;
     if (!FromHex(lpszSaltHex ? lpszSaltHex : L"", salt) || salt.empty())
         return CString();
-    // UTF-8 bytes of the password; the buffer is wiped before it is freed.
-    int wlen = (int)wcslen(lpszPassword ? lpszPassword : L"");
-    int n = wlen ? ::WideCharToMultiByte(CP_UTF8, 0, lpszPassword, wlen, nullptr, 0, nullptr, nullptr) : 0;
-    std::vector<BYTE> pw((size_t)n + 1, 0);
-    if (n)
-        ::WideCharToMultiByte(CP_UTF8, 0, lpszPassword, wlen, (LPSTR)pw.data(), n, nullptr, nullptr);
-
+    if (nIterations < 1 || nIterations > MaxIterations)
+        return CString();
+    BYTE key[HashBytes];
     CString result;
-    BCRYPT_ALG_HANDLE hAlg = nullptr;
-    if (BCRYPT_SUCCESS(::BCryptOpenAlgorithmProvider(&hAlg, BCRYPT_SHA256_ALGORITHM, nullptr,
-                                                     BCRYPT_ALG_HANDLE_HMAC_FLAG))) {
-        BYTE key[HashBytes];
-        if (BCRYPT_SUCCESS(::BCryptDeriveKeyPBKDF2(hAlg, pw.data(), (ULONG)n, salt.data(),
-                                                   (ULONG)salt.size(), Iterations, key,
-                                                   sizeof key, 0)))
-            result = ToHex(key, sizeof key);
-        ::SecureZeroMemory(key, sizeof key);
-        ::BCryptCloseAlgorithmProvider(hAlg, 0);
-    }
-    ::SecureZeroMemory(pw.data(), pw.size());
+    if (Derive(lpszPassword, salt.data(), (ULONG)salt.size(), nIterations, key))
+        result = ToHex(key, sizeof key);
+    ::SecureZeroMemory(key, sizeof key);
     return result;
+}
+
+void CPasswordHash::WasteOneCheck(LPCWSTR lpszPassword, int nIterations)
+{
+    if (nIterations < 1)
+        return;
+    static const BYTE salt[SaltBytes] = {0};
+    BYTE key[HashBytes];
+    Derive(lpszPassword, salt, sizeof salt, nIterations, key);
+    ::SecureZeroMemory(key, sizeof key);
 }
 
 BOOL CPasswordHash::ConstantTimeEquals(LPCWSTR a, LPCWSTR b)
@@ -90,9 +120,9 @@ BOOL CPasswordHash::ConstantTimeEquals(LPCWSTR a, LPCWSTR b)
     return diff == 0;
 }
 
-BOOL CPasswordHash::Matches(LPCWSTR lpszPassword, LPCWSTR lpszSaltHex, LPCWSTR lpszHashHex)
+BOOL CPasswordHash::Matches(LPCWSTR lpszPassword, LPCWSTR lpszSaltHex, LPCWSTR lpszHashHex, int nIterations)
 {
-    CString h = Hash(lpszPassword, lpszSaltHex);
+    CString h = Hash(lpszPassword, lpszSaltHex, nIterations);
     if (h.IsEmpty())
         return FALSE;
     return ConstantTimeEquals(h, lpszHashHex);
@@ -103,4 +133,9 @@ void CPasswordHash::Wipe(CString& s)
     for (int i = 0; i < s.GetLength(); ++i)
         s.SetAt(i, L'\0');
     s.Empty();
+}
+
+LONGLONG CPasswordHash::IterationsRun()
+{
+    return g_nIterationsRun;
 }

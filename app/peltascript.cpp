@@ -5,6 +5,7 @@
 #include "peltascriptview.h"
 #include "usersfile.h"
 #include "logindlg.h"
+#include "usersdlg.h"
 #include "tracedef.h"
 #include "controls/splashscreenex.h"
 #include "mainroad_ids.h"
@@ -109,6 +110,23 @@ void CPeltaApp::Login()
     CLoginDlg dlg(m_pUsers, m_pMainWnd);
     dlg.DoModal();
     UserPermissions = dlg.m_nPermissions;   // 0 when cancelled
+    // The user's hash was made stronger with the password just typed; when the file cannot
+    // take it, the old hash keeps working.
+    if (dlg.m_bRehashed)
+        SaveUsers();
+}
+
+BOOL CPeltaApp::CanManageUsers() const
+{
+    return (UserPermissions & PERM_MANAGE_USERS) != 0;
+}
+
+void CPeltaApp::ManageUsers()
+{
+    if (!CanManageUsers())
+        return;
+    CUsersDlg dlg(&m_pUsers, CUsersFile::GetPath(TRUE), m_pMainWnd);
+    dlg.DoModal();
 }
 
 void CPeltaApp::StartInstrument(CWnd* pSplashParent)

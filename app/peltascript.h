@@ -30,10 +30,16 @@ public:
 
     // The users file: LoadUsers replaces the list (a damaged file is reported and leaves no
     // permission); SaveUsers writes it (FALSE when it cannot be written); Login shows the
-    // Login dialog and sets UserPermissions to its result.
+    // Login dialog and sets UserPermissions to its result (0 when cancelled); Logout takes
+    // every permission away; ManageUsers shows User Management when the permission to
+    // manage users is in force. The view's User Manager, Login and Logout commands (and the
+    // frame's, while no document is open) come here.
     void LoadUsers();
     BOOL SaveUsers();
     void Login();
+    void Logout() { UserPermissions = 0; }
+    void ManageUsers();
+    BOOL CanManageUsers() const;
     void FileNew() { CWinApp::OnFileNew(); }
 
     // The instrument start-up of InitInstance (instrument, dump file, ports, outputs, idle

@@ -34,6 +34,11 @@ BEGIN_MESSAGE_MAP(CPeltaView, CView)
     ON_COMMAND(ID_SOUNDS, OnSounds)
     ON_UPDATE_COMMAND_UI(ID_SOUNDS, OnUpdateSounds)
     ON_COMMAND(ID_SET_NEXT_SERIAL, OnSetNextSerial)
+    // Users (peltascriptview_users.cpp)
+    ON_COMMAND(ID_USER_MANAGER, OnUserManager)
+    ON_UPDATE_COMMAND_UI(ID_USER_MANAGER, OnUpdateUserManager)
+    ON_COMMAND(ID_LOGIN, OnLogin)
+    ON_COMMAND(ID_LOGOUT, OnLogout)
     // Printed reports, print preview and the CSV exports
     ON_COMMAND(ID_PRINT_DEFINITIONS, OnPrintDefinitions)
     ON_COMMAND(ID_PRINT_GRAPH, OnPrintGraph)
@@ -1016,6 +1021,8 @@ void CPeltaView::OnUpdateSounds(CCmdUI* pCmdUI)
 
 void CPeltaView::OnSetNextSerial()
 {
+    if (!(theApp.UserPermissions & PERM_MODIFY_PREFERENCES))
+        return;
     CPeltaDoc* pDoc = GetDocument();
     CSerialNumDlg dlg(this);
     dlg.m_strSerial = pDoc->m_strNextSerial;

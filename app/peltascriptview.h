@@ -197,6 +197,11 @@ protected:
     afx_msg void OnUpdateSounds(CCmdUI* pCmdUI);
     afx_msg void OnSetNextSerial();
 
+    // Users: User Manager, Login and Logout (peltascriptview_users.cpp)
+    afx_msg void OnUserManager();
+    afx_msg void OnUpdateUserManager(CCmdUI* pCmdUI);
+    afx_msg void OnLogin();
+    afx_msg void OnLogout();
     // ---- Printed reports, print preview and the CSV exports (peltascriptview_print.cpp) ----
 public:
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;

@@ -1,5 +1,4 @@
 #include "user.h"
-#include "passwordhash.h"
 
 CUser& CUser::operator=(const CUser& other)
 {
@@ -9,29 +8,53 @@ CUser& CUser::operator=(const CUser& other)
         m_strHash = other.m_strHash;
         m_nPermissions = other.m_nPermissions;
         m_bMaster = other.m_bMaster;
+        m_strAlgorithm = other.m_strAlgorithm;
+        m_nIterations = other.m_nIterations;
     }
     return *this;
 }
 
-CUser::~CUser() = default;
-
-BOOL CUser::SetPassword(CString& password)
+CUser::~CUser()
 {
+    CPasswordHash::Wipe(m_strPlainPassword);
+}
+
+BOOL CUser::SetPassword(CString& password, int nIterations)
+{
+    m_strAlgorithm = CPasswordHash::Algorithm;
+    m_nIterations = nIterations;
     m_strSalt = CPasswordHash::NewSalt();
-    m_strHash = m_strSalt.IsEmpty() ? CString() : CPasswordHash::Hash(password, m_strSalt);
+    m_strHash = m_strSalt.IsEmpty() ? CString() : CPasswordHash::Hash(password, m_strSalt, nIterations);
     CPasswordHash::Wipe(password);
     return !m_strHash.IsEmpty();
 }
 
 BOOL CUser::CheckPassword(LPCWSTR lpszPassword) const
 {
-    return CPasswordHash::Matches(lpszPassword, m_strSalt, m_strHash);
+    if (!CPasswordHash::IsKnownAlgorithm(m_strAlgorithm)) {
+        CPasswordHash::WasteOneCheck(lpszPassword);
+        return FALSE;
+    }
+    return CPasswordHash::Matches(lpszPassword, m_strSalt, m_strHash, m_nIterations);
+}
+
+BOOL CUser::HasWeakerHash() const
+{
+    return CPasswordHash::IsKnownAlgorithm(m_strAlgorithm) && m_nIterations < CPasswordHash::Iterations;
+}
+
+BOOL CUser::HashPlainPassword()
+{
+    if (!m_bConverted)
+        return TRUE;
+    return SetPassword(m_strPlainPassword, CPasswordHash::ConversionIterations);
 }
 
 void CUser::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << (int)2 << m_strName << m_strSalt << m_strHash << m_nPermissions << m_bMaster;
+        ar << (int)3 << m_strName << m_strSalt << m_strHash << m_nPermissions << m_bMaster << m_strAlgorithm
+           << m_nIterations;
         return;
     }
     int schema = 0;
@@ -40,13 +63,20 @@ void CUser::Serialize(CArchive& ar)
         AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
     ar >> m_strName;
     if (schema == 1) {
-        CString password;
-        ar >> password >> m_nPermissions >> m_bMaster;
-        if (!SetPassword(password))
-            AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+        CPasswordHash::Wipe(m_strPlainPassword);
+        ar >> m_strPlainPassword >> m_nPermissions >> m_bMaster;
         m_bConverted = 1;
-    } else {
-        ar >> m_strSalt >> m_strHash >> m_nPermissions >> m_bMaster;
-        m_bConverted = 0;
+        return;
     }
+    ar >> m_strSalt >> m_strHash >> m_nPermissions >> m_bMaster;
+    m_bConverted = 0;
+    if (schema == 2) {
+        m_strAlgorithm = CPasswordHash::Algorithm;
+        m_nIterations = CPasswordHash::LegacyIterations;
+        return;
+    }
+    ar >> m_strAlgorithm >> m_nIterations;
+    // A count that would make a check run for minutes is damage, not a stronger hash.
+    if (m_nIterations < 1 || m_nIterations > CPasswordHash::MaxIterations)
+        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
 }

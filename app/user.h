@@ -1,6 +1,7 @@
 // One account of the workstation and the permission bits of its mask.
 #pragma once
 #include "afx.h"
+#include "passwordhash.h"
 
 enum : int {
     PERM_CREATE_TEST_DEFS = 0x1,
@@ -35,21 +36,33 @@ public:
     CUser& operator=(const CUser& other);   // everything but the next link
     virtual ~CUser();
 
-    // The user record: schema 2 written (name, salt, hash, mask, master); schema 1 (name,
-    // plain password, mask, master) read, hashed at once with a fresh salt and forgotten.
+    // The user record, schema 3 written: name, salt, hash, mask, master, then the hash's
+    // function and iteration count. Schema 2 (the same without the last two, hashed with
+    // the legacy count) and schema 1 (name, plain password, mask, master) are read; the
+    // plain password of a schema-1 record is held only until HashPlainPassword.
     virtual void Serialize(CArchive& ar);
 
-    // A new salt and the hash of password; the caller's string is wiped afterwards.
-    BOOL SetPassword(CString& password);
+    // A new salt and the hash of password with nIterations; the caller's string is wiped.
+    BOOL SetPassword(CString& password, int nIterations = CPasswordHash::Iterations);
     BOOL CheckPassword(LPCWSTR lpszPassword) const;
+    // Whether the stored hash is weaker than the one a new password gets.
+    BOOL HasWeakerHash() const;
+    // Hashes the plain password a schema-1 record was read with, then forgets it. The hash
+    // is a cheap one (CPasswordHash::ConversionIterations) that the first login replaces.
+    BOOL HashPlainPassword();
 
     CString m_strName;
     CString m_strSalt;
     CString m_strHash;
     int m_nPermissions = 0;
     BYTE m_bMaster = 0;
+    CString m_strAlgorithm = CPasswordHash::Algorithm;   // function of m_strHash
+    int m_nIterations = CPasswordHash::Iterations;       // its iteration count
     CUser* m_pNext = nullptr;
 
     // Set when the record was read in the plain-password form, so its file must be rewritten.
     BYTE m_bConverted = 0;
+
+private:
+    CString m_strPlainPassword;   // a schema-1 record's password, until it is hashed
 };

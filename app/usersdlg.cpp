@@ -111,6 +111,17 @@ void CUsersDlg::OnSetAdminPassword()
 
 void CUsersDlg::OnAddUser()
 {
+    // A file with more users than this is read as damaged: do not write one.
+    int count = 0;
+    for (const CUser* u = m_pWorking; u; u = u->m_pNext)
+        ++count;
+    if (count >= CUsersFile::MaxUsers) {
+        CString msg;
+        msg.Format(L"No more than %d users can be kept. Delete a user before adding another.",
+                   (int)CUsersFile::MaxUsers);
+        MessageBox(msg, L"User Management", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     CAddUserDlg dlg(this);
     if (dlg.DoModal() != IDOK)
         return;

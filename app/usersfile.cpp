@@ -41,9 +41,13 @@ CUsersFile::LoadResult CUsersFile::Load(LPCWSTR lpszPath, CUser*& head, BOOL* pb
         ar >> magic;
         if (magic != USERS_FILE_MAGIC)
             AfxThrowArchiveException(CArchiveException::badClass, lpszPath);
-        int schema = 0, more = 0;
+        int schema = 0, more = 0, count = 0;
         ar >> schema;
         for (ar >> more; more != 0; ar >> more) {
+            // A list marker is 1 before each record and 0 at the end; anything else, and a
+            // list longer than any installation's, is damage.
+            if (more != 1 || ++count > MaxUsers)
+                AfxThrowArchiveException(CArchiveException::genericException, lpszPath);
             CUser* user = new CUser;
             try {
                 user->Serialize(ar);
@@ -56,6 +60,11 @@ CUsersFile::LoadResult CUsersFile::Load(LPCWSTR lpszPath, CUser*& head, BOOL* pb
             user->m_pNext = list;
             list = user;
         }
+        // Nothing may follow the end of the list, and a list without users is only the
+        // exact form that saving no users writes: a file whose first marker was cleared
+        // must not read as "no users", which grants everything.
+        if (ar.BytesLeft() != 0 || (list == nullptr && schema != 1))
+            AfxThrowArchiveException(CArchiveException::genericException, lpszPath);
         ar.Close();
         file.Close();
     } catch (CException* e) {
@@ -63,6 +72,13 @@ CUsersFile::LoadResult CUsersFile::Load(LPCWSTR lpszPath, CUser*& head, BOOL* pb
         FreeList(list);
         file.Abort();
         return damaged;
+    }
+    // The file is sound: only now do plain passwords cost their hashing.
+    for (CUser* u = list; u; u = u->m_pNext) {
+        if (!u->HashPlainPassword()) {
+            FreeList(list);
+            return damaged;
+        }
     }
     head = list;
     if (pbConverted)
@@ -114,13 +130,33 @@ CUser* CUsersFile::Find(CUser* head, LPCWSTR lpszName)
     return nullptr;
 }
 
-CUsersFile::LoginResult CUsersFile::CheckLogin(CUser* head, LPCWSTR lpszName, LPCWSTR lpszPassword, int& mask)
+CUsersFile::LoginResult CUsersFile::CheckLogin(CUser* head, LPCWSTR lpszName, LPCWSTR lpszPassword, int& mask,
+                                               BOOL* pbRehashed)
 {
+    if (pbRehashed)
+        *pbRehashed = FALSE;
     CUser* user = Find(head, lpszName);
-    if (!user)
+    if (!user) {
+        CPasswordHash::WasteOneCheck(lpszPassword);
         return loginUnknownUser;
-    if (!user->CheckPassword(lpszPassword))
+    }
+    if (!user->CheckPassword(lpszPassword)) {
+        // A refused password of a weaker hash takes as long as a full check, or its speed
+        // would tell that the name exists.
+        if (user->HasWeakerHash())
+            CPasswordHash::WasteOneCheck(lpszPassword, CPasswordHash::Iterations - user->m_nIterations);
         return loginWrongPassword;
+    }
     mask = user->m_nPermissions;
+    if (user->HasWeakerHash()) {
+        // Made on a copy: a failure of the system leaves the working hash in place.
+        CUser stronger(*user);
+        CString password(lpszPassword);
+        if (stronger.SetPassword(password)) {
+            *user = stronger;
+            if (pbRehashed)
+                *pbRehashed = TRUE;
+        }
+    }
     return loginOk;
 }

@@ -8,17 +8,23 @@
 class CUsersFile {
 public:
     enum LoadResult {
-        loaded,    // read whole (possibly no users)
+        loaded,    // read whole: at least one user, or the exact empty form (no users)
         missing,   // no file: no users
-        damaged    // present but unreadable, cut short or not a users file: nothing read
+        damaged    // present but unreadable, cut short, not a users file, holding bytes
+                   // after its end, or more users than an installation has: nothing read
     };
     enum LoginResult { loginOk, loginUnknownUser, loginWrongPassword };
+
+    // More users than this in one file is damage: a workstation's operators fit well within
+    // it, and reading stays short whatever the file holds.
+    enum { MaxUsers = 200 };
 
     static CString GetPath(BOOL bForWriting);
 
     // Replaces head by the users of the file, in the reverse of the file order. On damage
     // the list stays empty and the file is left as it is. pbConverted tells whether any
-    // record held a plain password (then the file should be rewritten at once).
+    // record held a plain password (then the file should be rewritten at once). The plain
+    // passwords are hashed only once the whole file has been read and found sound.
     static LoadResult Load(LPCWSTR lpszPath, CUser*& head, BOOL* pbConverted = nullptr);
 
     // Writes the list through a temporary file put in place only when complete; FALSE (and
@@ -35,6 +41,10 @@ public:
 
     // The first user (from the head) whose name equals name exactly, or null.
     static CUser* Find(CUser* head, LPCWSTR lpszName);
-    // Checks a login; on success mask is that user's permission mask.
-    static LoginResult CheckLogin(CUser* head, LPCWSTR lpszName, LPCWSTR lpszPassword, int& mask);
+    // Checks a login; on success mask is that user's permission mask. Runs one full hash
+    // whether or not the name exists, so the answer's timing tells nothing about names.
+    // When the user's stored hash is weaker than a new one, it is replaced by one made from
+    // the password just checked and *pbRehashed is set (the list should then be saved).
+    static LoginResult CheckLogin(CUser* head, LPCWSTR lpszName, LPCWSTR lpszPassword, int& mask,
+                                  BOOL* pbRehashed = nullptr);
 };

@@ -10,5 +10,6 @@
 #include "mainroad_ids.h"
 #include "caldlg_ids.h"
 #include "commands_ids.h"
+#include "frame_ids.h"
 #include "columnsdlg_ids.h"
 #include "criteriadlg_ids.h"

@@ -289,6 +289,31 @@ TEST(UsersDialog, ExistingUsersCancelAndAFailedSave)
     CUsersFile::FreeList(appUsers);
 }
 
+TEST(UsersDialog, RefusesMoreUsersThanTheFileMayHold)
+{
+    // A file with more users is read as damaged at the next start: it must not be written.
+    TempFolder tmp;
+    CUser* appUsers = NewUser(L"root", L"r", -1, 1);
+    for (int i = 1; i < CUsersFile::MaxUsers; ++i) {
+        CUser* u = new CUser;   // no password: only the count matters here
+        u->m_strName.Format(L"op%d", i);
+        u->m_pNext = appUsers;
+        appUsers = u;
+    }
+    D drv;
+    drv.Then([&](HWND h) {
+        D::Click(h, IDC_USERS_ADD_USER);
+        ASSERT_EQ(drv.boxes.size(), 1u);
+        EXPECT_NE(drv.boxes[0].text.find(L"No more than 200 users"), std::wstring::npos);
+        EXPECT_EQ(D::ListCount(h, IDC_USERS_LIST), (int)CUsersFile::MaxUsers);
+        D::Click(h, IDCANCEL);
+    });
+    CUsersDlg dlg(&appUsers, CUsersFile::GetPath(TRUE));
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(drv.unexpected.empty());   // the Add User dialog never opened
+    CUsersFile::FreeList(appUsers);
+}
+
 TEST(BoardDialog, ShowsTheDetailsAndTakesEditsOnlyOnOK)
 {
     const int ids[7] = {IDC_BOARD_CUSTOMER, IDC_BOARD_TYPE, IDC_BOARD_PART_NUMBER, IDC_BOARD_REVISION,

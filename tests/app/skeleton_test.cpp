@@ -4,6 +4,7 @@
 #include "afxwin.h"
 #include "app/peltascript.h"
 #include "app/mainfrm.h"
+#include "documents/dialogdriver.h"
 #include <string>
 #include <vector>
 
@@ -162,8 +163,17 @@ TEST(Skeleton, DocumentTypeMenuWhileADocumentIsOpenAndTheFrameMenuWithout)
     EXPECT_FALSE(Contains(frameFile, L"&Save\tCtrl+S"));
     EXPECT_TRUE(Contains(frameFile, L"E&xit"));
 
-    // File > New opens a document window again; File > Exit ends the message loop.
-    pFrame->SendMessage(WM_COMMAND, ID_FILE_NEW);
+    // File > New opens a document window again and asks for its board details; File > Exit
+    // ends the message loop.
+    {
+        DialogDriver drv;
+        drv.Then([](HWND h) {
+            EXPECT_EQ(DialogDriver::Caption(h), L"Board Details");
+            DialogDriver::Click(h, IDOK);
+        });
+        pFrame->SendMessage(WM_COMMAND, ID_FILE_NEW);
+        EXPECT_TRUE(drv.unexpected.empty());
+    }
     EXPECT_NE(pFrame->MDIGetActive(), nullptr);
     pFrame->PostMessage(WM_COMMAND, ID_APP_EXIT);
     EXPECT_EQ(theApp.Run(), 0);

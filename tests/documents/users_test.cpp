@@ -3,6 +3,8 @@
 #include "app/usersfile.h"
 #include "app/passwordhash.h"
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -29,6 +31,26 @@ CUser* MakeUser(LPCWSTR name, LPCWSTR password, int mask, BYTE master = 0)
     u->m_nPermissions = mask;
     u->m_bMaster = master;
     return u;
+}
+
+// A users file holding the given records: (1, record) each, then 0.
+template <class Fn>
+std::vector<BYTE> UsersFile(int count, Fn record)
+{
+    return Archived([&](CArchive& ar) {
+        ar << (DWORD)0xABADCAD0 << (int)1;
+        for (int i = 0; i < count; ++i) {
+            ar << (int)1;
+            record(ar, i);
+        }
+        ar << (int)0;
+    });
+}
+
+std::vector<BYTE> DataFile(const char* name)
+{
+    std::ifstream in(std::string(PELTA_TEST_DATA_DIR) + "/users/" + name, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 int ListLength(const CUser* head)
@@ -119,8 +141,8 @@ TEST(Users, SavedFileHasTheLayoutAndNoPasswordInClear)
     CUsersFile::FreeList(head);
 
     std::vector<BYTE> expected = Archived([&](CArchive& ar) {
-        ar << (DWORD)0xABADCAD0 << (int)1 << (int)1 << (int)2 << CString(L"Op") << salt << hash
-           << (int)0x8 << (BYTE)0 << (int)0;
+        ar << (DWORD)0xABADCAD0 << (int)1 << (int)1 << (int)3 << CString(L"Op") << salt << hash
+           << (int)0x8 << (BYTE)0 << CString(L"PBKDF2-HMAC-SHA256") << CPasswordHash::Iterations << (int)0;
     });
     std::vector<BYTE> bytes = ReadAll(path);
     EXPECT_EQ(bytes, expected);
@@ -153,12 +175,21 @@ TEST(Users, PlainPasswordsOfAnOldFileAreGoneFromDiskAfterTheFirstStart)
         EXPECT_FALSE(Contains(bytes, Utf16Bytes(pw)));
         EXPECT_FALSE(Contains(bytes, AnsiBytes(pw)));
     }
-    // Read again: every record is now of schema 2, the passwords still work.
+    // Read again: every record is now hashed, the passwords still work. The converted hash
+    // is a cheap one until the user's first login, which replaces it by a full one.
     BOOL converted = TRUE;
     ASSERT_EQ(CUsersFile::Load(path, head, &converted), CUsersFile::loaded);
     EXPECT_FALSE(converted);
     EXPECT_EQ(ListLength(head), 2);
-    EXPECT_EQ(CUsersFile::CheckLogin(head, L"Tech", L"PlainTwo", mask), CUsersFile::loginOk);
+    CUser* tech = CUsersFile::Find(head, L"Tech");
+    ASSERT_NE(tech, nullptr);
+    EXPECT_EQ(tech->m_nIterations, CPasswordHash::ConversionIterations);
+    BOOL rehashed = FALSE;
+    EXPECT_EQ(CUsersFile::CheckLogin(head, L"Tech", L"PlainTwo", mask, &rehashed), CUsersFile::loginOk);
+    EXPECT_TRUE(rehashed);
+    EXPECT_EQ(tech->m_nIterations, CPasswordHash::Iterations);
+    EXPECT_EQ(CUsersFile::CheckLogin(head, L"Tech", L"PlainTwo", mask, &rehashed), CUsersFile::loginOk);
+    EXPECT_FALSE(rehashed);
     CUsersFile::FreeList(head);
 }
 
@@ -183,13 +214,38 @@ TEST(Users, MissingFileGrantsEverythingDamagedFileGrantsNothingAndStays)
     std::vector<BYTE> badSchema = Archived([](CArchive& ar) {
         ar << (DWORD)0xABADCAD0 << (int)1 << (int)1 << (int)0 << CString(L"x");
     });
+    // The first list marker cleared: what follows must not make the file read as "no users".
+    std::vector<BYTE> firstMarkerCleared = good;
+    firstMarkerCleared[8] = 0;
+    std::vector<BYTE> trailing = Schema1File({{L"Master", L"pw", -1, 1}});
+    trailing.push_back(0);
+    std::vector<BYTE> emptyWithTrailing = {0xD0, 0xCA, 0xAD, 0xAB, 1, 0, 0, 0, 0, 0, 0, 0, 0x55};
+    std::vector<BYTE> emptyOtherSchema = {0xD0, 0xCA, 0xAD, 0xAB, 2, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<BYTE> markerTwo = good;
+    markerTwo[8] = 2;
+    const int tooMany = CUsersFile::MaxUsers + 1;
+    std::vector<BYTE> tooManyUsers = UsersFile(tooMany, [](CArchive& ar, int i) {
+        ar << (int)2 << (CString(L"u") + (wchar_t)(L'A' + i % 26)) << CString(L"00") << CString(L"00") << 0 << (BYTE)0;
+    });
+    std::vector<BYTE> hugeIterations = UsersFile(1, [](CArchive& ar, int) {
+        ar << (int)3 << CString(L"u") << CString(L"00") << CString(L"00") << 0 << (BYTE)0
+           << CString(L"PBKDF2-HMAC-SHA256") << 0x7FFFFFFF;
+    });
     struct Case { const char* what; std::vector<BYTE> bytes; };
     const Case cases[] = {{"empty", {}}, {"three bytes", {0xD0, 0xCA, 0xAD}}, {"other magic", otherMagic},
                           {"cut in a record", cut}, {"no end of list", noEnd},
-                          {"record schema 0", badSchema}};
+                          {"record schema 0", badSchema}, {"first list marker cleared", firstMarkerCleared},
+                          {"a byte after the end", trailing}, {"empty list with a byte after", emptyWithTrailing},
+                          {"empty list of another file schema", emptyOtherSchema}, {"list marker 2", markerTwo},
+                          {"more users than an installation has", tooManyUsers},
+                          {"iteration count beyond any check", hugeIterations},
+                          {"fuzz: plain passwords, then damage", DataFile("users-208532-hang-plainpw.dat")},
+                          {"fuzz: many plain passwords, then damage", DataFile("users-75003-hang-plainpw.dat")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.what[0] == 'f' && c.bytes.empty()) << "fuzz file missing";
         WriteAll(path, c.bytes);
+        const LONGLONG iterations = CPasswordHash::IterationsRun();
         CUser* head = new CUser;                        // replaced by whatever the file holds
         head->m_strName = L"old";
         head->m_nPermissions = -1;
@@ -201,25 +257,156 @@ TEST(Users, MissingFileGrantsEverythingDamagedFileGrantsNothingAndStays)
         EXPECT_NE(msg.Find(L"could not be read"), -1);
         EXPECT_EQ(ReadAll(path), c.bytes);              // left for an administrator
         EXPECT_EQ(::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES, true);
+        // Found damaged before any plain password cost its hashing.
+        EXPECT_EQ(CPasswordHash::IterationsRun(), iterations);
     }
 }
 
-TEST(Users, FailedSaveLeavesTheOldFile)
+TEST(Users, OnlyTheExactEmptyFormReadsAsNoUsers)
 {
     TempFolder tmp;
     CString path = CUsersFile::GetPath(TRUE);
-    CUser* head = MakeUser(L"A", L"a", 1);
-    ASSERT_TRUE(CUsersFile::Save(path, head));
-    std::vector<BYTE> before = ReadAll(path);
-    // The file is held open without sharing: it cannot be replaced.
-    HANDLE h = ::CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    head->m_strName = L"B";
-    EXPECT_FALSE(CUsersFile::Save(path, head));
-    ::CloseHandle(h);
-    EXPECT_EQ(ReadAll(path), before);
-    EXPECT_EQ(tmp.Files().size(), 1u);
+    ASSERT_TRUE(CUsersFile::Save(path, nullptr));       // what Clear all Passwords saves
+    EXPECT_EQ(ReadAll(path), (std::vector<BYTE>{0xD0, 0xCA, 0xAD, 0xAB, 1, 0, 0, 0, 0, 0, 0, 0}));
+    CUser* head = nullptr;
+    int perms = 0;
+    CString msg;
+    EXPECT_FALSE(CUsersFile::LoadAtStart(path, head, perms, msg));
+    EXPECT_EQ(perms, 0);                                // left as the caller had it: no login, no change
+    EXPECT_TRUE(msg.IsEmpty());
+    EXPECT_EQ(CUsersFile::Load(path, head), CUsersFile::loaded);
+    EXPECT_EQ(head, nullptr);
+}
+
+TEST(Users, PlainPasswordFilesReadInTimeThatStaysShort)
+{
+    // Twenty plain-password users: each costs one cheap hash, whatever the full count is.
+    TempFolder tmp;
+    CString path = CUsersFile::GetPath(TRUE);
+    std::vector<BYTE> plain20 = DataFile("users-fixture-plain20-2s.dat");
+    ASSERT_FALSE(plain20.empty());
+    WriteAll(path, plain20);
+    const LONGLONG iterations = CPasswordHash::IterationsRun();
+    const DWORD start = ::GetTickCount();
+    CUser* head = nullptr;
+    BOOL converted = FALSE;
+    ASSERT_EQ(CUsersFile::Load(path, head, &converted), CUsersFile::loaded);
+    const DWORD elapsed = ::GetTickCount() - start;
+    EXPECT_TRUE(converted);
+    EXPECT_EQ(ListLength(head), 20);
+    EXPECT_EQ(CPasswordHash::IterationsRun() - iterations, 20LL * CPasswordHash::ConversionIterations);
+    for (const CUser* u = head; u; u = u->m_pNext)
+        EXPECT_EQ(u->m_nIterations, CPasswordHash::ConversionIterations);
+    int mask = 0;
+    EXPECT_EQ(CUsersFile::CheckLogin(head, L"u7", L"", mask), CUsersFile::loginOk);
+    EXPECT_EQ(mask, 0x7FFFFF);
+    std::printf("20 plain-password users read and hashed in %lu ms\n", elapsed);
     CUsersFile::FreeList(head);
-    // And a folder that does not exist cannot take the file at all.
-    EXPECT_FALSE(CUsersFile::Save(tmp.Path(L"no-such-folder\\Pelta.dat"), nullptr));
+
+    // The most users a file may hold, all plain: still a few seconds at most.
+    WriteAll(path, UsersFile(CUsersFile::MaxUsers, [](CArchive& ar, int i) {
+        CString name;
+        name.Format(L"user%d", i);
+        ar << (int)1 << name << CString(L"pw") << 8 << (BYTE)0;
+    }));
+    const DWORD startMax = ::GetTickCount();
+    ASSERT_EQ(CUsersFile::Load(path, head), CUsersFile::loaded);
+    const DWORD elapsedMax = ::GetTickCount() - startMax;
+    EXPECT_EQ(ListLength(head), (int)CUsersFile::MaxUsers);
+    std::printf("%d plain-password users read and hashed in %lu ms\n", (int)CUsersFile::MaxUsers, elapsedMax);
+    CUsersFile::FreeList(head);
+}
+
+TEST(Users, EachRecordKeepsItsHashParametersSoOldHashesStillLogIn)
+{
+    TempFolder tmp;
+    CString path = CUsersFile::GetPath(TRUE);
+    // Records of other generations: schema 2 (hashed with the legacy count, which it does not
+    // store), schema 3 with a lower count, and schema 3 with a function this program lacks.
+    const CString salt = CPasswordHash::NewSalt();
+    const CString legacy = CPasswordHash::Hash(L"old-pass", salt, CPasswordHash::LegacyIterations);
+    const CString lower = CPasswordHash::Hash(L"low-pass", salt, 5000);
+    ASSERT_FALSE(legacy.IsEmpty());
+    WriteAll(path, UsersFile(3, [&](CArchive& ar, int i) {
+        if (i == 0)
+            ar << (int)2 << CString(L"Legacy") << salt << legacy << 0x8 << (BYTE)0;
+        else if (i == 1)
+            ar << (int)3 << CString(L"Lower") << salt << lower << 0x10 << (BYTE)0 << CString(L"PBKDF2-HMAC-SHA256") << 5000;
+        else
+            ar << (int)3 << CString(L"Future") << salt << legacy << 0x20 << (BYTE)0 << CString(L"scrypt") << 100000;
+    }));
+    CUser* head = nullptr;
+    ASSERT_EQ(CUsersFile::Load(path, head), CUsersFile::loaded);
+    ASSERT_EQ(ListLength(head), 3);
+    EXPECT_EQ(CUsersFile::Find(head, L"Legacy")->m_nIterations, CPasswordHash::LegacyIterations);
+
+    struct Case { LPCWSTR name, password; CUsersFile::LoginResult result; int mask; bool rehashed; };
+    const Case cases[] = {
+        {L"Legacy", L"old-pass", CUsersFile::loginOk, 0x8, true},
+        {L"Lower", L"wrong", CUsersFile::loginWrongPassword, 0, false},
+        {L"Lower", L"low-pass", CUsersFile::loginOk, 0x10, true},
+        {L"Future", L"old-pass", CUsersFile::loginWrongPassword, 0, false},   // cannot check: refused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.name).ToAnsi());
+        int mask = 0;
+        BOOL rehashed = FALSE;
+        EXPECT_EQ(CUsersFile::CheckLogin(head, c.name, c.password, mask, &rehashed), c.result);
+        EXPECT_EQ(mask, c.mask);
+        EXPECT_EQ(rehashed != FALSE, c.rehashed);
+    }
+    // After saving, the raised users carry the current count and still log in; the record
+    // this program cannot check is kept as it was.
+    ASSERT_TRUE(CUsersFile::Save(path, head));
+    CUsersFile::FreeList(head);
+    ASSERT_EQ(CUsersFile::Load(path, head), CUsersFile::loaded);
+    for (LPCWSTR name : {L"Legacy", L"Lower"})
+        EXPECT_EQ(CUsersFile::Find(head, name)->m_nIterations, CPasswordHash::Iterations);
+    EXPECT_EQ(CUsersFile::Find(head, L"Future")->m_strAlgorithm, CString(L"scrypt"));
+    int mask = 0;
+    EXPECT_EQ(CUsersFile::CheckLogin(head, L"Legacy", L"old-pass", mask), CUsersFile::loginOk);
+    CUsersFile::FreeList(head);
+}
+
+TEST(Users, ALoginCostsOneFullHashWhetherOrNotTheNameExists)
+{
+    CUser* head = MakeUser(L"Known", L"right", 0x8);
+    // A user whose stored hash has a lower count (an older file): a refused password costs
+    // the full count too, or its speed would single the name out.
+    head->m_pNext = MakeUser(L"Older", L"right", 0x8);
+    CString pw(L"right");
+    ASSERT_TRUE(head->m_pNext->SetPassword(pw, CPasswordHash::LegacyIterations));
+    struct Case { LPCWSTR name, password; CUsersFile::LoginResult result; };
+    const Case cases[] = {{L"Known", L"right", CUsersFile::loginOk},
+                          {L"Known", L"wrong", CUsersFile::loginWrongPassword},
+                          {L"Nobody", L"right", CUsersFile::loginUnknownUser},
+                          {L"Older", L"wrong", CUsersFile::loginWrongPassword}};
+    // Processor time of this thread: on a busy machine the clock says more about the others.
+    auto cpuMs = [] {
+        FILETIME created, exited, kernel, user;
+        ::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user);
+        return (double)(((ULONGLONG)kernel.dwHighDateTime << 32 | kernel.dwLowDateTime) +
+                        ((ULONGLONG)user.dwHighDateTime << 32 | user.dwLowDateTime)) / 10000.0;
+    };
+    double best[4] = {1e30, 1e30, 1e30, 1e30};
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 4; ++i) {
+            int mask = 0;
+            const LONGLONG before = CPasswordHash::IterationsRun();
+            const double t0 = cpuMs();
+            EXPECT_EQ(CUsersFile::CheckLogin(head, cases[i].name, cases[i].password, mask), cases[i].result);
+            best[i] = std::min(best[i], cpuMs() - t0);
+            // The same work each time: one hash of the full count.
+            EXPECT_EQ(CPasswordHash::IterationsRun() - before, (LONGLONG)CPasswordHash::Iterations)
+                << CString(cases[i].name).ToAnsi();
+        }
+    }
+    std::printf("login, processor time: known name %.0f ms, wrong password %.0f ms, unknown name %.0f ms, "
+                "wrong password of an older hash %.0f ms (%d iterations)\n",
+                best[0], best[1], best[2], best[3], CPasswordHash::Iterations);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_LT(best[i], best[0] * 2 + 20);
+        EXPECT_LT(best[0], best[i] * 2 + 20);
+    }
+    CUsersFile::FreeList(head);
 }

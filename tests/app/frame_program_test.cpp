@@ -1,0 +1,344 @@
+// The frame and the application as an operator meets them: users created, logged out and in
+// through the menus, tampered users and settings files, the command line, the toolbar, and no
+// test started behind a dialog.
+#include "program_fixture.h"
+#include "app/user.h"
+#include "platform/iomodule/simulatediomodule.h"
+
+using D = DialogDriver;
+
+namespace {
+
+std::string Narrow(const std::wstring& w)
+{
+    CString s(w.c_str());
+    return s.ToAnsi();
+}
+
+// Counts the perform-test and accept requests that reach a window.
+class RequestCounter {
+public:
+    explicit RequestCounter(HWND target)
+    {
+        s_target = target;
+        s_tests = s_accepts = 0;
+        m_hook = ::SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~RequestCounter() { ::UnhookWindowsHookEx(m_hook); }
+    int Tests() const { return s_tests; }
+    int Accepts() const { return s_accepts; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPSTRUCT* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && m->hwnd == s_target) {
+            if (m->message == WM_PERFORM_TEST)
+                ++s_tests;
+            else if (m->message == WM_ACCEPT_TRACE)
+                ++s_accepts;
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK m_hook;
+    static inline HWND s_target = nullptr;
+    static inline int s_tests = 0, s_accepts = 0;
+};
+
+using Program = ProgramTest;
+
+}  // namespace
+
+TEST(CommandLine, CharacterizeOnlyAsAnArgumentOfItsOwn)
+{
+    const struct { const wchar_t* line; bool on; } cases[] = {
+        {L"\"C:\\Program Files\\PeltaScript\\PeltaScript.exe\" Characterize", true},
+        {L"PeltaScript.exe \"Characterize\"", true},
+        {L"PeltaScript.exe board.tds Characterize", true},
+        {L"PeltaScript.exe characterize", false},
+        {L"PeltaScript.exe CHARACTERIZE", false},
+        {L"\"C:\\Characterize\\PeltaScript.exe\"", false},                 // the program's own path
+        {L"C:\\Tools\\CharacterizeRig\\PeltaScript.exe C:\\data\\a.tds", false},
+        {L"PeltaScript.exe \"C:\\Characterize\\coupons.tds\"", false},      // a folder of a document
+        {L"PeltaScript.exe Characterize.tds", false},                       // a file name
+        {L"PeltaScript.exe /Characterize", false},
+        {L"PeltaScript.exe", false},
+        {L"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HasCharacterizeArgument(c.line) != FALSE, c.on) << Narrow(c.line);
+}
+
+TEST_F(Program, UserCreatedInUserManagerLogsInWithItsPermissions)
+{
+    WithInstrument(1);
+    Start();
+    ASSERT_EQ(theApp.UserPermissions, -1);
+    {
+        D drv;
+        drv.Then([&](HWND h) {
+            EXPECT_EQ(D::Caption(h), L"User Management");
+            EXPECT_TRUE(D::Enabled(h, IDC_USERS_SET_ADMIN_PASSWORD));
+            EXPECT_FALSE(D::Enabled(h, IDC_USERS_ADD_USER));
+            drv.Then(TypeNewUser(L"Admin", L"root pw"));
+            D::Click(h, IDC_USERS_SET_ADMIN_PASSWORD);
+            drv.Then(TypeNewUser(L"op", L"op pw"));
+            D::Click(h, IDC_USERS_ADD_USER);
+            D::SelectListItem(h, IDC_USERS_LIST, L"op");
+            drv.Then([](HWND perms) {
+                EXPECT_EQ(D::Caption(perms), L"User Permissions");
+                D::Click(perms, IDC_PERM_PERFORM_TESTS);
+                D::Click(perms, IDC_PERM_LOG_DATA);
+                D::Click(perms, IDOK);
+            });
+            D::Click(h, IDC_USERS_SET_PRIVILEGES);
+            D::Click(h, IDOK);   // Save and Close
+        });
+        Choose(L"Utilities > User Manager");
+        EXPECT_TRUE(drv.unexpected.empty());
+    }
+    EXPECT_EQ(theApp.UserPermissions, -1);   // saving users changes no permission in force
+    CUser* onDisk = nullptr;
+    ASSERT_EQ(CUsersFile::Load(CUsersFile::GetPath(FALSE), onDisk), CUsersFile::loaded);
+    ASSERT_NE(CUsersFile::Find(onDisk, L"op"), nullptr);
+    EXPECT_EQ(CUsersFile::Find(onDisk, L"op")->m_nPermissions, PERM_PERFORM_TESTS | PERM_LOG_DATA);
+    CUsersFile::FreeList(onDisk);
+
+    Choose(L"Utilities > Logout");
+    EXPECT_EQ(theApp.UserPermissions, 0);
+    std::vector<Item> out = ReadMenus();
+    for (const wchar_t* grey : {L"Utilities > Colors", L"Utilities > User Manager", L"Test > Perform Test",
+                                L"Hardware > Calibrate", L"Test > Log Coupon Data"})
+        EXPECT_FALSE(Find(out, grey)->enabled) << Narrow(grey);
+    EXPECT_TRUE(Find(out, L"Utilities > Login")->enabled);
+
+    {
+        D drv;
+        drv.Then([&](HWND h) {
+            EXPECT_EQ(D::Caption(h), L"Login");
+            D::SetText(h, IDC_USER_NAME, L"op");
+            D::SetText(h, IDC_USER_PASSWORD, L"wrong");
+            D::Click(h, IDOK);
+            ASSERT_EQ(drv.boxes.size(), 1u);
+            EXPECT_EQ(drv.boxes[0].text, L"Password does not match user name");
+            D::SetText(h, IDC_USER_NAME, L"OP");
+            D::SetText(h, IDC_USER_PASSWORD, L"op pw");
+            D::Click(h, IDOK);
+            ASSERT_EQ(drv.boxes.size(), 2u);
+            EXPECT_EQ(drv.boxes[1].text, L"User name not found");
+            D::SetText(h, IDC_USER_NAME, L"op");
+            D::Click(h, IDOK);
+        });
+        Choose(L"Utilities > Login");
+    }
+    EXPECT_EQ(theApp.UserPermissions, PERM_PERFORM_TESTS | PERM_LOG_DATA);
+    std::vector<Item> in = ReadMenus();
+    for (const wchar_t* on : {L"Test > Perform Test", L"Test > Log Coupon Data", L"Test > Live Mode"})
+        EXPECT_TRUE(Find(in, on)->enabled) << Narrow(on);
+    for (const wchar_t* grey : {L"Utilities > Colors", L"Utilities > User Manager", L"Hardware > Calibrate",
+                                L"Test > Set Next Serial #", L"Hardware > Show End of Probe"})
+        EXPECT_FALSE(Find(in, grey)->enabled) << Narrow(grey);
+
+    // The next start asks for a login; cancelled, nothing is permitted, and the Login item
+    // lets the operator in without a restart.
+    Stop();
+    {
+        D drv;
+        drv.Then([](HWND h) {
+            EXPECT_EQ(D::Caption(h), L"Login");
+            D::Click(h, IDCANCEL);
+        });
+        Start();
+        EXPECT_TRUE(drv.unexpected.empty());
+    }
+    EXPECT_EQ(theApp.UserPermissions, 0);
+    EXPECT_FALSE(Find(ReadMenus(), L"Utilities > Colors")->enabled);
+    {
+        D drv;
+        drv.Then([](HWND h) {
+            D::SetText(h, IDC_USER_NAME, L"Admin");
+            D::SetText(h, IDC_USER_PASSWORD, L"root pw");
+            D::Click(h, IDOK);
+        });
+        Choose(L"Utilities > Login");
+    }
+    EXPECT_EQ(theApp.UserPermissions, -1);
+    EXPECT_TRUE(Find(ReadMenus(), L"Utilities > Colors")->enabled);
+}
+
+TEST_F(Program, TamperedUsersFileAtStartUpGrantsNothing)
+{
+    WriteUsers({{L"Admin", L"root", -1, 1}, {L"op", L"pw", 0x18, 0}});
+    const CString path = CUsersFile::GetPath(FALSE);
+    std::vector<BYTE> bytes = ReadAll(path);
+    bytes[8] = 0;   // the first list marker: the rest now follows the end of the list
+    WriteAll(path, bytes);
+    {
+        D drv;
+        Start();
+        ASSERT_EQ(drv.boxes.size(), 1u);
+        EXPECT_NE(drv.boxes[0].text.find(L"could not be read"), std::wstring::npos);
+        EXPECT_TRUE(drv.unexpected.empty());   // no login offered
+    }
+    EXPECT_EQ(theApp.UserPermissions, 0);
+    EXPECT_EQ(theApp.m_pUsers, nullptr);
+    std::vector<Item> items = ReadMenus();
+    for (const wchar_t* grey : {L"Utilities > Colors", L"Utilities > User Manager", L"Test > Set Next Serial #",
+                                L"Hardware > Find End of Probe"})
+        EXPECT_FALSE(Find(items, grey)->enabled) << Narrow(grey);
+    {
+        D drv;   // no name logs in
+        drv.Then([&](HWND h) {
+            D::SetText(h, IDC_USER_NAME, L"Admin");
+            D::SetText(h, IDC_USER_PASSWORD, L"root");
+            D::Click(h, IDOK);
+            D::Click(h, IDCANCEL);
+        });
+        Choose(L"Utilities > Login");
+        ASSERT_EQ(drv.boxes.size(), 1u);
+        EXPECT_EQ(drv.boxes[0].text, L"User name not found");
+    }
+    EXPECT_EQ(theApp.UserPermissions, 0);
+    EXPECT_EQ(ReadAll(path), bytes);   // left for an administrator
+}
+
+TEST_F(Program, DamagedSettingsFileIsKeptAsideAndTheUserToldOnce)
+{
+    {
+        CSettings s;
+        s.m_strCompany[0] = L"Kept Company";
+        s.m_strDataDir = L"d:\\coupons";
+        CString error;
+        ASSERT_TRUE(s.Save(CSettings::GetPath(), error));
+    }
+    std::vector<BYTE> damaged = ReadAll(CSettings::GetPath());
+    damaged.resize(damaged.size() - 30);   // cut in the column lists
+    WriteAll(CSettings::GetPath(), damaged);
+    {
+        D drv;
+        Start();
+        ASSERT_EQ(drv.boxes.size(), 1u);
+        const std::wstring copy = std::wstring(CSettings::GetPath()) + L".damaged";
+        EXPECT_NE(drv.boxes[0].text.find(L"could not be read"), std::wstring::npos);
+        EXPECT_NE(drv.boxes[0].text.find(copy), std::wstring::npos) << Narrow(drv.boxes[0].text);
+    }
+    // What was read before the damage is used.
+    EXPECT_EQ(Frame()->m_strCompany[0], CString(L"Kept Company"));
+    EXPECT_EQ(Frame()->m_strDataDir, CString(L"d:\\coupons"));
+    Stop();   // writes the settings file
+    EXPECT_EQ(ReadAll(CSettings::GetPath() + L".damaged"), damaged);
+    CSettings rewritten;
+    EXPECT_EQ(rewritten.Load(CSettings::GetPath()), CSettings::loaded);
+    EXPECT_EQ(rewritten.m_strCompany[0], CString(L"Kept Company"));
+    {
+        D drv;   // sound again: nothing to tell
+        Start();
+        EXPECT_TRUE(drv.boxes.empty());
+    }
+    Stop();
+    // A second damaged file does not overwrite the first copy.
+    WriteAll(CSettings::GetPath(), {1, 2, 3});
+    {
+        D drv;
+        Start();
+        ASSERT_EQ(drv.boxes.size(), 1u);
+        EXPECT_NE(drv.boxes[0].text.find(L".damaged2"), std::wstring::npos);
+    }
+    EXPECT_EQ(ReadAll(CSettings::GetPath() + L".damaged"), damaged);
+    EXPECT_EQ(ReadAll(CSettings::GetPath() + L".damaged2"), (std::vector<BYTE>{1, 2, 3}));
+}
+
+TEST_F(Program, NoTestIsRequestedBehindADialogByLiveModeOrTheFootSwitch)
+{
+    SimulatedIoModule pedals(SimulatedIoModule::Hid);
+    InstallIoModuleSeam(&pedals);
+    struct Unplug {
+        ~Unplug()
+        {
+            UsbHid.Close();
+            UsbIods.Close();
+            InstallIoModuleSeam(nullptr);
+            FootSwitchLatch[0] = FootSwitchLatch[1] = 0;
+        }
+    } unplug;
+    Start();
+    ASSERT_TRUE(UsbHid.IsOpen());
+    RequestCounter requests(ActiveView()->GetSafeHwnd());
+    {
+        D drv;
+        drv.Then([&](HWND h) {
+            // Live mode on behind the Serial Number dialog: its timer keeps running.
+            Frame()->m_bLiveMode = 1;
+            RunFor(900);
+            // The pedal pressed while the dialog is up.
+            pedals.Press(0);
+            Frame()->SendMessage(WM_TIMER, IDT_IO_POLL);
+            EXPECT_EQ(requests.Tests(), 0);
+            Frame()->m_bLiveMode = 0;
+            D::Click(h, IDCANCEL);
+        });
+        Choose(L"Test > Set Next Serial #");
+        EXPECT_TRUE(drv.unexpected.empty());
+    }
+    // The press made behind the dialog was used up there: held on, it sends nothing now.
+    Frame()->SendMessage(WM_TIMER, IDT_IO_POLL);
+    EXPECT_EQ(requests.Tests(), 0);
+    // With no dialog up: the other pedal pressed sends its request once.
+    pedals.Release(0);
+    Frame()->SendMessage(WM_TIMER, IDT_IO_POLL);
+    pedals.Press(1);
+    Frame()->SendMessage(WM_TIMER, IDT_IO_POLL);
+    Frame()->SendMessage(WM_TIMER, IDT_IO_POLL);
+    EXPECT_EQ(requests.Accepts(), 1);
+    {
+        D drv;   // live mode without a dialog: the view is asked (and finds no definition)
+        Frame()->m_bLiveMode = 1;
+        Frame()->SendMessage(WM_TIMER, IDT_LIVE_MODE);
+        Pump();
+        EXPECT_EQ(requests.Tests(), 1);
+        EXPECT_EQ(drv.boxes.size(), 1u);
+        Frame()->m_bLiveMode = 0;
+    }
+    Stop();
+}
+
+TEST_F(Program, TrueColourToolbarWithFortyByThirtyFourButtons)
+{
+    WithInstrument(1);
+    Start();
+    CToolBarCtrl& bar = Frame()->m_wndToolBar.GetToolBarCtrl();
+    EXPECT_EQ(bar.GetButtonCount(), 8);
+    EXPECT_EQ(bar.GetButtonSize(), CSize(40, 34));
+    // The normal images come from the 24-bit bitmap: seven images 40 pixels wide. The
+    // resources hold no hot bitmap, so no hot or disabled list follows.
+    HIMAGELIST normal = (HIMAGELIST)bar.SendMessage(TB_GETIMAGELIST);
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(normal), 7);
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(normal, &cx, &cy);
+    EXPECT_EQ(cx, 40);
+    EXPECT_EQ(cy, 27);
+    EXPECT_EQ(bar.SendMessage(TB_GETHOTIMAGELIST), 0);
+    EXPECT_EQ(bar.SendMessage(TB_GETDISABLEDIMAGELIST), 0);
+    // Live Mode's image is the red lamp: its middle is red on screen; without the permission
+    // the toolbar greys it.
+    Pump();
+    ASSERT_EQ(theApp.m_bTdrReady, 1);
+    ASSERT_TRUE(bar.IsButtonEnabled(ID_LIVE_MODE));
+    CRect rc;
+    bar.GetItemRect((int)bar.SendMessage(TB_COMMANDTOINDEX, ID_LIVE_MODE), rc);
+    ::RedrawWindow(bar.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = ::GetDC(bar.m_hWnd);
+    COLORREF middle = ::GetPixel(dc, rc.CenterPoint().x, rc.CenterPoint().y);
+    ::ReleaseDC(bar.m_hWnd, dc);
+    EXPECT_GT(GetRValue(middle), 150) << std::hex << middle;
+    EXPECT_LT(GetGValue(middle), 120) << std::hex << middle;
+    theApp.UserPermissions = 0;
+    Pump();
+    ASSERT_FALSE(bar.IsButtonEnabled(ID_LIVE_MODE));
+    ::RedrawWindow(bar.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    dc = ::GetDC(bar.m_hWnd);
+    middle = ::GetPixel(dc, rc.CenterPoint().x, rc.CenterPoint().y);
+    ::ReleaseDC(bar.m_hWnd, dc);
+    EXPECT_LT(std::abs((int)GetRValue(middle) - (int)GetGValue(middle)), 40) << std::hex << middle;
+}
