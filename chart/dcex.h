@@ -45,6 +45,7 @@ public:
     CSize GetTextSize(const CString& str);
 
     bool IsPrintMode() const { return m_bPrintMode; }
+    CPoint m_ptPen;   // where the last MoveTo or LineTo ended, before clipping
 
     bool m_bScaleComputed;
     bool m_bMono;          // few colours: coloured details are drawn black or white

@@ -297,6 +297,10 @@ void CXGraphDataSerie::Serialize(CArchive& ar)
     ar >> d; m_crFillColor = d;
     ar >> m_cLabel;
     ar >> v; m_nDrawStyle = v;
+    // Pens and markers are drawn pixel by pixel; the axes the curve names are checked by the
+    // chart once they are read.
+    XGraphCheck(ar, m_nLineSize >= 0 && m_nLineSize <= XGraphLimits::PenWidth && XGraphPenStyleOk(m_nLineStyle) &&
+                        m_nMarkerSize >= 0 && m_nMarkerSize <= XGraphLimits::SymbolSize);
 }
 
 // ---- trends and moving averages ------------------------------------------------------------
