@@ -57,6 +57,7 @@ struct State {
     DWORD timeoutMs = 5000;
     uintptr_t imageLo = 0, imageHi = 0;
     bool checkHeap = true;                  // validate the heaps after every input
+    std::atomic<bool> checkingHeap{false};
 };
 
 enum Kind { None = 0, Crash = 1, Hang = 2, Alloc = 3, Abort = 4, Heap = 5 };
@@ -107,18 +108,29 @@ inline bool ReadFileBytes(const std::wstring& path, FuzzBytes& b)
 
 // Saves the input of the run in progress and ends the process. Runs on the watchdog thread (a
 // stack of its own) or, for an allocation, on the reading thread once allocation checks are off.
+// It uses no C runtime and no heap of the runtime's: after a damaged heap, those may not return.
 [[noreturn]] inline void SaveAndExit(int kind)
 {
     State& s = S();
     s.inRun = false;
-    ::SHCreateDirectoryExW(nullptr, s.findings.c_str(), nullptr);
-    wchar_t file[MAX_PATH * 2];
-    swprintf(file, MAX_PATH * 2, L"%ls\\%ls-%ls-%lld.bin", s.findings.c_str(), KindName(kind), s.name.c_str(),
-             s.index);
-    bool saved = s.input && WriteFileBytes(file, *s.input);
-    wprintf(L"fuzz %ls: %ls (0x%08lX) at input %lld; input %ls %ls\n", s.name.c_str(), KindName(kind),
-            (unsigned long)s.code, s.index, saved ? L"saved to" : L"NOT saved to", file);
-    fflush(stdout);
+    static wchar_t file[MAX_PATH * 2];
+    ::wsprintfW(file, L"%s\\%s-%s-%d.bin", s.findings.c_str(), KindName(kind), s.name.c_str(), (int)s.index);
+    ::CreateDirectoryW(s.findings.c_str(), nullptr);
+    bool saved = false;
+    HANDLE h = ::CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        DWORD w = 0;
+        saved = !s.input || s.input->empty() ||
+                (::WriteFile(h, s.input->data(), (DWORD)s.input->size(), &w, nullptr) && w == s.input->size());
+        ::CloseHandle(h);
+    }
+    static wchar_t line[MAX_PATH * 3];
+    int n = ::wsprintfW(line, L"fuzz %s: %s (0x%08lX) at input %d; input %s %s\r\n", s.name.c_str(), KindName(kind),
+                        (unsigned long)s.code, (int)s.index, saved ? L"saved to" : L"NOT saved to", file);
+    static char narrow[MAX_PATH * 6];
+    int bytes = ::WideCharToMultiByte(CP_ACP, 0, line, n, narrow, sizeof narrow, nullptr, nullptr);
+    DWORD written = 0;
+    ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), narrow, (DWORD)bytes, &written, nullptr);
     ::TerminateProcess(::GetCurrentProcess(), 1);
     for (;;) ::Sleep(1000);
 }
@@ -172,10 +184,11 @@ inline DWORD WINAPI Watchdog(void*)
     for (;;) {
         if (::WaitForSingleObject(s.wake, 50) == WAIT_OBJECT_0) SaveAndExit(s.finding);
         if (s.inRun && NowMs() - s.runStart > (long long)s.timeoutMs) {
+            const int kind = s.checkingHeap ? Heap : Hang;
             int none = None;
-            if (s.finding.compare_exchange_strong(none, Hang)) {
+            if (s.finding.compare_exchange_strong(none, kind)) {
                 s.code = (unsigned long)(NowMs() - s.runStart);
-                SaveAndExit(Hang);
+                SaveAndExit(kind);
             }
         }
     }
@@ -313,10 +326,11 @@ inline void RunOne(const FuzzTarget& t, const FuzzBytes& input, long long index)
     s.runStart = NowMs();
     s.inRun = true;
     t.run(input);
-    s.inRun = false;
     // A write outside an allocation need not fault at once: the heaps are checked after
-    // every input, so the input that damaged them is the one saved.
+    // every input, so the input that damaged them is the one saved. A damaged heap can also
+    // make the check itself fault or loop, which the handlers and the watchdog report.
     if (s.checkHeap) {
+        s.checkingHeap = true;
         HANDLE heaps[256];
         DWORD n = ::GetProcessHeaps(256, heaps);
         for (DWORD i = 0; i < n && i < 256; ++i)
@@ -324,7 +338,9 @@ inline void RunOne(const FuzzTarget& t, const FuzzBytes& input, long long index)
                 int none = None;
                 if (s.finding.compare_exchange_strong(none, Heap)) SaveAndExit(Heap);
             }
+        s.checkingHeap = false;
     }
+    s.inRun = false;
 }
 
 } // namespace fuzz
@@ -375,6 +391,8 @@ inline int FuzzMain(FuzzTarget target)
         return 0;
     }
 
+    // Made now: when a finding is saved, nothing that might need a damaged heap is called.
+    ::SHCreateDirectoryExW(nullptr, s.findings.c_str(), nullptr);
     HMODULE self = ::GetModuleHandleW(nullptr);
     auto* dos = (IMAGE_DOS_HEADER*)self;
     auto* nt = (IMAGE_NT_HEADERS*)((BYTE*)self + dos->e_lfanew);
@@ -416,6 +434,7 @@ inline int FuzzMain(FuzzTarget target)
     for (const FuzzBytes& b : seeds) RunOne(target, b, index++);
     Rng rng((uint64_t)seed);
     const long long start = NowMs();
+    long long lastReport = start;
     FuzzBytes input;
     long long done = 0;
     while (seconds > 0 ? NowMs() - start < (long long)(seconds * 1000) : done < runs) {
@@ -424,6 +443,11 @@ inline int FuzzMain(FuzzTarget target)
         Mutate(input, seeds, rng, target.text, from.size() * 2 + 4096);
         RunOne(target, input, index++);
         ++done;
+        // Progress once a minute, so that a long run cut off still tells how far it came.
+        if (NowMs() - lastReport >= 60000) {
+            lastReport = NowMs();
+            wprintf(L"progress %ls: %lld inputs in %.0f s\n", target.name, done, (lastReport - start) / 1000.0);
+        }
     }
     wprintf(L"fuzz %ls: %lld mutated inputs from %u seeds (seed %lld) in %.1f s, no crash, hang or allocation above %u bytes\n",
             target.name, done, (unsigned)seeds.size(), seed, (NowMs() - start) / 1000.0, (unsigned)s.allocLimitBase);
