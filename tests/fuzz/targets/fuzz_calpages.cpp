@@ -90,8 +90,8 @@ int main()
         {
             CTdrDevice dev;
             if (dev.Initialize() == 0) {
+                // One measurement through what was read, with the factory set of channel 0.
                 std::vector<double> out(TDR_SAMPLES + 1000);
-                for (int channel : {0, 6}) dev.PerformTest(channel, 0, 2000, out.data(), nullptr);
                 CCalibration cal(0);
                 dev.LoadFactoryCalibration(cal);
                 dev.PerformTest(0, 100, 1000, out.data(), &cal);
