@@ -152,8 +152,8 @@ CXGraphAxis::CXGraphAxis()
       m_fReservedRoom(0.0), m_fKeyRoom(0.0), m_fSpan(1.0), m_fFirstTickValue(0.0), m_nTop(0), m_nLeft(0),
       m_nLength(1), m_clChart(0, 0, 0, 0), m_AxisKind(xAxis), m_AxisType(1), m_Placement(apAutomatic),
       m_bShowSerieKeys(true), m_bDateTime(false), m_bShowGrid(true), m_bAutoScale(true), m_cLabel(L" "),
-      m_cDisplayFmt(DefaultNumberFormat), m_bNumberFormatSet(false), m_nArrowSize(5), m_nKeySize(10), m_nTickSize(5), m_crGridColor(0x969696),
-      m_crTextColor(0), m_nGridStyle(PS_DOT)
+      m_cDisplayFmt(DefaultNumberFormat), m_bNumberFormatSet(false), m_nArrowSize(5), m_nKeySize(10),
+      m_nTickSize(5), m_crGridColor(0x969696), m_crTextColor(0), m_nGridStyle(PS_DOT)
 {
     m_crColor = 0;
     SetFont(L"Arial", 13, 400);
