@@ -7,13 +7,13 @@ ZMemeDC::ZMemeDC(CDC* pDC, int nWidthReduction)
     m_bMemDC = !pDC->IsPrinting();
     if (m_bMemDC) {
         pDC->GetClipBox(&m_rect);
-        // A width reduction makes the bitmap narrower; what it leaves out of the area is not
-        // copied back from beyond the bitmap's edge but painted on the target directly below.
+        // A width reduction makes the bitmap narrower; the strip it leaves out of the area is
+        // filled with the background on the target itself, not copied from beyond the bitmap.
         m_nCopyWidth = m_rect.Width() - (nWidthReduction > 0 ? nWidthReduction : 0);
         if (m_nCopyWidth < 0)
             m_nCopyWidth = 0;
-        if (!CreateCompatibleDC(pDC) ||
-            !m_bitmap.CreateCompatibleBitmap(pDC, m_nCopyWidth > 0 ? m_nCopyWidth : 1, m_rect.Height() > 0 ? m_rect.Height() : 1)) {
+        const int width = m_nCopyWidth > 0 ? m_nCopyWidth : 1, height = m_rect.Height() > 0 ? m_rect.Height() : 1;
+        if (!CreateCompatibleDC(pDC) || !m_bitmap.CreateCompatibleBitmap(pDC, width, height)) {
             // No memory context or bitmap (a huge area, no resources): draw straight onto the
             // target instead, flickering but whole.
             m_bitmap.DeleteObject();
