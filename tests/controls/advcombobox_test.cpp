@@ -354,6 +354,10 @@ TEST_F(ComboFixture, DropWindowFrameSurvivesRepaintAfterResize)
     EXPECT_EQ(PixelAt(drop->GetSafeHwnd(), rc.Width() / 3, 0), frame);
     EXPECT_EQ(PixelAt(drop->GetSafeHwnd(), rc.Width() / 3, rc.bottom - 1), frame);
     EXPECT_EQ(PixelAt(drop->GetSafeHwnd(), rc.right - 1, rc.Height() / 4), frame);
+    CRect shown;
+    drop->GetWindowRect(&shown);
+    shown.InflateRect(10, 10);
+    SaveScreenBmp(shown, TempPath(L"advcombo_drop_resized.bmp"));
 }
 
 TEST_F(ComboFixture, TypeAheadCompletesAndSuggests)
@@ -444,14 +448,7 @@ TEST_F(ComboFixture, PaintsFrameButtonAndHighlightedText)
     combo->GetWindowRect(&all);
     all.UnionRect(&all, &rd);
     all.InflateRect(10, 10);
-    HDC screen = ::GetDC(nullptr);
-    std::vector<COLORREF> px;
-    for (int y = all.top; y < all.bottom; y++)
-        for (int x = all.left; x < all.right; x++)
-            px.push_back(::GetPixel(screen, x, y));
-    ::ReleaseDC(nullptr, screen);
-    const int w = all.Width();
-    WriteBmp(TempPath(L"advcombo_open.bmp"), w, all.Height(), [&](int x, int y) { return px[(size_t)y * w + x]; });
+    SaveScreenBmp(all, TempPath(L"advcombo_open.bmp"));
 }
 
 } // namespace

@@ -323,6 +323,12 @@ TEST_F(CellFixture, CellTooltipTextReachesTheTooltipControl)
         return ::IsWindowVisible(tip) && wcslen(text) > 0;
     }));
     EXPECT_STREQ(text, L"half way there");
+    ::UpdateWindow(tip);
+    CRect shown, tipRect;
+    host.GetWindowRect(&shown);
+    ::GetWindowRect(tip, &tipRect);
+    shown.UnionRect(&shown, &tipRect);
+    SaveScreenBmp(shown, TempPath(L"xlist_cell_tooltip.bmp"));
     list.EnableToolTips(FALSE);
     ::ShowWindow(tip, SW_HIDE);
 }
