@@ -192,6 +192,13 @@ void CCalibrateDlg::OnCalibrate()
     double* buf = m_ctx.pAcquisition;
     const double result =
         m_ctx.pDevice->Calibrate(*m_pCal[m_nChannel], m_dKnownImpedance, 150, n - 150, 150, buf);
+    if (result == TDR_CAL_REFUSED) {
+        // The instrument answered; what it measured cannot be fitted.
+        MessageBox(L"The measurement cannot be used for the calibration, which is unchanged. Check that the "
+                   L"airline is connected and that its impedance and length are entered correctly.",
+                   L"Calibration Refused", MB_OK);
+        return;
+    }
     if (result < 0) {
         ShowTdrNotReady(this, m_ctx);
         return;
@@ -214,8 +221,20 @@ void CCalibrateDlg::OnEoc()
     wait.ShowWindow(SW_SHOW);
     wait.UpdateWindow();
     int count = 0;
-    m_ctx.pDevice->CaptureEOC(m_nChannel, nullptr, count, m_ctx.characterizeMode != 0);
+    const int r = m_ctx.pDevice->CaptureEOC(m_nChannel, nullptr, count, m_ctx.characterizeMode != 0);
     wait.DestroyWindow();
+    // Nothing was stored when the capture failed: the operator is told, so that the old end
+    // of cable is not taken for a new one.
+    if (r == TDR_NOT_RESPONDING) {
+        ShowTdrNotReady(this, m_ctx);
+    } else if (r == TDR_NO_EOC_EDGE) {
+        text.Format(L"No end of cable was found on the %s cable. Disconnect all airlines and probes from it "
+                    L"and try again.", ChannelNames[m_nChannel]);
+        MessageBox(text, L"Characterizing Cable", MB_OK);
+    } else if (r != TDR_OK) {
+        text.Format(L"The TDR does not serve the %s channel.", ChannelNames[m_nChannel]);
+        MessageBox(text, L"Characterizing Cable", MB_OK);
+    }
 }
 
 void CCalibrateDlg::OnReset()

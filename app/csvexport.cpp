@@ -18,43 +18,90 @@ std::string CCsvExport::ToAnsi(const CString& piece)
     return out;
 }
 
+CString CCsvExport::Field(const CString& value)
+{
+    if (value.FindOneOf(L",\"\r\n") < 0)
+        return value;
+    CString quoted = value;
+    quoted.Replace(L"\"", L"\"\"");
+    return L"\"" + quoted + L"\"";
+}
+
+CString CCsvExport::SpacedField(const CString& value)
+{
+    CString field = Field(value);
+    return field == value ? L" " + value : field;
+}
+
 namespace {
+
+// One line of fields: Add puts a plain comma before every field but the first, AddSpaced the
+// ", " that the summary layouts write between their fields.
+class CsvLine {
+public:
+    CsvLine& Add(const CString& value)
+    {
+        if (!m_bFirst)
+            m_text += L",";
+        m_text += CCsvExport::Field(value);
+        m_bFirst = false;
+        return *this;
+    }
+    CsvLine& AddSpaced(const CString& value)
+    {
+        m_text += L",";
+        m_text += CCsvExport::SpacedField(value);
+        m_bFirst = false;
+        return *this;
+    }
+    CsvLine& AddSpaced(double value)
+    {
+        CString s;
+        s.Format(L"%.2lf", value);
+        return AddSpaced(s);
+    }
+    std::string End()
+    {
+        m_text += L"\n";
+        return CCsvExport::ToAnsi(m_text);
+    }
+
+private:
+    CString m_text;
+    bool m_bFirst = true;
+};
 
 void BoardHeader(std::string& out, const CPeltaDoc& doc, const CTime& now)
 {
+    using F = CCsvExport;
     CString s;
-    s.Format(L"Customer,%s\nBoard Type,%s\nPart Number,%s\nRevision Number, %s\nJob Number, %s\n"
-             L" Work Order #, %s\nDate,\"%s\"\nData File,%s\n\n",
-             (LPCWSTR)doc.m_strCustomer, (LPCWSTR)doc.m_strBoardType, (LPCWSTR)doc.m_strPartNumber,
-             (LPCWSTR)doc.m_strRevisionNumber, (LPCWSTR)doc.m_strJobNumber, (LPCWSTR)doc.m_strWorkOrder,
-             (LPCWSTR)now.Format(L"%#c"), (LPCWSTR)doc.GetPathName());
+    s.Format(L"Customer,%s\nBoard Type,%s\nPart Number,%s\nRevision Number,%s\nJob Number,%s\n"
+             L" Work Order #,%s\nDate,\"%s\"\nData File,%s\n\n",
+             (LPCWSTR)F::Field(doc.m_strCustomer), (LPCWSTR)F::Field(doc.m_strBoardType),
+             (LPCWSTR)F::Field(doc.m_strPartNumber), (LPCWSTR)F::SpacedField(doc.m_strRevisionNumber),
+             (LPCWSTR)F::SpacedField(doc.m_strJobNumber), (LPCWSTR)F::SpacedField(doc.m_strWorkOrder),
+             (LPCWSTR)now.Format(L"%#c"), (LPCWSTR)F::Field(doc.GetPathName()));
     out += CCsvExport::ToAnsi(s);
 }
 
 std::string ColumnsLayout(const CPeltaDoc& doc, const CColumnList& columns, BOOL bDefinitions)
 {
     std::string out;
-    CString line;
+    CsvLine titles;
     for (int i = 0; i < columns.m_nCount; ++i) {
         int nId = columns.m_nIds[i];
-        if (i)
-            line += L",";
-        if (nId >= 0 && nId < NUM_COLUMNS)
-            line += ColumnTable[nId].m_pszTitle;
+        titles.Add(nId >= 0 && nId < NUM_COLUMNS ? ColumnTable[nId].m_pszTitle : L"");
     }
-    line += L"\n";
-    out += CCsvExport::ToAnsi(line);
+    out += titles.End();
 
     auto row = [&](const ZTrace* pTrace) {
-        CString text, rowText;
+        CString text;
+        CsvLine line;
         for (int i = 0; i < columns.m_nCount; ++i) {
-            if (i)
-                rowText += L",";
             CColumnList::FormatCell(&doc, text, columns.m_nIds[i], pTrace);
-            rowText += text;
+            line.Add(text);
         }
-        rowText += L"\n";
-        out += CCsvExport::ToAnsi(rowText);
+        out += line.End();
     };
     if (bDefinitions) {
         for (const CTraceDef* d = doc.m_pDefinitions; d; d = d->m_pNext)
@@ -82,18 +129,18 @@ std::string CCsvExport::BuildSummary(const CPeltaDoc& doc, int mode, const CTime
 {
     std::string out;
     BoardHeader(out, doc, now);
-    CString s;
     if (mode == 1) {
         out += ToAnsi(L"Trace Name,Result,Average,Serial #,Time/Date,Max Val,Min Val,Std Dev,Operator\n");
         for (const ZTrace* t = doc.m_pTraces; t; t = t->m_pNext) {
+            CsvLine line;
+            line.Add(t->m_strName);
             if (t->m_dAverage > 0.0)
-                s.Format(L"%s, %s, %.2lf, %s, %s, %.2lf, %.2lf, %.2lf, %s\n", (LPCWSTR)t->m_strName,
-                         t->m_bPass ? L"PASS" : L"FAIL", t->m_dAverage, (LPCWSTR)t->m_strSerial,
-                         (LPCWSTR)t->m_strDate, t->m_dMax, t->m_dMin, t->m_dStdDev, (LPCWSTR)t->m_strOperator);
+                line.AddSpaced(t->m_bPass ? L"PASS" : L"FAIL").AddSpaced(t->m_dAverage).AddSpaced(t->m_strSerial)
+                    .AddSpaced(t->m_strDate).AddSpaced(t->m_dMax).AddSpaced(t->m_dMin).AddSpaced(t->m_dStdDev);
             else
-                s.Format(L"%s, Untested, , %s, %s, , , , %s\n", (LPCWSTR)t->m_strName, (LPCWSTR)t->m_strSerial,
-                         (LPCWSTR)t->m_strDate, (LPCWSTR)t->m_strOperator);
-            out += ToAnsi(s);
+                line.AddSpaced(L"Untested").AddSpaced(L"").AddSpaced(t->m_strSerial).AddSpaced(t->m_strDate)
+                    .AddSpaced(L"").AddSpaced(L"").AddSpaced(L"");
+            out += line.AddSpaced(t->m_strOperator).End();
         }
     } else {
         out += ToAnsi(L"Definition Name,Impedance,Error,Start Pos,End Pos,Type,Pass On\n");
@@ -101,10 +148,15 @@ std::string CCsvExport::BuildSummary(const CPeltaDoc& doc, int mode, const CTime
             const CCriteria& c = d->m_criteria;
             CString tol;
             c.FormatTolerance(tol);
-            s.Format(L"%s, %.2lf, %s, %.2lf, %.2lf, %s, %s\n", (LPCWSTR)c.m_strName, c.m_dTarget, (LPCWSTR)tol,
-                     c.m_dStart, c.m_dEnd, c.m_bDifferential ? L"Differential" : L"Single Ended",
-                     c.m_bPassOnAverage ? L"Average" : L"Max/Min");
-            out += ToAnsi(s);
+            out += CsvLine()
+                       .Add(c.m_strName)
+                       .AddSpaced(c.m_dTarget)
+                       .AddSpaced(tol)
+                       .AddSpaced(c.m_dStart)
+                       .AddSpaced(c.m_dEnd)
+                       .AddSpaced(c.m_bDifferential ? L"Differential" : L"Single Ended")
+                       .AddSpaced(c.m_bPassOnAverage ? L"Average" : L"Max/Min")
+                       .End();
         }
     }
     return out;
@@ -116,14 +168,13 @@ std::string CCsvExport::BuildBrief(const CPeltaDoc& doc, const CTime& now)
     BoardHeader(out, doc, now);
 
     std::vector<const CTraceDef*> defs;
-    CString line = L"Serial Number:";
+    CsvLine names;
+    names.Add(L"Serial Number:");
     for (const CTraceDef* d = doc.m_pDefinitions; d; d = d->m_pNext) {
         defs.push_back(d);
-        line += L",";
-        line += d->m_criteria.m_strName;
+        names.Add(d->m_criteria.m_strName);
     }
-    line += L"\n";
-    out += ToAnsi(line);
+    out += names.End();
 
     // The traces in serial order, as the document's serial sort orders them.
     std::vector<const ZTrace*> traces;
@@ -144,13 +195,11 @@ std::string CCsvExport::BuildBrief(const CPeltaDoc& doc, const CTime& now)
                 if (defs[k]->m_criteria.m_nID == traces[j]->m_criteria.m_nID)
                     cells[k].Format(L"%.2lf", traces[j]->m_dAverage);
         }
-        line = serial;
-        for (const CString& c : cells) {
-            line += L",";
-            line += c;
-        }
-        line += L"\n";
-        out += ToAnsi(line);
+        CsvLine line;
+        line.Add(serial);
+        for (const CString& c : cells)
+            line.Add(c);
+        out += line.End();
         i = j;
     }
     return out;
@@ -181,7 +230,7 @@ std::string CCsvExport::BuildComplete(const CPeltaDoc& doc)
         const CCriteria& c = t->m_criteria;
         double f = c.UnitFactor();
         s.Format(L"%d, ,%s,%.2lf,%s,%.2lf,%.2lf,%.2lf,%.4lf Ohms per Inch,1,1,1,", t->m_nCouponID,
-                 (LPCWSTR)c.m_strName, c.m_dTarget, (LPCWSTR)c.m_strLayer, c.m_dMax - c.m_dTarget,
+                 (LPCWSTR)Field(c.m_strName), c.m_dTarget, (LPCWSTR)Field(c.m_strLayer), c.m_dMax - c.m_dTarget,
                  c.m_dTarget - c.m_dMin, 1.0 / (c.m_dSamplesPerInch * 0.021), c.m_dLossSlope);
         out += ToAnsi(s);
         s.Format(L"2,6.0 in,%.2lf %s,%.2lf %s,%d,%.2lf,%.2lf,%.2lf,%.2lf, , , ,", f * c.m_dStart,
@@ -189,9 +238,9 @@ std::string CCsvExport::BuildComplete(const CPeltaDoc& doc)
                  t->m_dAverage, t->m_dStdDev, t->m_dMax, t->m_dMin);
         out += ToAnsi(s);
         s.Format(L"%s, ,%s,%s,%s,%s,%s,%s,%s, , , , , , , , , , , , , , ,%.2lf, ,1,Korvane TDR,-1,0,0,0,0,0\n",
-                 (LPCWSTR)t->m_strSerial, (LPCWSTR)t->m_strOperator, (LPCWSTR)doc.m_strJobNumber,
+                 (LPCWSTR)Field(t->m_strSerial), (LPCWSTR)Field(t->m_strOperator), (LPCWSTR)Field(doc.m_strJobNumber),
                  (LPCWSTR)t->m_time.Format(L"%m/%d/%y"), (LPCWSTR)t->m_time.Format(L"%X"),
-                 (LPCWSTR)doc.m_strCustomer, (LPCWSTR)doc.m_strBoardType, (LPCWSTR)doc.m_strPartNumber,
+                 (LPCWSTR)Field(doc.m_strCustomer), (LPCWSTR)Field(doc.m_strBoardType), (LPCWSTR)Field(doc.m_strPartNumber),
                  c.m_dLossStart);
         out += ToAnsi(s);
     }

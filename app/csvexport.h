@@ -1,6 +1,7 @@
 // The comma-separated exports of a document: the definitions, and the logged traces as
 // 1-Summary, 2-Brief, 3-Complete and 4-Columns. Texts go out in the ANSI code page, lines end
-// with a line feed, fields are written as they stand (no quoting).
+// with a line feed. A field that holds a comma, a quote or a line break is quoted (its quotes
+// doubled) so that the columns after it hold; every other field is written as it stands.
 #pragma once
 #include "afxwin.h"
 #include <string>
@@ -40,4 +41,12 @@ public:
 
     // The ANSI form of one piece (composite characters checked), of any length.
     static std::string ToAnsi(const CString& piece);
+
+    // A field as it goes into the file: as it stands, or in quotes with its quotes doubled
+    // when it holds a comma, a quote or a line break.
+    static CString Field(const CString& value);
+    // A field after a separator that the summary layouts write as ", ": the blank stays
+    // with a field written as it stands; a quoted field follows the comma directly, so that
+    // readers take it as quoted.
+    static CString SpacedField(const CString& value);
 };

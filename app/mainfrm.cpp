@@ -1,5 +1,7 @@
 #include "mainfrm.h"
 #include "peltascript.h"
+#include "criteriadlg.h"
+#include "user.h"
 #include "instrument/tdrrecords.h"
 
 int EndOfProbeOffsets[9] = {376, 376, 376, 376, 376, 376, 376, 376, 376};
@@ -28,6 +30,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_TIMER()
     ON_COMMAND(ID_LIVE_MODE, OnLiveMode)
     ON_UPDATE_COMMAND_UI(ID_LIVE_MODE, OnUpdateLiveMode)
+    ON_COMMAND(ID_DEFAULT_TEST_DEF, OnDefaultTestDef)
+    ON_UPDATE_COMMAND_UI(ID_DEFAULT_TEST_DEF, OnUpdateDefaultTestDef)
 END_MESSAGE_MAP()
 
 static const UINT indicators[] = {
@@ -202,4 +206,23 @@ void CMainFrame::OnUpdateLiveMode(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(TRUE);
     pCmdUI->SetCheck(m_bLiveMode);
+}
+
+// The default test definition, which new definitions start from: edited in the Test Editor
+// and kept in the settings file.
+void CMainFrame::OnDefaultTestDef()
+{
+    if (!(theApp.UserPermissions & PERM_MODIFY_PREFERENCES))
+        return;
+    CCriteriaDlg dlg(this);
+    dlg.m_criteria = m_defaultCriteria;
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_defaultCriteria = dlg.m_criteria;
+    SaveSettings();
+}
+
+void CMainFrame::OnUpdateDefaultTestDef(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable((theApp.UserPermissions & PERM_MODIFY_PREFERENCES) != 0);
 }

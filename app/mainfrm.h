@@ -59,5 +59,7 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnLiveMode();
     afx_msg void OnUpdateLiveMode(CCmdUI* pCmdUI);
+    afx_msg void OnDefaultTestDef();
+    afx_msg void OnUpdateDefaultTestDef(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 };

@@ -7,6 +7,8 @@
 #include "peltascript.h"
 #include "user.h"
 #include "resource.h"
+#include "printreport.h"
+#include <string>
 #include <vector>
 
 #ifdef HAVE_LIBHARU
@@ -20,6 +22,9 @@ namespace {
 const int ROWS_PER_PAGE = 37;
 const double ROW_STEP = 11.0;
 const double COLUMN_SCALE = 0.7;
+const double FONT_SIZE = 9.0;
+const double COLUMN_GAP = 6.0;      // points kept free after a column's widest text
+const double TABLE_LEFT = 5.0;      // the tables run from here to the same distance from the right edge
 
 // The report being written: the first library error, so that a failed report is not taken
 // for a written one.
@@ -105,19 +110,30 @@ void CPeltaDoc::OnUpdateCreateReport(CCmdUI* pCmdUI)
 
 #ifdef HAVE_LIBHARU
 
-void CPeltaDoc::ShowPdfText(HPDF_Page page, LPCWSTR lpszText)
+namespace {
+
+// The ANSI form of any length: measured first, so long texts are neither cut nor read past a
+// buffer.
+std::string PdfText(LPCWSTR lpszText)
 {
-    // The ANSI form of any length: measured first, so long texts are neither cut nor read
-    // past a buffer.
     int nLen = lstrlenW(lpszText);
     if (nLen == 0)
-        return;
+        return std::string();
     int nBytes = ::WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, lpszText, nLen, nullptr, 0, nullptr, nullptr);
     if (nBytes <= 0)
-        return;
-    std::vector<char> buf(nBytes + 1, '\0');
-    ::WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, lpszText, nLen, buf.data(), nBytes, nullptr, nullptr);
-    HPDF_Page_ShowText(page, buf.data());
+        return std::string();
+    std::string out((size_t)nBytes, '\0');
+    ::WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, lpszText, nLen, &out[0], nBytes, nullptr, nullptr);
+    return out;
+}
+
+}  // namespace
+
+void CPeltaDoc::ShowPdfText(HPDF_Page page, LPCWSTR lpszText)
+{
+    std::string text = PdfText(lpszText);
+    if (!text.empty())
+        HPDF_Page_ShowText(page, text.c_str());
 }
 
 namespace {
@@ -166,18 +182,8 @@ void CPeltaDoc::WritePdfBoardDetails(HPDF_Page page, BYTE ownTextObject)
 
 void CPeltaDoc::WritePdfSummaryPage(HPDF_Page page, HPDF_Font font)
 {
-    // Boards: runs of consecutive traces of one coupon, over every logged trace.
     int nTested = 0, nPassed = 0;
-    for (ZTrace* t = m_pTraces; t;) {
-        int nCoupon = t->m_nCouponID;
-        BOOL bPass = TRUE;
-        for (; t && t->m_nCouponID == nCoupon; t = t->m_pNext)
-            if (!t->m_bCouponPass || !(t->m_dAverage > 0.0))
-                bPass = FALSE;
-        ++nTested;
-        if (bPass)
-            ++nPassed;
-    }
+    CPrintReport::CountBoards(*this, nTested, nPassed);
 
     double h = HPDF_Page_GetHeight(page);
     HPDF_Page_BeginText(page);
@@ -225,56 +231,56 @@ void CPeltaDoc::WritePdfSummaryPage(HPDF_Page page, HPDF_Font font)
     HPDF_Page_EndText(page);
 }
 
-void CPeltaDoc::WritePdfHeader(HPDF_Page page, const int* pIds, int nCount)
+void CPeltaDoc::WritePdfHeader(HPDF_Page page, const CColumnLayout& layout)
 {
     double h = HPDF_Page_GetHeight(page);
     double w = HPDF_Page_GetWidth(page);
     HPDF_Page_BeginText(page);
-    MoveTextTo(page, 5, h - 130);
-    for (int i = 0; i < nCount; ++i) {
-        int nId = pIds[i];
-        if (nId < 0 || nId >= NUM_COLUMNS)
-            continue;
-        ShowPdfText(page, ColumnTable[nId].m_pszTitle);
-        HPDF_Page_MoveTextPos(page, (HPDF_REAL)(ColumnTable[nId].m_nPrintWidth * COLUMN_SCALE), 0);
+    HPDF_Page_SetFontAndSize(page, m_pPdfFont, (HPDF_REAL)(FONT_SIZE * layout.m_dScale));
+    MoveTextTo(page, TABLE_LEFT, h - 130);
+    for (size_t i = 0; i < layout.m_ids.size(); ++i) {
+        ShowPdfText(page, ColumnTable[layout.m_ids[i]].m_pszTitle);
+        HPDF_Page_MoveTextPos(page, (HPDF_REAL)layout.m_widths[i], 0);
     }
     HPDF_Page_EndText(page);
     HPDF_Page_SetLineWidth(page, 0);
-    HPDF_Page_MoveTo(page, 5, (HPDF_REAL)(h - 135));
-    HPDF_Page_LineTo(page, (HPDF_REAL)(w - 5), (HPDF_REAL)(h - 135));
+    HPDF_Page_MoveTo(page, (HPDF_REAL)TABLE_LEFT, (HPDF_REAL)(h - 135));
+    HPDF_Page_LineTo(page, (HPDF_REAL)(w - TABLE_LEFT), (HPDF_REAL)(h - 135));
     HPDF_Page_Stroke(page);
 }
 
 void CPeltaDoc::WritePdfDefinitionHeader(HPDF_Page page)
 {
-    const CColumnList& cols = m_pReportSettings->m_definitionColumns;
-    WritePdfHeader(page, cols.m_nIds, cols.m_nCount);
+    WritePdfHeader(page, *m_pPdfDefinitionLayout);
 }
 
 void CPeltaDoc::WritePdfTraceHeader(HPDF_Page page)
 {
-    const CColumnList& cols = m_pReportSettings->m_couponColumns;
-    WritePdfHeader(page, cols.m_nIds, cols.m_nCount);
+    WritePdfHeader(page, *m_pPdfTraceLayout);
 }
 
 namespace {
 
 template <class TDoc>
-void WriteRow(TDoc* pDoc, HPDF_Page page, const CColumnList& cols, const ZTrace* pTrace)
+void WriteRow(TDoc* pDoc, HPDF_Page page, const CColumnLayout& layout, const ZTrace* pTrace)
 {
     double dAdvanced = 0;
-    for (int i = 0; i < cols.m_nCount; ++i) {
-        int nId = cols.m_nIds[i];
-        if (nId < 0 || nId >= NUM_COLUMNS)
-            continue;
-        CString text;
-        CColumnList::FormatCell(pDoc, text, nId, pTrace);
+    CString text;
+    for (size_t i = 0; i < layout.m_ids.size(); ++i) {
+        CColumnList::FormatCell(pDoc, text, layout.m_ids[i], pTrace);
         pDoc->ShowPdfText(page, text);
-        double dStep = ColumnTable[nId].m_nPrintWidth * COLUMN_SCALE;
-        HPDF_Page_MoveTextPos(page, (HPDF_REAL)dStep, 0);
-        dAdvanced += dStep;
+        HPDF_Page_MoveTextPos(page, (HPDF_REAL)layout.m_widths[i], 0);
+        dAdvanced += layout.m_widths[i];
     }
     HPDF_Page_MoveTextPos(page, (HPDF_REAL)-dAdvanced, (HPDF_REAL)-ROW_STEP);
+}
+
+// Starts the text object of a table's rows at the top of its page, in the table's text size.
+void BeginRows(HPDF_Page page, HPDF_Font font, const CColumnLayout& layout)
+{
+    HPDF_Page_BeginText(page);
+    HPDF_Page_SetFontAndSize(page, font, (HPDF_REAL)(FONT_SIZE * layout.m_dScale));
+    MoveTextTo(page, TABLE_LEFT, HPDF_Page_GetHeight(page) - 155);
 }
 
 }  // namespace
@@ -283,21 +289,21 @@ void CPeltaDoc::WritePdfDefinitionRow(HPDF_Page page, const CTraceDef* pDefiniti
 {
     if (!pDefinition)
         return;
-    WriteRow(this, page, m_pReportSettings->m_definitionColumns, &pDefinition->m_trace);
+    WriteRow(this, page, *m_pPdfDefinitionLayout, &pDefinition->m_trace);
 }
 
 void CPeltaDoc::WritePdfTraceRow(HPDF_Page page, const ZTrace* pTrace)
 {
     if (!pTrace)
         return;
-    WriteRow(this, page, m_pReportSettings->m_couponColumns, pTrace);
+    WriteRow(this, page, *m_pPdfTraceLayout, pTrace);
 }
 
 void CPeltaDoc::NewPdfPage(HPDF_Page& page, BOOL bTraces)
 {
     page = HPDF_AddPage(m_pPdf);
     HPDF_Page_SetSize(page, HPDF_PAGE_SIZE_LETTER, HPDF_PAGE_LANDSCAPE);
-    HPDF_Page_SetFontAndSize(page, m_pPdfFont, 9);
+    HPDF_Page_SetFontAndSize(page, m_pPdfFont, (HPDF_REAL)FONT_SIZE);
     WritePdfBoardDetails(page, 1);
     if (bTraces)
         WritePdfTraceHeader(page);
@@ -322,25 +328,52 @@ BOOL CPeltaDoc::WritePdfReport(LPCWSTR lpszPath, const CSettings& settings, BYTE
     m_pPdfFont = font;
     m_pReportSettings = &settings;
 
+    // The traces the report lists: the filter, and in an incremental report only those no
+    // earlier report listed.
+    std::vector<const ZTrace*> listed;
+    for (ZTrace* t = m_pTraces; t; t = t->m_pNext) {
+        if (m_nReportFilter == FILTER_PASS && !t->m_bCouponPass)
+            continue;
+        if (m_nReportFilter == FILTER_FAIL && t->m_bCouponPass)
+            continue;
+        if (incremental && t->m_bReported)
+            continue;
+        listed.push_back(t);
+    }
+
     HPDF_Page page = HPDF_AddPage(pdf);
     HPDF_Page_SetSize(page, HPDF_PAGE_SIZE_LETTER, HPDF_PAGE_LANDSCAPE);
+
+    // Both tables keep their columns on every page, wide enough for their widest texts.
+    std::vector<const ZTrace*> definitionRows;
+    for (CTraceDef* d = m_pDefinitions; d; d = d->m_pNext)
+        definitionRows.push_back(&d->m_trace);
+    auto measure = [font](const CString& text) {
+        std::string s = PdfText(text);
+        HPDF_TextWidth tw = HPDF_Font_TextWidth(font, (const HPDF_BYTE*)s.data(), (HPDF_UINT)s.size());
+        return tw.width * FONT_SIZE / 1000.0;
+    };
+    const double dAvailable = HPDF_Page_GetWidth(page) - 2 * TABLE_LEFT;
+    CColumnLayout definitionLayout = CPrintReport::FitTable(this, settings.m_definitionColumns, definitionRows,
+                                                            COLUMN_SCALE, COLUMN_GAP, dAvailable, measure);
+    CColumnLayout traceLayout = CPrintReport::FitTable(this, settings.m_couponColumns, listed, COLUMN_SCALE,
+                                                       COLUMN_GAP, dAvailable, measure);
+    m_pPdfDefinitionLayout = &definitionLayout;
+    m_pPdfTraceLayout = &traceLayout;
+
     WritePdfSummaryPage(page, font);
 
     // Definition pages.
     NewPdfPage(page, FALSE);
     if (m_pDefinitions) {
-        double h = HPDF_Page_GetHeight(page);
-        HPDF_Page_BeginText(page);
-        MoveTextTo(page, 5, h - 155);
+        BeginRows(page, font, definitionLayout);
         int nRows = 0;
         for (CTraceDef* d = m_pDefinitions; d; d = d->m_pNext) {
             WritePdfDefinitionRow(page, d);
             if (++nRows % ROWS_PER_PAGE == 0) {
                 HPDF_Page_EndText(page);
                 NewPdfPage(page, FALSE);
-                h = HPDF_Page_GetHeight(page);
-                HPDF_Page_BeginText(page);
-                MoveTextTo(page, 5, h - 155);
+                BeginRows(page, font, definitionLayout);
             }
         }
         HPDF_Page_EndText(page);
@@ -350,26 +383,16 @@ BOOL CPeltaDoc::WritePdfReport(LPCWSTR lpszPath, const CSettings& settings, BYTE
     std::vector<ZTrace*> flagged;
     NewPdfPage(page, TRUE);
     if (m_pTraces) {
-        double h = HPDF_Page_GetHeight(page);
-        HPDF_Page_BeginText(page);
-        MoveTextTo(page, 5, h - 155);
+        BeginRows(page, font, traceLayout);
         int nRows = 0;
-        for (ZTrace* t = m_pTraces; t; t = t->m_pNext) {
-            if (m_nReportFilter == FILTER_PASS && !t->m_bCouponPass)
-                continue;
-            if (m_nReportFilter == FILTER_FAIL && t->m_bCouponPass)
-                continue;
-            if (incremental && t->m_bReported)
-                continue;
+        for (const ZTrace* t : listed) {
             if (!t->m_bReported)
-                flagged.push_back(t);
+                flagged.push_back(const_cast<ZTrace*>(t));
             WritePdfTraceRow(page, t);
             if (++nRows % ROWS_PER_PAGE == 0) {
                 HPDF_Page_EndText(page);
                 NewPdfPage(page, TRUE);
-                h = HPDF_Page_GetHeight(page);
-                HPDF_Page_BeginText(page);
-                MoveTextTo(page, 5, h - 155);
+                BeginRows(page, font, traceLayout);
             }
         }
         HPDF_Page_EndText(page);
@@ -378,6 +401,8 @@ BOOL CPeltaDoc::WritePdfReport(LPCWSTR lpszPath, const CSettings& settings, BYTE
     m_pPdf = nullptr;
     m_pPdfFont = nullptr;
     m_pReportSettings = nullptr;
+    m_pPdfDefinitionLayout = nullptr;
+    m_pPdfTraceLayout = nullptr;
 
     // The whole file in memory first, then written through a temporary file.
     std::vector<BYTE> bytes;
@@ -426,7 +451,7 @@ void CPeltaDoc::WritePdfDefinitionHeader(_HPDF_Dict_Rec*) {}
 void CPeltaDoc::WritePdfTraceHeader(_HPDF_Dict_Rec*) {}
 void CPeltaDoc::WritePdfDefinitionRow(_HPDF_Dict_Rec*, const CTraceDef*) {}
 void CPeltaDoc::WritePdfTraceRow(_HPDF_Dict_Rec*, const ZTrace*) {}
-void CPeltaDoc::WritePdfHeader(_HPDF_Dict_Rec*, const int*, int) {}
+void CPeltaDoc::WritePdfHeader(_HPDF_Dict_Rec*, const CColumnLayout&) {}
 void CPeltaDoc::NewPdfPage(_HPDF_Dict_Rec*&, BOOL) {}
 
 BOOL CPeltaDoc::WritePdfReport(LPCWSTR, const CSettings&, BYTE, CString& strError)

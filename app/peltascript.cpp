@@ -8,6 +8,7 @@
 #include "tracedef.h"
 #include "controls/splashscreenex.h"
 #include "mainroad_ids.h"
+#include "instrument/tdrdeviceimpl.h"
 
 // The command line: "Characterize" switches on characterize mode (read by the main frame
 // from the process's command line); it is not a document to open.
@@ -31,7 +32,12 @@ END_MESSAGE_MAP()
 
 CPeltaApp theApp;
 
-CPeltaApp::CPeltaApp() : CWinApp(L"PeltaScript"), m_strOutputFile(L"c:\\tdr.csv") {}
+// The instrument is looked for when the program starts (StartInstrument), not when this
+// global object is made: nothing of the program runs yet then, not even a test's driver.
+CPeltaApp::CPeltaApp()
+    : CWinApp(L"PeltaScript"), m_device(CTdrDevice::Unprobed()), m_strOutputFile(L"c:\\tdr.csv")
+{
+}
 
 CPeltaApp::~CPeltaApp()
 {
@@ -122,6 +128,8 @@ void CPeltaApp::StartInstrument(CWnd* pSplashParent)
         }
     }
 
+    // The instrument present now, reached through the driver in force when the program starts.
+    m_device = CTdrDevice();
     if (m_device.Initialize() == 0) {
         m_bTdrReady = 1;
         m_bReadyOutput = 1;

@@ -5,6 +5,33 @@
 #include <map>
 #include <vector>
 #include <algorithm>
+#include <memory>
+
+namespace {
+
+template <class T>
+T** LastLink(T** link)
+{
+    while (*link)
+        link = &(*link)->m_pNext;
+    return link;
+}
+
+// Entries while the int32 before each is non-zero, each linked at *tail as it is read.
+template <class T>
+void ReadList(CArchive& ar, T** tail)
+{
+    int more = 0;
+    for (ar >> more; more != 0; ar >> more) {
+        std::unique_ptr<T> entry(new T);
+        entry->Serialize(ar);
+        entry->m_pNext = nullptr;
+        *tail = entry.release();
+        tail = &(*tail)->m_pNext;
+    }
+}
+
+}  // namespace
 
 IMPLEMENT_DYNCREATE(CPeltaDoc, CDocument)
 
@@ -122,19 +149,13 @@ BOOL CPeltaDoc::EditBoardDetails(CWnd* pParent)
 void CPeltaDoc::AppendDefinition(CTraceDef* pDef)
 {
     pDef->m_pNext = nullptr;
-    CTraceDef** link = &m_pDefinitions;
-    while (*link)
-        link = &(*link)->m_pNext;
-    *link = pDef;
+    *LastLink(&m_pDefinitions) = pDef;
 }
 
 void CPeltaDoc::AppendTrace(ZTrace* pTrace)
 {
     pTrace->m_pNext = nullptr;
-    ZTrace** link = &m_pTraces;
-    while (*link)
-        link = &(*link)->m_pNext;
-    *link = pTrace;
+    *LastLink(&m_pTraces) = pTrace;
 }
 
 void CPeltaDoc::Serialize(CArchive& ar)
@@ -175,27 +196,10 @@ void CPeltaDoc::Serialize(CArchive& ar)
     if (schema >= 7)
         ar >> m_strJobNumber >> m_strWorkOrder;
 
-    int more = 0;
-    for (ar >> more; more != 0; ar >> more) {
-        CTraceDef* def = new CTraceDef;
-        try {
-            def->Serialize(ar);
-        } catch (...) {
-            delete def;
-            throw;
-        }
-        AppendDefinition(def);
-    }
-    for (ar >> more; more != 0; ar >> more) {
-        ZTrace* trace = new ZTrace;
-        try {
-            trace->Serialize(ar);
-        } catch (...) {
-            delete trace;
-            throw;
-        }
-        AppendTrace(trace);
-    }
+    // Each list is read onto its end, which is kept as reading goes: the file order holds and
+    // no entry walks the list.
+    ReadList(ar, LastLink(&m_pDefinitions));
+    ReadList(ar, LastLink(&m_pTraces));
     UpdateCouponResults();
 }
 

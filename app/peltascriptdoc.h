@@ -4,8 +4,11 @@
 #include "afxwin.h"
 #include "tracedef.h"
 #include "undoentry.h"
+#include <set>
+#include <vector>
 
 class CSettings;
+struct CColumnLayout;
 struct _HPDF_Doc_Rec;
 struct _HPDF_Dict_Rec;
 
@@ -65,6 +68,25 @@ public:
     // Operator and serial of every logged trace of one coupon; returns the number of traces.
     int SetCouponDetails(int nCouponID, LPCWSTR lpszSerial, LPCWSTR lpszOperator);
 
+    // ---- Definition editing (peltascriptdoc_edit.cpp) --------------------------------------
+    // The next definition ID; the counter grows by 1.
+    int TakeDefinitionID() { return m_nNextDefinitionID++; }
+    // Links new definitions in, in order, before pBefore, or at the end when pBefore is null
+    // or not in the list. Marks the document modified.
+    void InsertDefinitions(const std::vector<CTraceDef*>& defs, CTraceDef* pBefore);
+    // Unlinks the definitions (each keeps its own next link) and pushes them on the undo
+    // stack as one group, in the order given. Returns how many were in the list.
+    int DeleteDefinitions(const std::vector<CTraceDef*>& defs);
+    // Unlinks every logged trace of these coupons, in list order, as one undo group.
+    // Returns the number of traces removed.
+    int DeleteCoupons(const std::set<int>& couponIDs);
+    // Puts the newest deletion back, each record before the one its own link names when that
+    // one is still listed, else at the end. FALSE when there is nothing to undo; otherwise
+    // says whether definitions and logged traces came back.
+    BOOL UndoDeletion(BOOL& bDefinitionsBack, BOOL& bTracesBack);
+    BOOL CanUndo() const { return m_pUndo != nullptr; }
+    BOOL IsLoggedTrace(const ZTrace* pTrace) const;
+
     // Runs the Board Details dialog on the seven details; OK takes them (marking the
     // document modified when they changed). Returns TRUE after OK.
     BOOL EditBoardDetails(CWnd* pParent);
@@ -116,9 +138,11 @@ public:
     afx_msg void OnUpdateCreateReport(CCmdUI* pCmdUI);
 
 private:
-    void WritePdfHeader(_HPDF_Dict_Rec* page, const int* pIds, int nCount);
+    void WritePdfHeader(_HPDF_Dict_Rec* page, const CColumnLayout& layout);
     void NewPdfPage(_HPDF_Dict_Rec*& page, BOOL bTraces);
     const CSettings* m_pReportSettings = nullptr;   // while a report is written
+    const CColumnLayout* m_pPdfDefinitionLayout = nullptr;   // the two tables' columns, the same
+    const CColumnLayout* m_pPdfTraceLayout = nullptr;        // on every page of the report
     _HPDF_Doc_Rec* m_pPdf = nullptr;
     _HPDF_Dict_Rec* m_pPdfFont = nullptr;
 

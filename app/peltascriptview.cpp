@@ -34,6 +34,76 @@ BEGIN_MESSAGE_MAP(CPeltaView, CView)
     ON_COMMAND(ID_SOUNDS, OnSounds)
     ON_UPDATE_COMMAND_UI(ID_SOUNDS, OnUpdateSounds)
     ON_COMMAND(ID_SET_NEXT_SERIAL, OnSetNextSerial)
+    // Printed reports, print preview and the CSV exports
+    ON_COMMAND(ID_PRINT_DEFINITIONS, OnPrintDefinitions)
+    ON_COMMAND(ID_PRINT_GRAPH, OnPrintGraph)
+    ON_COMMAND(ID_PRINT_SUMMARY, OnPrintSummary)
+    ON_COMMAND(ID_PRINT_CONTEXT, OnPrintContext)
+    ON_COMMAND(ID_PRINT_PREVIEW_CONTEXT, OnPrintPreviewContext)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrintChecked)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrintChecked)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreviewChecked)
+    ON_UPDATE_COMMAND_UI(ID_PRINT_DEFINITIONS, OnUpdatePrint)
+    ON_UPDATE_COMMAND_UI(ID_PRINT_GRAPH, OnUpdatePrint)
+    ON_UPDATE_COMMAND_UI(ID_PRINT_SUMMARY, OnUpdatePrint)
+    ON_UPDATE_COMMAND_UI(ID_PRINT_CONTEXT, OnUpdatePrint)
+    ON_UPDATE_COMMAND_UI(ID_PRINT_PREVIEW_CONTEXT, OnUpdatePrint)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdatePrint)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_DIRECT, OnUpdatePrint)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdatePrint)
+    ON_COMMAND(ID_EXPORT_DEFINITIONS, OnExportDefinitions)
+    ON_COMMAND(ID_EXPORT_SUMMARY, OnExportSummary)
+    ON_COMMAND(ID_EXPORT_BRIEF, OnExportBrief)
+    ON_COMMAND(ID_EXPORT_COMPLETE, OnExportComplete)
+    ON_COMMAND(ID_EXPORT_COLUMNS, OnExportColumns)
+    ON_UPDATE_COMMAND_UI(ID_EXPORT_SUMMARY, OnUpdateExportData)
+    ON_UPDATE_COMMAND_UI(ID_EXPORT_BRIEF, OnUpdateExportData)
+    ON_UPDATE_COMMAND_UI(ID_EXPORT_COMPLETE, OnUpdateExportData)
+    // View interaction: chart drags, the auto-log timer and the view's own menu commands
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
+    ON_WM_CAPTURECHANGED()
+    ON_WM_TIMER()
+    ON_COMMAND(ID_XORIGIN_CABLE, OnXOriginCable)
+    ON_COMMAND(ID_XORIGIN_PROBE, OnXOriginProbe)
+    ON_UPDATE_COMMAND_UI(ID_XORIGIN_CABLE, OnUpdateXOriginCable)
+    ON_UPDATE_COMMAND_UI(ID_XORIGIN_PROBE, OnUpdateXOriginProbe)
+    ON_COMMAND(ID_SHOW_CURSORS, OnShowCursors)
+    ON_UPDATE_COMMAND_UI(ID_SHOW_CURSORS, OnUpdateShowCursors)
+    ON_COMMAND(ID_PROPERTIES, OnProperties)
+    ON_COMMAND_RANGE(ID_REPORT_PASS, ID_REPORT_ALL, OnReportOn)
+    ON_COMMAND_RANGE(ID_SORT_TIME, ID_SORT_SERIAL, OnSortBy)
+    ON_COMMAND_RANGE(ID_SORT_PASSFAIL, ID_SORT_LAYER, OnSortBy)
+    ON_COMMAND(ID_SELECT_COLUMNS, OnSelectColumns)
+    // Definition editing
+    ON_COMMAND(ID_DEF_INSERT, OnDefInsert)
+    ON_COMMAND(ID_DEF_EDIT, OnDefEdit)
+    ON_COMMAND(ID_EDIT_TEST_DEFINITION, OnDefEdit)
+    ON_COMMAND(ID_DEF_DELETE, OnDefDelete)
+    ON_COMMAND(ID_DEF_CUT, OnDefCut)
+    ON_COMMAND(ID_DEF_COPY, OnDefCopy)
+    ON_COMMAND(ID_DEF_PASTE, OnDefPaste)
+    ON_COMMAND(ID_UNDO_DELETE, OnEditUndo)
+    ON_COMMAND(ID_SAVE_AS_NEW_TEST, OnSaveAsNewTest)
+    ON_COMMAND(ID_MODIFY_CURRENT_TEST, OnModifyCurrentTest)
+    ON_COMMAND(ID_SNAP_TO_CURSORS, OnSnapToCursors)
+    ON_COMMAND(ID_SNAP_TO_PERCENT, OnSnapToPercent)
+    ON_COMMAND(ID_VIRTUAL_RETEST, OnVirtualRetest)
+    ON_COMMAND(ID_EDIT_COUPON, OnEditCoupon)
+    ON_UPDATE_COMMAND_UI(ID_DEF_INSERT, OnUpdateDefInsert)
+    ON_UPDATE_COMMAND_UI(ID_DEF_EDIT, OnUpdateDefEdit)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_TEST_DEFINITION, OnUpdateDefEdit)
+    ON_UPDATE_COMMAND_UI(ID_DEF_DELETE, OnUpdateDefDelete)
+    ON_UPDATE_COMMAND_UI(ID_DEF_CUT, OnUpdateDefCut)
+    ON_UPDATE_COMMAND_UI(ID_DEF_COPY, OnUpdateDefCopy)
+    ON_UPDATE_COMMAND_UI(ID_DEF_PASTE, OnUpdateDefPaste)
+    ON_UPDATE_COMMAND_UI(ID_UNDO_DELETE, OnUpdateEditUndo)
+    ON_UPDATE_COMMAND_UI(ID_SAVE_AS_NEW_TEST, OnUpdateSaveAsNewTest)
+    ON_UPDATE_COMMAND_UI(ID_MODIFY_CURRENT_TEST, OnUpdateModifyCurrentTest)
+    ON_UPDATE_COMMAND_UI(ID_SNAP_TO_CURSORS, OnUpdateSnap)
+    ON_UPDATE_COMMAND_UI(ID_SNAP_TO_PERCENT, OnUpdateSnap)
+    ON_UPDATE_COMMAND_UI(ID_VIRTUAL_RETEST, OnUpdateVirtualRetest)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_COUPON, OnUpdateEditCoupon)
 END_MESSAGE_MAP()
 
 namespace {
@@ -54,6 +124,16 @@ int Units(const ZTrace& t)
     int u = t.m_criteria.m_nUnits;
     return (u >= 0 && u < NUM_UNITS) ? u : 0;
 }
+}
+
+BOOL CPeltaView::Permitted(int nPermission)
+{
+    return (theApp.UserPermissions & nPermission) != 0;
+}
+
+int CPeltaView::ShownUnit() const
+{
+    return Units(m_trace);
 }
 
 CPeltaView::CPeltaView() {}
@@ -128,6 +208,11 @@ void CPeltaView::OnSize(UINT nType, int cx, int cy)
     CView::OnSize(nType, cx, cy);
     if (m_pSplitterOuter != nullptr && m_pSplitterOuter->GetSafeHwnd() != nullptr)
         m_pSplitterOuter->MoveWindow(0, 0, cx, cy);
+    // The result labels take a size that suits the chart's new size.
+    if (m_pLabelVerdict != nullptr) {
+        LayoutResultLabels();
+        m_chart.Invalidate();
+    }
 }
 
 void CPeltaView::OnInitialUpdate()
@@ -188,8 +273,12 @@ void CPeltaView::OnInitialUpdate()
     FillDefinitionList(false);
     FillCouponList();
 
-    if (CFrameWnd* pFrame = GetParentFrame())
+    if (CFrameWnd* pFrame = GetParentFrame()) {
         pFrame->SetActiveView(this);
+        // The document window opens maximised (the frame shows it so when it is activated).
+        if (pFrame->IsKindOf(RUNTIME_CLASS(CMDIChildWnd)))
+            pFrame->ShowWindow(SW_SHOWMAXIMIZED);
+    }
     const int outer[2] = {25, 75}, inner[2] = {70, 30};
     m_pSplitterOuter->SetPaneSizes(outer);
     m_pSplitterInner->SetPaneSizes(inner);
@@ -205,9 +294,17 @@ void CPeltaView::OnUpdate(CView* pSender, LPARAM, CObject*)
     const int unit = Units(m_trace);
     const double f = UnitFactors[unit];
 
-    if (CXGraphDataSerie* pCurve = m_chart.SetCurveData(m_trace.m_pPoints, m_trace.m_nCount, 0, 0, 0, false))
+    if (m_trace.m_pPoints == nullptr || m_trace.m_nCount <= 0) {
+        // A trace without points: the chart takes no data then and would keep drawing the
+        // array of the trace before, which has been freed. The curves go instead.
+        while (m_chart.GetCurveCount() > 0)
+            m_chart.DeleteCurve(m_chart.GetCurveCount() - 1);
+    } else if (CXGraphDataSerie* pCurve = m_chart.SetCurveData(m_trace.m_pPoints, m_trace.m_nCount, 0, 0, 0, false)) {
+        pCurve->SetName(L"Trace");
         pCurve->SetColor(s.m_crTrace);
-    if (c.m_bUserLossComp && m_trace.m_pLossPoints != nullptr && m_trace.m_nLossCount > 0) {
+    }
+    if (m_chart.GetCurveCount() > 0 && c.m_bUserLossComp && m_trace.m_pLossPoints != nullptr &&
+        m_trace.m_nLossCount > 0) {
         if (CXGraphDataSerie* pLoss = m_chart.SetCurveData(m_trace.m_pLossPoints, m_trace.m_nLossCount, 1, 0, 0, false)) {
             pLoss->SetColor(s.m_crLossComp);
             pLoss->SetVisible(true);
@@ -236,8 +333,27 @@ void CPeltaView::OnUpdate(CView* pSender, LPARAM, CObject*)
         pX->DeleteMarker(0);
     pX->SetMarker(0, f * m_trace.m_dEndOfProbe, END_OF_PROBE_COLOUR, PS_SOLID);
     if (s.m_bShowCursors) {
-        m_dCursor1 = pX->PointToValue(m_nCursor1Px) / f;
-        m_dCursor2 = pX->PointToValue(m_nCursor2Px) / f;
+        // The cursors are held by their pixels, read through the axis as the chart places it.
+        // The chart places its axes when it paints: after a change of the X range (another
+        // definition, another unit) it paints now, so that the pixels are read with the
+        // range they will be drawn with. Before its first paint the pixels mean nothing yet:
+        // the cursors keep their values (4 and 7 inches at start), which give the pixels as
+        // soon as the axes are placed.
+        const bool rangeChanged = pX->m_fMin != m_dCursorAxisMin || pX->m_fMax != m_dCursorAxisMax;
+        if ((rangeChanged || !m_bCursorPixelsKnown) && m_chart.IsWindowVisible())
+            m_chart.UpdateWindow();
+        m_dCursorAxisMin = pX->m_fMin;
+        m_dCursorAxisMax = pX->m_fMax;
+        if (m_chart.GetPlotRect().Width() <= 0) {
+            m_bCursorPixelsKnown = FALSE;
+        } else if (!m_bCursorPixelsKnown) {
+            m_nCursor1Px = pX->ValueToPoint(tagSERIEPOINT{f * m_dCursor1, 0.0}).x;
+            m_nCursor2Px = pX->ValueToPoint(tagSERIEPOINT{f * m_dCursor2, 0.0}).x;
+            m_bCursorPixelsKnown = TRUE;
+        } else {
+            m_dCursor1 = pX->PointToValue(m_nCursor1Px) / f;
+            m_dCursor2 = pX->PointToValue(m_nCursor2Px) / f;
+        }
         pX->SetMarker(1, f * m_dCursor1, s.m_crCursors, PS_SOLID);
         pX->GetMarker(1).szValueFmt = L"%5.2f";
         pX->SetMarker(2, f * m_dCursor2, s.m_crCursors, PS_SOLID);
@@ -313,6 +429,64 @@ void CPeltaView::UpdateResultLabels()
     for (CXGraphLabel* p : {m_pLabelTime, m_pLabelAverage, m_pLabelMinMax, m_pLabelLimits, m_pLabelPositions,
                             m_pLabelDuration})
         p->SetTextColor(s.m_crParameters);
+    LayoutResultLabels();
+}
+
+namespace {
+// The result labels, top to bottom: the height of each line and of its font in a chart of
+// full size.
+struct LabelLine {
+    CXGraphLabel* CPeltaView::*pLabel;
+    int nLineHeight;
+    int nFontHeight;
+};
+const LabelLine kLabelLines[] = {
+    {&CPeltaView::m_pLabelName, 25, 22},      {&CPeltaView::m_pLabelTime, 20, 18},
+    {&CPeltaView::m_pLabelAverage, 20, 18},   {&CPeltaView::m_pLabelMinMax, 20, 18},
+    {&CPeltaView::m_pLabelLimits, 20, 18},    {&CPeltaView::m_pLabelPositions, 20, 18},
+    {&CPeltaView::m_pLabelDuration, 20, 18},  {&CPeltaView::m_pLabelVerdict, 45, 40},
+};
+const int kLabelLeft = 55;
+const int kLabelStackHeight = 190;   // the lines above at full size
+// Smallest size the labels shrink to: 0.6 of full size keeps an 11-pixel font.
+const double kLabelMinScale = 0.6;
+}
+
+void CPeltaView::LayoutResultLabels()
+{
+    if (m_pLabelVerdict == nullptr || m_chart.GetSafeHwnd() == nullptr)
+        return;
+    // The labels stand in the upper half of the plot, above the target line where a good
+    // trace runs: in a small chart (a tiled window) they shrink so as not to cover it. The
+    // plot is the chart less its margins, the X axis and the footer (about 65 pixels).
+    CRect client;
+    m_chart.GetClientRect(&client);
+    const double halfPlot = (client.Height() - 65) / 2.0;
+    double scale = halfPlot / kLabelStackHeight;
+    scale = scale > 1.0 ? 1.0 : scale < kLabelMinScale ? kLabelMinScale : scale;
+
+    // Each label is as wide as its text, so no value is ever cut. The text as drawn runs up to
+    // a tenth wider than its measured extent at small sizes (each glyph is placed on whole
+    // pixels), which the width allows for.
+    CClientDC dc(&m_chart);
+    int top = 0;
+    for (const LabelLine& line : kLabelLines) {
+        CXGraphLabel* pLabel = this->*line.pLabel;
+        LOGFONT lf{};
+        lf.lfHeight = (LONG)(line.nFontHeight * scale + 0.5);
+        lf.lfWeight = FW_NORMAL;
+        wcscpy_s(lf.lfFaceName, L"Times New Roman");
+        pLabel->SetFont(&lf);
+        CFont* pOld = dc.SelectObject(&pLabel->m_Font);
+        CSize text = dc.GetTextExtent(pLabel->GetText());
+        dc.SelectObject(pOld);
+        const int height = (int)(line.nLineHeight * scale + 0.5);
+        // (The label draws its text one pixel in from each edge.)
+        const int textHeight = text.cy + 2;
+        pLabel->m_clRect.SetRect(kLabelLeft, top, kLabelLeft + text.cx + text.cx / 10 + 8,
+                                 top + (height > textHeight ? height : textHeight));
+        top = pLabel->m_clRect.bottom;
+    }
 }
 
 static void ResetColumns(CXListCtrl& list, const CColumnList& columns)
@@ -441,30 +615,52 @@ LRESULT CPeltaView::OnPerformTest(WPARAM, LPARAM)
         return 1;
     }
     CCriteria criteria = pDef->m_criteria;
-    theApp.m_device.SetAggressive(criteria.m_bAggressive);
     const double spi = criteria.m_dSamplesPerInch;
-    const int first = (int)((criteria.m_dFrom - 0.5) * spi);
-    int count = (int)((criteria.m_dTo - criteria.m_dFrom + 0.5) * spi);
-    // The acquisition buffer holds ACQUISITION_SIZE samples: a window asking for more would
-    // overrun it, so the request is kept within the buffer.
-    if (count > ACQUISITION_SIZE)
-        count = ACQUISITION_SIZE;
-    if (count < 0)
-        count = 0;
-    int deviceFirst = first;
+    const double first = (criteria.m_dFrom - 0.5) * spi;
+    const double count = (criteria.m_dTo - criteria.m_dFrom + 0.5) * spi;
+    // A window the instrument cannot deliver is refused here and never reaches it: one that
+    // ends before it starts (or holds no sample), and one longer than the acquisition buffer.
+    CString problem;
+    if (!(count >= 1.0))
+        problem.Format(L"The trace window of \"%s\" ends before it starts.", (LPCWSTR)criteria.m_strName);
+    else if (count > ACQUISITION_SIZE)
+        problem.Format(L"The trace window of \"%s\" asks for more than the %d samples that the instrument records.",
+                       (LPCWSTR)criteria.m_strName, (int)ACQUISITION_SIZE);
+    else if (!(first > -1e6 && first < 1e6))
+        problem.Format(L"The trace window of \"%s\" reaches beyond the samples that the instrument records.",
+                       (LPCWSTR)criteria.m_strName);
+    if (!problem.IsEmpty()) {
+        SetLiveMode(0);
+        MessageBox(problem, L"Invalid Criteria", MB_OK);
+        return TDR_WINDOW_OUTSIDE_RECORD;
+    }
+    const int nFirst = (int)first, nCount = (int)count;
+    theApp.m_device.SetAggressive(criteria.m_bAggressive);
+    int deviceFirst = nFirst;
     if (Prefs().m_nXOrigin == XORIGIN_END_OF_PROBE && criteria.m_nChannel >= 0 && criteria.m_nChannel < 9)
         deviceFirst += EndOfProbeOffsets[criteria.m_nChannel];
 
-    int result = theApp.m_device.PerformTest(criteria.m_nChannel, deviceFirst, count, theApp.m_dAcquisition, nullptr);
+    int result = theApp.m_device.PerformTest(criteria.m_nChannel, deviceFirst, nCount, theApp.m_dAcquisition, nullptr);
     if (result != 0) {
         SetLiveMode(0);
-        if (result == 1) {
+        CString text;
+        if (result == TDR_NOT_RESPONDING) {
             theApp.m_bNotResponding = 1;
             MessageBox(L"The TDR hardware is not responding", L"TDR not ready", MB_OK);
+        } else if (result == TDR_CHANNEL_NOT_SERVED) {
+            const int ch = criteria.m_nChannel;
+            text.Format(L"This instrument has no channel \"%s\", which \"%s\" is measured on.",
+                        ch >= 0 && ch < NUM_CHANNELS ? ChannelNames[ch] : L"?", (LPCWSTR)criteria.m_strName);
+            MessageBox(text, L"Invalid Criteria", MB_OK);
+        } else if (result == TDR_WINDOW_OUTSIDE_RECORD) {
+            text.Format(L"The trace window of \"%s\" reaches beyond the samples that the instrument records.",
+                        (LPCWSTR)criteria.m_strName);
+            MessageBox(text, L"Invalid Criteria", MB_OK);
         }
         return result;
     }
-    m_trace.SetData(&criteria, theApp.m_dAcquisition, count, first, TraceSettings());
+    m_trace.SetData(&criteria, theApp.m_dAcquisition, nCount, nFirst, TraceSettings());
+    m_pShownDefinition = pDef;
     pDef->m_trace = m_trace;
     pDef->m_bMeasured = 1;
     CMainFrame* pFrame = Frame();
@@ -475,6 +671,14 @@ LRESULT CPeltaView::OnPerformTest(WPARAM, LPARAM)
     return 0;
 }
 
+void CPeltaView::ShowTrace(const ZTrace& trace, CTraceDef* pOwner)
+{
+    m_trace = trace;
+    m_pShownDefinition = pOwner;
+    // The chart draws the trace's own point arrays, which the copy has just replaced.
+    OnUpdate(nullptr, 0, nullptr);
+}
+
 LRESULT CPeltaView::OnAcceptTrace(WPARAM, LPARAM)
 {
     if (!(theApp.UserPermissions & PERM_LOG_DATA))
@@ -483,6 +687,11 @@ LRESULT CPeltaView::OnAcceptTrace(WPARAM, LPARAM)
     if (pDef == nullptr || !pDef->m_bMeasured)
         return 0;
     CPeltaDoc* pDoc = GetDocument();
+    // Only the definition's own latest measurement is accepted: when the screen shows
+    // something else (a logged coupon, another definition, the empty trace of an advance),
+    // that measurement comes back on screen first.
+    if (m_pShownDefinition != pDef)
+        ShowTrace(pDef->m_trace, pDef);
     pDef->m_trace = m_trace;
     m_listDefs.Invalidate();
 
@@ -520,12 +729,13 @@ LRESULT CPeltaView::OnAcceptTrace(WPARAM, LPARAM)
         if (s.m_nAutoAdvance == 1 || pDef->m_couponTrace.m_bPass) {
             CTraceDef* pNext = pDef->m_pNext;
             if (s.m_bAutoLog && pNext == nullptr) {
-                LogCouponData();
+                StartAutoLog();
             } else if (pNext != nullptr) {
                 m_listDefs.ClearSelection();
-                m_trace = pNext->m_trace;
-                m_trace.SetDefault(TraceSettings());
-                m_trace.m_criteria = pNext->m_criteria;
+                ZTrace empty = pNext->m_trace;
+                empty.m_criteria = pNext->m_criteria;
+                empty.SetDefault(TraceSettings());
+                ShowTrace(empty, nullptr);
                 m_listDefs.SetCurSel(pNext->m_nListRow);
                 theApp.SelectChannel(pNext->m_criteria.m_nChannel);
             }
@@ -534,6 +744,34 @@ LRESULT CPeltaView::OnAcceptTrace(WPARAM, LPARAM)
     }
     pDoc->SetModifiedFlag();
     return 0;
+}
+
+void CPeltaView::StartAutoLog()
+{
+    // The auto-log delay gives the operator a moment to see the last trace of the coupon
+    // before the lists are cleared for the next one.
+    double delay = Prefs().m_dAutoLogDelay;
+    if (!(delay > 0.0)) {
+        LogCouponData();
+        return;
+    }
+    if (delay > 10.0)
+        delay = 10.0;
+    m_nAutoLogTimer = SetTimer(IDT_AUTO_LOG, (UINT)(delay * 1000.0 + 0.5), nullptr);
+    if (m_nAutoLogTimer == 0)
+        LogCouponData();
+}
+
+void CPeltaView::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != IDT_AUTO_LOG) {
+        CView::OnTimer(nIDEvent);
+        return;
+    }
+    KillTimer(IDT_AUTO_LOG);
+    m_nAutoLogTimer = 0;
+    LogCouponData();
+    OnUpdate(nullptr, 0, nullptr);
 }
 
 void CPeltaView::IncrementSerialNumber(CString& serial)
@@ -570,11 +808,18 @@ void CPeltaView::LogCouponData()
     CPeltaDoc* pDoc = GetDocument();
     if (pDoc == nullptr || pDoc->m_pDefinitions == nullptr)
         return;
+    // A pending auto log is this logging: it must not log an empty coupon afterwards.
+    if (m_nAutoLogTimer != 0) {
+        KillTimer(IDT_AUTO_LOG);
+        m_nAutoLogTimer = 0;
+    }
+    // The coupon is what was accepted into it: a definition without a trace in the current
+    // coupon is logged untested, whatever was measured or accepted for it before.
     int passed = 0, failed = 0, untested = 0;
     for (CTraceDef* p = pDoc->m_pDefinitions; p; p = p->m_pNext) {
-        if (!p->m_bMeasured)
+        if (p->m_nCouponRow < 0)
             untested++;
-        else if (p->m_trace.m_bPass)
+        else if (p->m_couponTrace.m_bPass)
             passed++;
         else
             failed++;
@@ -588,12 +833,13 @@ void CPeltaView::LogCouponData()
     dlg.m_strLine2.Format(L"%d traces FAILED", failed);
     dlg.m_strLine3.Format(L"%d traces UNTESTED", untested);
     dlg.m_strSerial = pDoc->m_strNextSerial;
-    if (pDoc->m_bSerialSetByHand)
-        pDoc->m_bSerialSetByHand = 0;
-    else
+    // A serial typed by hand is offered as it is, once: the flag goes only with a logging
+    // that took place, so a cancelled dialog offers it again the next time.
+    if (!pDoc->m_bSerialSetByHand)
         IncrementSerialNumber(dlg.m_strSerial);
     if (!Prefs().m_bAutoLog && dlg.DoModal() != IDOK)
         return;
+    pDoc->m_bSerialSetByHand = 0;
     pDoc->m_strLastOperator = dlg.m_strOperator;
     pDoc->m_strNextSerial = dlg.m_strSerial;
 
@@ -604,35 +850,44 @@ void CPeltaView::LogCouponData()
                 if (m_listCoupons.GetItemData(row) == (DWORD_PTR)&p->m_couponTrace)
                     m_listCoupons.DeleteItem(row);
         }
-        p->m_nCouponRow = -1;
     }
     CTraceDef* pFirst = pDoc->m_pDefinitions;
     m_listDefs.SetCurSel(pFirst->m_nListRow);
-    m_trace = pFirst->m_trace;
-    m_trace.SetDefault(TraceSettings());
+    ZTrace empty = pFirst->m_trace;
+    empty.m_criteria = pFirst->m_criteria;
+    empty.SetDefault(TraceSettings());
+    ShowTrace(empty, nullptr);
     theApp.SelectChannel(pFirst->m_criteria.m_nChannel);
     pDoc->UpdateAllViews(nullptr);
 
     const CTime now = CTime::GetCurrentTime();
     for (CTraceDef* p = pDoc->m_pDefinitions; p; p = p->m_pNext) {
-        ZTrace* t = new ZTrace(p->m_couponTrace);
+        ZTrace* t = nullptr;
+        if (p->m_nCouponRow >= 0) {
+            t = new ZTrace(p->m_couponTrace);
+            t->m_strName = p->m_criteria.m_strName;
+        } else {
+            // Untested: an empty trace of this very definition (its ID, name and limits).
+            t = new ZTrace;
+            t->m_criteria = p->m_criteria;
+            t->SetDefault(TraceSettings());
+            t->m_dAverage = 0.0;
+            t->m_strName = p->m_criteria.m_strName + L" - Unmeasured";
+        }
         t->m_bCouponPass = couponPass;
         t->m_nCouponID = pDoc->m_nNextCouponID;
         t->m_strOperator = dlg.m_strOperator;
         t->m_strSerial = dlg.m_strSerial;
         t->m_strDate = dlg.m_strDate;
         t->m_time = now;
-        t->m_strName = p->m_criteria.m_strName;
-        if (!p->m_bMeasured) {
-            t->m_dAverage = 0.0;
-            t->m_strName += L" - Unmeasured";
-        }
         pDoc->AppendTrace(t);
+        p->m_nCouponRow = -1;
         p->m_bMeasured = 0;
         p->m_trace.SetDefault(TraceSettings());
         SetDefinitionRow(p->m_nListRow, &p->m_trace, false);
     }
     pDoc->m_nNextCouponID++;
+    pDoc->SetModifiedFlag();
     FillCouponList();
     Invalidate();
 }

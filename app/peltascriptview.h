@@ -6,6 +6,8 @@
 #include "trace.h"
 #include "controls/xlistctrl.h"
 #include "chart/xgraph.h"
+#include "printreport.h"
+#include <vector>
 
 class CSimpleSplitter;
 class CXGraphLabel;
@@ -59,6 +61,94 @@ public:
     // The definition of the selected row of the definitions list, or null.
     CTraceDef* SelectedDefinition();
 
+    // ---- Interaction: notifications, chart hit test and drags, context menus, keys ----------
+    // Hit-test modes of the chart (m_nHitMode).
+    enum {
+        HIT_NONE = 0, HIT_CURSOR1 = 1, HIT_CURSOR2 = 2, HIT_START = 3, HIT_END = 4,
+        HIT_REGION = 11, HIT_YSTRIP = 12
+    };
+    // The context menu a command was chosen from while it is carried out (IDR_CHART_MENU,
+    // IDR_DEFLIST_MENU or IDR_COUPONLIST_MENU); 0 for the menu bar, toolbar and keys.
+    int m_nMenuContext = 0;
+    UINT m_nMenuCommand = 0;   // the command chosen from it
+    // The mode the hit test gives for a point of the chart (pixels of its client area).
+    // Needs the chart's axes.
+    int ChartHitTest(CPoint point);
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // Enables and checks the items of one of the four context menus by that menu's rules.
+    void EnableContextMenu(UINT nMenuId, CMenu* pPopup);
+    // Carries out a command chosen from a context menu (sets the menu context and the print
+    // mode, sends the view the command).
+    void RunContextCommand(UINT nMenuId, UINT nCommand);
+    // Whether any handler of the command route would carry the command out.
+    BOOL HasCommandHandler(UINT nID);
+    // Puts a copy of the trace on screen, as measured for the definition (null: a trace that
+    // is no definition's latest measurement, such as a logged coupon or an empty trace), and
+    // updates the view.
+    void ShowTrace(const ZTrace& trace, CTraceDef* pOwner);
+    // The definition whose latest measurement the trace on screen is, or null.
+    CTraceDef* m_pShownDefinition = nullptr;
+    // The cursor pixel positions follow from their values until the chart has laid out its
+    // axes once; from then on the pixels hold them.
+    BOOL m_bCursorPixelsKnown = FALSE;
+    double m_dCursorAxisMin = 0.0, m_dCursorAxisMax = 0.0;   // X range they were last read with
+    // Auto log waits this timer (the main frame's auto-log delay) before logging the coupon.
+    enum { IDT_AUTO_LOG = 13 };
+    UINT_PTR m_nAutoLogTimer = 0;
+
+protected:
+    // Whether the logged-in user holds the permission.
+    static BOOL Permitted(int nPermission);
+    // The display unit of the trace on screen (inches for a unit index out of range).
+    int ShownUnit() const;
+    // The context menus, shown at the mouse; the Y-scale menu is handled in place.
+    // TrackContextMenu returns the command chosen, or 0.
+    UINT TrackContextMenu(UINT nMenuId);
+    void ShowContextMenu(UINT nMenuId);
+    void ShowYScaleMenu();
+    void OnChartNotify(UINT nCode);
+    void OnDefinitionListNotify(UINT nCode);
+    void OnCouponListNotify(UINT nCode);
+    // Chart pixel of a value pair (x in display units, y in Ohms), and the values of a pixel
+    // (x then in inches).
+    CPoint ChartPoint(double x, double y);
+    void ChartValues(CPoint point, double& xInches, double& yOhms);
+    void LayoutResultLabels();
+    // Auto log: logs at once, or after the auto-log delay.
+    void StartAutoLog();
+
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnCaptureChanged(CWnd* pWnd);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnXOriginCable();
+    afx_msg void OnXOriginProbe();
+    afx_msg void OnUpdateXOriginCable(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateXOriginProbe(CCmdUI* pCmdUI);
+    afx_msg void OnShowCursors();
+    afx_msg void OnUpdateShowCursors(CCmdUI* pCmdUI);
+    afx_msg void OnProperties();
+    afx_msg void OnReportOn(UINT nID);
+    afx_msg void OnSortBy(UINT nID);
+    afx_msg void OnSelectColumns();
+    // ---- Definition editing (peltascriptview_edit.cpp) -----------------------------------
+    void OnInsertTraceDef();
+    void EditDefinition();
+    void CopyDefinitions();
+    void PasteDefinitions();
+    void DeleteDefinitions();
+    void DeleteCoupons();
+    void UndoDelete();
+    void VirtualRetest();
+    void EditCoupon();
+    void SaveAsNewTest();
+    void ModifyCurrentTest();
+    // Region of the selected definition from the cursors: from low to high percent of the
+    // way from the lower cursor to the upper one.
+    void SnapToCursors(double dLowPercent, double dHighPercent);
+
 protected:
     // The main frame's preferences (built-in values when there is no main frame).
     CSettings& Prefs() const;
@@ -86,5 +176,78 @@ protected:
     afx_msg void OnSounds();
     afx_msg void OnUpdateSounds(CCmdUI* pCmdUI);
     afx_msg void OnSetNextSerial();
+
+    // ---- Printed reports, print preview and the CSV exports (peltascriptview_print.cpp) ----
+public:
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    // The board details, date, data file, page number and logo of every printed page; y0 is
+    // 0, or -220 on the summary page.
+    void PrintPageHeader(CDC* pDC, CPrintInfo* pInfo, int W, int H, int y0);
+    // The page's width and height in 0.01 inch (the device's size in millimetres).
+    static void PageSize(CDC* pDC, int& W, int& H);
+
+    CFont m_fontBody;       // "Lucida Sans" 12, 400
+    CFont m_fontTitle;      // "Lucida Sans" 26, 700
+    CFont m_fontHeading;    // "Lucida Sans" 20, 700
+    CFont m_fontTable;      // the table's text, when its columns only fit drawn smaller
+    int m_nRowsPerPage = 0;
+    std::vector<const CTraceDef*> m_printDefinitions;   // the rows of the job: definitions,
+    std::vector<const ZTrace*> m_printTraces;           // or the listed logged traces
+    CColumnLayout m_printColumns;                       // the table's columns on the page
+
+protected:
+    void PrintTable(CDC* pDC, int W, const std::vector<const ZTrace*>& rows);
+    void PrintGraph(CDC* pDC, CPrintInfo* pInfo, int W, int H);
+    void PrintSummaryPage(CDC* pDC, CPrintInfo* pInfo, int W, int H);
+    // Prints in a mode: the print dialog, then the pages.
+    void PrintInMode(int nMode);
+    void Export(int nLayout);
+    afx_msg void OnPrintDefinitions();
+    afx_msg void OnPrintGraph();
+    afx_msg void OnPrintSummary();
+    afx_msg void OnPrintContext();
+    afx_msg void OnPrintPreviewContext();
+    afx_msg void OnFilePrintChecked();
+    afx_msg void OnFilePrintPreviewChecked();
+    afx_msg void OnUpdatePrint(CCmdUI* pCmdUI);
+    afx_msg void OnExportDefinitions();
+    afx_msg void OnExportSummary();
+    afx_msg void OnExportBrief();
+    afx_msg void OnExportComplete();
+    afx_msg void OnExportColumns();
+    afx_msg void OnUpdateExportData(CCmdUI* pCmdUI);
+
+    // Definition editing: commands and the enabling of their menu-bar items.
+    afx_msg void OnDefInsert();
+    afx_msg void OnDefEdit();
+    afx_msg void OnDefDelete();
+    afx_msg void OnDefCut();
+    afx_msg void OnDefCopy();
+    afx_msg void OnDefPaste();
+    afx_msg void OnEditUndo();
+    afx_msg void OnSaveAsNewTest();
+    afx_msg void OnModifyCurrentTest();
+    afx_msg void OnSnapToCursors();
+    afx_msg void OnSnapToPercent();
+    afx_msg void OnVirtualRetest();
+    afx_msg void OnEditCoupon();
+    afx_msg void OnUpdateDefInsert(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateDefEdit(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateDefDelete(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateDefCut(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateDefCopy(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateDefPaste(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateSaveAsNewTest(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateModifyCurrentTest(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateSnap(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateVirtualRetest(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateEditCoupon(CCmdUI* pCmdUI);
+    // The criteria of the trace on screen (with the definition's own ID) become the
+    // definition's, and both traces are judged with them again.
+    void TakeShownCriteria(CTraceDef* pDef);
     DECLARE_MESSAGE_MAP()
 };

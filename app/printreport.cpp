@@ -1,6 +1,8 @@
 #include "printreport.h"
 #include "peltascriptdoc.h"
+#include "columnlist.h"
 #include <algorithm>
+#include <map>
 
 void CPrintReport::PlanPages(int nMode, int nRows, int nHeight, int& nRowsPerPage, int& nPages)
 {
@@ -45,23 +47,21 @@ int CPrintReport::CountRows(const CPeltaDoc& doc, int nMode)
 
 void CPrintReport::CountBoards(const CPeltaDoc& doc, int& nTested, int& nPassed)
 {
-    std::vector<const ZTrace*> traces;
-    for (const ZTrace* t = doc.m_pTraces; t; t = t->m_pNext)
-        traces.push_back(t);
-    std::stable_sort(traces.begin(), traces.end(), [](const ZTrace* a, const ZTrace* b) {
-        return a->m_strSerial.Compare(b->m_strSerial) < 0;
-    });
-    nTested = nPassed = 0;
-    for (size_t i = 0; i < traces.size();) {
-        int nCoupon = traces[i]->m_nCouponID;
-        BOOL bPass = TRUE;
-        for (; i < traces.size() && traces[i]->m_nCouponID == nCoupon; ++i)
-            if (!traces[i]->m_bCouponPass || !(traces[i]->m_dAverage > 0.0))
-                bPass = FALSE;
-        ++nTested;
-        if (bPass)
-            ++nPassed;
+    // One board per coupon ID wherever the list's sort order put its traces, so that the
+    // counts are the same for every order of the coupon list.
+    std::map<int, bool> boards;
+    for (const ZTrace* t = doc.m_pTraces; t; t = t->m_pNext) {
+        bool bPass = t->m_bCouponPass && t->m_dAverage > 0.0;
+        auto it = boards.find(t->m_nCouponID);
+        if (it == boards.end())
+            boards.emplace(t->m_nCouponID, bPass);
+        else
+            it->second = it->second && bPass;
     }
+    nTested = (int)boards.size();
+    nPassed = 0;
+    for (const auto& board : boards)
+        nPassed += board.second ? 1 : 0;
 }
 
 std::vector<const CTraceDef*> CPrintReport::DefinitionsOnPage(const CPeltaDoc& doc, int nPage, int nRowsPerPage)
@@ -81,4 +81,64 @@ std::vector<const ZTrace*> CPrintReport::TracesOnPage(const CPeltaDoc& doc, int 
     for (int i = std::max(0, nFirst); i < (int)listing.size() && (int)out.size() < nRowsPerPage; ++i)
         out.push_back(listing[i]);
     return out;
+}
+
+CColumnLayout CPrintReport::FitColumns(const std::vector<int>& ids, const std::vector<double>& dDesign,
+                                       const std::vector<double>& dNeed, double dGap, double dAvailable)
+{
+    const double MIN_SCALE = 0.5;
+    CColumnLayout layout;
+    layout.m_ids = ids;
+    const size_t n = ids.size();
+    std::vector<double> want(n);
+    double dWanted = 0, dWidened = 0, dSlack = 0;
+    for (size_t i = 0; i < n; ++i) {
+        want[i] = dNeed[i] + dGap;
+        dWanted += want[i];
+        dWidened += std::max(dDesign[i], want[i]);
+        dSlack += std::max(dDesign[i] - want[i], 0.0);
+    }
+    layout.m_widths.resize(n);
+    if (dWidened <= dAvailable) {
+        for (size_t i = 0; i < n; ++i)
+            layout.m_widths[i] = std::max(dDesign[i], want[i]);
+    } else if (dWanted <= dAvailable) {
+        // The spare room goes to the columns that had it, each keeping its share.
+        double dSpare = dAvailable - dWanted;
+        for (size_t i = 0; i < n; ++i)
+            layout.m_widths[i] = want[i] + (dSlack > 0 ? dSpare * std::max(dDesign[i] - want[i], 0.0) / dSlack : 0.0);
+    } else {
+        layout.m_dScale = std::max(dAvailable / dWanted, MIN_SCALE);
+        for (size_t i = 0; i < n; ++i)
+            layout.m_widths[i] = want[i] * layout.m_dScale;
+    }
+    return layout;
+}
+
+CColumnLayout CPrintReport::FitTable(const CPeltaDoc* pDoc, const CColumnList& cols,
+                                     const std::vector<const ZTrace*>& rows, double dUnitsPerWidth, double dGap,
+                                     double dAvailable, const std::function<double(const CString&)>& measure)
+{
+    std::vector<int> ids;
+    std::vector<double> design, need;
+    CString text;
+    for (int i = 0; i < cols.m_nCount; ++i) {
+        int nId = cols.m_nIds[i];
+        if (nId < 0 || nId >= NUM_COLUMNS)
+            continue;
+        ids.push_back(nId);
+        design.push_back(ColumnTable[nId].m_nPrintWidth * dUnitsPerWidth);
+        double dWidest = measure(ColumnTable[nId].m_pszTitle);
+        // Many cells repeat (the document's fields, layers, names): each text is measured once.
+        std::map<CString, double> seen;
+        for (const ZTrace* pTrace : rows) {
+            CColumnList::FormatCell(pDoc, text, nId, pTrace);
+            auto it = seen.find(text);
+            if (it == seen.end())
+                it = seen.emplace(text, measure(text)).first;
+            dWidest = std::max(dWidest, it->second);
+        }
+        need.push_back(dWidest);
+    }
+    return FitColumns(ids, design, need, dGap, dAvailable);
 }

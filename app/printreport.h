@@ -3,11 +3,25 @@
 // view's; these are what its printing calls work from.
 #pragma once
 #include "afx.h"
+#include <functional>
 #include <vector>
 
 class CPeltaDoc;
 class ZTrace;
 class CTraceDef;
+class CColumnList;
+
+// Where a table's columns sit on a page (the printed pages and the PDF report). Every
+// column starts out at its designed width; one whose widest text (its title or any cell) and
+// the gap after it need more is widened, so that no text runs into the next column. When the
+// widened table no longer fits the page, the columns with room to spare give it back; when
+// even the texts do not fit, every column shrinks to its need and the texts are drawn smaller
+// by the same factor (down to half size, below which the table runs past the page instead).
+struct CColumnLayout {
+    std::vector<int> m_ids;         // the columns drawn, in order (unknown ids left out)
+    std::vector<double> m_widths;   // the advance of each, in the page's units
+    double m_dScale = 1.0;          // text size factor
+};
 
 class CPrintReport {
 public:
@@ -22,10 +36,21 @@ public:
     // The rows counted for a print mode (definitions, or the listed traces; none for the graph).
     static int CountRows(const CPeltaDoc& doc, int nMode);
 
-    // Boards over all logged traces taken in serial order: a new board at every change of
-    // coupon ID; it passes when each of its traces has the coupon-pass flag and an average
-    // above 0.0. The document's own order is left as it is.
+    // Boards over all logged traces, one per coupon ID, whatever the order of the list and
+    // whatever the report filter: a board passes when each of its traces has the coupon-pass
+    // flag and an average above 0.0. Used by the printed summary and the PDF report.
     static void CountBoards(const CPeltaDoc& doc, int& nTested, int& nPassed);
+
+    // The layout for the widths the design gives (dDesign each), the widest text of each
+    // column at full size (dNeed), the gap kept after every text and the page's width.
+    static CColumnLayout FitColumns(const std::vector<int>& ids, const std::vector<double>& dDesign,
+                                    const std::vector<double>& dNeed, double dGap, double dAvailable);
+    // The same for a table of the column list cols over rows, in units where a column's
+    // designed width is its print width times dUnitsPerWidth; measure gives a text's width at
+    // full size in those units.
+    static CColumnLayout FitTable(const CPeltaDoc* pDoc, const CColumnList& cols,
+                                  const std::vector<const ZTrace*>& rows, double dUnitsPerWidth, double dGap,
+                                  double dAvailable, const std::function<double(const CString&)>& measure);
 
     // The definitions a definitions page shows, and the traces a listing page (2 onward) shows.
     static std::vector<const CTraceDef*> DefinitionsOnPage(const CPeltaDoc& doc, int nPage, int nRowsPerPage);

@@ -1,6 +1,11 @@
 #include "trace.h"
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <memory>
+
+static_assert(sizeof(SERIEPOINT) == 2 * sizeof(double), "a point is its x and z, stored as they lie");
 
 namespace {
 
@@ -16,6 +21,100 @@ long long TruncSat(double v)
     if (v < -kLimit)
         return -(long long)kLimit;
     return (long long)v;
+}
+
+uint64_t Bits(double v)
+{
+    uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+// The point x position of the analysis: (index + first sample) x unit factor / samples per inch.
+inline double PointX(int j, int nFirstSample, double f, double spi)
+{
+    return (j + nFirstSample) * f / spi;
+}
+
+// The loss-compensated copy of count points: from the point at loss start (inches) on, at most
+// count - loss start x spi of them, each lowered by the slope times its distance beyond the
+// loss start. Returns the number stored (0: no array).
+int BuildLossArray(const SERIEPOINT* pPoints, int nCount, const CCriteria& c, std::unique_ptr<SERIEPOINT[]>& out)
+{
+    out.reset();
+    if (!c.m_bUserLossComp || nCount <= 0)
+        return 0;
+    const double spi = c.m_dSamplesPerInch;
+    const double dLossStart = c.m_dLossStart;
+    const double dSlope = c.m_dLossSlope;
+    const double dK = nCount - dLossStart * spi;
+    if (!(dK > 0.0))
+        return 0;
+    // No more points than the trace has can ever be stored.
+    const int k = dK >= nCount ? nCount : (int)TruncSat(dK);
+    if (k <= 0)
+        return 0;
+    std::unique_ptr<SERIEPOINT[]> pLoss(new SERIEPOINT[k]);
+    int nStored = 0;
+    for (int j = 0; j < nCount && nStored < k; ++j) {
+        const double d = j / spi;
+        if (d >= dLossStart) {
+            pLoss[nStored].x = pPoints[j].x;
+            pLoss[nStored].y = pPoints[j].y - (d - dLossStart) * dSlope;
+            ++nStored;
+        }
+    }
+    if (nStored > 0)
+        out = std::move(pLoss);
+    return nStored;
+}
+
+// The shared arrays of untested traces, by the values they are made from. The cache holds
+// them weakly: an array lives while a trace uses it. Traces are made and analysed on the
+// user-interface thread only.
+struct SharedArray {
+    std::weak_ptr<SERIEPOINT[]> array;
+    int count = 0;
+};
+enum { SHARED_POINTS = 1, SHARED_LOSS = 2 };
+using SharedKey = std::array<uint64_t, 5>;   // kind, then the values the array is made from
+
+template <class Make>
+std::shared_ptr<SERIEPOINT[]> Shared(const SharedKey& key, int& nCount, Make make)
+{
+    static std::map<SharedKey, SharedArray> cache;
+    static size_t pruneAt = 64;
+    auto it = cache.find(key);
+    if (it != cache.end()) {
+        if (std::shared_ptr<SERIEPOINT[]> p = it->second.array.lock()) {
+            nCount = it->second.count;
+            return p;
+        }
+    }
+    std::shared_ptr<SERIEPOINT[]> p = make(nCount);
+    cache[key] = SharedArray{p, nCount};
+    // Entries whose arrays are gone are dropped once they could outnumber the live ones.
+    if (cache.size() >= pruneAt) {
+        for (auto e = cache.begin(); e != cache.end();)
+            e = e->second.array.expired() ? cache.erase(e) : std::next(e);
+        pruneAt = std::max<size_t>(64, 2 * cache.size());
+    }
+    return p;
+}
+
+// Zero impedance at DEFAULT_COUNT points placed for unit factor f and samples per inch spi.
+std::shared_ptr<SERIEPOINT[]> UntestedPoints(double f, double spi)
+{
+    int n = 0;
+    return Shared({SHARED_POINTS, Bits(f), Bits(spi), 0, 0}, n, [&](int& nCount) {
+        nCount = ZTrace::DEFAULT_COUNT;
+        std::shared_ptr<SERIEPOINT[]> p(new SERIEPOINT[ZTrace::DEFAULT_COUNT]);
+        for (int j = 0; j < ZTrace::DEFAULT_COUNT; ++j) {
+            p[j].x = PointX(j, 0, f, spi);
+            p[j].y = 0.0;
+        }
+        return p;
+    });
 }
 
 }  // namespace
@@ -44,41 +143,42 @@ int ZTraceSettings::EndOfProbeOffset(int nChannel) const
 
 // ---- ZTrace -------------------------------------------------------------------------------
 
-ZTrace::ZTrace()
-    : m_time(CTime::GetCurrentTime()),
-      m_criteria(0),
-      m_nCount(0),
-      m_pPoints(nullptr),
-      m_nLossCount(0),
-      m_pLossPoints(nullptr),
-      m_bPass(0),
-      m_bCouponPass(0),
-      m_nReserved(0),
-      m_dAverage(0.0),
-      m_dStdDev(0.0),
-      m_dMax(0.0),
-      m_dMin(0.0),
-      m_dEndOfProbe(-1.0),
-      m_pNext(nullptr),
-      m_nCouponID(0),
-      m_bReported(0),
-      m_nFirstSample(0)
+void ZTrace::InitMembers()
 {
+    m_nCount = 0;
+    m_pPoints = nullptr;
+    m_nLossCount = 0;
+    m_pLossPoints = nullptr;
+    m_bPass = 0;
+    m_bCouponPass = 0;
+    m_nReserved = 0;
+    m_dAverage = m_dStdDev = m_dMax = m_dMin = 0.0;
+    m_dEndOfProbe = -1.0;
+    m_pNext = nullptr;
+    m_nCouponID = 0;
+    m_bReported = 0;
+    m_nFirstSample = 0;
+}
+
+// The untested trace as the analysis judges it with a new definition and the default
+// preferences, worked out once: every new trace starts as a copy of it.
+ZTrace::ZTrace(AnalysedTag) : m_time(CTime::GetCurrentTime()), m_criteria(0)
+{
+    InitMembers();
     SetDefault();
 }
 
-ZTrace::ZTrace(const ZTrace& src)
-    : m_criteria(src.m_criteria),
-      m_nCount(0),
-      m_pPoints(nullptr),
-      m_nLossCount(0),
-      m_pLossPoints(nullptr),
-      m_bPass(0),
-      m_bCouponPass(0),
-      m_nReserved(0),
-      m_pNext(nullptr),
-      m_nFirstSample(0)
+ZTrace::ZTrace() : m_criteria(0)
 {
+    static const ZTrace untested{AnalysedTag{}};
+    InitMembers();
+    CopyFrom(untested);
+    m_time = CTime::GetCurrentTime();
+}
+
+ZTrace::ZTrace(const ZTrace& src) : m_criteria(src.m_criteria)
+{
+    InitMembers();
     CopyFrom(src);
 }
 
@@ -91,29 +191,25 @@ ZTrace& ZTrace::operator=(const ZTrace& src)
 
 ZTrace::~ZTrace()
 {
-    delete[] m_pPoints;
-    delete[] m_pLossPoints;
+    ReplacePoints(nullptr, 0);
+    FreeLossPoints();
 }
 
 // Copies everything but the list link, the coupon pass flag and the reserved value. The
 // first-sample index travels with the points: without it a re-analysed copy would place its
-// points as if they started at the target's earlier first sample.
+// points as if they started at the target's earlier first sample. Shared untested points stay
+// shared.
 void ZTrace::CopyFrom(const ZTrace& src)
 {
-    SERIEPOINT* pPoints = nullptr;
-    if (src.m_nCount > 0) {
-        pPoints = new SERIEPOINT[src.m_nCount];
-        std::copy(src.m_pPoints, src.m_pPoints + src.m_nCount, pPoints);
+    std::unique_ptr<SERIEPOINT[]> pPoints;
+    if (!src.m_pSharedPoints && src.m_nCount > 0) {
+        pPoints.reset(new SERIEPOINT[src.m_nCount]);
+        std::copy(src.m_pPoints, src.m_pPoints + src.m_nCount, pPoints.get());
     }
-    SERIEPOINT* pLoss = nullptr;
-    if (src.m_pLossPoints && src.m_nLossCount > 0) {
-        try {
-            pLoss = new SERIEPOINT[src.m_nLossCount];
-        } catch (...) {
-            delete[] pPoints;
-            throw;
-        }
-        std::copy(src.m_pLossPoints, src.m_pLossPoints + src.m_nLossCount, pLoss);
+    std::unique_ptr<SERIEPOINT[]> pLoss;
+    if (!src.m_pSharedLoss && src.m_pLossPoints && src.m_nLossCount > 0) {
+        pLoss.reset(new SERIEPOINT[src.m_nLossCount]);
+        std::copy(src.m_pLossPoints, src.m_pLossPoints + src.m_nLossCount, pLoss.get());
     }
 
     m_strName = src.m_strName;
@@ -122,10 +218,24 @@ void ZTrace::CopyFrom(const ZTrace& src)
     m_criteria = src.m_criteria;
     m_dMax = src.m_dMax;
     m_dMin = src.m_dMin;
-    ReplacePoints(pPoints, src.m_nCount);
+    if (src.m_pSharedPoints) {
+        std::shared_ptr<SERIEPOINT[]> shared = src.m_pSharedPoints;
+        ReplacePoints(nullptr, 0);
+        m_pSharedPoints = std::move(shared);
+        m_pPoints = m_pSharedPoints.get();
+        m_nCount = src.m_nCount;
+    } else {
+        ReplacePoints(pPoints.release(), src.m_nCount);
+    }
     FreeLossPoints();
-    m_pLossPoints = pLoss;
-    m_nLossCount = pLoss ? src.m_nLossCount : 0;
+    if (src.m_pSharedLoss) {
+        m_pSharedLoss = src.m_pSharedLoss;
+        m_pLossPoints = m_pSharedLoss.get();
+        m_nLossCount = src.m_nLossCount;
+    } else if (pLoss) {
+        m_pLossPoints = pLoss.release();
+        m_nLossCount = src.m_nLossCount;
+    }
     m_bPass = src.m_bPass;
     m_dStdDev = src.m_dStdDev;
     m_time = src.m_time;
@@ -137,16 +247,35 @@ void ZTrace::CopyFrom(const ZTrace& src)
     m_nFirstSample = src.m_nFirstSample;
 }
 
+// Takes pPoints (owned) as the points; null leaves none.
 void ZTrace::ReplacePoints(SERIEPOINT* pPoints, int nCount)
 {
-    delete[] m_pPoints;
+    if (m_pSharedPoints)
+        m_pSharedPoints.reset();
+    else
+        delete[] m_pPoints;
     m_pPoints = pPoints;
     m_nCount = pPoints ? nCount : 0;
 }
 
+// The untested points for the present unit and samples per inch.
+void ZTrace::ShareUntestedPoints()
+{
+    std::shared_ptr<SERIEPOINT[]> shared = UntestedPoints(m_criteria.UnitFactor(), m_criteria.m_dSamplesPerInch);
+    if (shared == m_pSharedPoints)
+        return;
+    ReplacePoints(nullptr, 0);
+    m_pSharedPoints = std::move(shared);
+    m_pPoints = m_pSharedPoints.get();
+    m_nCount = DEFAULT_COUNT;
+}
+
 void ZTrace::FreeLossPoints()
 {
-    delete[] m_pLossPoints;
+    if (m_pSharedLoss)
+        m_pSharedLoss.reset();
+    else
+        delete[] m_pLossPoints;
     m_pLossPoints = nullptr;
     m_nLossCount = 0;
 }
@@ -172,14 +301,8 @@ void ZTrace::SetData(const CCriteria* pCriteria, const double* pValues, int nCou
 
 void ZTrace::SetDefault(const ZTraceSettings& settings)
 {
-    const double spi = m_criteria.m_dSamplesPerInch;
-    SERIEPOINT* pPoints = new SERIEPOINT[DEFAULT_COUNT];
-    for (int j = 0; j < DEFAULT_COUNT; ++j) {
-        pPoints[j].x = j / spi;
-        pPoints[j].y = 0.0;
-    }
-    ReplacePoints(pPoints, DEFAULT_COUNT);
     m_nFirstSample = 0;
+    ShareUntestedPoints();
     m_time = CTime::GetCurrentTime();
     m_strName.Empty();
     Analyse(settings);
@@ -187,6 +310,19 @@ void ZTrace::SetDefault(const ZTraceSettings& settings)
 
 void ZTrace::Analyse(const ZTraceSettings& settings)
 {
+    // Untested points follow the unit and samples per inch; placed from another first sample
+    // they are no longer the shared ones.
+    if (m_pSharedPoints) {
+        if (m_nFirstSample == 0) {
+            ShareUntestedPoints();
+        } else {
+            std::unique_ptr<SERIEPOINT[]> own(new SERIEPOINT[m_nCount]);
+            std::copy(m_pPoints, m_pPoints + m_nCount, own.get());
+            ReplacePoints(own.release(), m_nCount);
+        }
+    }
+    const bool bOwnPoints = !m_pSharedPoints;
+
     CCriteria& c = m_criteria;
     const double f = c.UnitFactor();
     const double spi = c.m_dSamplesPerInch;
@@ -248,8 +384,9 @@ void ZTrace::Analyse(const ZTraceSettings& settings)
     int n = 0;
     int jFirst = -1, jLast = -1;
     for (int j = 0; j < m_nCount; ++j) {
-        const double x = (j + m_nFirstSample) * f / spi;
-        m_pPoints[j].x = x;
+        const double x = PointX(j, m_nFirstSample, f, spi);
+        if (bOwnPoints)
+            m_pPoints[j].x = x;   // shared points hold these positions already
         if (!(dLo <= x && x <= dHi))
             continue;
         const double e = judged(j);
@@ -296,32 +433,31 @@ void ZTrace::Analyse(const ZTraceSettings& settings)
 void ZTrace::BuildLossCompensated()
 {
     FreeLossPoints();
-    if (!m_criteria.m_bUserLossComp || m_nCount <= 0)
+    const CCriteria& c = m_criteria;
+    const double f = c.UnitFactor();
+    const double spi = c.m_dSamplesPerInch;
+    // Untested points placed for the present unit and samples per inch share their
+    // compensated copy as well; any other points get one of their own.
+    if (m_pSharedPoints && c.m_bUserLossComp && UntestedPoints(f, spi) == m_pSharedPoints) {
+        int n = 0;
+        const SERIEPOINT* pPoints = m_pPoints;
+        const int nCount = m_nCount;
+        m_pSharedLoss = Shared({SHARED_LOSS, Bits(f), Bits(spi), Bits(c.m_dLossStart), Bits(c.m_dLossSlope)}, n,
+                               [&](int& nStored) {
+                                   std::unique_ptr<SERIEPOINT[]> p;
+                                   nStored = BuildLossArray(pPoints, nCount, c, p);
+                                   return std::shared_ptr<SERIEPOINT[]>(p.release());
+                               });
+        m_pLossPoints = m_pSharedLoss.get();
+        m_nLossCount = m_pLossPoints ? n : 0;
+        if (!m_pLossPoints)
+            m_pSharedLoss.reset();
         return;
-    const double spi = m_criteria.m_dSamplesPerInch;
-    const double dLossStart = m_criteria.m_dLossStart;
-    const double dSlope = m_criteria.m_dLossSlope;
-    const double dK = m_nCount - dLossStart * spi;
-    if (!(dK > 0.0))
-        return;
-    // No more points than the trace has can ever be stored.
-    const int k = dK >= m_nCount ? m_nCount : (int)TruncSat(dK);
-    if (k <= 0)
-        return;
-    std::unique_ptr<SERIEPOINT[]> pLoss(new SERIEPOINT[k]);
-    int nStored = 0;
-    for (int j = 0; j < m_nCount && nStored < k; ++j) {
-        const double d = j / spi;
-        if (d >= dLossStart) {
-            pLoss[nStored].x = m_pPoints[j].x;
-            pLoss[nStored].y = m_pPoints[j].y - (d - dLossStart) * dSlope;
-            ++nStored;
-        }
     }
-    if (nStored > 0) {
-        m_pLossPoints = pLoss.release();
-        m_nLossCount = nStored;
-    }
+    std::unique_ptr<SERIEPOINT[]> pLoss;
+    const int n = BuildLossArray(m_pPoints, m_nCount, c, pLoss);
+    m_pLossPoints = pLoss.release();
+    m_nLossCount = m_pLossPoints ? n : 0;
 }
 
 void ZTrace::Reset()
@@ -361,8 +497,8 @@ void ZTrace::Serialize(CArchive& ar)
         ar << (int)SCHEMA << m_strName << m_time << m_dAverage << m_dStdDev << m_dMax << m_dMin
            << m_bPass << m_nReserved << m_nCount << m_dEndOfProbe << m_strSerial
            << m_strOperator << m_strDate << CString() << m_nCouponID << m_bReported;
-        for (int j = 0; j < m_nCount; ++j)
-            ar << m_pPoints[j].x << m_pPoints[j].y;
+        if (m_nCount > 0)
+            ar.WriteDoubles(&m_pPoints[0].x, 2 * (size_t)m_nCount);   // x, z of each point
         m_criteria.Serialize(ar);
         return;
     }
@@ -394,8 +530,8 @@ void ZTrace::Serialize(CArchive& ar)
     if ((ULONGLONG)nCount * 2 * sizeof(double) > ar.BytesLeft())
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
     std::unique_ptr<SERIEPOINT[]> pPoints(nCount > 0 ? new SERIEPOINT[nCount] : nullptr);
-    for (int j = 0; j < nCount; ++j)
-        ar >> pPoints[j].x >> pPoints[j].y;
+    if (nCount > 0)
+        ar.ReadDoubles(&pPoints[0].x, 2 * (size_t)nCount);
     CCriteria criteria(m_criteria);
     criteria.Serialize(ar);
 

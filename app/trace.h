@@ -9,6 +9,7 @@
 #include "afx.h"
 #include "criteria.h"
 #include "chart/seriepoint.h"
+#include <memory>
 
 enum {
     XORIGIN_END_OF_CABLE = 0,   // X axis starts at the end of the probe cable
@@ -34,6 +35,12 @@ struct ZTraceSettings {
     int m_nEndOfProbeOffsets[NUM_CHANNELS];
 };
 
+// An untested trace has zero impedance at every point, and its positions follow from its unit
+// and samples per inch alone. All untested traces with the same of both share one read-only
+// point array (and, with loss compensation, one compensated array per loss start and slope),
+// so that the two untested traces of every definition cost no point memory of their own. A
+// trace gets arrays of its own as soon as it takes other points (a measurement, a file).
+// Nothing writes into a trace's points from outside; the chart only reads them.
 class ZTrace {
 public:
     enum { SCHEMA = 5, DEFAULT_COUNT = 2000, OPEN_END_OHMS = 250 };
@@ -88,8 +95,18 @@ public:
     int m_bReported;                // written to an incremental PDF report
     int m_nFirstSample;             // index of point 0, samples from the X origin
 
+    // True while the points are the shared untested ones (tests look).
+    bool SharesPoints() const { return m_pSharedPoints != nullptr; }
+
 private:
+    struct AnalysedTag {};
+    explicit ZTrace(AnalysedTag);
+    void InitMembers();
     void ReplacePoints(SERIEPOINT* pPoints, int nCount);
+    void ShareUntestedPoints();
     void FreeLossPoints();
     void CopyFrom(const ZTrace& src);
+
+    std::shared_ptr<SERIEPOINT[]> m_pSharedPoints;   // set while m_pPoints is shared
+    std::shared_ptr<SERIEPOINT[]> m_pSharedLoss;     // set while m_pLossPoints is shared
 };

@@ -1,5 +1,7 @@
 // One entry of a document's definition list: a test definition with the trace last shown for
-// it and the trace accepted for the current coupon.
+// it and the trace accepted for the current coupon. Until measured, both traces are untested
+// ones, whose 2000 zero points are shared with every other untested trace (see ZTrace): a
+// definition costs its own fields, not two point arrays of 32 KB each.
 #pragma once
 #include "afx.h"
 #include "criteria.h"

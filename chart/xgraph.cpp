@@ -577,20 +577,31 @@ void CXGraph::DrawChart(CDCEx* dc, bool bFooter)
     for (CXGraphAxis& x : m_XAxis) x.Draw(dc);
 
     if (bFooter && m_bShowFooter) {
+        // On paper the footer lies along the bottom of the print rectangle, in the printer's
+        // scale like everything else; on the screen along the bottom of the window.
+        const CRect F = dc->m_bPrintMode ? W : client;
         CQuickFont font(L"Arial", 16, 400);
-        CFont* old = dc->CDC::SelectObject(&font);
+        CFontSelector fs(&font, dc);
         int oldMode = dc->SetBkMode(TRANSPARENT);
-        dc->CDC::TextOut(10, client.bottom - 25, m_strFooterLeft);
-        CSize r = dc->GetTextExtent(m_strFooterRight);
-        dc->CDC::TextOut(client.right - r.cx - 10, client.bottom - 25, m_strFooterRight);
-        CSize c = dc->GetTextExtent(m_strFooterCenter);
-        dc->CDC::TextOut((client.right - c.cx) / 2, client.bottom - 25, m_strFooterCenter);
+        auto width = [&](const CString& text) {
+            int cx = dc->GetTextExtent(text).cx;
+            return dc->m_bPrintMode ? (int)(cx / dc->m_fScaleX) : cx;
+        };
+        auto put = [&](int x, const CString& text) {
+            int y = F.bottom - 25;
+            if (dc->m_bPrintMode) dc->ScalePoint(x, y);
+            dc->CDC::TextOut(x, y, text);
+        };
+        put(F.left + 10, m_strFooterLeft);
+        put(F.right - width(m_strFooterRight) - 10, m_strFooterRight);
+        put(F.left + (F.Width() - width(m_strFooterCenter)) / 2, m_strFooterCenter);
         dc->SetBkMode(oldMode);
-        dc->CDC::SelectObject(old);
     }
 
+    // The clip region is in device units: the plot in printer units when printing, then
+    // through the context's own mapping (a print preview's maps printer units to the screen).
     CRect clip = P;
-    if (dc->m_bPrintMode && !dc->m_bPreScaled) dc->ScaleRect(clip);
+    if (dc->m_bPrintMode) dc->ScaleRect(clip);
     dc->LPtoDP(&clip);
     CRgn rgn;
     rgn.CreateRectRgnIndirect(&clip);

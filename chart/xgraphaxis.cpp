@@ -1036,11 +1036,13 @@ void CXGraphAxis::DrawColorRanges(CDC* pDC)
             rc.SetRect(xl, yh, xh, yl);
         }
         if (r.nStyle == 6) {
-            CBrush brush(r.crColor);
-            CRect drc = rc;
-            if (dc->m_bPrintMode) dc->ScaleRect(drc);
-            dc->FrameRect(&drc, &brush);
-            brush.DeleteObject();
+            // The outline with the chart's one-pixel pen, which printing widens like every
+            // other line (a frame one device unit wide vanishes in a print preview and is a
+            // hairline on paper).
+            CPenSelector pen(r.crColor, 1, dc, PS_SOLID);
+            HGDIOBJ oldBrush = ::SelectObject(dc->m_hDC, ::GetStockObject(NULL_BRUSH));
+            dc->Rectangle(rc);
+            ::SelectObject(dc->m_hDC, oldBrush);
         } else {
             CPenSelector pen(r.crColor, 1, dc, PS_SOLID);
             int style = r.nStyle < 0 || r.nStyle > 5 ? HS_BDIAGONAL : r.nStyle;

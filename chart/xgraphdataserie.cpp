@@ -4,6 +4,7 @@
 #include "vector2d.h"
 #include "penselector.h"
 #include "brushselector.h"
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <cstring>
@@ -173,32 +174,57 @@ void CXGraphDataSerie::Draw(CDC* pDC)
     }
     bool fill = m_bFillBeneath && (m_nFillCurve < 0 || partner);
 
+    // The vertices to draw. Points that share a pixel column are drawn as the column's whole
+    // range: from where the curve entered the column to its lowest and highest point and on to
+    // where it leaves, so that a spike narrower than a column still shows. Each column costs at
+    // most four vertices, however many points fall into it.
+    std::vector<POINT> line;
+    {
+        const CPoint P = pixel(ax, ay, m_pData[0]);
+        line.push_back(P);
+        LONG lo = P.y, hi = P.y, out = P.y;
+        auto closeColumn = [&]() {
+            const bool lowFirst = out - lo >= hi - out;   // end the column near where it leaves
+            for (LONG y : {lowFirst ? lo : hi, lowFirst ? hi : lo, out})
+                if (y != line.back().y) line.push_back(CPoint(line.back().x, y));
+        };
+        for (int i = 1; i < m_nCount; ++i) {
+            const CPoint Q = pixel(ax, ay, m_pData[i]);
+            if (Q.x == line.back().x) {
+                lo = std::min(lo, Q.y);
+                hi = std::max(hi, Q.y);
+                out = Q.y;
+                continue;
+            }
+            closeColumn();
+            line.push_back(Q);
+            lo = hi = out = Q.y;
+        }
+        closeColumn();
+    }
+    for (size_t i = 1; i < line.size(); ++i)
+        AddHitSegment(line[i - 1].x, line[i - 1].y, line[i].x, line[i].y);
+
     std::vector<POINT> poly;
     {
         CPenSelector ps(pen, m_nLineSize, dc, m_nLineStyle);
-        CPoint P = pixel(ax, ay, m_pData[0]);
-        if (fill) {
-            poly.reserve((size_t)m_nCount + (partner ? partner->m_nCount : 2));
-            poly.push_back(P);
-        }
-        CPoint last = P;
-        int w = m_nLineSize;
-        if (m_nDrawStyle == 0) dc->MoveTo(P);
-        else dc->Ellipse(P.x - w, P.y - w, P.x + w, P.y + w);
-        for (int i = 1; i < m_nCount; ++i) {
-            CPoint Q = pixel(ax, ay, m_pData[i]);
-            if (Q.x == last.x) continue;
-            if (m_nDrawStyle == 0) dc->LineTo(Q);
-            else dc->Ellipse(Q.x - w, Q.y - w, Q.x + w, Q.y + w);
-            AddHitSegment(last.x, last.y, Q.x, Q.y);
-            if (fill) poly.push_back(Q);
-            last = Q;
+        const int w = m_nLineSize;
+        if (m_nDrawStyle != 0) {
+            for (const POINT& Q : line)
+                dc->Ellipse(Q.x - w, Q.y - w, Q.x + w, Q.y + w);
+        } else if (!dc->IsPrintMode()) {
+            dc->Polyline(line.data(), (int)line.size());   // one call: the same pixels as LineTo
+        } else {
+            dc->MoveTo(line[0]);   // the printing context scales each point it is given
+            for (size_t i = 1; i < line.size(); ++i)
+                dc->LineTo(line[i]);
         }
         if (fill) {
+            poly = line;
             if (!partner) {
                 CRect plot = m_pGraph->m_clInnerRect;
-                poly.push_back(CPoint(last.x, plot.bottom));
-                poly.push_back(CPoint(P.x, plot.bottom));
+                poly.push_back(CPoint(line.back().x, plot.bottom));
+                poly.push_back(CPoint(line.front().x, plot.bottom));
             } else {
                 CXGraphAxis* px = m_pGraph->GetXAxis(partner->m_nXAxis);
                 CXGraphAxis* py = m_pGraph->GetYAxis(partner->m_nYAxis);

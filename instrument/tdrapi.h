@@ -21,6 +21,11 @@ enum TdrResult {
     TDR_WINDOW_OUTSIDE_RECORD = 6   // the requested samples do not all lie in the record
 };
 
+// What Calibrate returns instead of a measured impedance (every such value is below 0).
+const double TDR_CAL_NOT_MEASURED = -1.0;   // the acquisition failed
+const double TDR_CAL_REFUSED = -2.0;        // measured, but the request or the measurement
+                                            // cannot be used for the fit: nothing changed
+
 // Device types, by the USB product id found.
 enum TdrDeviceType {
     TDR_TYPE_NONE = -1,

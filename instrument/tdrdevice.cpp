@@ -14,6 +14,8 @@ CTdrDevice::CTdrDevice() : m_pImpl(new CTdrDeviceImpl)
     m_pImpl->Probe();
 }
 
+CTdrDevice::CTdrDevice(Unprobed) : m_pImpl(new CTdrDeviceImpl) {}
+
 CTdrDevice::CTdrDevice(const CTdrDevice& other) : m_pImpl(other.m_pImpl)
 {
     ++m_pImpl->refCount;
@@ -84,18 +86,42 @@ int CTdrDevice::PerformTest(int channel, int start, int count, double* out, cons
 }
 
 namespace {
-// Thresholds of the end-of-cable search in the scaled record.
+// Thresholds of the end-of-cable search in the scaled record, for a record whose incident
+// step reads 12500 (as type 2 normalises it): they lie on the rise of an open cable end, from
+// 12500 to 25000, above the launch.
 const double kCaptureThreshold = 18000.0;
 const double kOffsetThreshold = 15000.0;
+const double kThresholdStep = 12500.0;
 // Samples between the stored end-of-cable index and the edge found.
 const int kEdgeToIndex = 15;
 
-// The end-of-cable edge: the first sample reaching the threshold, walked back down the
-// derivative's rising flank. -1 when no sample reaches it.
-int FindEocEdge(double threshold)
+// The incident step of a types 0/1 record as the processing scales it: the gain brings the
+// plateau toward 25000 (21000 differential) by the power 0.88. `raw` is the record as acquired.
+double ScaledIncidentStep(const std::vector<double>& raw, int channel)
 {
+    double b = 0.0;
+    for (int i = 0; i < 100; ++i)
+        b += raw[(size_t)i];
+    b /= 100;
+    std::vector<double> shifted(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i)
+        shifted[i] = raw[i] - b;
+    int step;
+    const double p = TdrIncidentPlateau(shifted.data(), b, step);
+    const double target = channel < 6 ? 25000.0 : 21000.0;
+    return p * std::pow(target / p, 0.88);
+}
+
+// The end-of-cable edge in the records an end-of-cable run left: the first sample reaching
+// the threshold, walked back down the derivative's rising flank. -1 when no sample reaches it.
+// Types 0/1 normalise the launch to about 25000, so there the launch itself would cross the
+// thresholds: they are taken as the same parts of the incident step that the record shows.
+int FindEocEdge(double threshold, int deviceType, const std::vector<double>& raw, int channel)
+{
+    if (deviceType == 0 || deviceType == 1)
+        threshold *= ScaledIncidentStep(raw, channel) / kThresholdStep;
     int i = 0;
-    while (i < TDR_SAMPLES && RawSamples[i] < threshold)
+    while (i < TDR_SAMPLES && !(RawSamples[i] >= threshold))
         ++i;
     if (i >= TDR_SAMPLES)
         return -1;
@@ -130,20 +156,21 @@ int StorageChannel(int deviceType, int channel)
 double CTdrDevice::Calibrate(CCalibration& cal, double knownZ, int start, int count, int extra, double* out)
 {
     const int c = cal.channel;
-    if (!TdrValidChannel(c) || count <= 0 || start < 0 || extra < 0 || !std::isfinite(knownZ) ||
-        knownZ <= 0.0)
-        return -1.0;
+    if (!TdrValidChannel(c))
+        return TDR_CAL_NOT_MEASURED;
+    if (count <= 0 || start < 0 || extra < 0 || !std::isfinite(knownZ) || knownZ <= 0.0)
+        return TDR_CAL_REFUSED;
     CTdrDeviceImpl& d = *m_pImpl;
     if (d.Acquire(c, nullptr) != TDR_OK)
-        return -1.0;
+        return TDR_CAL_NOT_MEASURED;
     // The averaging window and the copied window must lie in the measured record.
     const long long e = TdrChannels[c].eocIndex;
     const long long copyFirst = e - extra, copyCount = (long long)start + count + 2LL * extra;
     if (e + start + count > TDR_SAMPLES || (out && (copyFirst < 0 || copyFirst + copyCount > TDR_SAMPLES)))
-        return -1.0;
+        return TDR_CAL_REFUSED;
     d.ProcessTrace(c, start + count + extra, &cal, 0);
     if (cal.points->AddPoint(cal, knownZ, start, count) < 0.0)
-        return -1.0;
+        return TDR_CAL_REFUSED;
     double sum = 0.0;
     for (int i = 0; i < count; ++i)
         sum += LevelTrace[e + start + i];
@@ -162,8 +189,9 @@ int CTdrDevice::CaptureEOC(int channel, double* out, int& count, bool newCapture
     int r = d.Acquire(channel, nullptr);
     if (r != TDR_OK)
         return r;
+    const std::vector<double> raw(RawSamples, RawSamples + TDR_SAMPLES);
     d.ProcessTrace(channel, 100, &cal, 1);
-    const int edge = FindEocEdge(kCaptureThreshold);
+    const int edge = FindEocEdge(kCaptureThreshold, d.deviceType, raw, channel);
     // An edge so early that the reference could not be laid before it, or so late that the
     // reference would run past the record, is no usable end of cable.
     const int index = edge - kEdgeToIndex;
@@ -188,8 +216,9 @@ int CTdrDevice::GetEOCOffset(int channel)
     CCalibration cal(channel);
     if (d.Acquire(channel, nullptr) != TDR_OK)
         return -1;
+    const std::vector<double> raw(RawSamples, RawSamples + TDR_SAMPLES);
     d.ProcessTrace(channel, 100, &cal, 1);
-    const int edge = FindEocEdge(kOffsetThreshold);
+    const int edge = FindEocEdge(kOffsetThreshold, d.deviceType, raw, channel);
     if (edge < 0)
         return -1;
     return edge - TdrChannels[channel].eocIndex;

@@ -10,6 +10,10 @@ class CTdrDeviceImpl;
 class TDR_API CTdrDevice {
 public:
     CTdrDevice();
+    // An object that has not looked for the instrument yet, for one made before the program
+    // runs (the application's); a probed object assigned to it later brings the instrument.
+    struct Unprobed {};
+    explicit CTdrDevice(Unprobed);
     // Copies share one implementation, which lives until the last of them is destroyed.
     CTdrDevice(const CTdrDevice& other);
     ~CTdrDevice();

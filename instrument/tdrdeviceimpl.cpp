@@ -13,11 +13,21 @@
 
 namespace {
 const DWORD kTransferTimeout = 3000;
+// Answers passed over while looking for the one that answers a request: more than one stale
+// answer per failed exchange never queues up, so this bounds the search, not the protocol.
+const int kMaxStaleAnswers = 16;
+
+// Errors with which the driver fails a transfer on a device that has been removed.
+bool DeviceGone(DWORD error)
+{
+    return error == USBIO_ERR_DEVICE_GONE || error == 0xE0007000 || error == ERROR_DEVICE_NOT_CONNECTED ||
+           error == ERROR_DEVICE_REMOVED;
+}
 }
 
 CTdrDeviceImpl::CTdrDeviceImpl()
     : configured(0), found(0), pipesBound(0), vendorId(0), productId(0), deviceList(nullptr),
-      deviceNumber(0), deviceType(-1), lastChannelWord(-1), refCount(1)
+      deviceNumber(0), deviceType(-1), lastChannelWord(-1), refCount(1), failedExchanges(0)
 {
 }
 
@@ -171,9 +181,23 @@ int CTdrDeviceImpl::Initialize()
             configured = 0;
         state = ConnectionState();
     }
-    if (state == TDR_CONNECTED)
-        LoadAllCalibrations();
+    // An instrument that does not answer is not running its firmware, whatever its
+    // descriptor says: it is reported so, and every later exchange fails at once.
+    if (state == TDR_CONNECTED && !LoadAllCalibrations()) {
+        configured = 0;
+        state = ConnectionState();
+    }
     return state;
+}
+
+bool CTdrDeviceImpl::ServesChannel(int channel) const
+{
+    switch (deviceType) {
+    case 0: return channel == 0 || channel == 6;
+    case 1: return channel == 0 || channel == 1 || channel == 6;
+    case 2: return channel == 0 || channel == 1 || channel == 2 || channel == 6 || channel == 7;
+    default: return false;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -311,12 +335,21 @@ unsigned CTdrDeviceImpl::ParseHexDigits(const char* text, int n)
 // ---------------------------------------------------------------------------------------
 // Timed transfers
 
+bool CTdrDeviceImpl::TransferDone(DWORD error, DWORD moved, DWORD wanted)
+{
+    // Nothing is searched again later: an instrument that went away stays away for this run.
+    if (DeviceGone(error))
+        Close();
+    return error == 0 && moved == wanted;
+}
+
 bool CTdrDeviceImpl::WriteCommand(const void* data, DWORD length)
 {
     if (!BindPipes())
         return false;
     DWORD n = length;
-    return commandPipe.TimedWrite(data, n, kTransferTimeout) == 0 && n == length;
+    const DWORD err = commandPipe.TimedWrite(data, n, kTransferTimeout);
+    return TransferDone(err, n, length);
 }
 
 bool CTdrDeviceImpl::ReadResponse(void* data, DWORD length)
@@ -324,7 +357,8 @@ bool CTdrDeviceImpl::ReadResponse(void* data, DWORD length)
     if (!BindPipes())
         return false;
     DWORD n = length;
-    return responsePipe.TimedRead(data, n, kTransferTimeout) == 0 && n == length;
+    const DWORD err = responsePipe.TimedRead(data, n, kTransferTimeout);
+    return TransferDone(err, n, length);
 }
 
 bool CTdrDeviceImpl::ReadSampleData(void* data, DWORD length)
@@ -332,7 +366,8 @@ bool CTdrDeviceImpl::ReadSampleData(void* data, DWORD length)
     if (!BindPipes())
         return false;
     DWORD n = length;
-    return samplePipe.TimedRead(data, n, kTransferTimeout) == 0 && n == length;
+    const DWORD err = samplePipe.TimedRead(data, n, kTransferTimeout);
+    return TransferDone(err, n, length);
 }
 
 bool CTdrDeviceImpl::WriteBulkData(const void* data, DWORD length)
@@ -340,16 +375,34 @@ bool CTdrDeviceImpl::WriteBulkData(const void* data, DWORD length)
     if (!BindPipes())
         return false;
     DWORD n = length;
-    return bulkPipe.TimedWrite(data, n, kTransferTimeout) == 0 && n == length;
+    const DWORD err = bulkPipe.TimedWrite(data, n, kTransferTimeout);
+    return TransferDone(err, n, length);
+}
+
+bool CTdrDeviceImpl::ReadAnswer(BYTE packet[68])
+{
+    const BYTE command = packet[0], echo = packet[2];
+    for (int k = 0; k <= kMaxStaleAnswers; ++k) {
+        std::memset(packet, 0, 68);
+        if (!ReadResponse(packet, 68))
+            return false;
+        if (packet[0] == command && packet[1] == echo)
+            return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------
 // Command protocol
 
+// Without running firmware nothing on the instrument answers: an instrument that is not
+// configured fails every exchange at once instead of after the transfer time-out.
 int CTdrDeviceImpl::Transact(BYTE command, BYTE* payload, int length)
 {
-    if (!found)
+    if (!found || !configured) {
+        ++failedExchanges;
         return 1;
+    }
     length = std::max(0, std::min(length, 66));
     BYTE packet[68] = {};
     packet[0] = command;
@@ -357,37 +410,43 @@ int CTdrDeviceImpl::Transact(BYTE command, BYTE* payload, int length)
         std::memcpy(packet + 2, payload, (size_t)length);
     bool ok = WriteCommand(packet, 68);
     Wait(30);
-    if (!ok)
+    if (!ok || !ReadAnswer(packet)) {
+        ++failedExchanges;
         return 1;
-    std::memset(packet, 0, sizeof(packet));
-    if (!ReadResponse(packet, 68))
-        return 1;
+    }
     if (payload && length)
         std::memcpy(payload, packet + 2, (size_t)length);
     return 0;
 }
 
+// The 0x58 and 0xC9 exchanges: the packet out, its answer back, then the pause. The answer
+// word, or -1.
+int CTdrDeviceImpl::ExchangeWord(BYTE packet[68])
+{
+    if (!found || !configured) {
+        ++failedExchanges;
+        return -1;
+    }
+    bool ok = WriteCommand(packet, 68) && ReadAnswer(packet);
+    Wait(30);
+    if (!ok) {
+        ++failedExchanges;
+        return -1;
+    }
+    return (int)(packet[2] | (packet[3] << 8));
+}
+
 int CTdrDeviceImpl::SendCommandWord(unsigned word)
 {
-    if (!found)
-        return -1;
     BYTE packet[68] = {};
     packet[0] = 0x58;
     packet[2] = (BYTE)(word & 0xFF);
     packet[3] = (BYTE)((word >> 8) & 0xFF);
-    bool ok = WriteCommand(packet, 68);
-    if (ok) {
-        std::memset(packet, 0, sizeof(packet));
-        ok = ReadResponse(packet, 68);
-    }
-    Wait(30);
-    return ok ? (int)(packet[2] | (packet[3] << 8)) : -1;
+    return ExchangeWord(packet);
 }
 
 int CTdrDeviceImpl::SetTiming(int a, int b)
 {
-    if (!found)
-        return -1;
     BYTE packet[68] = {};
     packet[0] = 0xC9;
     packet[2] = (BYTE)(a & 0xFF);
@@ -398,13 +457,7 @@ int CTdrDeviceImpl::SetTiming(int a, int b)
     packet[7] = 8;
     packet[8] = 0;
     packet[9] = 8;
-    bool ok = WriteCommand(packet, 68);
-    if (ok) {
-        std::memset(packet, 0, sizeof(packet));
-        ok = ReadResponse(packet, 68);
-    }
-    Wait(30);
-    return ok ? (int)(packet[2] | (packet[3] << 8)) : -1;
+    return ExchangeWord(packet);
 }
 
 int CTdrDeviceImpl::ReadStatusWord(unsigned word, int& out)
@@ -456,7 +509,7 @@ bool CTdrDeviceImpl::ReadSamples(double* destination)
         packet[2] = 4;
         if (!WriteCommand(packet, 68))
             return false;
-        if (!ReadResponse(packet, 68))
+        if (!ReadAnswer(packet))
             return false;
         if (!ReadSampleData(block, sizeof(block)))
             return false;
@@ -660,55 +713,64 @@ bool UsableLevelAndZ0(double level, double z0)
 }
 } // namespace
 
-void CTdrDeviceImpl::LoadAllCalibrations()
+bool CTdrDeviceImpl::LoadAllCalibrations()
 {
+    const int failedBefore = failedExchanges;
+    auto answering = [&] { return failedExchanges == failedBefore; };
     if (deviceType == 1 || deviceType == 2) {
         for (int c = 0; c < TDR_CHANNELS; ++c) {
+            if (!ServesChannel(c))
+                continue;
             LoadChannelCalibration(c, false);
+            if (!answering())
+                return false;
             LoadEocReference(c);
+            if (!answering())
+                return false;
         }
-        return;
+        return true;
     }
     if (deviceType != 0)
-        return;
+        return true;
 
     CString text;
     if (ReadText(CalPages::UserByPage, text))
         CalibratedBy = text;
-    if (ReadText(CalPages::UserDatePage, text))
+    if (answering() && ReadText(CalPages::UserDatePage, text))
         CalibrationDate = text;
-
     BYTE header[32] = {};
-    BYTE tables[2][64] = {};
-    double t0[16], t6[16];
-    bool ok = ReadPage(CalPages::UserHeaderPage, header) == 0 &&
-              CalPages::GetInt32(header) == CalPages::HeaderMagic &&
-              ReadPage(CalPages::UserTable0Page, tables[0]) == 0 &&
-              ReadPage(CalPages::UserTable0Page + 1, tables[0] + 32) == 0 &&
-              ReadPage(CalPages::UserTable6Page, tables[1]) == 0 &&
-              ReadPage(CalPages::UserTable6Page + 1, tables[1] + 32) == 0 &&
-              GetTable(tables[0], t0) && GetTable(tables[1], t6);
-    const double level0 = CalPages::GetFloat(header + 4), z00 = CalPages::GetFloat(header + 8);
-    const double level6 = CalPages::GetFloat(header + 12), z06 = CalPages::GetFloat(header + 16);
-    ok = ok && UsableLevelAndZ0(level0, z00) && UsableLevelAndZ0(level6, z06);
-    CChannel& ch0 = TdrChannels[0];
-    CChannel& ch6 = TdrChannels[6];
-    if (ok) {
-        ch0.incidentLevel = level0;
-        ch0.Z0 = z00;
-        ch6.incidentLevel = level6;
-        ch6.Z0 = z06;
-        std::copy(t0, t0 + 16, ch0.table);
-        std::copy(t6, t6 + 16, ch6.table);
-    } else {
-        for (CChannel* ch : {&ch0, &ch6}) {
-            ch->incidentLevel = 25000.0;
-            ch->Z0 = 50.0;
-            std::fill(ch->table, ch->table + 16, 0.0);
+    if (!answering() || ReadPage(CalPages::UserHeaderPage, header) != 0)
+        return false;
+    // The two sets share the header page and its magic, and are judged each on its own: a
+    // set that cannot be used takes the defaults without costing the other its values.
+    const bool magic = CalPages::GetInt32(header) == CalPages::HeaderMagic;
+    const struct { int channel, levelOffset, tablePage; } sets[2] = {
+        {0, 4, CalPages::UserTable0Page}, {6, 12, CalPages::UserTable6Page}};
+    for (const auto& set : sets) {
+        BYTE tableBytes[64] = {};
+        double table[16];
+        const double level = CalPages::GetFloat(header + set.levelOffset);
+        const double z0 = CalPages::GetFloat(header + set.levelOffset + 4);
+        bool ok = magic && UsableLevelAndZ0(level, z0) && ReadPage(set.tablePage, tableBytes) == 0 &&
+                  ReadPage(set.tablePage + 1, tableBytes + 32) == 0 && GetTable(tableBytes, table);
+        if (!answering())
+            return false;
+        CChannel& ch = TdrChannels[set.channel];
+        if (ok) {
+            ch.incidentLevel = level;
+            ch.Z0 = z0;
+            std::copy(table, table + 16, ch.table);
+        } else {
+            ch.incidentLevel = 25000.0;
+            ch.Z0 = 50.0;
+            std::fill(ch.table, ch.table + 16, 0.0);
         }
     }
     LoadEocReference(0);
+    if (!answering())
+        return false;
     LoadEocReference(6);
+    return answering();
 }
 
 // Takes one set of a type-1/2 header into the channel record. Nothing is taken from a set
@@ -733,8 +795,11 @@ bool CTdrDeviceImpl::LoadChannelCalibration(int channel, bool factory)
     ch.Z0 = z0;
     ch.incidentLevel = level;
     int count, index;
-    if (CalPages::ReadStoredInt(CalPages::GetFloat(set + 8), 0, CalPages::ReferenceCount, count))
+    // The count never claims more samples than the channel holds (outside callers read it).
+    if (CalPages::ReadStoredInt(CalPages::GetFloat(set + 8), 0, CalPages::ReferenceCount, count)) {
         ch.eocCount = count;
+        ch.eocCount = ch.UsableReferenceCount();
+    }
     if (CalPages::ReadStoredInt(CalPages::GetFloat(set + 12), 0, TDR_SAMPLES - 1, index))
         ch.eocIndex = index;
     std::copy(table, table + 16, ch.table);

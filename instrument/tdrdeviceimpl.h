@@ -31,15 +31,22 @@ public:
     bool ConfigureFpga(const wchar_t* path);
     static unsigned ParseHexDigits(const char* text, int n);
 
-    // ---- timed transfers (a short transfer is a failed one) ----
+    // ---- timed transfers (a short transfer is a failed one; a transfer that finds the
+    // instrument removed closes the connection, which then reads "not found") ----
     bool WriteCommand(const void* data, DWORD length);
     bool ReadResponse(void* data, DWORD length);
     bool ReadSampleData(void* data, DWORD length);
     bool WriteBulkData(const void* data, DWORD length);
+    bool TransferDone(DWORD error, DWORD moved, DWORD wanted);
+    // Reads the answer to the request in `packet` into it: answers that do not echo the
+    // request's command byte and first payload byte (left over from a request whose answer
+    // came too late, or garbage) are passed over. False when no answer to it arrives in time.
+    bool ReadAnswer(BYTE packet[68]);
 
     // ---- command protocol ----
     int Transact(BYTE command, BYTE* payload, int length);
     int SendCommandWord(unsigned word);
+    int ExchangeWord(BYTE packet[68]);
     int SetTiming(int a, int b);
     int ReadStatusWord(unsigned word, int& out);
     int ReadPage(int page, void* buffer);
@@ -64,8 +71,12 @@ public:
     // The reference, its length and the two positions a run uses for a calibration.
     void RunGeometry(const CCalibration* cal, int n, const double*& ref, int& N, int& s0, int& end) const;
 
+    // True when the device type serves the channel.
+    bool ServesChannel(int channel) const;
+
     // ---- calibration storage, fitting and capture ----
-    void LoadAllCalibrations();
+    // False as soon as an exchange with the instrument fails; what was read until then stays.
+    bool LoadAllCalibrations();
     bool LoadChannelCalibration(int channel, bool factory);
     bool LoadEocReference(int channel);
     // The savers return false when a page could not be read or written.
@@ -93,7 +104,12 @@ public:
     int deviceType;
     int lastChannelWord;
     int refCount;             // CTdrDevice objects sharing this implementation
+    int failedExchanges;      // transactions and command words that got no answer
 };
 
 // Each pass makes array[j] and array[j+1] their mean, for j from first up to end-2.
+// The incident step of a types 0/1 record whose baseline has been taken off: `step` is the first
+// sample that reaches 85 % of the baseline's depth, the result the plateau, the mean of the 200
+// samples from 200 after it.
+double TdrIncidentPlateau(const double* shifted, double baseline, int& step);
 void SmoothPairs(double* array, int first, int end, int passes);

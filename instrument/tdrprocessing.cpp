@@ -104,6 +104,23 @@ void CTdrDeviceImpl::RunGeometry(const CCalibration* cal, int n, const double*& 
     end = (int)std::max<long long>(s0, std::min<long long>(last, TDR_SAMPLES));
 }
 
+double TdrIncidentPlateau(const double* shifted, double baseline, int& step)
+{
+    const double threshold = -0.85 * baseline;
+    step = TDR_SAMPLES;
+    for (int i = 0; i < TDR_SAMPLES; ++i) {
+        if (shifted[i] >= threshold) {
+            step = i;
+            break;
+        }
+    }
+    // Samples past the data count as 0.
+    double p = 0.0;
+    for (int i = step + 200; i < step + 400 && i < TDR_SAMPLES; ++i)
+        p += shifted[i];
+    return p / 200;
+}
+
 int CTdrDeviceImpl::ProcessTrace(int channel, int n, const CCalibration* cal, int eocMode)
 {
     if (deviceType == 2)
@@ -124,20 +141,9 @@ int CTdrDeviceImpl::ProcessTrace(int channel, int n, const CCalibration* cal, in
     b /= 100;
     for (int i = 0; i < TDR_SAMPLES; ++i)
         R[i] -= b;
-    const double threshold = -0.85 * b;
-    int step = TDR_SAMPLES;
-    for (int i = 0; i < TDR_SAMPLES; ++i) {
-        if (R[i] >= threshold) {
-            step = i;
-            break;
-        }
-    }
-
-    // Plateau and gain (samples past the data count as 0).
-    double p = 0.0;
-    for (int i = step + 200; i < step + 400 && i < TDR_SAMPLES; ++i)
-        p += R[i];
-    p /= 200;
+    // Step, plateau and gain.
+    int step;
+    const double p = TdrIncidentPlateau(R, b, step);
     const double V = channel < 6 ? 25000.0 : 21000.0;
     const double g = std::pow(V / p, 0.88);
     for (int i = 0; i < TDR_SAMPLES; ++i)
@@ -178,9 +184,15 @@ int CTdrDeviceImpl::ProcessTrace(int channel, int n, const CCalibration* cal, in
         return 0;
 
     // Deconvolution: at each position take a cautious share of the reference out of the
-    // derivative and put its area into the level after the reference's rise.
+    // derivative and put its area into the level after the reference's rise. The level is not
+    // read while the positions are worked, so each position's area is kept and the level is
+    // raised afterwards in one pass: a running sum over the positions in their order, which
+    // adds the same values in the same order to every sample as raising every later sample at
+    // each position did, and gives the same bits.
     const double fraction = AggressiveMode ? 0.3 : 0.1;
     const double area = refSum + 2.0 * T;
+    const int kRise = 50;   // the reference's rise: a position's area counts from pos + 50 on
+    static double added[TDR_SAMPLES];
     for (int pos = s0; pos < end; ++pos) {
         double c1 = 10000.0, c2 = 0.0, c3 = 0.0, c4 = 0.0;
         for (int e = 0; e < 50; ++e) {
@@ -203,13 +215,18 @@ int CTdrDeviceImpl::ProcessTrace(int channel, int n, const CCalibration* cal, in
             }
         }
         const double f = c4 * fraction;
-        const double add = area * f;
-        for (int j = pos + 50; j < TDR_SAMPLES; ++j)
-            L[j] += add;
+        added[pos] = area * f;
         for (int j = 0; j < N; ++j)
             D[pos + j] -= ref[j] * f;
         for (int j = N; j < N + T; ++j)
             D[pos + j] -= 2.0 * f;
+    }
+
+    double level = L0;
+    for (int j = std::max(s0 + kRise, 0); j < TDR_SAMPLES; ++j) {
+        if (j - kRise < end)
+            level += added[j - kRise];
+        L[j] = level;
     }
 
     // What the deconvolution left is integrated as it stands.

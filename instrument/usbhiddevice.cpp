@@ -131,8 +131,9 @@ int CUsbHidDevice::SendWritePorts(BYTE mode, BYTE mask1, BYTE mask2)
 
 int CUsbHidDevice::WritePorts(int port, int mode)
 {
-    // Without a module nothing was switched, which the caller must not take for success.
-    if (!m_hDevice || port < 0 || port > 2)
+    if (!m_hDevice)
+        return 0;
+    if (port < 0 || port > 2)
         return 1;
     const BYTE mask = (BYTE)(1u << port);
     if (SendWritePorts(20, mask, 0))

@@ -31,7 +31,8 @@ public:
     int ReadPorts(int& word);
     // 0 and the 16 bytes of the information report, or 1.
     int GetInfo(BYTE* info);
-    // Switches port 0, 1 or 2 through the write-ports report: 0, or 1 on a failed send.
+    // Switches port 0, 1 or 2 through the write-ports report: 0, or 1 on a failed send or a
+    // port outside 0 to 2. Without an open module nothing is sent and the result is 0.
     int WritePorts(int port, int mode);
     // Writes a feature report of the caller's: 0, or 1 on failure.
     int SetFeature(const BYTE* buffer, int length);

@@ -303,3 +303,208 @@ DWORD CUsbIo::ControlRequestOut(void* data, DWORD& length, const UsbControlReque
     length = n;
     return err;
 }
+
+// ---------------------------------------------------------------------------------------
+// The further control codes
+
+namespace {
+bool NullWithLength(const void* p, DWORD length) { return !p && length > 0; }
+}
+
+DWORD CUsbIo::GetConfigurationDescriptor(void* buffer, DWORD& length, uint8_t index)
+{
+    if (NullWithLength(buffer, length))
+        return USBIO_ERR_INVALID_PARAMETER;
+    return GetDescriptor(buffer, length, 0, 2, index, 0);
+}
+
+DWORD CUsbIo::GetStringDescriptor(void* buffer, DWORD& length, uint8_t index, uint16_t languageId)
+{
+    if (NullWithLength(buffer, length))
+        return USBIO_ERR_INVALID_PARAMETER;
+    return GetDescriptor(buffer, length, 0, 3, index, languageId);
+}
+
+DWORD CUsbIo::SetDescriptor(const void* data, DWORD& length, int recipient, uint8_t type, uint8_t index,
+                            uint16_t languageId)
+{
+    if (NullWithLength(data, length))
+        return USBIO_ERR_INVALID_PARAMETER;
+    UsbDescriptorRequest req = {recipient, type, index, languageId};
+    DWORD n = 0;
+    DWORD err = IoctlSync(IOCTL_UIO_SET_DESCRIPTOR, &req, sizeof(req), const_cast<void*>(data), length, &n);
+    length = n;
+    return err;
+}
+
+DWORD CUsbIo::SetFeature(const UsbFeatureRequest& request)
+{
+    return IoctlSync(IOCTL_UIO_SET_FEATURE, &request, sizeof(request), nullptr, 0, nullptr);
+}
+
+DWORD CUsbIo::ClearFeature(const UsbFeatureRequest& request)
+{
+    return IoctlSync(IOCTL_UIO_CLEAR_FEATURE, &request, sizeof(request), nullptr, 0, nullptr);
+}
+
+DWORD CUsbIo::GetStatus(const UsbStatusRequest& request, uint16_t& status)
+{
+    return IoctlSync(IOCTL_UIO_GET_STATUS, &request, sizeof(request), &status, sizeof(status), nullptr);
+}
+
+DWORD CUsbIo::GetConfiguration(uint8_t& value)
+{
+    return IoctlSync(IOCTL_UIO_GET_CONFIGURATION, nullptr, 0, &value, 1, nullptr);
+}
+
+DWORD CUsbIo::GetInterface(uint16_t interfaceNumber, uint8_t& alternateSetting)
+{
+    return IoctlSync(IOCTL_UIO_GET_INTERFACE, &interfaceNumber, 2, &alternateSetting, 1, nullptr);
+}
+
+DWORD CUsbIo::SendConfigurationDescriptor(const void* descriptor, DWORD length)
+{
+    if (NullWithLength(descriptor, length))
+        return USBIO_ERR_INVALID_PARAMETER;
+    return IoctlSync(IOCTL_UIO_SEND_CONFIGURATION_DESCRIPTOR, descriptor, length, nullptr, 0, nullptr);
+}
+
+DWORD CUsbIo::Unconfigure()
+{
+    return IoctlSync(IOCTL_UIO_UNCONFIGURE, nullptr, 0, nullptr, 0, nullptr);
+}
+
+DWORD CUsbIo::SetInterface(const UsbInterfaceSetting& setting)
+{
+    return IoctlSync(IOCTL_UIO_SET_INTERFACE, &setting, sizeof(setting), nullptr, 0, nullptr);
+}
+
+DWORD CUsbIo::ControlRequestIn(void* data, DWORD& length, const UsbControlRequest* request)
+{
+    if (!request || NullWithLength(data, length))
+        return USBIO_ERR_INVALID_PARAMETER;
+    DWORD n = 0;
+    DWORD err = IoctlSync(IOCTL_UIO_VENDOR_IN_REQUEST, request, sizeof(UsbControlRequest), data, length, &n);
+    length = n;
+    return err;
+}
+
+DWORD CUsbIo::GetDeviceSettings(BYTE settings[8])
+{
+    return IoctlSync(IOCTL_UIO_GET_DEVICE_SETTINGS, nullptr, 0, settings, 8, nullptr);
+}
+
+DWORD CUsbIo::SetDeviceSettings(const BYTE settings[8])
+{
+    return IoctlSync(IOCTL_UIO_SET_DEVICE_SETTINGS, settings, 8, nullptr, 0, nullptr);
+}
+
+DWORD CUsbIo::GetConfigurationRecord(BYTE record[776])
+{
+    return IoctlSync(IOCTL_UIO_GET_CONFIGURATION_RECORD, nullptr, 0, record, 776, nullptr);
+}
+
+DWORD CUsbIo::ResetDevice()
+{
+    return IoctlSync(IOCTL_UIO_RESET_DEVICE, nullptr, 0, nullptr, 0, nullptr);
+}
+
+DWORD CUsbIo::GetFrameNumber(DWORD& frame)
+{
+    return IoctlSync(IOCTL_UIO_GET_FRAME_NUMBER, nullptr, 0, &frame, 4, nullptr);
+}
+
+DWORD CUsbIo::SetPowerState(DWORD state)
+{
+    return IoctlSync(IOCTL_UIO_SET_POWER_STATE, &state, 4, nullptr, 0, nullptr);
+}
+
+DWORD CUsbIo::GetPowerState(DWORD& state)
+{
+    return IoctlSync(IOCTL_UIO_GET_POWER_STATE, nullptr, 0, &state, 4, nullptr);
+}
+
+DWORD CUsbIo::GetBandwidth(BYTE info[16])
+{
+    return IoctlSync(IOCTL_UIO_GET_BANDWIDTH, nullptr, 0, info, 16, nullptr);
+}
+
+DWORD CUsbIo::GetDeviceFlags(BYTE info[16])
+{
+    return IoctlSync(IOCTL_UIO_GET_DEVICE_FLAGS, nullptr, 0, info, 16, nullptr);
+}
+
+bool CUsbIo::IsHighSpeed()
+{
+    BYTE info[16] = {};
+    if (GetDeviceFlags(info) != 0)
+        return false;
+    const uint32_t first = (uint32_t)info[0] | ((uint32_t)info[1] << 8) | ((uint32_t)info[2] << 16) |
+                           ((uint32_t)info[3] << 24);
+    return (first & (1u << 20)) != 0;
+}
+
+DWORD CUsbIo::CyclePort()
+{
+    return IoctlSync(IOCTL_UIO_CYCLE_PORT, nullptr, 0, nullptr, 0, nullptr);
+}
+
+DWORD CUsbIo::UnbindPipe()
+{
+    return IoctlSync(IOCTL_UIO_UNBIND_PIPE, nullptr, 0, nullptr, 0, nullptr);
+}
+
+DWORD CUsbIo::AbortPipe()
+{
+    return IoctlSync(IOCTL_UIO_ABORT_PIPE, nullptr, 0, nullptr, 0, nullptr);
+}
+
+DWORD CUsbIo::GetPipeSettings(DWORD& settings)
+{
+    return IoctlSync(IOCTL_UIO_GET_PIPE_SETTINGS, nullptr, 0, &settings, 4, nullptr);
+}
+
+DWORD CUsbIo::SetPipeSettings(DWORD settings)
+{
+    return IoctlSync(IOCTL_UIO_SET_PIPE_SETTINGS, &settings, 4, nullptr, 0, nullptr);
+}
+
+DWORD CUsbIo::StartPipeStatistics(const BYTE request[12])
+{
+    return IoctlSync(IOCTL_UIO_START_PIPE_STATISTICS, request, 12, nullptr, 0, nullptr);
+}
+
+DWORD CUsbIo::QueryPipeStatistics(DWORD flags, BYTE statistics[32])
+{
+    return IoctlSync(IOCTL_UIO_QUERY_PIPE_STATISTICS, &flags, 4, statistics, 32, nullptr);
+}
+
+DWORD CUsbIo::PipeControlIn(const BYTE request[12], void* data, DWORD& length)
+{
+    if (!request || NullWithLength(data, length))
+        return USBIO_ERR_INVALID_PARAMETER;
+    DWORD n = 0;
+    DWORD err = IoctlSync(IOCTL_UIO_PIPE_CONTROL_IN, request, 12, data, length, &n);
+    length = n;
+    return err;
+}
+
+DWORD CUsbIo::PipeControlOut(const BYTE request[12], void* data, DWORD& length)
+{
+    if (!request || NullWithLength(data, length))
+        return USBIO_ERR_INVALID_PARAMETER;
+    DWORD n = 0;
+    DWORD err = IoctlSync(IOCTL_UIO_PIPE_CONTROL_OUT, request, 12, data, length, &n);
+    length = n;
+    return err;
+}
+
+DWORD CUsbIo::AcquireDevice()
+{
+    return IoctlSync(IOCTL_UIO_ACQUIRE_DEVICE, nullptr, 0, nullptr, 0, nullptr);
+}
+
+DWORD CUsbIo::ReleaseDevice()
+{
+    return IoctlSync(IOCTL_UIO_RELEASE_DEVICE, nullptr, 0, nullptr, 0, nullptr);
+}

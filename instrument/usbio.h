@@ -30,6 +30,45 @@ public:
     DWORD ControlRequestOut(void* data, DWORD& length, const UsbControlRequest* request);
     DWORD IoctlSync(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned);
 
+    // The driver's further control codes, each one call of IoctlSync with the buffer sizes
+    // the code takes; each returns 0, 0xE0001102 without a handle, 0xE0001105 for a null
+    // buffer of a non-zero length, or the driver's error. Their meaning is the driver's.
+    DWORD GetConfigurationDescriptor(void* buffer, DWORD& length, uint8_t index);
+    DWORD GetStringDescriptor(void* buffer, DWORD& length, uint8_t index, uint16_t languageId);
+    DWORD SetDescriptor(const void* data, DWORD& length, int recipient, uint8_t type, uint8_t index,
+                        uint16_t languageId);
+    DWORD SetFeature(const UsbFeatureRequest& request);
+    DWORD ClearFeature(const UsbFeatureRequest& request);
+    DWORD GetStatus(const UsbStatusRequest& request, uint16_t& status);
+    DWORD GetConfiguration(uint8_t& value);
+    DWORD GetInterface(uint16_t interfaceNumber, uint8_t& alternateSetting);
+    DWORD SendConfigurationDescriptor(const void* descriptor, DWORD length);
+    DWORD Unconfigure();
+    DWORD SetInterface(const UsbInterfaceSetting& setting);
+    DWORD ControlRequestIn(void* data, DWORD& length, const UsbControlRequest* request);
+    DWORD GetDeviceSettings(BYTE settings[8]);
+    DWORD SetDeviceSettings(const BYTE settings[8]);
+    DWORD GetConfigurationRecord(BYTE record[776]);
+    DWORD ResetDevice();
+    DWORD GetFrameNumber(DWORD& frame);
+    DWORD SetPowerState(DWORD state);
+    DWORD GetPowerState(DWORD& state);
+    DWORD GetBandwidth(BYTE info[16]);
+    DWORD GetDeviceFlags(BYTE info[16]);
+    // Bit 20 of the first word of the device flags; false when they cannot be read.
+    bool IsHighSpeed();
+    DWORD CyclePort();
+    DWORD UnbindPipe();
+    DWORD AbortPipe();
+    DWORD GetPipeSettings(DWORD& settings);
+    DWORD SetPipeSettings(DWORD settings);
+    DWORD StartPipeStatistics(const BYTE request[12]);
+    DWORD QueryPipeStatistics(DWORD flags, BYTE statistics[32]);
+    DWORD PipeControlIn(const BYTE request[12], void* data, DWORD& length);
+    DWORD PipeControlOut(const BYTE request[12], void* data, DWORD& length);
+    DWORD AcquireDevice();
+    DWORD ReleaseDevice();
+
 protected:
     HANDLE m_hDevice;
     OVERLAPPED m_Overlapped;

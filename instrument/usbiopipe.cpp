@@ -2,7 +2,12 @@
 #include "usbtransferbuffer.h"
 
 CUsbIoPipe::CUsbIoPipe() = default;
-CUsbIoPipe::~CUsbIoPipe() = default;
+
+CUsbIoPipe::~CUsbIoPipe()
+{
+    if (m_hTransferEvent)
+        UsbDriver().CloseHandle(m_hTransferEvent);
+}
 
 DWORD CUsbIoPipe::BindPipe(int deviceNumber, uint8_t endpointAddress, HDEVINFO list, const GUID* interfaceGuid)
 {
@@ -52,11 +57,13 @@ DWORD CUsbIoPipe::Timed(bool read, void* buffer, DWORD& length, DWORD millisecon
         length = 0;
         return USBIO_ERR_DEVICE_NOT_OPEN;
     }
-    CUsbTransferBuffer t(buffer, length);
-    if (!t.m_Overlapped.hEvent) {
+    if (!m_hTransferEvent)
+        m_hTransferEvent = drv.CreateEvent(FALSE, FALSE);
+    if (!m_hTransferEvent) {
         length = 0;
         return USBIO_ERR_NO_MEMORY;
     }
+    CUsbTransferBuffer t(buffer, length, m_hTransferEvent);
     t.m_dwBytesToTransfer = length;
     DWORD n = 0;
     BOOL ok = read ? drv.ReadFile(m_hDevice, buffer, length, &n, &t.m_Overlapped)

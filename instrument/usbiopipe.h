@@ -26,4 +26,9 @@ public:
 
 private:
     DWORD Timed(bool read, void* buffer, DWORD& length, DWORD milliseconds);
+
+    // The event the timed transfers wait on: made at the first one, reused by every later one
+    // (each wait takes its signal, a cancelled transfer's included) and closed with the object.
+    // Kept apart from the control codes' event, so that transfers take no lock.
+    HANDLE m_hTransferEvent = nullptr;
 };

@@ -14,9 +14,15 @@ CUsbTransferBuffer::CUsbTransferBuffer(DWORD size)
     m_Overlapped.hEvent = UsbDriver().CreateEvent(FALSE, FALSE);
 }
 
+CUsbTransferBuffer::CUsbTransferBuffer(void* data, DWORD size, HANDLE event)
+    : m_pData(data), m_dwSize(size), m_Overlapped(), m_bOwnsMemory(false), m_bOwnsEvent(false)
+{
+    m_Overlapped.hEvent = event;
+}
+
 CUsbTransferBuffer::~CUsbTransferBuffer()
 {
-    if (m_Overlapped.hEvent)
+    if (m_Overlapped.hEvent && m_bOwnsEvent)
         UsbDriver().CloseHandle(m_Overlapped.hEvent);
     if (m_bOwnsMemory)
         std::free(m_pData);

@@ -1,5 +1,6 @@
 // One transfer on a pipe: the caller's memory (or memory of its own), what is to be moved and
-// what was moved, the status, and an OVERLAPPED record with its own event.
+// what was moved, the status, and an OVERLAPPED record with its own event, or with an event
+// the caller lends it (a pipe's timed transfers reuse one event rather than make one each).
 #pragma once
 #include "afxdefs.h"
 
@@ -7,6 +8,9 @@ class CUsbTransferBuffer {
 public:
     CUsbTransferBuffer(void* data, DWORD size);   // wraps the caller's memory
     explicit CUsbTransferBuffer(DWORD size);      // allocates its own
+    // Wraps the caller's memory and waits on the caller's auto-reset event, which it does not
+    // close. The event must not be signalled when the transfer starts.
+    CUsbTransferBuffer(void* data, DWORD size, HANDLE event);
     ~CUsbTransferBuffer();
     CUsbTransferBuffer(const CUsbTransferBuffer&) = delete;
     CUsbTransferBuffer& operator=(const CUsbTransferBuffer&) = delete;
@@ -26,4 +30,5 @@ private:
     DWORD m_dwSize;
     OVERLAPPED m_Overlapped;
     bool m_bOwnsMemory;
+    bool m_bOwnsEvent = true;
 };

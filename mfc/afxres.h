@@ -88,6 +88,15 @@
 #define ID_INDICATOR_REC                0xE705
 #define ID_INDICATOR_KANA               0xE706
 
+// Commands of the print preview's bar
+#define AFX_ID_PREVIEW_CLOSE            0xE300
+#define AFX_ID_PREVIEW_NUMPAGE          0xE301
+#define AFX_ID_PREVIEW_NEXT             0xE302
+#define AFX_ID_PREVIEW_PREV             0xE303
+#define AFX_ID_PREVIEW_PRINT            0xE304
+#define AFX_ID_PREVIEW_ZOOMIN           0xE305
+#define AFX_ID_PREVIEW_ZOOMOUT          0xE306
+
 // Control bars and panes
 #define AFX_IDW_CONTROLBAR_FIRST        0xE800
 #define AFX_IDW_CONTROLBAR_LAST         0xE8FF

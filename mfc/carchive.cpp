@@ -27,12 +27,23 @@ void CArchive::ThrowEnd() const
 
 ULONGLONG CArchive::BytesLeft() const
 {
-    ULONGLONG inFile = 0;
-    if (m_pFile) {
-        ULONGLONG len = m_pFile->GetLength(), pos = m_pFile->GetPosition();
-        inFile = len > pos ? len - pos : 0;
+    if (!m_bFileLeftKnown) {
+        m_fileLeft = 0;
+        if (m_pFile) {
+            ULONGLONG len = m_pFile->GetLength(), pos = m_pFile->GetPosition();
+            m_fileLeft = len > pos ? len - pos : 0;
+        }
+        m_bFileLeftKnown = true;
     }
-    return (m_bufLen - m_bufPos) + inFile;
+    return (m_bufLen - m_bufPos) + m_fileLeft;
+}
+
+UINT CArchive::ReadFromFile(void* p, UINT n)
+{
+    UINT got = m_pFile ? m_pFile->Read(p, n) : 0;
+    if (m_bFileLeftKnown)
+        m_fileLeft = got < m_fileLeft ? m_fileLeft - got : 0;
+    return got;
 }
 
 void CArchive::FillBuffer(UINT nNeeded)
@@ -46,7 +57,7 @@ void CArchive::FillBuffer(UINT nNeeded)
     if (m_buf.size() < nNeeded)
         m_buf.resize(nNeeded);
     while (m_bufLen < nNeeded) {
-        UINT got = m_pFile ? m_pFile->Read(m_buf.data() + m_bufLen, (UINT)(m_buf.size() - m_bufLen)) : 0;
+        UINT got = ReadFromFile(m_buf.data() + m_bufLen, (UINT)(m_buf.size() - m_bufLen));
         if (got == 0)
             break;
         m_bufLen += got;
@@ -69,7 +80,7 @@ UINT CArchive::Read(void* lpBuf, UINT nMax)
         if (m_bufPos == m_bufLen) {
             if (nMax - done >= m_buf.size()) {
                 // Large reads go straight to the file.
-                UINT got = m_pFile ? m_pFile->Read(out + done, nMax - done) : 0;
+                UINT got = ReadFromFile(out + done, nMax - done);
                 if (got == 0)
                     break;
                 done += got;
@@ -183,6 +194,57 @@ CArchive& CArchive::operator>>(double& v)
     return *this;
 }
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+static const bool kLittleEndian = true;
+#else
+static const bool kLittleEndian = false;
+#endif
+
+// Blocks of at most this many bytes per call, so that a count never overflows a UINT.
+static const size_t kMaxBlock = (size_t)1 << 30;
+
+void CArchive::EnsureReadBlocks(void* p, size_t n)
+{
+    BYTE* out = static_cast<BYTE*>(p);
+    while (n > 0) {
+        const UINT block = (UINT)std::min(n, kMaxBlock);
+        EnsureRead(out, block);
+        out += block;
+        n -= block;
+    }
+}
+
+void CArchive::WriteBlocks(const void* p, size_t n)
+{
+    const BYTE* in = static_cast<const BYTE*>(p);
+    while (n > 0) {
+        const UINT block = (UINT)std::min(n, kMaxBlock);
+        Write(in, block);
+        in += block;
+        n -= block;
+    }
+}
+
+void CArchive::ReadDoubles(double* p, size_t n)
+{
+    if (kLittleEndian) {
+        EnsureReadBlocks(p, n * sizeof(double));
+        return;
+    }
+    for (size_t i = 0; i < n; ++i)
+        *this >> p[i];
+}
+
+void CArchive::WriteDoubles(const double* p, size_t n)
+{
+    if (kLittleEndian) {
+        WriteBlocks(p, n * sizeof(double));
+        return;
+    }
+    for (size_t i = 0; i < n; ++i)
+        *this << p[i];
+}
+
 CArchive& CArchive::operator<<(const CString& s)
 {
     // Unicode marker, then the length in its shortest form.
@@ -195,8 +257,12 @@ CArchive& CArchive::operator<<(const CString& s)
     } else {
         *this << (BYTE)0xFF << (WORD)0xFFFF << n;
     }
-    for (DWORD i = 0; i < n; ++i)
-        *this << (WORD)s.GetAt((int)i);
+    static_assert(sizeof(wchar_t) == sizeof(WORD), "UTF-16 text");
+    if (kLittleEndian)
+        WriteBlocks(s.GetString(), (size_t)n * sizeof(WORD));
+    else
+        for (DWORD i = 0; i < n; ++i)
+            *this << (WORD)s.GetAt((int)i);
     return *this;
 }
 
@@ -237,10 +303,15 @@ CArchive& CArchive::operator>>(CString& s)
         ThrowEnd();
     if (bUnicode) {
         std::wstring w((size_t)n, L'\0');
-        for (DWORD i = 0; i < n; ++i) {
-            WORD u;
-            *this >> u;
-            w[i] = (wchar_t)u;
+        if (kLittleEndian) {
+            if (n)
+                EnsureReadBlocks(&w[0], (size_t)n * sizeof(WORD));
+        } else {
+            for (DWORD i = 0; i < n; ++i) {
+                WORD u;
+                *this >> u;
+                w[i] = (wchar_t)u;
+            }
         }
         s = CString(w);
     } else {

@@ -31,8 +31,15 @@ public:
     void Close();
     void Abort();
 
-    // Bytes that can still be read (buffered plus the rest of the file).
+    // Bytes that can still be read (buffered plus the rest of the file). The file's length and
+    // position are asked once; reads through the archive keep the count from then on, so a
+    // reader may check every length against it at no cost.
     ULONGLONG BytesLeft() const;
+
+    // n doubles as n consecutive 8-byte little-endian values, exactly as n single values are
+    // stored, moved as one block. Reading fewer than n values raises endOfFile.
+    void ReadDoubles(double* p, size_t n);
+    void WriteDoubles(const double* p, size_t n);
 
     CArchive& operator<<(BYTE b);
     CArchive& operator<<(char ch) { return *this << (BYTE)ch; }
@@ -100,6 +107,9 @@ public:
 
 private:
     void FillBuffer(UINT nNeeded);
+    UINT ReadFromFile(void* p, UINT n);   // every read of the file passes here
+    void EnsureReadBlocks(void* p, size_t n);
+    void WriteBlocks(const void* p, size_t n);
     [[noreturn]] void ThrowEnd() const;
     DWORD ReadStringLength(bool& bUnicode);
 
@@ -109,6 +119,8 @@ private:
     size_t m_bufPos = 0;   // loading: next byte to hand out; storing: bytes held
     size_t m_bufLen = 0;   // loading: bytes in the buffer
     bool m_bClosed = false;
+    mutable bool m_bFileLeftKnown = false;   // loading: m_fileLeft holds the unread file bytes
+    mutable ULONGLONG m_fileLeft = 0;
 
     // Object form: classes and objects met so far, by index (index 0 is the null object).
     std::unordered_map<const void*, DWORD> m_storeMap;

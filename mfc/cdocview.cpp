@@ -384,6 +384,7 @@ BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMsg)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 CView::~CView()
@@ -433,8 +434,12 @@ void CView::OnPaint()
 
 void CView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 {
-    if (pInfo != nullptr)
+    if (pInfo != nullptr) {
         pDC->m_bPrinting = TRUE;
+        // A document whose length nobody set prints one page.
+        if (pInfo->GetMaxPage() == 0xFFFF && pInfo->m_nCurPage > 1)
+            pInfo->m_bContinuePrinting = FALSE;
+    }
 }
 
 void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
@@ -469,110 +474,7 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHan
     return m_pDocument != nullptr && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
-{
-    CWinApp* pApp = AfxGetApp();
-    CPrintDialog* pDlg = pInfo->m_pPD;
-    if (pInfo->m_bDirect) {
-        // The default printer without asking.
-        PRINTDLGW pd{};
-        pd.lStructSize = sizeof(pd);
-        if (pApp == nullptr || !pApp->GetPrinterDeviceDefaults(&pd))
-            return FALSE;
-        pDlg->m_pd.hDevMode = pd.hDevMode;
-        pDlg->m_pd.hDevNames = pd.hDevNames;
-        if (pDlg->CreatePrinterDC() == nullptr)
-            return FALSE;
-    } else {
-        if (pApp != nullptr) {
-            PRINTDLGW pd{};
-            pd.lStructSize = sizeof(pd);
-            if (pApp->GetPrinterDeviceDefaults(&pd)) {
-                pDlg->m_pd.hDevMode = pd.hDevMode;
-                pDlg->m_pd.hDevNames = pd.hDevNames;
-            }
-        }
-        if (pDlg->DoModal() != IDOK)
-            return FALSE;
-        if (pApp != nullptr)
-            pApp->SelectPrinter(pDlg->m_pd.hDevNames, pDlg->m_pd.hDevMode, FALSE);
-    }
-    pInfo->m_nNumPreviewPages = pApp ? pApp->m_nNumPreviewPages : 1;
-    return pDlg->GetPrinterDC() != nullptr;
-}
-
-void CView::OnFilePrint()
-{
-    CPrintInfo printInfo;
-    const MSG* pMsg = GetCurrentMessage();
-    if (pMsg != nullptr && pMsg->message == WM_COMMAND && LOWORD(pMsg->wParam) == ID_FILE_PRINT_DIRECT)
-        printInfo.m_bDirect = TRUE;
-    if (!OnPreparePrinting(&printInfo))
-        return;
-    HDC hdcPrinter = printInfo.m_pPD->GetPrinterDC();
-    if (hdcPrinter == nullptr)
-        return;
-    CDC dcPrint;
-    dcPrint.Attach(hdcPrinter);
-    dcPrint.m_bPrinting = TRUE;
-    CString strTitle = m_pDocument != nullptr ? m_pDocument->GetTitle() : CString(L"");
-    DOCINFOW docInfo{};
-    docInfo.cbSize = sizeof(docInfo);
-    docInfo.lpszDocName = strTitle;
-    OnBeginPrinting(&dcPrint, &printInfo);
-    bool bError = dcPrint.StartDoc(&docInfo) <= 0;
-    UINT nEndPage = printInfo.GetToPage();
-    UINT nStartPage = printInfo.GetFromPage();
-    if (nEndPage < printInfo.GetMinPage()) nEndPage = printInfo.GetMinPage();
-    if (nEndPage > printInfo.GetMaxPage()) nEndPage = printInfo.GetMaxPage();
-    if (nStartPage < printInfo.GetMinPage()) nStartPage = printInfo.GetMinPage();
-    if (nStartPage > printInfo.GetMaxPage()) nStartPage = printInfo.GetMaxPage();
-    for (printInfo.m_nCurPage = nStartPage; !bError && printInfo.m_nCurPage <= nEndPage; printInfo.m_nCurPage++) {
-        OnPrepareDC(&dcPrint, &printInfo);
-        if (!printInfo.m_bContinuePrinting)
-            break;
-        printInfo.m_rectDraw.SetRect(0, 0, dcPrint.GetDeviceCaps(HORZRES), dcPrint.GetDeviceCaps(VERTRES));
-        dcPrint.DPtoLP(&printInfo.m_rectDraw);
-        if (dcPrint.StartPage() < 0) {
-            bError = true;
-            break;
-        }
-        OnPrepareDC(&dcPrint, &printInfo);
-        OnPrint(&dcPrint, &printInfo);
-        if (dcPrint.EndPage() < 0)
-            bError = true;
-    }
-    if (!bError)
-        dcPrint.EndDoc();
-    else
-        dcPrint.AbortDoc();
-    OnEndPrinting(&dcPrint, &printInfo);
-    dcPrint.DeleteDC();
-    printInfo.m_pPD->m_pd.hDC = nullptr;
-}
-
-CPrintInfo::CPrintInfo()
-{
-    m_pPD = new CPrintDialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION);
-    SetMinPage(1);
-    SetMaxPage(0xffff);
-    m_pPD->m_pd.nFromPage = 1;
-    m_pPD->m_pd.nToPage = 0xffff;
-}
-
-CPrintInfo::~CPrintInfo()
-{
-    if (m_pPD != nullptr && m_pPD->m_pd.hDC != nullptr)
-        ::DeleteDC(m_pPD->m_pd.hDC);
-    delete m_pPD;
-}
-
-void CPrintInfo::SetMinPage(UINT nMinPage) { m_pPD->m_pd.nMinPage = (WORD)nMinPage; }
-void CPrintInfo::SetMaxPage(UINT nMaxPage) { m_pPD->m_pd.nMaxPage = (WORD)nMaxPage; }
-UINT CPrintInfo::GetMinPage() const { return m_pPD->m_pd.nMinPage; }
-UINT CPrintInfo::GetMaxPage() const { return m_pPD->m_pd.nMaxPage; }
-UINT CPrintInfo::GetFromPage() const { return m_pPD->m_pd.nFromPage; }
-UINT CPrintInfo::GetToPage() const { return m_pPD->m_pd.nToPage; }
+// The print pipeline, CPrintInfo and print preview: cviewprint.cpp and cpreview.cpp.
 
 // ---------------------------------------------------------------------------------------
 // Document templates

@@ -8,6 +8,8 @@
 class CView;
 class CDocTemplate;
 class CPrintDialog;
+class CPreviewView;
+struct CPrintPreviewState;
 
 class CDocument : public CCmdTarget {
     DECLARE_DYNAMIC(CDocument)
@@ -64,25 +66,31 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// Page and state information of a print job (the view's printing hooks get it).
+// Page and state information of a print job or a print preview (the view's printing hooks
+// get it). The page range lives in the print dialog's record: the view sets the first and
+// last page, the user may pick a range; a maximum of 0xFFFF means "not known".
 class CPrintInfo {
 public:
     CPrintInfo();
     ~CPrintInfo();
+    CPrintInfo(const CPrintInfo&) = delete;
+    CPrintInfo& operator=(const CPrintInfo&) = delete;
     CPrintDialog* m_pPD;
     BOOL m_bDocObject = FALSE;
-    BOOL m_bDirect = FALSE;
-    BOOL m_bPreview = FALSE;
-    BOOL m_bContinuePrinting = TRUE;
+    BOOL m_bDirect = FALSE;             // print on the current printer without the dialog
+    BOOL m_bPreview = FALSE;            // drawing for print preview
+    BOOL m_bContinuePrinting = TRUE;    // cleared by the view to end the job early
     UINT m_nCurPage = 1;
-    UINT m_nNumPreviewPages = 1;
-    CString m_strPageDesc;
+    UINT m_nNumPreviewPages = 1;        // pages side by side in print preview (1 or 2)
+    CString m_strPageDesc;              // status text of the preview: "Page %u\nPages %u-%u\n"
     LPVOID m_lpUserData = nullptr;
-    CRect m_rectDraw;
+    CRect m_rectDraw;                   // the printable area of the page, logical units
+    UINT m_nJobNumber = 0;              // the print job's number (0 in preview)
     void SetMinPage(UINT nMinPage);
     void SetMaxPage(UINT nMaxPage);
     UINT GetMinPage() const;
     UINT GetMaxPage() const;
+    // The first and last page to print: the user's range, or the whole document.
     UINT GetFromPage() const;
     UINT GetToPage() const;
     UINT GetOffsetPage() const { return 0; }
@@ -122,9 +130,19 @@ protected:
     friend class CDocument;
 
 public:
+    // Print preview: the preview window (pPreviewViewClass, a CPreviewView) covers the main
+    // frame's client area with its bar of buttons (nIDResource names the bar, 0 for the
+    // library's own); the frame's menu, toolbars and accelerators rest until it closes.
+    // FALSE (and nothing changed) when the view will not print or there is no printer.
+    BOOL DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* pPreviewViewClass,
+                        CPrintPreviewState* pState);
+    // Called on this (printing) view when its preview closes: ends the printing and gives
+    // the frame back its menu, bars and client.
+    virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView);
+
     // Public so message maps of derived views may name them as &CView::OnFilePrint.
     afx_msg void OnFilePrint();
-    afx_msg void OnFilePrintPreview() { OnFilePrint(); }
+    afx_msg void OnFilePrintPreview();
 protected:
     DECLARE_MESSAGE_MAP()
 };

@@ -240,6 +240,13 @@ void CFrameWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
 
 void CFrameWnd::OnClose()
 {
+    // Closing the frame while print preview covers it closes the preview.
+    if (m_pPreviewState != nullptr) {
+        CWnd* pPreview = GetDescendantWindow(AFX_IDW_PANE_FIRST, FALSE);
+        if (pPreview != nullptr)
+            pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+        return;
+    }
     CWinApp* pApp = AfxGetApp();
     CDocument* pDocument = GetActiveDocument();
     if (pDocument != nullptr && !pDocument->CanCloseFrame(this))
@@ -309,6 +316,8 @@ void CFrameWnd::UpdateFrameTitleForDocument(LPCTSTR lpszDocName)
 
 void CFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
 {
+    if (m_pPreviewState != nullptr)
+        return;   // the menu comes back when the preview closes
     if (hMenuAlt == nullptr)
         hMenuAlt = m_hMenuDefault;
     if (hMenuAlt != nullptr && ::GetMenu(m_hWnd) != hMenuAlt)
@@ -330,6 +339,8 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
+    if (m_pPreviewState != nullptr)
+        return FALSE;   // no accelerators under print preview
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hAccelTable != nullptr)
         return ::TranslateAcceleratorW(m_hWnd, m_hAccelTable, pMsg);
     return FALSE;
@@ -668,6 +679,8 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
+    if (m_pPreviewState != nullptr)
+        return FALSE;   // no accelerators under print preview
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
         if (m_hWndMDIClient != nullptr && ::TranslateMDISysAccel(m_hWndMDIClient, pMsg))
             return TRUE;
@@ -716,7 +729,7 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 
 void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
 {
-    if (m_hWndMDIClient == nullptr)
+    if (m_hWndMDIClient == nullptr || m_pPreviewState != nullptr)
         return;
     HMENU hMenu = hMenuAlt;
     if (hMenu == nullptr) {

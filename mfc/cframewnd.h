@@ -72,6 +72,7 @@ public:
     UINT m_nIDHelp = 0;
     int m_nWindow = -1;          // window number of the document's frames (":2"), -1 when alone
     CRect m_rectBorder;
+    void* m_pPreviewState = nullptr;   // set while print preview covers the frame
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -82,7 +83,10 @@ public:
 protected:
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
     int OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext);
-    virtual void OnSetPreviewMode(BOOL, void*) {}
+    // Print preview over this frame: on entering, its menu, control bars (all but the status
+    // bar), accelerators and client window (the MDI client) are put aside; on leaving they
+    // come back. pState is the preview's CPrintPreviewState.
+    virtual void OnSetPreviewMode(BOOL bPreview, void* pState);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();

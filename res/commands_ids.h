@@ -35,6 +35,10 @@
 #define ID_EDIT_TEST_DEFINITION 3884
 #define ID_VIRTUAL_RETEST       3842
 #define ID_EDIT_COUPON          3839
+// Undo of the last deletion, from the Edit menu and Ctrl+Z (the view's key handling). The
+// accelerators turn Ctrl+Z and Alt+Backspace into the class library's ID_EDIT_UNDO, which no
+// class handles, so the key's deletion is undone once.
+#define ID_UNDO_DELETE          3902
 
 // Printing and exports
 #define ID_PRINT_PREVIEW_CONTEXT 3822

@@ -10,3 +10,5 @@
 #include "mainroad_ids.h"
 #include "caldlg_ids.h"
 #include "commands_ids.h"
+#include "columnsdlg_ids.h"
+#include "criteriadlg_ids.h"

@@ -8,29 +8,59 @@ BUILD_DIR="${PELTA_BUILD_DIR:-$ROOT/build}"
 CACHE_DIR="$ROOT/.cache"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
+# Every Debian package that the scripts, the build and the tests need, installed by scripts/setup.
+# scripts/check-packages makes sure that every program they call comes from one of these (or from
+# what these depend on), so nothing is found only because a machine happens to have it.
+SETUP_PACKAGES=(
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev   # the cross compiler, zlib for libHaru
+  cmake ninja-build googletest                      # build, ctest, GoogleTest's sources
+  wine wine64                                       # wine, wineserver, wineboot (wine) and the loader
+  fonts-wine fonts-liberation                       # Marlett, Tahoma; Arial/Times/Courier stand-ins
+  xvfb xauth x11-utils imagemagick                  # a screen, and screenshots of it
+  poppler-utils                                     # pdftotext, pdftoppm: reading printed pages
+  cups cups-client printer-driver-cups-pdf          # a PDF printer for Wine
+  curl xz-utils procps                              # libHaru's source download; pgrep/pkill
+)
+
 log() { printf '[%s] %s\n' "$(basename "$0")" "$*" >&2; }
 
-# Start an Xvfb on a free display number and export DISPLAY; XVFB_PID is set.
+# Starts an Xvfb on a display number that it picks itself (free, and no race with another
+# script starting one at the same time); sets NEW_DISPLAY and adds the server to XVFB_PIDS.
+XVFB_PIDS=()
+new_xvfb() {
+  local fifo n=
+  fifo=$(mktemp -u); mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PIDS+=($!)
+  read -r -t 20 n <"$fifo" || true
+  rm -f "$fifo"
+  [ -n "$n" ] || { log "Xvfb did not come up"; return 1; }
+  NEW_DISPLAY=":$n"
+}
+
+# The display of the scripts' own windows (the program, one-off tests): exports DISPLAY.
 start_xvfb() {
-  local n
-  for n in $(seq 91 140); do
-    if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-      XVFB_PID=$!
-      export DISPLAY=":$n"
-      local i
-      for i in $(seq 1 100); do
-        [ -e "/tmp/.X11-unix/X${n}" ] && return 0
-        sleep 0.05
-      done
-      log "Xvfb on :$n did not come up"; return 1
-    fi
+  new_xvfb || return 1
+  export DISPLAY=$NEW_DISPLAY
+}
+
+# Window tests run side by side, each on a Wine desktop of its own with an X display of its
+# own (scripts/desktop-slot): starts the displays and writes ctest's resource file.
+start_desktop_slots() {   # <count> <resource file>
+  local i ids=
+  for i in $(seq 1 "$1"); do
+    new_xvfb || return 1
+    export "PELTA_SLOT_DISPLAY_$i=$NEW_DISPLAY"
+    ids="$ids${ids:+,}{\"id\":\"$i\",\"slots\":1}"
   done
-  log "no free X display number"; return 1
+  printf '{"version":{"major":1,"minor":0},"local":[{"desktops":[%s]}]}\n' "$ids" >"$2"
 }
 
 stop_xvfb() {
-  if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
+  local p
+  for p in "${XVFB_PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${XVFB_PIDS[@]}"; do wait "$p" 2>/dev/null || true; done
+  XVFB_PIDS=()
 }
 
 # A persistent wineserver keeps each test program's start near 0.1 s.

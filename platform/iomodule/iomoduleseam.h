@@ -45,9 +45,17 @@ public:
     virtual HWND MainWindow();
 };
 
-// The seam in force: the installed one, else the simulated module when PELTA_SIMULATOR=1,
-// else the system.
+// What the module classes call. Each call goes to the seam in force (the installed one, else
+// the simulated module when PELTA_SIMULATOR=1, else the system), except that a call on a
+// device handle or device-interface list goes to the seam that made it. A handle whose seam
+// has been uninstalled is refused as invalid (ERROR_INVALID_HANDLE) and never reaches
+// another seam, so the program-wide module objects may close their handles after a test has
+// put its simulated module away.
 IoModuleSeam& IoModule();
 
+// The seam in force itself.
+IoModuleSeam& IoModuleInForce();
+
 // Installs a seam (not owned) and returns the one it replaces; null goes back to the default.
+// Once replaced, a seam is never called again.
 IoModuleSeam* InstallIoModuleSeam(IoModuleSeam* seam);

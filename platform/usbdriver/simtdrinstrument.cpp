@@ -1,19 +1,30 @@
 #include "simtdrinstrument.h"
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 const int kRecordLength = 8192;
-// On type 2 the program moves the record so that the incident edge lies near index 300; the
-// simulated instrument sends it this many samples later.
+// Types 0/1: the record starts this many samples before the step leaves the instrument, so
+// that its first samples hold the level before the launch.
+const int kLaunch01 = 200;
+// On type 2 the program moves the record so that the launch edge is half way up near index
+// 300; the simulated instrument sends it this many samples later.
 const int kType2Shift = 400;
-const int kType2IncidentStart = 266;
+const int kType2Launch = 266;
 const double kType2Offset = 150.0;
 const double kType2Step = 9000.0;
+// The end of the probe cable, on every type: the step's round trip through about a metre of
+// cable takes most of the first 3000 samples.
+const int kCableEnd = 3075;
+// A wave that has travelled this many samples past its start has risen fully.
+const double kEdgeSpan = 200.0;
+// Waves smaller than this part of the step are not followed any further.
+const double kSmallestWave = 1e-9;
 
-// The edge every reflection rises with: a skewed bell of a derivative, 200 samples long, its
-// peak at sample 58 (the rise of the probe cable's end).
+// The edge every wave rises with: a skewed bell of a derivative, 200 samples long, its peak
+// at sample 58 (the rise of the step the instrument launches).
 struct EdgeTable {
     double cumulative[201];
     EdgeTable()
@@ -40,11 +51,59 @@ const EdgeTable& Edge()
     return table;
 }
 
-double Reflection(double z, double zRef)
+// Reflection coefficient of a wave meeting impedance z from a line of impedance zLine.
+double Reflection(double z, double zLine)
 {
     if (std::isinf(z))
         return 1.0;
-    return (z - zRef) / (z + zRef);
+    return (z - zLine) / (z + zLine);
+}
+
+// The reflection response of lines in a row behind a matched feed line: for a unit impulse
+// that reaches the first junction at step 0, what comes back into the feed line at each step
+// of half a sample. Each line is a pair of delay lines (the outgoing and the returning wave)
+// as long as its one-way delay; at every junction the waves that arrive scatter by the
+// junction's reflection coefficient, and the termination reflects what reaches it.
+std::vector<double> ReflectionResponse(double zFeed, const std::vector<SimSection>& row, double zEnd, int steps)
+{
+    struct Line {
+        double z;
+        int delay;
+        std::vector<double> out, back;
+    };
+    std::vector<Line> lines;
+    for (const SimSection& s : row) {
+        // A round trip of n samples is a one-way delay of n half samples.
+        const int d = (int)std::lround(s.samples);
+        if (d > 0)
+            lines.push_back({s.z, d, std::vector<double>((size_t)d, 0.0), std::vector<double>((size_t)d, 0.0)});
+    }
+    const size_t n = lines.size();
+    std::vector<double> response((size_t)std::max(steps, 0), 0.0);
+    std::vector<double> atFar(n), atNear(n);
+    for (int t = 0; t < steps; ++t) {
+        const double incident = t == 0 ? 1.0 : 0.0;
+        if (n == 0) {
+            response[(size_t)t] = Reflection(zEnd, zFeed) * incident;
+            continue;
+        }
+        for (size_t k = 0; k < n; ++k) {
+            const size_t slot = (size_t)(t % lines[k].delay);
+            atFar[k] = lines[k].out[slot];
+            atNear[k] = lines[k].back[slot];
+        }
+        auto slot = [t](const Line& l) { return (size_t)(t % l.delay); };
+        double rho = Reflection(lines[0].z, zFeed);
+        response[(size_t)t] = rho * incident + (1 - rho) * atNear[0];
+        lines[0].out[slot(lines[0])] = (1 + rho) * incident - rho * atNear[0];
+        for (size_t k = 1; k < n; ++k) {
+            rho = Reflection(lines[k].z, lines[k - 1].z);
+            lines[k - 1].back[slot(lines[k - 1])] = rho * atFar[k - 1] + (1 - rho) * atNear[k];
+            lines[k].out[slot(lines[k])] = (1 + rho) * atFar[k - 1] - rho * atNear[k];
+        }
+        lines[n - 1].back[slot(lines[n - 1])] = Reflection(zEnd, lines[n - 1].z) * atFar[n - 1];
+    }
+    return response;
 }
 
 void PutFloat(std::vector<BYTE>& page, int offset, float v) { memcpy(&page[offset], &v, 4); }
@@ -52,19 +111,39 @@ void PutInt(std::vector<BYTE>& page, int offset, int32_t v) { memcpy(&page[offse
 
 }  // namespace
 
+SimCoupon SimCoupon::OpenCable()
+{
+    SimCoupon c;
+    c.probeSamples = 0.0;
+    return c;
+}
+
+SimCoupon SimCoupon::Airline(double z, double samples)
+{
+    SimCoupon c;
+    c.probeSamples = 0.0;
+    c.sections.push_back({samples, z});
+    return c;
+}
+
 CSimTdrInstrument::CSimTdrInstrument(int deviceType, bool configured)
     : m_nType(deviceType), m_bConfigured(configured), m_bFpgaConfigured(configured),
-      m_bFx2Identity(deviceType == 0 && !configured),
-      m_nCableEnd(deviceType == 2 ? 1000 : 3075), m_pages(256), m_record(kRecordLength, 0)
+      m_bFx2Identity(deviceType == 0 && !configured), m_nCableEnd(kCableEnd), m_pages(256),
+      m_record(kRecordLength, 0)
 {
-    for (auto& p : m_pages)
-        p.assign(PageSize(), 0xFF);
+    EraseMemory();
     for (int c = 0; c < 9; ++c) {
         SimCoupon coupon;
         coupon.sections.push_back({3000.0, ReferenceImpedance(c)});
         m_coupons[c] = coupon;
     }
     PrefillCalibration();
+}
+
+void CSimTdrInstrument::EraseMemory()
+{
+    for (auto& p : m_pages)
+        p.assign((size_t)PageSize(), 0xFF);
 }
 
 // The calibration a matched instrument would carry in its memory: incident level and Z0 of
@@ -171,36 +250,68 @@ double CSimTdrInstrument::EdgeRise(double j)
     return t.cumulative[k] + (t.cumulative[k + 1] - t.cumulative[k]) * f;
 }
 
+int CSimTdrInstrument::LaunchIndex() const
+{
+    return m_nType == 2 ? kType2Launch : kLaunch01;
+}
+
+int CSimTdrInstrument::RawShift() const
+{
+    return m_nType == 2 ? kType2Shift : 0;
+}
+
 double CSimTdrInstrument::SectionEdgeMidpoint(int channel, int k) const
 {
     const SimCoupon& c = m_coupons[channel];
-    double pos = m_nCableEnd + c.probeSamples;
+    double pos = m_nCableEnd + std::lround(c.probeSamples);
     for (int i = 0; i < k && i < (int)c.sections.size(); ++i)
-        pos += c.sections[i].samples;
+        pos += std::lround(c.sections[(size_t)i].samples);
     // Half way up the rise.
     double j = 0.0;
-    while (j < 200.0 && EdgeRise(j) < 0.5)
+    while (j < kEdgeSpan && EdgeRise(j) < 0.5)
         j += 0.25;
     return pos + j;
 }
 
-double CSimTdrInstrument::ModelImpedance(int channel, double i) const
+std::vector<std::pair<double, double>> CSimTdrInstrument::Returns(int channel) const
 {
+    std::vector<std::pair<double, double>> waves;
+    if (channel < 0 || channel >= 9)
+        return waves;
     const SimCoupon& c = m_coupons[channel];
     const double zRef = ReferenceImpedance(channel);
-    double half = SectionEdgeMidpoint(channel, 0) - (m_nCableEnd + c.probeSamples);
-    double pos = m_nCableEnd + half;
-    if (i < pos)
-        return zRef;
-    pos += c.probeSamples;
-    if (i < pos)
-        return c.probeZ > 0.0 ? c.probeZ : zRef;
-    for (const SimSection& s : c.sections) {
-        pos += s.samples;
-        if (i < pos)
-            return s.z;
+    std::vector<SimSection> row;
+    row.push_back({c.probeSamples, c.probeZ > 0.0 ? c.probeZ : zRef});
+    row.insert(row.end(), c.sections.begin(), c.sections.end());
+    // Half samples from the cable end to the end of the record.
+    const int steps = 2 * (kRecordLength - m_nCableEnd) + 2;
+    const std::vector<double> r = ReflectionResponse(zRef, row, c.terminationZ, steps);
+    for (size_t t = 0; t < r.size(); ++t) {
+        if (std::fabs(r[t]) >= kSmallestWave)
+            waves.push_back({m_nCableEnd + t / 2.0, r[t]});
     }
-    return c.terminationZ;
+    return waves;
+}
+
+double CSimTdrInstrument::ModelLevel(int channel, double i) const
+{
+    if (i < LaunchIndex())
+        return 0.0;
+    double level = 1.0;
+    for (const auto& w : Returns(channel)) {
+        if (w.first > i)
+            break;
+        level += w.second;
+    }
+    return level;
+}
+
+double CSimTdrInstrument::ModelImpedance(int channel, double i) const
+{
+    const double level = ModelLevel(channel, i);
+    if (level >= 2.0)
+        return std::numeric_limits<double>::infinity();
+    return ReferenceImpedance(channel) * level / (2.0 - level);
 }
 
 double CSimTdrInstrument::Gaussian()
@@ -217,28 +328,13 @@ double CSimTdrInstrument::Gaussian()
 
 void CSimTdrInstrument::MakeRecord(int channel, bool second, int16_t* out)
 {
-    // Level changes along the record, as (start of the rise, change of 1 + rho).
-    std::vector<std::pair<double, double>> steps;
+    // The edges of the record, as (index at which each starts, its size): the launch, then
+    // every wave that comes back from the cable end.
+    std::vector<std::pair<double, double>> edges;
     if (channel >= 0 && channel < 9 && m_bFpgaConfigured) {
-        const SimCoupon& c = m_coupons[channel];
-        const double zRef = ReferenceImpedance(channel);
-        const double probeZ = c.probeZ > 0.0 ? c.probeZ : zRef;
-        double pos = m_nCableEnd;
-        double rho = Reflection(probeZ, zRef);
-        if (m_nType == 2) {
-            steps.push_back({(double)kType2IncidentStart, 1.0});
-            steps.push_back({pos, rho});
-        } else {
-            steps.push_back({pos, 1.0 + rho});
-        }
-        pos += c.probeSamples;
-        for (const SimSection& s : c.sections) {
-            double r = Reflection(s.z, zRef);
-            steps.push_back({pos, r - rho});
-            rho = r;
-            pos += s.samples;
-        }
-        steps.push_back({pos, Reflection(c.terminationZ, zRef) - rho});
+        edges.push_back({(double)LaunchIndex(), 1.0});
+        const auto back = Returns(channel);
+        edges.insert(edges.end(), back.begin(), back.end());
     }
     const double v = StepAmplitude(channel < 0 ? 0 : channel);
     double sign = 1.0;
@@ -248,11 +344,16 @@ void CSimTdrInstrument::MakeRecord(int channel, bool second, int16_t* out)
             negative = !negative;
         sign = negative ? -1.0 : 1.0;
     }
+    // Edges that started a whole span ago count in full; the few still rising, by their rise.
+    double risen = 0.0;
+    size_t firstRising = 0;
     for (int i = 0; i < kRecordLength; ++i) {
-        double at = m_nType == 2 ? i - kType2Shift : i;
-        double level = 0.0;
-        for (const auto& s : steps)
-            level += s.second * EdgeRise(at - s.first);
+        const double at = i - RawShift();
+        while (firstRising < edges.size() && edges[firstRising].first <= at - kEdgeSpan)
+            risen += edges[firstRising++].second;
+        double level = risen;
+        for (size_t k = firstRising; k < edges.size() && edges[k].first < at; ++k)
+            level += edges[k].second * EdgeRise(at - edges[k].first);
         double value;
         if (m_nType == 2)
             value = sign * (kType2Offset + kType2Step * level);
@@ -322,7 +423,7 @@ void CSimTdrInstrument::BulkOut(int endpoint, const BYTE* data, DWORD length)
         if ((long)fpgaBytes.size() >= m_nFpgaExpected) {
             m_bFpgaConfigured = true;
             m_nFpgaExpected = -1;
-            Respond(0x53, nullptr, 0);
+            Respond(0x53, 0, nullptr, 0);
         }
     }
 }
@@ -352,10 +453,11 @@ std::vector<BYTE> CSimTdrInstrument::TakeInput(int endpoint)
     return v;
 }
 
-void CSimTdrInstrument::Respond(BYTE command, const BYTE* payload, int length)
+void CSimTdrInstrument::Respond(BYTE command, BYTE echo, const BYTE* payload, int length)
 {
     std::vector<BYTE> p(68, 0);
     p[0] = command;
+    p[1] = echo;
     if (payload && length > 0)
         memcpy(&p[2], payload, (size_t)std::min(length, 66));
     m_responses.push_back(std::move(p));
@@ -398,16 +500,16 @@ void CSimTdrInstrument::Command(const BYTE* packet)
         }
         answer[0] = (BYTE)(statusWord & 0xFF);
         answer[1] = (BYTE)(statusWord >> 8);
-        Respond(cmd, answer, 66);
+        Respond(cmd, pl[0], answer, 66);
         break;
     }
     case 0xC9:
         answer[0] = (BYTE)(statusWord & 0xFF);
         answer[1] = (BYTE)(statusWord >> 8);
-        Respond(cmd, answer, 66);
+        Respond(cmd, pl[0], answer, 66);
         break;
     case 0xA5: {
-        Respond(cmd, nullptr, 0);
+        Respond(cmd, pl[0], nullptr, 0);
         int bytes = pl[0] * 512;
         std::vector<BYTE> block((size_t)bytes, 0);
         int first = m_nBlock * (bytes / 2);
@@ -423,29 +525,29 @@ void CSimTdrInstrument::Command(const BYTE* packet)
     case 0xC3: {
         answer[0] = pl[0];
         memcpy(answer + 1, Page(pl[0]).data(), (size_t)ps);
-        Respond(cmd, answer, 66);
+        Respond(cmd, pl[0], answer, 66);
         break;
     }
     case 0xC6:
         memcpy(Page(pl[0]).data(), pl + 1, (size_t)ps);
         pageWrites.push_back(pl[0]);
-        Respond(cmd, nullptr, 0);
+        Respond(cmd, pl[0], nullptr, 0);
         break;
-    case 0x90: memcpy(answer, portInputs, 6); Respond(cmd, answer, 66); break;
-    case 0x91: memcpy(answer, portLatch, 6); Respond(cmd, answer, 66); break;
-    case 0x92: memcpy(portLatch, pl, 6); Respond(cmd, nullptr, 0); break;
+    case 0x90: memcpy(answer, portInputs, 6); Respond(cmd, pl[0], answer, 66); break;
+    case 0x91: memcpy(answer, portLatch, 6); Respond(cmd, pl[0], answer, 66); break;
+    case 0x92: memcpy(portLatch, pl, 6); Respond(cmd, pl[0], nullptr, 0); break;
     case 0x93: {
         memcpy(answer, portType, 6);
         // Bytes 4 and 5 of the direction answer carry the temperature in 1/256 degrees.
         int t = (int)std::lround(temperature * 256.0);
         answer[4] = (BYTE)(t & 0xFF);
         answer[5] = (BYTE)((t >> 8) & 0xFF);
-        Respond(cmd, answer, 66);
+        Respond(cmd, pl[0], answer, 66);
         break;
     }
-    case 0x94: memcpy(portType, pl, 6); Respond(cmd, nullptr, 0); break;
-    case 0x95: memcpy(answer, portPolarity, 6); Respond(cmd, answer, 66); break;
-    case 0x96: memcpy(portPolarity, pl, 6); Respond(cmd, nullptr, 0); break;
+    case 0x94: memcpy(portType, pl, 6); Respond(cmd, pl[0], nullptr, 0); break;
+    case 0x95: memcpy(answer, portPolarity, 6); Respond(cmd, pl[0], answer, 66); break;
+    case 0x96: memcpy(portPolarity, pl, 6); Respond(cmd, pl[0], nullptr, 0); break;
     case 0x53: {
         int32_t n;
         memcpy(&n, pl, 4);
@@ -454,12 +556,12 @@ void CSimTdrInstrument::Command(const BYTE* packet)
         if (m_nFpgaExpected == 0) {
             m_bFpgaConfigured = true;
             m_nFpgaExpected = -1;
-            Respond(cmd, nullptr, 0);
+            Respond(cmd, pl[0], nullptr, 0);
         }
         break;
     }
     default:
-        Respond(cmd, nullptr, 0);
+        Respond(cmd, pl[0], nullptr, 0);
         break;
     }
 }

@@ -1,27 +1,40 @@
 // A simulated TDR instrument as the stand-in driver presents it: its USB identity
 // (unconfigured / configured, re-enumeration after the firmware starts), firmware and FPGA
 // download, the 68-byte command protocol on its bulk pipes, memory pages, ports, status word,
-// temperature, and sample records of a modelled coupon.
+// temperature, and sample records of a modelled set-up.
+//
+// The set-up of each channel, as the step travels: the source (matched to the cable), the
+// probe cable (matched, from the launch of the step to the cable end), then what hangs on the
+// cable end: the probe, line sections and the termination. The record is the voltage at the
+// source: the launch edge, then every wave that comes back from the cable end, multiple
+// reflections included (a lossless transmission-line model, time-stepped in half samples).
 #pragma once
 #include "afxdefs.h"
 #include "usbiodefs.h"
 #include <deque>
 #include <limits>
+#include <utility>
 #include <vector>
 
-// One stretch of trace after the probe: its length in samples and its impedance in Ohms.
+// One stretch of line: its length as the time the step takes there and back, in record
+// samples (taken to the nearest sample), and its impedance in Ohms.
 struct SimSection {
     double samples;
     double z;
 };
 
-// What hangs on one channel: the probe at the end of the probe cable, then line sections,
-// then the termination (infinity: an open end).
+// What hangs on the end of one channel's probe cable: the probe (none when its length is 0),
+// then line sections, then the termination (infinity: an open end; 0: a short).
 struct SimCoupon {
     double probeZ = 0.0;          // 0: the channel's reference impedance
     double probeSamples = 376.0;
     std::vector<SimSection> sections;
     double terminationZ = std::numeric_limits<double>::infinity();
+
+    // Nothing on the cable end: it is open.
+    static SimCoupon OpenCable();
+    // An airline of impedance z and the given length right on the cable end, its far end open.
+    static SimCoupon Airline(double z, double samples);
 };
 
 class CSimTdrInstrument {
@@ -50,24 +63,42 @@ public:
     bool ServesChannel(int channel) const;
     void SetCoupon(int channel, const SimCoupon& coupon);
     const SimCoupon& Coupon(int channel) const { return m_coupons[channel]; }
-    // Sample index (after the program's alignment on type 2) at which the probe cable ends.
+    // Record index (after the program's alignment on type 2) at which the launch edge starts.
+    int LaunchIndex() const;
+    // How many samples later than that the instrument sends the record (type 2 only: the
+    // program moves the launch into place).
+    int RawShift() const;
+    // Record index at which the wave coming back from the end of the probe cable starts: the
+    // cable end as the record shows it. Moving it changes the length of the cable.
     int CableEndIndex() const { return m_nCableEnd; }
     void SetCableEndIndex(int index) { m_nCableEnd = index; }
-    // Amplitude in raw units of a matched step: Vs on types 0/1, the type-2 step otherwise.
+    // Amplitude in raw counts of the launched step: types 0/1 sit at minus it before the launch
+    // and at 0 on the cable; type 2 records a step of this size above its offset.
     double StepAmplitude(int channel) const;
     void SetNoise(double sigma) { m_dNoise = sigma; }
     // Fills 8192 raw samples for a shot on the channel (second: the other polarity shot).
     void MakeRecord(int channel, bool second, int16_t* out);
-    // The model's apparent impedance at sample i of the processed (aligned) record.
+    // The waves that come back into the cable, as (record index at which each starts, its
+    // size as a part of the incident step), in order of arrival: the channel's set-up seen
+    // through the cable. Waves smaller than 1e-9 of the step are left out.
+    std::vector<std::pair<double, double>> Returns(int channel) const;
+    // The level at the source in parts of the incident step (0 before the launch, 1 on the
+    // cable, 2 on an open end) once every edge up to record index i has risen fully.
+    double ModelLevel(int channel, double i) const;
+    // The impedance that level stands for: what an instrument calibrated to the model reads.
     double ModelImpedance(int channel, double i) const;
-    // The index, in the processed record, at which the edge between section k-1 and k (k = 0:
-    // between probe and first section) is half way.
+    // The index, in the processed record, at which the edge of section k (k = 0: the first
+    // section, at the probe's end) is half way up.
     double SectionEdgeMidpoint(int channel, int k) const;
     static double EdgeRise(double j);   // 0 before the edge, 1 after it
 
-    // ---- state a test can set or read ----
+    // ---- memory ----
     std::vector<BYTE>& Page(int page) { return m_pages[page & 0xFF]; }
     int PageSize() const { return m_nType == 0 ? 32 : 64; }
+    // Every page erased (all bytes 0xFF): an instrument that was never calibrated.
+    void EraseMemory();
+
+    // ---- state a test can set or read ----
     BYTE portInputs[6] = {0, 0, 0, 0, 0, 0};
     BYTE portLatch[6] = {0, 0, 0, 0, 0, 0};
     BYTE portType[6] = {0, 0, 0, 0, 0, 0};
@@ -95,7 +126,9 @@ public:
 
 private:
     void Command(const BYTE* packet);
-    void Respond(BYTE command, const BYTE* payload, int length);
+    // An answer echoes the command byte at offset 0 and the first payload byte of the request
+    // (the low byte of a command word, a page number) at offset 1.
+    void Respond(BYTE command, BYTE echo, const BYTE* payload, int length);
     void Fire(int channel, bool second);
     void PrefillCalibration();
     double Gaussian();

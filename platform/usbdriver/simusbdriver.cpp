@@ -62,6 +62,17 @@ BOOL CSimUsbDriver::Complete(LPOVERLAPPED ov, DWORD error, DWORD bytes, LPDWORD 
     return Fail(ERROR_IO_PENDING);
 }
 
+// The transfer stays pending until it is cancelled (nothing in the simulation completes later).
+BOOL CSimUsbDriver::Pend(HANDLE h, LPOVERLAPPED ov)
+{
+    if (!ov)
+        return Fail(ERROR_INVALID_PARAMETER);
+    ov->Internal = kStatusPending;
+    ov->InternalHigh = 0;
+    m_pending[ov] = Pending{h};
+    return Fail(ERROR_IO_PENDING);
+}
+
 const SimFault* CSimUsbDriver::TakeFault(int endpoint, int command)
 {
     for (size_t i = 0; i < m_faults.size(); ++i) {
@@ -117,6 +128,7 @@ BOOL CSimUsbDriver::DeviceIoControl(HANDLE h, DWORD code, LPVOID in, DWORD inSiz
     DeviceHandle* d = Lookup(h);
     if (!d)
         return Fail(ERROR_INVALID_HANDLE);
+    ioctls.push_back({code, inSize, outSize});
     CSimTdrInstrument& dev = *m_instruments[(size_t)d->instrument];
     if (!dev.IsPresent(m_now))
         return Fail(USBIO_ERR_DEVICE_GONE);
@@ -135,11 +147,25 @@ BOOL CSimUsbDriver::DeviceIoControl(HANDLE h, DWORD code, LPVOID in, DWORD inSiz
             return Fail(0xE0001001);
         UsbDescriptorRequest req;
         memcpy(&req, in, sizeof(req));
-        if (req.type != 1)
+        std::vector<BYTE> desc;
+        if (req.type == 1) {
+            UsbDeviceDescriptor d = dev.Descriptor();
+            desc.assign((const BYTE*)&d, (const BYTE*)&d + sizeof(d));
+        } else if (req.type == 2 && req.index == 0) {
+            // One configuration with one interface, bus powered.
+            desc = {9, 2, 9, 0, 1, 1, 0, 0x80, 50};
+        } else if (req.type == 3 && req.index == 0) {
+            desc = {4, 3, 0x09, 0x04};   // the languages: English (United States)
+        } else if (req.type == 3 && req.index == 1) {
+            desc = {2, 3};
+            for (const char* c = "Simulated TDR"; *c; ++c)
+                desc.insert(desc.end(), {(BYTE)*c, 0});
+            desc[0] = (BYTE)desc.size();
+        } else {
             return Fail(0xE0000300);
-        UsbDeviceDescriptor desc = dev.Descriptor();
-        n = std::min<DWORD>(outSize, sizeof(desc));
-        memcpy(out, &desc, n);
+        }
+        n = std::min<DWORD>(outSize, (DWORD)desc.size());
+        memcpy(out, desc.data(), n);
         break;
     }
     case IOCTL_UIO_SET_CONFIGURATION:
@@ -175,6 +201,26 @@ BOOL CSimUsbDriver::DeviceIoControl(HANDLE h, DWORD code, LPVOID in, DWORD inSiz
         if (d->endpoint < 0)
             return Fail(0xE0001009);
         break;
+    case IOCTL_UIO_SET_DESCRIPTOR: case IOCTL_UIO_SET_FEATURE: case IOCTL_UIO_CLEAR_FEATURE:
+    case IOCTL_UIO_GET_STATUS: case IOCTL_UIO_GET_CONFIGURATION: case IOCTL_UIO_GET_INTERFACE:
+    case IOCTL_UIO_SEND_CONFIGURATION_DESCRIPTOR: case IOCTL_UIO_UNCONFIGURE: case IOCTL_UIO_SET_INTERFACE:
+    case IOCTL_UIO_VENDOR_IN_REQUEST: case IOCTL_UIO_GET_DEVICE_SETTINGS: case IOCTL_UIO_SET_DEVICE_SETTINGS:
+    case IOCTL_UIO_GET_CONFIGURATION_RECORD: case IOCTL_UIO_RESET_DEVICE: case IOCTL_UIO_GET_FRAME_NUMBER:
+    case IOCTL_UIO_SET_POWER_STATE: case IOCTL_UIO_GET_POWER_STATE: case IOCTL_UIO_GET_BANDWIDTH:
+    case IOCTL_UIO_GET_DEVICE_FLAGS: case IOCTL_UIO_CYCLE_PORT: case IOCTL_UIO_UNBIND_PIPE:
+    case IOCTL_UIO_ABORT_PIPE: case IOCTL_UIO_GET_PIPE_SETTINGS: case IOCTL_UIO_SET_PIPE_SETTINGS:
+    case IOCTL_UIO_START_PIPE_STATISTICS: case IOCTL_UIO_QUERY_PIPE_STATISTICS: case IOCTL_UIO_PIPE_CONTROL_IN:
+    case IOCTL_UIO_PIPE_CONTROL_OUT: case IOCTL_UIO_ACQUIRE_DEVICE: case IOCTL_UIO_RELEASE_DEVICE:
+        // Taken, and answered with a pattern a test can recognise: output byte k is the code's
+        // low byte plus k; the device flags say the device runs at high speed (bit 20).
+        for (DWORD k = 0; out && k < outSize; ++k)
+            ((BYTE*)out)[k] = (BYTE)((code & 0xFF) + k);
+        if (code == IOCTL_UIO_GET_DEVICE_FLAGS && out && outSize >= 4) {
+            const uint32_t flags = 1u << 20;
+            memcpy(out, &flags, 4);
+        }
+        n = outSize;
+        break;
     default:
         return Fail(0xE000100B);
     }
@@ -197,20 +243,36 @@ BOOL CSimUsbDriver::ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, 
     const std::vector<BYTE>* head = dev.PeekInput(d->endpoint);
     int command = d->endpoint == 0x86 && head && !head->empty() ? (*head)[0] : -1;
     const SimFault* f = TakeFault(d->endpoint, command);
-    if (f && f->kind != SimFault::Short) {
-        dev.TakeInput(d->endpoint);    // the answer is lost
-        if (f->kind == SimFault::Fail)
+    if (f) {
+        switch (f->kind) {
+        case SimFault::Fail:
+            dev.TakeInput(d->endpoint);    // the answer is lost
             return Complete(ov, USBIO_ERR_DEVICE_NOT_RESPONDING, 0, done);
-        head = nullptr;
+        case SimFault::NoAnswer:
+            dev.TakeInput(d->endpoint);
+            return Pend(h, ov);
+        case SimFault::Late:
+            return Pend(h, ov);            // the answer stays for the next read
+        case SimFault::Unplug:
+            dev.Unplug();
+            return Complete(ov, USBIO_ERR_DEVICE_GONE, 0, done);
+        case SimFault::Garbage: {
+            if (!head)
+                return Pend(h, ov);        // garbage comes only in place of an answer
+            dev.TakeInput(d->endpoint);
+            BYTE* out = (BYTE*)buffer;
+            for (DWORD k = 0; k < size; ++k) {
+                m_garbage = m_garbage * 1664525u + 1013904223u;
+                out[k] = (BYTE)(m_garbage >> 24);
+            }
+            return Complete(ov, 0, size, done);
+        }
+        case SimFault::Short:
+            break;
+        }
     }
-    if (!head || (f && f->kind == SimFault::NoAnswer)) {
-        if (!ov)
-            return Fail(ERROR_INVALID_PARAMETER);
-        ov->Internal = kStatusPending;
-        ov->InternalHigh = 0;
-        m_pending[ov] = Pending{h};
-        return Fail(ERROR_IO_PENDING);
-    }
+    if (!head)
+        return Pend(h, ov);
     std::vector<BYTE> data = dev.TakeInput(d->endpoint);
     DWORD n = std::min<DWORD>(size, (DWORD)data.size());
     if (f && f->kind == SimFault::Short)
@@ -236,17 +298,17 @@ BOOL CSimUsbDriver::WriteFile(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done
     if (f) {
         switch (f->kind) {
         case SimFault::NoAnswer:
-            if (!ov)
-                return Fail(ERROR_INVALID_PARAMETER);
-            ov->Internal = kStatusPending;
-            ov->InternalHigh = 0;
-            m_pending[ov] = Pending{h};
-            return Fail(ERROR_IO_PENDING);
+        case SimFault::Late:
+            return Pend(h, ov);
         case SimFault::Short:
             // Part of the packet went out: the instrument drops the incomplete command.
             return Complete(ov, 0, size / 2, done);
         case SimFault::Fail:
+        case SimFault::Garbage:
             return Complete(ov, USBIO_ERR_DEVICE_NOT_RESPONDING, 0, done);
+        case SimFault::Unplug:
+            dev.Unplug();
+            return Complete(ov, USBIO_ERR_DEVICE_GONE, 0, done);
         }
     }
     dev.BulkOut(d->endpoint, data, size);

@@ -11,8 +11,16 @@
 
 // A transfer fault to inject: the matching transfers after the first `skip` fail in the
 // given way, `count` times (-1: for ever).
+//   NoAnswer  the transfer never completes (the answer, if any, is lost): the caller's time-out
+//   Short     half the bytes move
+//   Fail      the transfer fails at once (the answer, if any, is lost)
+//   Late      a read finds nothing in time: the answer arrives after the caller's time-out and
+//             waits for the next read (a write: as NoAnswer)
+//   Garbage   a read delivers bytes that are not the answer, in its place (the answer is lost;
+//             a write: as Fail)
+//   Unplug    the instrument goes away at this transfer, which fails as on a removed device
 struct SimFault {
-    enum Kind { NoAnswer, Short, Fail };
+    enum Kind { NoAnswer, Short, Fail, Late, Garbage, Unplug };
     Kind kind = Fail;
     int endpoint = 0x86;      // 0x02, 0x04, 0x86 or 0x88
     int command = -1;         // command byte of the packet concerned (-1: any)
@@ -41,6 +49,13 @@ public:
     ULONGLONG TimedOutMs() const { return m_timedOut; }
     int OpenHandleCount() const;
     int Transfers() const { return m_nTransfers; }
+    // Every control code issued, with its buffer sizes, in order.
+    struct IoctlLog {
+        DWORD code;
+        DWORD inSize;
+        DWORD outSize;
+    };
+    std::vector<IoctlLog> ioctls;
 
     // ---- the seam ----
     HANDLE CreateFile(LPCWSTR path, DWORD access, DWORD share, DWORD creation, DWORD flags) override;
@@ -78,6 +93,7 @@ private:
     DeviceHandle* Lookup(HANDLE h);
     BOOL Fail(DWORD error);
     BOOL Complete(LPOVERLAPPED ov, DWORD error, DWORD bytes, LPDWORD done);
+    BOOL Pend(HANDLE h, LPOVERLAPPED ov);
     const SimFault* TakeFault(int endpoint, int command);
     std::string DevicePath(int instrument) const;
 
@@ -95,4 +111,5 @@ private:
     ULONGLONG m_timedOut = 0;
     int m_nTransfers = 0;
     int m_nFailBinds = 0;
+    uint32_t m_garbage = 0x2545F491u;
 };

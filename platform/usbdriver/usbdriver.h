@@ -37,9 +37,16 @@ public:
     virtual ULONGLONG GetTickCount() = 0;
 };
 
-// The driver in force: an installed one, else (on first use) the stand-in when the
-// environment asks for the simulated instrument, else the real Win32 calls.
+// What the access classes call. Each call goes to the driver in force (an installed one, else,
+// made on first use, the stand-in when the environment asks for the simulated instrument, else
+// the real Win32 calls), except that a call on a handle, event or device-interface list goes
+// to the driver that made it. A handle whose driver has been uninstalled is refused as
+// invalid (ERROR_INVALID_HANDLE) and never reaches another driver, so an object may close its
+// handles after a test has put the stand-in away.
 IUsbDriver& UsbDriver();
+
+// The driver in force itself (the installed one or the default).
+IUsbDriver& UsbDriverInForce();
 
 // A new driver as the environment asks for it (PELTA_SIMULATOR=1: the stand-in with one
 // simulated instrument, of PELTA_SIMULATOR_DEVICE_TYPE 0, 1 or 2 (1 when not set), configured
@@ -47,5 +54,6 @@ IUsbDriver& UsbDriver();
 IUsbDriver* MakeEnvironmentUsbDriver();
 
 // Installs a driver for this process (null returns to the default). The caller keeps
-// ownership and keeps it alive while installed. Returns the one installed before.
+// ownership and keeps it alive while installed; once replaced, it is never called again.
+// Returns the one installed before.
 IUsbDriver* SetUsbDriver(IUsbDriver* driver);

@@ -6,6 +6,8 @@
 #include "app/tdrdialogcontext.h"
 #include "app/criteria.h"
 #include "resource.h"
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@ protected:
     // A running instrument of the type whose channels carry the modelled probe cable.
     CSimTdrInstrument& Start(int type)
     {
+        device.reset();   // closed on the driver it was opened on
         CSimTdrInstrument& s = Reset(type);
         sim = &s;
         device.reset(new CTdrDevice);
@@ -25,14 +28,28 @@ protected:
         }
         return s;
     }
-    // An airline of impedance z right at the end of the probe cable.
-    void Airline(int channel, double z)
+    // An instrument that was never calibrated: its memory erased, the channel records at
+    // their start values (whatever start-up makes of a blank memory).
+    CSimTdrInstrument& StartBlank(int type)
     {
-        SimCoupon c;
-        c.probeSamples = 0;
-        c.sections.push_back({3000, z});
-        sim->SetCoupon(channel, c);
+        device.reset();
+        CSimTdrInstrument& s = Reset(type);
+        sim = &s;
+        s.EraseMemory();
+        device.reset(new CTdrDevice);
+        EXPECT_EQ(0, device->Initialize());
+        return s;
     }
+    // The program started again on the same instrument: nothing kept but what its memory holds.
+    void Restart()
+    {
+        device.reset();
+        ResetRecords();
+        device.reset(new CTdrDevice);
+        EXPECT_EQ(0, device->Initialize());
+    }
+    // An airline of impedance z right at the end of the probe cable.
+    void Airline(int channel, double z) { sim->SetCoupon(channel, SimCoupon::Airline(z, 3000)); }
     CTdrDialogContext Context(BYTE characterize = 0)
     {
         CTdrDialogContext ctx;
@@ -73,6 +90,46 @@ protected:
         if (i >= 0)
             ::SendDlgItemMessageW(h, id, CB_GETLBTEXT, i, (LPARAM)buf);
         return buf;
+    }
+    // The dialog as it stands, written as a bitmap file named `name` in the folder that
+    // CALDLG_SNAPSHOT_DIR names (for a look at the chart and the layout); nothing without it.
+    static void Snapshot(HWND h, const char* name)
+    {
+        const char* dir = getenv("CALDLG_SNAPSHOT_DIR");
+        if (!dir)
+            return;
+        const std::string path = std::string(dir) + "/" + name;
+        RECT r;
+        ::GetWindowRect(h, &r);
+        const int w = r.right - r.left, ht = r.bottom - r.top;
+        ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE);
+        HDC screen = ::GetWindowDC(h);
+        HDC mem = ::CreateCompatibleDC(screen);
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = ht;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 24;
+        void* bits = nullptr;
+        HBITMAP bmp = ::CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = ::SelectObject(mem, bmp);
+        ::BitBlt(mem, 0, 0, w, ht, screen, 0, 0, SRCCOPY);
+        ::SelectObject(mem, old);
+        const int stride = ((w * 3 + 3) / 4) * 4;
+        BITMAPFILEHEADER fh = {};
+        fh.bfType = 0x4D42;
+        fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
+        fh.bfSize = fh.bfOffBits + stride * ht;
+        if (FILE* f = fopen(path.c_str(), "wb")) {
+            fwrite(&fh, sizeof(fh), 1, f);
+            fwrite(&bi.bmiHeader, sizeof(bi.bmiHeader), 1, f);
+            fwrite(bits, stride * ht, 1, f);
+            fclose(f);
+        }
+        ::DeleteObject(bmp);
+        ::DeleteDC(mem);
+        ::ReleaseDC(h, screen);
     }
     static bool Visible(HWND h, int id) { return (::GetWindowLongW(::GetDlgItem(h, id), GWL_STYLE) & WS_VISIBLE) != 0; }
 

@@ -1,6 +1,7 @@
 #include "caldlg_fixture.h"
 #include "app/calibratedlg.h"
 #include "chart/xgraphdataserie.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,42 +20,6 @@ using CalibrateDialog = InstrumentDialogTest;
 }
 
 double Ohms(const std::wstring& s) { return wcstod(s.c_str(), nullptr); }
-
-// The dialog as it stands, written as a bitmap file (for a look at the chart and the layout).
-void Snapshot(HWND h, const char* path)
-{
-    RECT r;
-    ::GetWindowRect(h, &r);
-    const int w = r.right - r.left, ht = r.bottom - r.top;
-    ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE);
-    HDC screen = ::GetWindowDC(h);
-    HDC mem = ::CreateCompatibleDC(screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = ht;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bmp = ::CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(mem, bmp);
-    ::BitBlt(mem, 0, 0, w, ht, screen, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    const int stride = ((w * 3 + 3) / 4) * 4;
-    BITMAPFILEHEADER fh = {};
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
-    fh.bfSize = fh.bfOffBits + stride * ht;
-    if (FILE* f = fopen(path, "wb")) {
-        fwrite(&fh, sizeof(fh), 1, f);
-        fwrite(&bi.bmiHeader, sizeof(bi.bmiHeader), 1, f);
-        fwrite(bits, stride * ht, 1, f);
-        fclose(f);
-    }
-    ::DeleteObject(bmp);
-    ::DeleteDC(mem);
-    ::ReleaseDC(h, screen);
-}
 
 }  // namespace
 
@@ -103,7 +68,145 @@ TEST_F(CalibrateDialog, OpensWithItsControlsAndTheSelectedChannelsConstant)
     }
 }
 
-// Two modelled airlines, fitted in the dialog, saved, and read back from the instrument.
+// As an operator calibrates a channel that was never calibrated, through the dialog's own
+// controls: the end of the cable captured with nothing on it, a 30-Ohm and a 75-Ohm airline on
+// the cable end (6 inches, as long as the dialog takes them to be, ended in a matched load),
+// the fit saved. Then the program starts again and reads the calibration from
+// the instrument's memory, and modelled lines of 50, 65 and 40 Ohm on the probe (the 65-Ohm
+// one right at the probe's end) read within 0.5 Ohm of their impedance, on every device type.
+TEST_F(CalibrateDialog, CalibrationEndToEndReadsModelledLinesAfterARestart)
+{
+    const double airlineSamples = 6 * 75.0;
+    for (int type : {0, 1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "type " << type);
+        StartBlank(type);
+        sim->SetCoupon(0, SimCoupon::OpenCable());
+        CCalibrateDlg dlg(Context());
+        double measured[2] = {};
+        D drv;
+        drv.Then([&](HWND h) {
+            D::Click(h, IDC_CAL_EOC);
+            D::SetText(h, IDC_CAL_AIRLINE_LENGTH, L"6");
+            const struct { double z; const wchar_t* text; } airlines[] = {{30.0, L"30"}, {75.0, L"75"}};
+            for (int k = 0; k < 2; ++k) {
+                SimCoupon airline = SimCoupon::Airline(airlines[k].z, airlineSamples);
+                airline.terminationZ = 50.0;
+                sim->SetCoupon(0, airline);
+                D::SetText(h, IDC_CAL_KNOWN_IMPEDANCE, airlines[k].text);
+                D::Click(h, IDC_CAL_CALIBRATE);
+                measured[k] = Ohms(D::Text(h, IDC_CAL_MEASURED));
+            }
+            if (type == 1)
+                Snapshot(h, "calibrate_airline.bmp");
+            D::SetText(h, IDC_CAL_OPERATOR, L"A. Operator");
+            D::Click(h, IDOK);
+        });
+        ASSERT_EQ(IDOK, dlg.DoModal());
+        ASSERT_EQ(1u, drv.boxes.size());   // the capture's request to disconnect everything
+        EXPECT_EQ(drv.boxes[0].caption, L"Characterizing Cable");
+        EXPECT_EQ(notResponding, 0);
+        EXPECT_NEAR(30.0, measured[0], 0.01);
+        EXPECT_NEAR(75.0, measured[1], 0.3);
+        const CCalibration fitted = dlg.Calibration(0);
+        std::printf("[calibration] type %d: incident level %.1f, Z0 %.3f Ohm\n", type, fitted.incidentLevel, fitted.Z0);
+
+        Restart();
+        const CChannel& ch = TdrChannels[0];
+        EXPECT_EQ((double)(float)fitted.incidentLevel, ch.incidentLevel);
+        EXPECT_EQ((double)(float)fitted.Z0, ch.Z0);
+        EXPECT_EQ(300, ch.eocCount);
+        if (type == 0)   // only type 0 keeps who calibrated
+            EXPECT_EQ(CString(L"A. Operator"), CalibratedBy);
+
+        const struct { const char* name; std::vector<SimSection> sections; double z; double from, to; } lines[] = {
+            {"50 Ohm", {{2000, 50}}, 50, 0, 2000},
+            {"65 Ohm from the probe end", {{2000, 65}}, 65, 0, 2000},
+            {"40 Ohm after a 50-Ohm lead", {{600, 50}, {2000, 40}}, 40, 600, 2600},
+        };
+        for (const auto& l : lines) {
+            SCOPED_TRACE(l.name);
+            SimCoupon c;
+            c.sections = l.sections;
+            sim->SetCoupon(0, c);
+            std::vector<double> out(3500);
+            ASSERT_EQ(0, device->PerformTest(0, 0, 3500, out.data(), nullptr));
+            // From 250 samples after the line's first edge to 100 before its far end.
+            const int lineStart = sim->CableEndIndex() + 376 - ch.eocIndex;
+            double worst = 0.0;
+            for (int k = lineStart + (int)l.from + 250; k < lineStart + (int)l.to - 100; ++k) {
+                worst = std::max(worst, std::fabs(out[(size_t)k] - l.z));
+                ASSERT_NEAR(l.z, out[(size_t)k], 0.5) << "sample " << k;
+            }
+            std::printf("[calibration] type %d: %-28s worst %.3f Ohm\n", type, l.name, worst);
+        }
+    }
+}
+
+// Airlines entered the wrong way round make a fit that cannot be used: that is its own
+// message, the calibration stays as it was and the instrument is not taken for silent.
+TEST_F(CalibrateDialog, ARefusedFitIsItsOwnMessage)
+{
+    Start(1);
+    CCalibrateDlg dlg(Context());
+    std::wstring before, after;
+    D drv;
+    drv.Then([&](HWND h) {
+        sim->SetCoupon(0, SimCoupon::Airline(75.0, 3000));
+        D::SetText(h, IDC_CAL_KNOWN_IMPEDANCE, L"30");
+        D::Click(h, IDC_CAL_CALIBRATE);
+        before = D::Text(h, IDC_CAL_CONSTANT);
+        sim->SetCoupon(0, SimCoupon::Airline(30.0, 3000));
+        D::SetText(h, IDC_CAL_KNOWN_IMPEDANCE, L"75");
+        D::Click(h, IDC_CAL_CALIBRATE);
+        after = D::Text(h, IDC_CAL_CONSTANT);
+        D::Click(h, IDCANCEL);
+    });
+    dlg.DoModal();
+    ASSERT_EQ(drv.boxes.size(), 1u);
+    EXPECT_EQ(drv.boxes[0].caption, L"Calibration Refused");
+    EXPECT_EQ(notResponding, 0);
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(dlg.Calibration(0).points->GetCount(), 1);
+}
+
+// A capture that fails is reported, and the stored end of cable stays as it was.
+TEST_F(CalibrateDialog, AFailedCaptureIsReported)
+{
+    const struct { const char* name; bool unplug; bool loadOnCable; const wchar_t* channel; const wchar_t* caption;
+                   const wchar_t* text; int notResponding; } cases[] = {
+        {"a matched load on the cable end", false, true, L"Single - 1", L"Characterizing Cable",
+         L"No end of cable was found on the Single - 1 cable. Disconnect all airlines and probes from it and try again.", 0},
+        {"the instrument gone", true, false, L"Single - 1", L"TDR not ready", L"The TDR hardware is not responding", 1},
+        {"a channel the type does not serve", false, false, L"Single - 3", L"Characterizing Cable",
+         L"The TDR does not serve the Single - 3 channel.", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(1);
+        notResponding = 0;
+        SimCoupon load = SimCoupon::OpenCable();
+        if (c.loadOnCable)
+            load.terminationZ = 50.0;
+        sim->SetCoupon(0, load);
+        if (c.unplug)
+            sim->Unplug();
+        const CChannel before = TdrChannels[0];
+        CCalibrateDlg dlg(Context());
+        D drv;
+        drv.Then([&](HWND h) {
+            SelectCombo(h, IDC_CAL_CHANNEL, c.channel);
+            D::Click(h, IDC_CAL_EOC);
+            D::Click(h, IDCANCEL);
+        });
+        dlg.DoModal();
+        ASSERT_EQ(drv.boxes.size(), 2u);
+        EXPECT_EQ(drv.boxes[1].caption, c.caption);
+        EXPECT_EQ(drv.boxes[1].text, c.text);
+        EXPECT_EQ(notResponding, c.notResponding);
+        EXPECT_EQ(TdrChannels[0].eocIndex, before.eocIndex);
+        EXPECT_EQ(TdrChannels[0].eocRef, nullptr);
+    }
+}
 
 TEST_F(CalibrateDialog, VerifyShowsTheTraceAndTheMeanImpedance)
 {
@@ -122,8 +225,7 @@ TEST_F(CalibrateDialog, VerifyShowsTheTraceAndTheMeanImpedance)
         EXPECT_EQ(D::Text(h, IDC_CAL_MEASURED), want);
         EXPECT_GT(Ohms(want), 50.5);  // above the reference line
         EXPECT_EQ(dlg.m_graph.GetCurve(0)->GetCount(), 375);
-        if (const char* p = getenv("CALDLG_SNAPSHOT"))
-            Snapshot(h, p);
+        Snapshot(h, "calibrate_verify.bmp");
         D::Click(h, IDCANCEL);
     });
     dlg.DoModal();

@@ -1,5 +1,6 @@
 // The five CSV layouts, byte for byte, for a small document with accented text, commas and
-// quotes (carried as they stand), and the writing of the file.
+// quotes (fields holding them quoted, every other field as it stands), and the writing of
+// the file.
 #include <gtest/gtest.h>
 #include "app/csvexport.h"
 #include "app/peltascriptdoc.h"
@@ -7,6 +8,7 @@
 #include "app/columnlist.h"
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,7 +82,7 @@ protected:
 
     std::string BoardHeader() const
     {
-        return "Customer,Zo\xeb, \"Ltd\"\nBoard Type,BT\nPart Number,PN1\nRevision Number, R2\nJob Number, J9\n"
+        return "Customer,\"Zo\xeb, \"\"Ltd\"\"\"\nBoard Type,BT\nPart Number,PN1\nRevision Number, R2\nJob Number, J9\n"
                " Work Order #, W5\nDate,\"" + date + "\"\nData File,\n\n";
     }
 
@@ -100,13 +102,13 @@ TEST_F(CsvExport, ColumnLayouts)
     coupons.SetColumns(couponIds, 5);
     EXPECT_EQ(CCsvExport::BuildDefinitions(doc, defs),
               "Name,Target Imp,Layer\n"
-              "Top, 50,50.00 Ohms,L1\n"
+              "\"Top, 50\",50.00 Ohms,L1\n"
               "Diff \xe9,100.00 Ohms,L3\n");
     EXPECT_EQ(CCsvExport::BuildColumns(doc, coupons),
               "Serial Num,Name,Result,Average,Job Num\n"
-              "B7,Top, 50,Pass,50.50 Ohms,J9\n"
+              "B7,\"Top, 50\",Pass,50.50 Ohms,J9\n"
               "B7,Diff \xe9,Untested,,J9\n"
-              "A2,Top, 50,Pass,49.25 Ohms,J9\n"
+              "A2,\"Top, 50\",Pass,49.25 Ohms,J9\n"
               "A2,Diff \xe9,Pass,101.00 Ohms,J9\n");
 }
 
@@ -115,14 +117,14 @@ TEST_F(CsvExport, SummaryOfTracesAndOfDefinitions)
     EXPECT_EQ(CCsvExport::BuildSummary(doc, 1, now),
               BoardHeader() +
               "Trace Name,Result,Average,Serial #,Time/Date,Max Val,Min Val,Std Dev,Operator\n"
-              "Top, 50, PASS, 50.50, B7, 3/4/2026, 51.50, 49.50, 0.25, Jos\xe9\n"
+              "\"Top, 50\", PASS, 50.50, B7, 3/4/2026, 51.50, 49.50, 0.25, Jos\xe9\n"
               "Diff \xe9, Untested, , B7, 3/4/2026, , , , Jos\xe9\n"
-              "Top, 50, PASS, 49.25, A2, 3/4/2026, 50.25, 48.25, 0.25, Jos\xe9\n"
+              "\"Top, 50\", PASS, 49.25, A2, 3/4/2026, 50.25, 48.25, 0.25, Jos\xe9\n"
               "Diff \xe9, PASS, 101.00, A2, 3/4/2026, 102.00, 100.00, 0.25, Jos\xe9\n");
     EXPECT_EQ(CCsvExport::BuildSummary(doc, 0, now),
               BoardHeader() +
               "Definition Name,Impedance,Error,Start Pos,End Pos,Type,Pass On\n"
-              "Top, 50, 50.00, +/- 10.0%, 1.50, 4.25, Single Ended, Average\n"
+              "\"Top, 50\", 50.00, +/- 10.0%, 1.50, 4.25, Single Ended, Average\n"
               "Diff \xe9, 100.00, +/- 10.0%, 1.50, 4.25, Differential, Max/Min\n");
 }
 
@@ -131,7 +133,7 @@ TEST_F(CsvExport, BriefHasOneLinePerSerialInSerialOrder)
     ZTrace* first = doc.m_pTraces;
     EXPECT_EQ(CCsvExport::BuildBrief(doc, now),
               BoardHeader() +
-              "Serial Number:,Top, 50,Diff \xe9\n"
+              "Serial Number:,\"Top, 50\",Diff \xe9\n"
               "A2,49.25,101.00\n"
               "B7,50.50,0.00\n");
     EXPECT_EQ(doc.m_pTraces, first);   // the document keeps its own order
@@ -152,21 +154,93 @@ TEST_F(CsvExport, CompleteFixedLayout)
     std::string tail = " , , , , , , , , , , , , , ,0.50, ,1,Korvane TDR,-1,0,0,0,0,0\n";
     std::string rows = out.substr(header.size());
     EXPECT_EQ(rows,
-              "0, ,Top, 50,50.00,L1,5.00,5.00,2.38,0.1250 Ohms per Inch,1,1,1,"
+              "0, ,\"Top, 50\",50.00,L1,5.00,5.00,2.38,0.1250 Ohms per Inch,1,1,1,"
               "2,6.0 in,1.50 in,4.25 in,1,50.50,0.25,51.50,49.50, , , ,"
-              "B7, ,Jos\xe9,J9,03/04/26,05:06:07,Zo\xeb, \"Ltd\",BT,PN1," + tail +
+              "B7, ,Jos\xe9,J9,03/04/26,05:06:07,\"Zo\xeb, \"\"Ltd\"\"\",BT,PN1," + tail +
               "0, ,Diff \xe9,100.00,L3,10.00,10.00,2.38,0.1250 Ohms per Inch,1,1,1,"
               "2,6.0 in,38.10 mm,107.95 mm,0,0.00,0.00,0.00,0.00, , , ,"
-              "B7, ,Jos\xe9,J9,03/04/26,05:06:07,Zo\xeb, \"Ltd\",BT,PN1," + tail +
-              "1, ,Top, 50,50.00,L1,5.00,5.00,2.38,0.1250 Ohms per Inch,1,1,1,"
+              "B7, ,Jos\xe9,J9,03/04/26,05:06:07,\"Zo\xeb, \"\"Ltd\"\"\",BT,PN1," + tail +
+              "1, ,\"Top, 50\",50.00,L1,5.00,5.00,2.38,0.1250 Ohms per Inch,1,1,1,"
               "2,6.0 in,1.50 in,4.25 in,1,49.25,0.25,50.25,48.25, , , ,"
-              "A2, ,Jos\xe9,J9,03/04/26,05:06:07,Zo\xeb, \"Ltd\",BT,PN1," + tail +
+              "A2, ,Jos\xe9,J9,03/04/26,05:06:07,\"Zo\xeb, \"\"Ltd\"\"\",BT,PN1," + tail +
               "1, ,Diff \xe9,100.00,L3,10.00,10.00,2.38,0.1250 Ohms per Inch,1,1,1,"
               "2,6.0 in,38.10 mm,107.95 mm,1,101.00,0.25,102.00,100.00, , , ,"
-              "A2, ,Jos\xe9,J9,03/04/26,05:06:07,Zo\xeb, \"Ltd\",BT,PN1," + tail);
+              "A2, ,Jos\xe9,J9,03/04/26,05:06:07,\"Zo\xeb, \"\"Ltd\"\"\",BT,PN1," + tail);
     // 57 columns in the header.
     std::string columns = header.substr(header.find('\n') + 1);
     EXPECT_EQ(std::count(columns.begin(), columns.end(), ','), 56);
+}
+
+namespace {
+// Records of a CSV text as a spreadsheet reads them: fields split at commas outside quotes,
+// a quoted field's doubled quotes undone, line breaks inside quotes kept.
+std::vector<std::vector<std::string>> ReadCsv(const std::string& text)
+{
+    std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        std::string& field = records.back().back();
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+                field += text[++i];
+            else if (c == '"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == '"' && field.empty()) {
+            quoted = true;
+        } else if (c == ',') {
+            records.back().emplace_back();
+        } else if (c == '\n') {
+            records.emplace_back(1);
+        } else {
+            field += c;
+        }
+    }
+    records.pop_back();   // after the last line feed
+    return records;
+}
+}  // namespace
+
+TEST_F(CsvExport, FieldsWithCommasQuotesAndLineBreaksKeepTheColumns)
+{
+    // A serial with a comma, an operator with quotes and a line break, a layer with a comma.
+    ZTrace* t = doc.m_pTraces->m_pNext->m_pNext;
+    t->m_strSerial = L"A,2";
+    t->m_strOperator = L"Jo \"JJ\"\nSmith";
+    t->m_criteria.m_strLayer = L"L1,inner";
+    CColumnList defs, coupons;
+    defs.SetDefinitionDefaults();
+    coupons.SetCouponDefaults();
+    struct Case {
+        const char* layout;
+        std::string text;
+        size_t header;      // the record holding the table's column titles
+    } cases[] = {
+        {"definitions", CCsvExport::BuildDefinitions(doc, defs), 0},
+        {"1-Summary", CCsvExport::BuildSummary(doc, 1, now), 9},
+        {"2-Brief", CCsvExport::BuildBrief(doc, now), 9},
+        {"3-Complete", CCsvExport::BuildComplete(doc), 1},
+        {"4-Columns", CCsvExport::BuildColumns(doc, coupons), 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<std::string>> records = ReadCsv(c.text);
+        ASSERT_GT(records.size(), c.header + 1) << c.layout;
+        for (size_t r = c.header + 1; r < records.size(); ++r)
+            EXPECT_EQ(records[r].size(), records[c.header].size()) << c.layout << " record " << r;
+    }
+    // The quoted fields read back as they were; the summary puts no blank before them.
+    std::vector<std::vector<std::string>> summary = ReadCsv(cases[1].text);
+    EXPECT_EQ(summary[0][1], "Zo\xeb, \"Ltd\"");
+    EXPECT_EQ(summary[12][0], "Top, 50");
+    EXPECT_EQ(summary[12][3], "A,2");
+    EXPECT_EQ(summary[12][8], "Jo \"JJ\"\nSmith");
+    EXPECT_EQ(summary[12][1], " PASS");   // unquoted fields stay as they were
+    EXPECT_NE(cases[1].text.find(", 49.25,\"A,2\", 3/4/2026,"), std::string::npos);
+    std::vector<std::vector<std::string>> complete = ReadCsv(cases[3].text);
+    EXPECT_EQ(complete[4][4], "L1,inner");
+    EXPECT_EQ(complete[4][24], "A,2");
 }
 
 TEST_F(CsvExport, EmptyDocumentGivesOnlyHeaders)

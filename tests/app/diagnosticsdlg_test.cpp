@@ -2,6 +2,7 @@
 #include "app/diagnosticdlg.h"
 #include "app/calresetdlg.h"
 #include "app/channeldlg.h"
+#include <algorithm>
 #include "chart/xgraphdataserie.h"
 #include <cmath>
 
@@ -52,6 +53,7 @@ TEST_F(DiagnosticsDialog, GoPlotsTheTraceAndTheWholeRecordAndReadsItUnderTheMous
         D::SetText(h, IDC_DIAG_POSITION, L"");
         ::SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(200, 200));
         EXPECT_NE(D::Text(h, IDC_DIAG_POSITION), L"");
+        Snapshot(h, "diagnostics_go.bmp");
         D::Click(h, IDOK);
     });
     dlg.DoModal();
@@ -82,6 +84,42 @@ TEST_F(DiagnosticsDialog, FailuresLeaveTheChartAndOnlyNotRespondingIsShown)
     EXPECT_EQ(selected, (std::vector<int>{0, 2}));
 }
 
+// The reset dialog opens on channel 0, loads the selected channel's factory set into the
+// channel record at once, and says so when the instrument holds none (changing nothing).
+TEST_F(CalResetDialog, LoadsTheFactorySetOrSaysThereIsNone)
+{
+    CSimTdrInstrument& inst = Start(1);
+    std::vector<BYTE>& header = inst.Page(23 * 1 + 9);    // channel 1's header
+    PutFloatAt(header, 20, 49.0f);                        // factory Z0
+    PutFloatAt(header, 24, 24500.0f);                     // factory incident level
+    std::fill(inst.Page(23 * 6 + 9).begin(), inst.Page(23 * 6 + 9).end(), 0xFF);   // channel 6: none
+    TdrChannels[1].Z0 = 51.0;
+    CCalResetDlg dlg(*device);
+    D drv;
+    std::vector<std::wstring> shown;
+    drv.Then([&](HWND h) {
+        EXPECT_EQ(D::Caption(h), L"Reset Calibration");
+        EXPECT_EQ(ComboItems(h, IDC_CALRESET_CHANNEL), kFourChannels);
+        EXPECT_EQ(ComboSelection(h, IDC_CALRESET_CHANNEL), L"Single - 1");
+        shown.push_back(D::Text(h, IDC_CALRESET_CONSTANTS));
+        SelectCombo(h, IDC_CALRESET_CHANNEL, L"Single - 2");
+        shown.push_back(D::Text(h, IDC_CALRESET_CONSTANTS));
+        D::Click(h, IDC_CALRESET_RESET);
+        shown.push_back(D::Text(h, IDC_CALRESET_CONSTANTS));
+        SelectCombo(h, IDC_CALRESET_CHANNEL, L"Differential - A");
+        D::Click(h, IDC_CALRESET_RESET);
+        shown.push_back(D::Text(h, IDC_CALRESET_CONSTANTS));
+        D::Click(h, IDOK);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"25000.00 50.00", L"25000.00 51.00", L"24500.00 49.00",
+                                                L"21000.00 100.00"}));
+    EXPECT_EQ(49.0, TdrChannels[1].Z0);   // in use at once
+    ASSERT_EQ(drv.boxes.size(), 1u);
+    EXPECT_EQ(drv.boxes[0].caption, L"Memory Failure");
+    EXPECT_EQ(drv.boxes[0].text, L"Failed to load factory calibration from flash memory");
+    EXPECT_EQ(100.0, TdrChannels[6].Z0);
+}
 
 TEST_F(ChannelDialog, OffersAllNineChannelsAndChangesTheChoiceOnlyOnOk)
 {

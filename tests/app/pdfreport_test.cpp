@@ -5,6 +5,7 @@
 #include "app/peltascript.h"
 #include "app/user.h"
 #include "resource.h"
+#include "reports_fixture.h"
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -191,25 +192,36 @@ TEST_F(PdfReport, SummaryPageLayoutFontAndTexts)
     EXPECT_NE(pages.contents[2].find("787 477 l"), std::string::npos);
 }
 
-TEST_F(PdfReport, BoardCountsIgnoreTheFilter)
+TEST_F(PdfReport, BoardCountsIgnoreTheFilterAndTheSortOrder)
 {
     LogCoupon(0, 1);
     LogCoupon(1, 0);
     LogCoupon(2, 1);
-    for (int filter : {CPeltaDoc::FILTER_ALL, CPeltaDoc::FILTER_PASS, CPeltaDoc::FILTER_FAIL}) {
-        doc.m_nReportFilter = filter;
-        PdfPages pages(Write(0));
-        const std::string& summary = pages.contents[0];
-        size_t tested = summary.find(Shown("Boards Tested"));
-        ASSERT_NE(tested, std::string::npos);
-        std::string tail = summary.substr(tested);
-        EXPECT_LT(tail.find(Shown("3")), tail.find(Shown("Boards Passed"))) << filter;
-        EXPECT_LT(tail.find(Shown("2")), tail.find(Shown("Boards Failed"))) << filter;
-        EXPECT_NE(tail.find(Shown("1")), std::string::npos) << filter;
-        // The trace table follows the filter.
-        const std::string& traces = pages.contents.back();
-        EXPECT_EQ(Count(traces, Shown("S0")) > 0, filter != CPeltaDoc::FILTER_FAIL) << filter;
-        EXPECT_EQ(Count(traces, Shown("S1")) > 0, filter != CPeltaDoc::FILTER_PASS) << filter;
+    // The failing coupon has one passing trace: sorting by Pass/Fail puts its traces apart.
+    for (ZTrace* t = doc.m_pTraces; t; t = t->m_pNext)
+        if (t->m_nCouponID == 1 && t->m_criteria.m_nID == 0)
+            t->m_bPass = 1;
+    int second = 0;
+    for (ZTrace* t = doc.m_pTraces; t; t = t->m_pNext)
+        t->m_time = CTime(2026, 1, 1, 0, 0, second++);
+    for (int order : {CPeltaDoc::SORT_TIME, CPeltaDoc::SORT_PASS_FAIL, CPeltaDoc::SORT_SERIAL}) {
+        doc.m_nSortOrder = order;
+        doc.SortLoggedTraces();
+        for (int filter : {CPeltaDoc::FILTER_ALL, CPeltaDoc::FILTER_PASS, CPeltaDoc::FILTER_FAIL}) {
+            doc.m_nReportFilter = filter;
+            PdfPages pages(Write(0));
+            const std::string& summary = pages.contents[0];
+            size_t tested = summary.find(Shown("Boards Tested"));
+            ASSERT_NE(tested, std::string::npos);
+            std::string tail = summary.substr(tested);
+            EXPECT_LT(tail.find(Shown("3")), tail.find(Shown("Boards Passed"))) << order << " " << filter;
+            EXPECT_LT(tail.find(Shown("2")), tail.find(Shown("Boards Failed"))) << order << " " << filter;
+            EXPECT_NE(tail.find(Shown("1")), std::string::npos) << order << " " << filter;
+            // The trace table follows the filter.
+            const std::string& traces = pages.contents.back();
+            EXPECT_EQ(Count(traces, Shown("S0")) > 0, filter != CPeltaDoc::FILTER_FAIL) << filter;
+            EXPECT_EQ(Count(traces, Shown("S1")) > 0, filter != CPeltaDoc::FILTER_PASS) << filter;
+        }
     }
 }
 
@@ -281,6 +293,36 @@ TEST_F(PdfReport, AReportThatCannotBeWrittenIsReportedAndChangesNothing)
     EXPECT_FALSE(doc.IsModified());
     for (ZTrace* t = doc.m_pTraces; t; t = t->m_pNext)
         EXPECT_EQ(t->m_bReported, 0);
+}
+
+TEST_F(PdfReport, HundredOhmValuesFitTheirColumns)
+{
+    if (!pdftools::HaveTool("pdftotext"))
+        GTEST_SKIP() << "no pdftotext";
+    // A 100 Ohm differential pair's values (up to 999.99 Ohms) are wider than the designed
+    // columns of Average, Min Value and Max Value.
+    CPeltaDoc hundred;
+    reports::FillFixedDocument(hundred);
+    CString err;
+    ASSERT_TRUE(hundred.WritePdfReport(dir.Path(L"hundred.pdf"), settings, 0, err)) << err.ToAnsi();
+    pdftools::Document pdf;
+    ASSERT_TRUE(pdftools::ReadWords((LPCWSTR)dir.Path(L"hundred.pdf"), pdf));
+    ASSERT_EQ(pdf.Pages(), 3);
+    if (const char* keep = getenv("PELTA_PDF_SAMPLE"))
+        WriteBytes(CString(CStringA(keep)), ReadBytes(dir.Path(L"hundred.pdf")));
+    const pdftools::Word* serial = pdf.Find("Serial", 3);
+    ASSERT_NE(serial, nullptr);
+    const double titles = serial->yMin;
+    pdftools::ExpectColumnsHold(pdf, 3, titles, titles + 25, 11, 6,
+                                {"Name", "Result", "Average", "Serial", "Job", "Layer", "Time/Date", "Min", "Max", "Std",
+                                 "Operator"});
+    // Columns whose texts fit keep their designed place: Result 190 x 0.7 points after Name.
+    std::vector<pdftools::Word> line = pdftools::Line(pdf, 3, titles);
+    ASSERT_GE(line.size(), 2u);
+    EXPECT_NEAR(line[1].xMin - line[0].xMin, 133.0, 0.5);
+    // The table stays on the page.
+    for (const pdftools::Word& w : pdf.OnPage(3))
+        EXPECT_LE(w.xMax, 787.0) << w.text;
 }
 
 namespace {

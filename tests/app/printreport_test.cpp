@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include "app/printreport.h"
 #include "app/peltascriptdoc.h"
+#include <vector>
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST(PrintReport, PagePlan)
     }
 }
 
-TEST(PrintReport, ListingFollowsTheFilterAndBoardsCountInSerialOrder)
+TEST(PrintReport, ListingFollowsTheFilterAndBoardsCountByCoupon)
 {
     CPeltaDoc doc;
     // Time order: coupon 0 (B, passes), coupon 1 (A, one trace failed), coupon 2 (C, untested).
@@ -88,4 +89,67 @@ TEST(PrintReport, DefinitionsOnPage)
     EXPECT_EQ(p1[0]->m_criteria.m_nID, 0);
     EXPECT_EQ(p2[0]->m_criteria.m_nID, 3);
     EXPECT_EQ(p2[1]->m_criteria.m_nID, 4);
+}
+
+TEST(PrintReport, BoardCountsDoNotDependOnTheSortOrder)
+{
+    // Three boards; board 1 has a passing and a failing trace (its coupon fails), so sorting
+    // by Pass/Fail puts its traces apart; two boards share a serial.
+    CPeltaDoc doc;
+    const struct { int coupon; LPCWSTR serial; BYTE pass, couponPass; LPCWSTR layer; } traces[] = {
+        {0, L"S1", 1, 1, L"L2"}, {0, L"S1", 1, 1, L"L1"},
+        {1, L"S2", 1, 0, L"L2"}, {1, L"S2", 0, 0, L"L1"},
+        {2, L"S1", 1, 1, L"L2"}, {2, L"S1", 1, 1, L"L1"},
+    };
+    int second = 0;
+    for (const auto& t : traces) {
+        ZTrace* z = Logged(t.coupon, t.serial, t.couponPass, 50.0);
+        z->m_bPass = t.pass;
+        z->m_criteria.m_strLayer = t.layer;
+        z->m_time = CTime(2026, 1, 1, 0, 0, second++);
+        doc.AppendTrace(z);
+    }
+    for (int order : {CPeltaDoc::SORT_TIME, CPeltaDoc::SORT_SERIAL, CPeltaDoc::SORT_LAYER, CPeltaDoc::SORT_PASS_FAIL}) {
+        doc.m_nSortOrder = order;
+        doc.SortLoggedTraces();
+        int tested = 0, passed = 0;
+        CPrintReport::CountBoards(doc, tested, passed);
+        EXPECT_EQ(tested, 3) << order;
+        EXPECT_EQ(passed, 2) << order;
+    }
+}
+
+TEST(PrintReport, ColumnsWidenForTheirTextsAndFitThePage)
+{
+    // Three columns designed 100, 50, 50 wide with a gap of 5 after each text.
+    const std::vector<int> ids = {0, 2, 6};
+    const std::vector<double> design = {100, 50, 50};
+    struct Case {
+        const char* what;
+        std::vector<double> need;
+        double available;
+        std::vector<double> widths;
+        double scale;
+        bool fitsPage;
+    } cases[] = {
+        {"every text fits its design", {60, 40, 45}, 300, {100, 50, 50}, 1.0, true},
+        {"a wide value widens its column", {60, 54, 54}, 300, {100, 59, 59}, 1.0, true},
+        {"the spare width goes back", {60, 54, 54}, 200, {82, 59, 59}, 1.0, true},
+        {"the texts shrink to fit", {100, 90, 90}, 147.5, {52.5, 47.5, 47.5}, 0.5, true},
+        {"never below half size", {200, 200, 200}, 100, {102.5, 102.5, 102.5}, 0.5, false},
+    };
+    for (const Case& c : cases) {
+        CColumnLayout layout = CPrintReport::FitColumns(ids, design, c.need, 5, c.available);
+        EXPECT_EQ(layout.m_ids, ids) << c.what;
+        EXPECT_DOUBLE_EQ(layout.m_dScale, c.scale) << c.what;
+        ASSERT_EQ(layout.m_widths.size(), 3u) << c.what;
+        double total = 0;
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(layout.m_widths[i], c.widths[i], 1e-9) << c.what << " column " << i;
+            // No text runs into the next column: each keeps its text and the gap, scaled.
+            EXPECT_GE(layout.m_widths[i] + 1e-9, (c.need[i] + 5) * layout.m_dScale) << c.what;
+            total += layout.m_widths[i];
+        }
+        EXPECT_EQ(total <= c.available + 1e-9, c.fitsPage) << c.what;
+    }
 }

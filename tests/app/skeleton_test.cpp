@@ -140,10 +140,18 @@ TEST(Skeleton, DocumentTypeMenuWhileADocumentIsOpenAndTheFrameMenuWithout)
     EXPECT_TRUE(Contains(top, L"&File"));
     EXPECT_TRUE(Contains(top, L"&Window"));
     EXPECT_TRUE(Contains(top, L"&Help"));
-    std::vector<CString> file = MenuTexts(::GetSubMenu(hMenu, 0));
+    // (The document window opens maximised: its window menu and buttons stand on the menu bar
+    // too, so the menus are found by their titles.)
+    auto menuOf = [&](LPCWSTR title) {
+        for (size_t i = 0; i < top.size(); i++)
+            if (top[i] == title)
+                return ::GetSubMenu(hMenu, (int)i);
+        return (HMENU) nullptr;
+    };
+    std::vector<CString> file = MenuTexts(menuOf(L"&File"));
     for (LPCWSTR item : {L"&New\tCtrl+N", L"&Open...\tCtrl+O", L"&Save\tCtrl+S", L"Save &As...", L"Recent File", L"E&xit"})
         EXPECT_TRUE(Contains(file, item)) << CString(item).ToAnsi();
-    std::vector<CString> help = MenuTexts(::GetSubMenu(hMenu, (int)top.size() - 1));
+    std::vector<CString> help = MenuTexts(menuOf(L"&Help"));
     EXPECT_TRUE(Contains(help, L"&About Pelta..."));
 
     // Closing the document brings back the frame's own menu: no Save there.

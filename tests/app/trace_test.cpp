@@ -1,6 +1,7 @@
 #include "trace_test_records.h"
 #include "app/trace.h"
 #include <cmath>
+#include <cstring>
 
 using model_test::Load;
 using model_test::Record;
@@ -473,4 +474,129 @@ TEST(TraceRecord, DamagedRecordThrowsAndLeavesTheTraceAlone)
         EXPECT_EQ(t.m_nCount, 2000);
         EXPECT_TRUE(t.m_strName.IsEmpty());
     }
+}
+
+namespace {
+
+// Everything a caller can see of a trace, bit for bit.
+void ExpectSameTrace(const ZTrace& a, const ZTrace& b)
+{
+    ASSERT_EQ(a.m_nCount, b.m_nCount);
+    EXPECT_EQ(std::memcmp(a.m_pPoints, b.m_pPoints, sizeof(SERIEPOINT) * (size_t)a.m_nCount), 0);
+    ASSERT_EQ(a.m_nLossCount, b.m_nLossCount);
+    EXPECT_EQ(a.m_pLossPoints == nullptr, b.m_pLossPoints == nullptr);
+    if (a.m_nLossCount > 0)
+        EXPECT_EQ(std::memcmp(a.m_pLossPoints, b.m_pLossPoints, sizeof(SERIEPOINT) * (size_t)a.m_nLossCount), 0);
+    EXPECT_EQ(a.m_bPass, b.m_bPass);
+    EXPECT_EQ(std::memcmp(&a.m_dAverage, &b.m_dAverage, sizeof(double)), 0);
+    EXPECT_EQ(a.m_dStdDev, b.m_dStdDev);
+    EXPECT_EQ(a.m_dMax, b.m_dMax);
+    EXPECT_EQ(a.m_dMin, b.m_dMin);
+    EXPECT_EQ(a.m_dEndOfProbe, b.m_dEndOfProbe);
+    EXPECT_EQ(a.m_criteria.m_dStart, b.m_criteria.m_dStart);
+    EXPECT_EQ(a.m_criteria.m_dEnd, b.m_criteria.m_dEnd);
+}
+
+}  // namespace
+
+// An untested trace shares its points with every other untested trace of the same unit and
+// samples per inch, and still shows and judges exactly as 2000 zero points of its own would.
+TEST(UntestedTrace, SharedPointsShowAndJudgeAsPointsOfItsOwn)
+{
+    struct Case {
+        const char* name;
+        void (*setup)(CCriteria&);
+        ZTraceSettings settings;
+    } cases[] = {
+        {"new definition", NoChange, ZTraceSettings()},
+        {"millimetres", +[](CCriteria& c) { c.m_nUnits = UNITS_MILLIMETERS; }, ZTraceSettings()},
+        {"other velocity", +[](CCriteria& c) { c.m_dSamplesPerInch = 1 / (0.66 * 0.021); }, ZTraceSettings()},
+        {"limits around zero", +[](CCriteria& c) { c.m_dMin = -1.0; c.m_dMax = 1.0; }, ZTraceSettings()},
+        {"loss compensation",
+         +[](CCriteria& c) { c.m_bUserLossComp = 1; c.m_dLossStart = 3.0; c.m_dLossSlope = 0.5; }, ZTraceSettings()},
+        {"loss compensation in picoseconds",
+         +[](CCriteria& c) { c.m_nUnits = UNITS_PICOSECONDS; c.m_bUserLossComp = 1; c.m_dLossStart = 0.0; },
+         ZTraceSettings()},
+        {"loss start beyond the points", +[](CCriteria& c) { c.m_bUserLossComp = 1; c.m_dLossStart = 99.0; },
+         ZTraceSettings()},
+        {"region in percent", +[](CCriteria& c) { c.m_bRegionPercent = 1; c.m_dStart = 10; c.m_dEnd = 90; },
+         ZTraceSettings(1, XORIGIN_END_OF_PROBE, nullptr)},
+        {"empty region", +[](CCriteria& c) { c.m_dStart = 500.0; c.m_dEnd = 600.0; }, ZTraceSettings()},
+    };
+    const std::vector<double> zeros(ZTrace::DEFAULT_COUNT, 0.0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CCriteria c(0);
+        k.setup(c);
+        ZTrace untested, own, other;
+        untested.m_criteria = c;
+        untested.SetDefault(k.settings);
+        own.SetData(&c, zeros.data(), ZTrace::DEFAULT_COUNT, 0, k.settings);
+        other.m_criteria = c;
+        other.SetDefault(k.settings);
+        EXPECT_TRUE(untested.SharesPoints());
+        EXPECT_FALSE(own.SharesPoints());
+        EXPECT_EQ(untested.m_pPoints, other.m_pPoints);
+        EXPECT_EQ(untested.m_pLossPoints, other.m_pLossPoints);
+        ExpectSameTrace(untested, own);
+        // A copy shares as well, and judges the same.
+        ZTrace copy(untested);
+        EXPECT_EQ(copy.m_pPoints, untested.m_pPoints);
+        copy.Analyse(k.settings);
+        ExpectSameTrace(copy, own);
+    }
+}
+
+// What one untested trace does never shows in another: new positions, another first sample,
+// a measurement, a stored record.
+TEST(UntestedTrace, ChangingOneLeavesTheOthersAlone)
+{
+    const ZTrace keep;
+    ASSERT_TRUE(keep.SharesPoints());
+    auto expectKeepUntouched = [&] {
+        for (int j : {0, 1, 1000, 1999}) {
+            EXPECT_EQ(keep.m_pPoints[j].x, j / 76.0) << j;
+            EXPECT_EQ(keep.m_pPoints[j].y, 0.0) << j;
+        }
+    };
+
+    ZTrace units;
+    units.m_criteria.m_nUnits = UNITS_MILLIMETERS;
+    units.Analyse(ZTraceSettings());
+    EXPECT_EQ(units.m_pPoints[10].x, 10 * 25.4 / 76.0);
+    expectKeepUntouched();
+
+    ZTrace shifted;
+    shifted.m_nFirstSample = 12;
+    shifted.Analyse(ZTraceSettings());
+    EXPECT_FALSE(shifted.SharesPoints());
+    EXPECT_EQ(shifted.m_pPoints[0].x, 12 / 76.0);
+    expectKeepUntouched();
+
+    ZTrace measured;
+    const double z[] = {50.0, 51.0};
+    measured.SetData(nullptr, z, 2, 0, ZTraceSettings());
+    EXPECT_FALSE(measured.SharesPoints());
+    ZTrace loaded;
+    Load(loaded, Stored(measured));
+    EXPECT_FALSE(loaded.SharesPoints());
+    EXPECT_EQ(loaded.m_pPoints[1].y, 51.0);
+    loaded = keep;   // back to the shared points, the own ones released
+    EXPECT_EQ(loaded.m_pPoints, keep.m_pPoints);
+    expectKeepUntouched();
+
+    // A definition put on a trace without judging it again: the compensated copy follows the
+    // points as they are held, as it does for points of the trace's own.
+    const std::vector<double> zeros(ZTrace::DEFAULT_COUNT, 0.0);
+    ZTrace relabelled, own;
+    own.SetData(nullptr, zeros.data(), ZTrace::DEFAULT_COUNT, 0, ZTraceSettings());
+    for (ZTrace* t : {&relabelled, &own}) {
+        t->m_criteria.m_nUnits = UNITS_MILLIMETERS;
+        t->m_criteria.m_bUserLossComp = 1;
+        t->m_criteria.m_dLossStart = 1.0;
+        t->m_criteria.m_dLossSlope = 0.5;
+        t->BuildLossCompensated();
+    }
+    ExpectSameTrace(relabelled, own);
+    expectKeepUntouched();
 }

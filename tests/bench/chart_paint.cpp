@@ -1,8 +1,13 @@
 // Paint time of a chart with one curve, a pass band and three markers, as the main view shows
-// a measured trace. Run under a display: wine build/bench_chart_paint.exe
+// a measured trace. The trace carries a spike three samples wide, which must show however many
+// samples share a pixel column. Run under a display:
+//   wine build/bench_chart_paint.exe            the paint times
+//   wine build/bench_chart_paint.exe hold 5000  then keeps the 8000-point chart up for 5 s
 #include "chart/xgraph.h"
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,13 +29,16 @@ void Pump()
     }
 }
 
-void Run(HWND host, int count, int repeats)
+void Run(HWND host, int count, int repeats, DWORD holdMs)
 {
     std::vector<tagSERIEPOINT> pts(count);
     for (int i = 0; i < count; ++i) {
         double x = 10.0 * i / count;
         pts[i] = {x, 50.0 + 3.0 * std::sin(x * 7.0) + ((i * 7919) % 13) * 0.05};
     }
+    // Three samples at 58 Ohms a little past the middle, in the middle of a pixel column.
+    for (int i = count * 6 / 10 + 4; i < count * 6 / 10 + 7; ++i)
+        pts[i].y = 58.0;
     CXGraph graph;
     graph.Create(L"XGraph", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 900, 600), CWnd::FromHandle(host), 1);
     graph.SetShowLegend(false);
@@ -60,14 +68,19 @@ void Run(HWND host, int count, int repeats)
     std::printf("%6d points: %.2f ms per window paint (%d paints through the memory context)\n", count,
                 (t1 - t0) * 1000.0 / repeats, repeats);
     std::fflush(stdout);
+    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < holdMs;) {
+        Pump();
+        ::Sleep(20);
+    }
     graph.DestroyWindow();
     Pump();
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const DWORD holdMs = argc > 2 && std::string(argv[1]) == "hold" ? (DWORD)std::atoi(argv[2]) : 0;
     WNDCLASS wc = {};
     wc.lpfnWndProc = ::DefWindowProc;
     wc.hInstance = ::GetModuleHandle(nullptr);
@@ -79,8 +92,8 @@ int main()
         std::printf("no display\n");
         return 1;
     }
-    Run(host, 8000, 50);
-    Run(host, 80000, 20);
+    Run(host, 80000, 20, 0);
+    Run(host, 8000, 50, holdMs);
     ::DestroyWindow(host);
     return 0;
 }

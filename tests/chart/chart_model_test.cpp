@@ -229,7 +229,8 @@ TEST(ChartModel, SegmentsAndHitTest)
         EXPECT_EQ(CXGraphDataSerie::HitTest(c.x1, c.y1, c.x2, c.y2, c.px, c.py, 4), c.hit)
             << c.px << "," << c.py;
 
-    // Thousands of points in a narrow plot: at most one segment per pixel column.
+    // Thousands of points in a narrow plot: a few segments per pixel column (to the column,
+    // along its range, out of it), however many points share it.
     ChartHost host(300, 200);
     std::vector<tagSERIEPOINT> pts;
     for (int i = 0; i < 8000; ++i) pts.push_back({i * 0.01, (double)(i % 17)});
@@ -237,7 +238,7 @@ TEST(ChartModel, SegmentsAndHitTest)
     host.m_graph.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     size_t segments = host.m_graph.GetCurve(0)->m_HitTestSegments.size();
     EXPECT_GT(segments, 10u);
-    EXPECT_LE(segments, (size_t)host.m_graph.GetPlotRect().Width() + 1);
+    EXPECT_LE(segments, 4 * (size_t)host.m_graph.GetPlotRect().Width() + 4);
 }
 
 TEST(ChartModel, SelectedCurveIsDrawnInverted)

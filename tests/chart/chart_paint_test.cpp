@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include "chart_fixture.h"
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -154,4 +156,70 @@ TEST(ChartPaint, AutomaticYAxesAlternateAndTheLegendListsVisibleCurves)
     ASSERT_EQ(g.m_SelectByMarker.size(), 2u);
     EXPECT_EQ(g.m_SelectByMarker[0].pSerie, g.GetCurve(0));
     EXPECT_EQ(g.m_SelectByMarker[1].pSerie, g.GetCurve(2));
+}
+
+namespace {
+
+// The chart drawn into a canvas of its client area's size.
+std::unique_ptr<PixelCanvas> Painted(CXGraph& g)
+{
+    CRect client;
+    g.GetClientRect(&client);
+    auto canvas = std::make_unique<PixelCanvas>(client.Width(), client.Height());
+    CDC dc;
+    dc.Attach(canvas->m_hDC);
+    g.DrawToDC(&dc);
+    dc.Detach();
+    return canvas;
+}
+
+}  // namespace
+
+// Thousands of points on a few hundred pixel columns: a spike or a dip a few samples wide
+// shows in its column, drawn over the whole range from the trace's level to its tip, wherever
+// in the column it lies and in both drawing styles.
+TEST(ChartPaint, EveryPointOfACrowdedColumnShows)
+{
+    const int kCount = 8000;
+    struct Feature {
+        int first, width;
+        double value;
+    } features[] = {{1203, 1, 58.0}, {3001, 3, 42.0}, {4810, 3, 57.0}, {6666, 2, 44.0}, {7990, 3, 56.0}};
+    std::vector<tagSERIEPOINT> pts(kCount);
+    for (int i = 0; i < kCount; ++i)
+        pts[(size_t)i] = {10.0 * i / kCount, 50.0};
+    for (const Feature& f : features)
+        for (int i = f.first; i < f.first + f.width; ++i)
+            pts[(size_t)i].y = f.value;
+
+    for (int style : {0, 1}) {
+        SCOPED_TRACE(style);
+        ChartHost host;
+        CXGraph& g = host.m_graph;
+        g.SetShowLegend(false);
+        g.SetInteractive(false);
+        CXGraphDataSerie* s = g.SetCurveData(pts.data(), kCount, 0, 0, 0, false);
+        ASSERT_NE(s, nullptr);
+        s->SetColor(CurveRed);
+        s->SetDrawStyle(style);
+        g.GetXAxis(0)->SetAutoScale(false);
+        g.GetXAxis(0)->SetRange(0, 10, 1);
+        g.GetYAxis(0)->SetAutoScale(false);
+        g.GetYAxis(0)->SetRange(40, 60, 2);
+        const std::unique_ptr<PixelCanvas> painted = Painted(g);
+        const PixelCanvas& canvas = *painted;
+        ASSERT_LT(g.GetPlotRect().Width() * 4, kCount);   // many points per column
+
+        for (const Feature& f : features) {
+            SCOPED_TRACE(f.first);
+            const CPoint tip = g.ValueToPoint(pts[(size_t)f.first].x, f.value);
+            const CPoint level = g.ValueToPoint(pts[(size_t)f.first].x, 50.0);
+            EXPECT_EQ(canvas.At(tip.x, tip.y), CurveRed);
+            if (style == 0)   // lines: the column is drawn from the level to the tip
+                for (int y = std::min(tip.y, level.y); y <= std::max(tip.y, level.y); ++y)
+                    EXPECT_EQ(canvas.At(tip.x, y), CurveRed) << y;
+        }
+        // Drawing stays bounded by the columns, not by the points.
+        EXPECT_LE(s->m_HitTestSegments.size(), 4u * (size_t)g.GetPlotRect().Width());
+    }
 }

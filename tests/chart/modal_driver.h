@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,14 +40,29 @@ public:
     std::vector<std::wstring> unexpected; // dialogs that opened with no action (cancelled)
 
 private:
+    // The next action runs once the dialog is on screen, from a zero-delay timer that its modal
+    // loop dispatches: the dialog as the user first sees it, whatever the machine's load.
+    void Arm(HWND h)
+    {
+        if (::IsWindowVisible(h))
+            m_pending[::SetTimer(nullptr, 0, 0, OnTimer)] = h;
+        else
+            m_unshown.insert(h);
+    }
+    void Shown(HWND h)
+    {
+        if (m_unshown.erase(h))
+            m_pending[::SetTimer(nullptr, 0, 0, OnTimer)] = h;
+    }
+
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
     {
         const CWPRETSTRUCT* m = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
         if (code == HC_ACTION && s_current && m->message == WM_INITDIALOG &&
-            !(::GetWindowLongW(m->hwnd, GWL_STYLE) & WS_CHILD)) {
-            UINT_PTR id = ::SetTimer(nullptr, 0, 0, OnTimer);
-            s_current->m_pending[id] = m->hwnd;
-        }
+            !(::GetWindowLongW(m->hwnd, GWL_STYLE) & WS_CHILD))
+            s_current->Arm(m->hwnd);
+        else if (code == HC_ACTION && s_current && m->message == WM_SHOWWINDOW && m->wParam)
+            s_current->Shown(m->hwnd);
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
@@ -73,5 +89,6 @@ private:
     HHOOK m_hook = nullptr;
     std::deque<Action> m_actions;
     std::map<UINT_PTR, HWND> m_pending;
+    std::set<HWND> m_unshown; // initialised, not yet shown
     static inline ModalDriver* s_current = nullptr;
 };

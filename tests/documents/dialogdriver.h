@@ -1,12 +1,13 @@
 // Drives modal dialogs from a test without waiting on the clock: a hook sees every dialog
 // (and message box) of this thread right after its WM_INITDIALOG, and a zero-delay timer
 // message, dispatched by the dialog's own modal loop, runs the test's next action on it.
-// Message boxes are recorded and answered with OK.
+// Message boxes are recorded and answered (with OK unless the test says otherwise).
 #pragma once
 #include <windows.h>
 #include <functional>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ public:
     void Then(Action a) { m_actions.push_back(std::move(a)); }
 
     std::vector<Box> boxes;               // message boxes shown, in order
+    int boxAnswer = IDOK;                 // the button every message box is answered with
     std::vector<std::wstring> unexpected; // dialogs that opened with no action (cancelled)
 
     static std::wstring Text(HWND h, int id)
@@ -84,16 +86,58 @@ public:
         ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), (LPARAM)::GetDlgItem(h, id));
     }
 
+    // Combo box helpers: choosing an entry the way the user does notifies the parent.
+    static void SelectComboItem(HWND h, int id, const wchar_t* text)
+    {
+        int i = (int)::SendDlgItemMessageW(h, id, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)text);
+        ::SendDlgItemMessageW(h, id, CB_SETCURSEL, i, 0);
+        ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)::GetDlgItem(h, id));
+    }
+    static std::wstring ComboSelection(HWND h, int id)
+    {
+        int i = (int)::SendDlgItemMessageW(h, id, CB_GETCURSEL, 0, 0);
+        wchar_t buf[256] = {};
+        if (i >= 0)
+            ::SendDlgItemMessageW(h, id, CB_GETLBTEXT, i, (LPARAM)buf);
+        return buf;
+    }
+    static std::vector<std::wstring> ComboItems(HWND h, int id)
+    {
+        std::vector<std::wstring> v;
+        int n = (int)::SendDlgItemMessageW(h, id, CB_GETCOUNT, 0, 0);
+        for (int i = 0; i < n; ++i) {
+            wchar_t buf[256] = {};
+            ::SendDlgItemMessageW(h, id, CB_GETLBTEXT, i, (LPARAM)buf);
+            v.push_back(buf);
+        }
+        return v;
+    }
+
 private:
     static bool IsMessageBox(HWND h) { return ::GetDlgItem(h, 0xFFFF) != nullptr; }
+
+    // The next action runs once the dialog is on screen, from a zero-delay timer that its modal
+    // loop dispatches: the dialog as the user first sees it, whatever the machine's load.
+    void Arm(HWND h)
+    {
+        if (::IsWindowVisible(h))
+            m_pending[::SetTimer(nullptr, 0, 0, OnTimer)] = h;
+        else
+            m_unshown.insert(h);
+    }
+    void Shown(HWND h)
+    {
+        if (m_unshown.erase(h))
+            m_pending[::SetTimer(nullptr, 0, 0, OnTimer)] = h;
+    }
 
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
     {
         const CWPRETSTRUCT* m = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        if (code == HC_ACTION && s_current && m->message == WM_INITDIALOG) {
-            UINT_PTR id = ::SetTimer(nullptr, 0, 0, OnTimer);
-            s_current->m_pending[id] = m->hwnd;
-        }
+        if (code == HC_ACTION && s_current && m->message == WM_INITDIALOG)
+            s_current->Arm(m->hwnd);
+        else if (code == HC_ACTION && s_current && m->message == WM_SHOWWINDOW && m->wParam)
+            s_current->Shown(m->hwnd);
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
@@ -109,7 +153,7 @@ private:
             return;
         if (IsMessageBox(h)) {
             d->boxes.push_back({Caption(h), Text(h, 0xFFFF)});
-            ::SendMessageW(h, WM_COMMAND, IDOK, 0);
+            ::SendMessageW(h, WM_COMMAND, d->boxAnswer, 0);
             return;
         }
         if (d->m_actions.empty()) {
@@ -125,5 +169,6 @@ private:
     HHOOK m_hook = nullptr;
     std::deque<Action> m_actions;
     std::map<UINT_PTR, HWND> m_pending;
+    std::set<HWND> m_unshown; // initialised, not yet shown
     static inline DialogDriver* s_current = nullptr;
 };

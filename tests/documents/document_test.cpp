@@ -352,3 +352,52 @@ TEST(Document, BoardAndCouponEditsMarkTheDocumentModified)
     EXPECT_EQ(v[2]->m_strOperator, CString(L"Kim"));
     EXPECT_EQ(v[1]->m_strSerial, CString(L"S2"));
 }
+
+// The definitions of an opened document show no trace, and their untested traces share their
+// points: a definition costs what its own fields hold, not two traces of 2000 points. The file
+// still stores each definition's trace as 2000 zero points at their positions.
+TEST(Document, OpenedDefinitionsShareTheirUntestedPoints)
+{
+    TempFolder tmp;
+    CPeltaDoc doc;
+    const int units[] = {UNITS_INCHES, UNITS_MILLIMETERS, UNITS_INCHES, UNITS_MILLIMETERS, UNITS_INCHES};
+    for (int i = 0; i < 5; ++i) {
+        CTraceDef* d = new CTraceDef;
+        d->m_criteria.m_nID = i;
+        d->m_criteria.m_nUnits = units[i];
+        d->m_trace.m_criteria = d->m_criteria;
+        d->m_trace.SetDefault();
+        doc.AppendDefinition(d);
+    }
+    CString path = tmp.Path(L"defs.tds"), error;
+    ASSERT_TRUE(doc.WriteFile(path, error)) << error.ToAnsi();
+    const std::vector<BYTE> file = ReadAll(path);
+    for (int unit : {UNITS_INCHES, UNITS_MILLIMETERS}) {
+        std::vector<BYTE> points = Archived([&](CArchive& ar) {
+            for (int j = 0; j < ZTrace::DEFAULT_COUNT; ++j)
+                ar << j * UnitFactors[unit] / 76.0 << 0.0;
+        });
+        EXPECT_TRUE(Contains(file, points)) << unit;
+    }
+
+    CPeltaDoc back;
+    ASSERT_TRUE(back.ReadFile(path, error)) << error.ToAnsi();
+    const SERIEPOINT* inches = back.m_pDefinitions->m_trace.m_pPoints;
+    const SERIEPOINT* millimetres = back.m_pDefinitions->m_pNext->m_trace.m_pPoints;
+    EXPECT_NE(inches, millimetres);
+    EXPECT_EQ(millimetres[1].x, 25.4 / 76.0);
+    int n = 0;
+    for (CTraceDef* d = back.m_pDefinitions; d; d = d->m_pNext, ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(d->m_criteria.m_nUnits, units[n]);
+        for (const ZTrace* t : {&d->m_trace, &d->m_couponTrace}) {
+            EXPECT_TRUE(t->SharesPoints());
+            EXPECT_EQ(t->m_nCount, ZTrace::DEFAULT_COUNT);
+        }
+        EXPECT_EQ(d->m_trace.m_pPoints, units[n] == UNITS_INCHES ? inches : millimetres);
+    }
+    EXPECT_EQ(n, 5);
+    CString again = tmp.Path(L"again.tds");
+    ASSERT_TRUE(back.WriteFile(again, error)) << error.ToAnsi();
+    EXPECT_EQ(ReadAll(again).size(), file.size());
+}

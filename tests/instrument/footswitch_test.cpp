@@ -324,10 +324,12 @@ TEST_F(FootSwitch, HidWritePortsSendsTheReportSequenceOfEachMode)
                 EXPECT_EQ(c.sends[i][b], module->featuresSet[i][b]) << "send " << i << " byte " << b;
         }
     }
-    // A module that is gone, or none at all, is a failure, not a success.
+    // Without an open module there is nothing to switch and nothing is sent: 0. A port outside
+    // 0 to 2 and a module that is gone are failures.
     Use(SimulatedIoModule::Hid);
     CUsbHidDevice hid;
-    EXPECT_EQ(1, hid.WritePorts(0, 1));
+    EXPECT_EQ(0, hid.WritePorts(0, 1));
+    EXPECT_TRUE(module->featuresSet.empty());
     ASSERT_EQ(0, hid.OpenFootSwitch());
     EXPECT_EQ(1, hid.WritePorts(3, 1));
     module->Unplug();
@@ -340,9 +342,9 @@ TEST_F(FootSwitch, SimulatorStandsInOnlyWhenAskedFor)
 {
     InstallIoModuleSeam(nullptr);
     _wputenv_s(L"PELTA_SIMULATOR", L"1");
-    EXPECT_NE(nullptr, dynamic_cast<SimulatedIoModule*>(&IoModule()));
+    EXPECT_NE(nullptr, dynamic_cast<SimulatedIoModule*>(&IoModuleInForce()));
     _wputenv_s(L"PELTA_SIMULATOR", L"");
-    EXPECT_EQ(nullptr, dynamic_cast<SimulatedIoModule*>(&IoModule()));
+    EXPECT_EQ(nullptr, dynamic_cast<SimulatedIoModule*>(&IoModuleInForce()));
 }
 
 } // namespace

@@ -34,14 +34,9 @@ TEST_F(CalFit, TwoModelledAirlinesGiveThePairFitAndReadBackAsTheirImpedance)
     CSimTdrInstrument& sim = Reset(1);
     CTdrDevice dev;
     ASSERT_EQ(0, dev.Initialize());
-    const int probe = 376;                      // the airline follows the modelled probe
-    const int start = 150 + probe, count = 1000, extra = 150;
-    auto airline = [&](double z) {
-        SimCoupon c;
-        c.probeSamples = probe;
-        c.sections.push_back({2500, z});
-        sim.SetCoupon(0, c);
-    };
+    // The airlines sit right on the end of the probe cable, as the calibration dialog has them.
+    const int start = 150, count = 1000, extra = 150;
+    auto airline = [&](double z) { sim.SetCoupon(0, SimCoupon::Airline(z, 2500)); };
     CCalibration cal(0);
     const double incident0 = cal.incidentLevel, z0Before = cal.Z0;
     std::vector<double> out((size_t)(start + count + 2 * extra));
@@ -80,6 +75,10 @@ TEST_F(CalFit, TwoModelledAirlinesGiveThePairFitAndReadBackAsTheirImpedance)
     EXPECT_NEAR(TableZ0(a.level, incident, 30.0), cal.table[3], 1e-9);
     EXPECT_EQ(0.0, cal.table[4]);
     EXPECT_NEAR(75.0, r2, 1e-6);
+    // The pair finds the instrument as modelled: the step of a matched line and the cable's
+    // impedance.
+    EXPECT_NEAR(25000.0, cal.incidentLevel, 25000.0 * 0.005);
+    EXPECT_NEAR(50.0, cal.Z0, 0.5);
     ASSERT_EQ(2, cal.points->GetCount());
     EXPECT_NEAR(z0b, cal.points->GetHead()->z0Estimate, 1e-9 * z0b);
 
@@ -177,6 +176,7 @@ TEST_F(EndOfCable, CaptureFindsTheModelledCableEndAndStoresItsReference)
 {
     CSimTdrInstrument& sim = Reset(1);
     sim.SetNoise(0);
+    sim.SetCoupon(0, SimCoupon::OpenCable());   // airlines and probes disconnected
     CTdrDevice dev;
     ASSERT_EQ(0, dev.Initialize());
     std::vector<double> out(300, -1.0);
@@ -220,23 +220,49 @@ TEST_F(EndOfCable, CaptureFindsTheModelledCableEndAndStoresItsReference)
     EXPECT_EQ(index + 20, TdrChannels[0].eocIndex);
 }
 
-TEST_F(EndOfCable, OffsetFollowsTheCableEndOnEveryDeviceType)
+// On every served channel of every type, with the cable end open as the capture asks: the
+// stored index lies 15 samples before the foot of the cable end's edge (where the walk down
+// the derivative's rising flank stops), and that foot lies on the modelled cable end's rise.
+// The end-of-probe search then finds the probe's open end with the probe on the cable, and
+// the cable end again without it; both follow the cable end when its length changes.
+TEST_F(EndOfCable, CaptureAndOffsetFindTheCableEndOnEveryChannelOfEveryType)
 {
-    struct Case { int type, channel; } cases[] = {{0, 0}, {0, 6}, {1, 6}, {2, 0}, {2, 7}};
+    struct Case { int type, channel; } cases[] = {
+        {0, 0}, {0, 6}, {1, 0}, {1, 1}, {1, 6}, {2, 0}, {2, 1}, {2, 2}, {2, 6}, {2, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "type " << c.type << " channel " << c.channel);
         CSimTdrInstrument& sim = Reset(c.type);
-        sim.SetNoise(0);
         CTdrDevice dev;
         ASSERT_EQ(0, dev.Initialize());
+        sim.SetCoupon(c.channel, SimCoupon::OpenCable());
         int count = 0;
         ASSERT_EQ(0, dev.CaptureEOC(c.channel, nullptr, count, true));
-        const int base = dev.GetEOCOffset(c.channel);
-        EXPECT_GE(base, 0);
+        const int foot = TdrChannels[c.channel].eocIndex + 15;
+        const double* d = DerivativeDisplay;
+        EXPECT_TRUE((d[foot - 1] <= 0.0 && d[foot] > 10.0) || (d[foot] > 0.0 && d[foot] <= 10.0 && d[foot + 1] > 10.0))
+            << d[foot - 1] << " " << d[foot] << " " << d[foot + 1];
+        EXPECT_GE(foot, sim.CableEndIndex());
+        EXPECT_LE(foot, sim.CableEndIndex() + 30);
+        EXPECT_EQ(300, TdrChannels[c.channel].eocCount);
+
+        const int bare = dev.GetEOCOffset(c.channel);
+        EXPECT_NEAR(15, bare, 2);
+        SimCoupon probe = SimCoupon::OpenCable();
+        probe.probeSamples = 376;   // the probe on the cable, its tip in the air
+        sim.SetCoupon(c.channel, probe);
+        EXPECT_NEAR(376 + 15, dev.GetEOCOffset(c.channel), 2);
+        SimCoupon coupon = probe;
+        coupon.sections = {{1500.0, CSimTdrInstrument::ReferenceImpedance(c.channel) * 1.3}};
+        sim.SetCoupon(c.channel, coupon);   // the probe on a coupon: its open end is further on
+        EXPECT_NEAR(376 + 1500 + 15, dev.GetEOCOffset(c.channel), 3);
+
+        sim.SetCoupon(c.channel, SimCoupon::OpenCable());
+        sim.SetNoise(0);   // sample by sample
+        const int still = dev.GetEOCOffset(c.channel);
         const int end = sim.CableEndIndex();
         for (int k : {-50, 9, 120}) {
             sim.SetCableEndIndex(end + k);
-            EXPECT_EQ(base + k, dev.GetEOCOffset(c.channel)) << k;
+            EXPECT_EQ(still + k, dev.GetEOCOffset(c.channel)) << k;
         }
     }
 }
@@ -244,8 +270,8 @@ TEST_F(EndOfCable, OffsetFollowsTheCableEndOnEveryDeviceType)
 TEST_F(EndOfCable, NoUsableEdgeOrNoAnswerStoresNothing)
 {
     struct Case { const char* name; int cableEnd; bool shorted; bool unplug; int capture; } cases[] = {
-        {"shorted probe: no edge", -1, true, false, 5},
-        {"edge too early for a reference", 300, false, false, 5},
+        {"shorted cable end: no edge", -1, true, false, 5},
+        {"cable end too early for a reference", 300, false, false, 5},
         {"instrument gone", -1, false, true, 1},
     };
     for (const Case& c : cases) {
@@ -253,6 +279,7 @@ TEST_F(EndOfCable, NoUsableEdgeOrNoAnswerStoresNothing)
         CSimTdrInstrument& sim = Reset(1);
         CTdrDevice dev;
         ASSERT_EQ(0, dev.Initialize());
+        sim.SetCoupon(0, SimCoupon::OpenCable());
         if (c.cableEnd >= 0)
             sim.SetCableEndIndex(c.cableEnd);
         if (c.shorted) {
@@ -292,7 +319,7 @@ TEST_F(EndOfCable, NoUsableEdgeOrNoAnswerStoresNothing)
 
 TEST_F(EndOfCable, FailedReferenceStoreIsReported)
 {
-    Reset(2);
+    Reset(2).SetCoupon(0, SimCoupon::OpenCable());
     CTdrDevice dev;
     ASSERT_EQ(0, dev.Initialize());
     SimFault f;

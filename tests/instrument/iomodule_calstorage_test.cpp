@@ -361,4 +361,72 @@ TEST_F(CalStorage, MemTestKeepsTheStoredCalibrationsAndReportsFaults)
     EXPECT_TRUE(sim.pageWrites.empty());
 }
 
+// Type 0 keeps both sets on page 40 behind one magic; each is judged on its own, so a set
+// that cannot be used (a level or Z0 of 0, of no number, or its table unreadable) takes the
+// defaults and leaves the other, valid one loaded.
+TEST_F(CalStorage, TypeZeroSetsOnPageFortyAreJudgedEachOnItsOwn)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case { const char* name; float level0, z00, level6, z06; bool table6Unreadable; bool valid0, valid6; } cases[] = {
+        {"channel 6's set is 0/0", 24100, 49.5f, 0, 0, false, true, false},
+        {"channel 0's set is 0/0", 0, 0, 20900, 99.0f, false, false, true},
+        {"channel 6's level of no number", 24100, 49.5f, nan, 99.0f, false, true, false},
+        {"channel 6's table unreadable", 24100, 49.5f, 20900, 99.0f, true, true, false},
+        {"both sound", 24100, 49.5f, 20900, 99.0f, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSimTdrInstrument& sim = Reset(0);
+        std::vector<BYTE>& h = sim.Page(40);
+        PutFloatAt(h, 4, c.level0);
+        PutFloatAt(h, 8, c.z00);
+        PutFloatAt(h, 12, c.level6);
+        PutFloatAt(h, 16, c.z06);
+        PutFloatAt(sim.Page(41), 0, 23000.0f);   // channel 0's table: one pair
+        PutFloatAt(sim.Page(41), 4, 48.0f);
+        if (c.table6Unreadable)
+            driver->InjectFault({SimFault::Fail, 0x86, 0xC3, 7, 1});   // the answer for page 43 (reads: 36 to 42, then 43)
+        CTdrDevice dev;
+        EXPECT_EQ(c.table6Unreadable ? 2 : 0, dev.Initialize());
+        if (c.table6Unreadable) {
+            // A read that fails is an instrument that does not answer: start-up stops there,
+            // after channel 0's set was taken.
+            EXPECT_EQ(F(c.level0), TdrChannels[0].incidentLevel);
+            continue;
+        }
+        EXPECT_EQ(c.valid0 ? F(c.level0) : 25000.0, TdrChannels[0].incidentLevel);
+        EXPECT_EQ(c.valid0 ? F(c.z00) : 50.0, TdrChannels[0].Z0);
+        EXPECT_EQ(c.valid0 ? 23000.0 : 0.0, TdrChannels[0].table[0]);
+        EXPECT_EQ(c.valid6 ? F(c.level6) : 25000.0, TdrChannels[6].incidentLevel);
+        EXPECT_EQ(c.valid6 ? F(c.z06) : 50.0, TdrChannels[6].Z0);
+    }
+}
+
+// A header's end-of-cable count is taken only as far as the channel holds samples: a count of
+// 300 with no reference behind it reads as 0, on start-up and on a factory load.
+TEST_F(CalStorage, EndOfCableCountNeverExceedsTheSamplesHeld)
+{
+    CSimTdrInstrument& sim = Reset(2);
+    const int c = 1;
+    std::vector<BYTE>& h = sim.Page(23 * c + 9);
+    PutFloatAt(h, 12, 300.0f);   // user set's count
+    PutFloatAt(h, 28, 300.0f);   // factory set's count
+    CTdrDevice dev;
+    ASSERT_EQ(0, dev.Initialize());
+    EXPECT_EQ(0, TdrChannels[c].eocCount);
+    EXPECT_EQ(nullptr, TdrChannels[c].eocRef);
+    CCalibration cal(c);
+    ASSERT_TRUE(dev.LoadFactoryCalibration(cal));
+    EXPECT_EQ(0, TdrChannels[c].eocCount);
+
+    // With a reference held, the count is the header's, up to what is held.
+    std::vector<double> ref(300, 4.5);
+    TdrChannels[c].SetEocReference(ref.data(), 200);
+    ASSERT_TRUE(dev.LoadFactoryCalibration(cal));
+    EXPECT_EQ(200, TdrChannels[c].eocCount);
+    PutFloatAt(h, 28, 120.0f);
+    ASSERT_TRUE(dev.LoadFactoryCalibration(cal));
+    EXPECT_EQ(120, TdrChannels[c].eocCount);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // window handed back, per device type and served channel, and the failure results.
 #include "sim_fixture.h"
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <vector>
 
@@ -116,6 +117,45 @@ INSTANTIATE_TEST_SUITE_P(ServedChannels, MeasurementTest, ::testing::ValuesIn(kS
                          [](const ::testing::TestParamInfo<Served>& i) {
                              return "type" + std::to_string(i.param.type) + "_ch" + std::to_string(i.param.channel);
                          });
+
+// An instrument that was never calibrated reads a matched line by its start values: the
+// processing brings the line to its normalised level (types 0/1: the plateau on the cable,
+// 25000 single-ended and 21000 differential at the simulated step; type 2: 12500), and a
+// blank memory leaves type 0 at 25000 / 50 Ohm for both its sets and types 1/2 at the
+// channel records' 23000 / 50 Ohm. Z = 50 x (L / I) / (2 - L / I).
+TEST_F(SimInstrumentTest, NeverCalibratedInstrumentReadsByItsStartValues)
+{
+    struct Case { int type, channel; double reads; } cases[] = {
+        {0, 0, 50.0}, {0, 6, 36.21}, {1, 0, 59.52}, {1, 1, 59.52}, {1, 6, 42.0},
+        {2, 0, 18.66}, {2, 2, 18.66}, {2, 6, 18.66}, {2, 7, 18.66},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << " channel " << c.channel);
+        CSimUsbDriver s;
+        IUsbDriver* old = SetUsbDriver(&s);
+        for (auto& ch : TdrChannels)
+            ch = CChannel();
+        CSimTdrInstrument& inst = s.AddInstrument(c.type, true);
+        inst.EraseMemory();
+        SimCoupon line;
+        line.sections = {{3000.0, CSimTdrInstrument::ReferenceImpedance(c.channel)}};
+        inst.SetCoupon(c.channel, line);
+        {
+            CTdrDevice dev;
+            ASSERT_EQ(0, dev.Initialize());
+            std::vector<double> out(3000);
+            ASSERT_EQ(0, dev.PerformTest(c.channel, 0, 3000, out.data(), nullptr));
+            double mean = 0.0;
+            for (int i = 600; i < 2800; ++i)
+                mean += out[(size_t)i];
+            mean /= 2200;
+            std::printf("[blank] type %d channel %d: a matched %.0f-Ohm line reads %.2f Ohm\n", c.type, c.channel,
+                        CSimTdrInstrument::ReferenceImpedance(c.channel), mean);
+            EXPECT_NEAR(c.reads, mean, c.reads * 0.005);
+        }
+        SetUsbDriver(old);
+    }
+}
 
 // Channels a device type does not serve, and indices outside 0 to 8: result 4, nothing fired.
 TEST_F(SimInstrumentTest, UnservedChannelsGiveFour)

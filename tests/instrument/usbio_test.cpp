@@ -5,6 +5,9 @@
 #include "instrument/usbtransferbufferpool.h"
 #include <cstring>
 #include <cwchar>
+#include <set>
+#include <vector>
+#include <functional>
 
 namespace {
 
@@ -232,6 +235,177 @@ TEST_F(SimInstrumentTest, PooledBuffersCarryOverlappedTransfers)
     pool.Put(b);
     pool.Put(c);
     EXPECT_EQ(3, pool.CurrentCount());
+}
+
+// Each further control code of the driver goes out as one control-code call with the buffer
+// sizes the code takes, hands back what the driver answered, and fails with the layer's own
+// code when no device is open or with the driver's when the device has gone.
+TEST_F(SimInstrumentTest, FurtherControlCodesAreThinCallsWithTheirSizes)
+{
+    BYTE buf[776] = {};
+    BYTE req12[12] = {};
+    DWORD dw = 0;
+    uint16_t status = 0;
+    uint8_t byte = 0;
+    struct Case {
+        const char* name;
+        DWORD code, inSize, outSize;
+        std::function<DWORD(CUsbIo&)> call;
+    };
+    const UsbFeatureRequest feature = {0, 1, 0};
+    const UsbControlRequest control = {0x10000, 2, 0, 0, 0xA1, 0, 0};
+    const UsbInterfaceSetting setting = {0, 1, 64000};
+    const Case cases[] = {
+        {"configuration descriptor", 0x80942006, 8, 9, [&](CUsbIo& io) { DWORD n = 9; return io.GetConfigurationDescriptor(buf, n, 0); }},
+        {"string descriptor", 0x80942006, 8, 4, [&](CUsbIo& io) { DWORD n = 4; return io.GetStringDescriptor(buf, n, 0, 0); }},
+        {"set descriptor", 0x80942009, 8, 12, [&](CUsbIo& io) { DWORD n = 12; return io.SetDescriptor(buf, n, 0, 1, 0, 0); }},
+        {"set feature", 0x8094200C, 8, 0, [&](CUsbIo& io) { return io.SetFeature(feature); }},
+        {"clear feature", 0x80942010, 8, 0, [&](CUsbIo& io) { return io.ClearFeature(feature); }},
+        {"status", 0x80942014, 6, 2, [&](CUsbIo& io) { return io.GetStatus({0, 0}, status); }},
+        {"configuration", 0x80942018, 0, 1, [&](CUsbIo& io) { return io.GetConfiguration(byte); }},
+        {"interface", 0x8094201C, 2, 1, [&](CUsbIo& io) { return io.GetInterface(0, byte); }},
+        {"send configuration descriptor", 0x80942020, 9, 0, [&](CUsbIo& io) { return io.SendConfigurationDescriptor(buf, 9); }},
+        {"unconfigure", 0x80942028, 0, 0, [&](CUsbIo& io) { return io.Unconfigure(); }},
+        {"set interface", 0x8094202C, 8, 0, [&](CUsbIo& io) { return io.SetInterface(setting); }},
+        {"control request in", 0x80942032, 18, 16, [&](CUsbIo& io) { DWORD n = 16; return io.ControlRequestIn(buf, n, &control); }},
+        {"device settings", 0x8094203C, 0, 8, [&](CUsbIo& io) { return io.GetDeviceSettings(buf); }},
+        {"set device settings", 0x80942040, 8, 0, [&](CUsbIo& io) { return io.SetDeviceSettings(buf); }},
+        {"configuration record", 0x80942050, 0, 776, [&](CUsbIo& io) { return io.GetConfigurationRecord(buf); }},
+        {"reset device", 0x80942054, 0, 0, [&](CUsbIo& io) { return io.ResetDevice(); }},
+        {"frame number", 0x80942058, 0, 4, [&](CUsbIo& io) { return io.GetFrameNumber(dw); }},
+        {"set power state", 0x8094205C, 4, 0, [&](CUsbIo& io) { return io.SetPowerState(0); }},
+        {"power state", 0x80942060, 0, 4, [&](CUsbIo& io) { return io.GetPowerState(dw); }},
+        {"bandwidth", 0x80942064, 0, 16, [&](CUsbIo& io) { return io.GetBandwidth(buf); }},
+        {"device flags", 0x80942068, 0, 16, [&](CUsbIo& io) { return io.GetDeviceFlags(buf); }},
+        {"cycle port", 0x80942070, 0, 0, [&](CUsbIo& io) { return io.CyclePort(); }},
+        {"unbind pipe", 0x8094207C, 0, 0, [&](CUsbIo& io) { return io.UnbindPipe(); }},
+        {"abort pipe", 0x80942084, 0, 0, [&](CUsbIo& io) { return io.AbortPipe(); }},
+        {"pipe settings", 0x8094208C, 0, 4, [&](CUsbIo& io) { return io.GetPipeSettings(dw); }},
+        {"set pipe settings", 0x80942090, 4, 0, [&](CUsbIo& io) { return io.SetPipeSettings(1); }},
+        {"start pipe statistics", 0x80942094, 12, 0, [&](CUsbIo& io) { return io.StartPipeStatistics(req12); }},
+        {"query pipe statistics", 0x80942098, 4, 32, [&](CUsbIo& io) { return io.QueryPipeStatistics(0, buf); }},
+        {"pipe control in", 0x809420A2, 12, 20, [&](CUsbIo& io) { DWORD n = 20; return io.PipeControlIn(req12, buf, n); }},
+        {"pipe control out", 0x809420A5, 12, 20, [&](CUsbIo& io) { DWORD n = 20; return io.PipeControlOut(req12, buf, n); }},
+        {"acquire device", 0x809420C8, 0, 0, [&](CUsbIo& io) { return io.AcquireDevice(); }},
+        {"release device", 0x809420CC, 0, 0, [&](CUsbIo& io) { return io.ReleaseDevice(); }},
+    };
+    CSimTdrInstrument& inst = sim.AddInstrument(1, true);
+    CUsbIo closed;
+    CUsbIo io;
+    ASSERT_EQ(0u, io.Open(0, nullptr, nullptr));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(0xE0001102, c.call(closed));
+        sim.ioctls.clear();
+        EXPECT_EQ(0u, c.call(io));
+        ASSERT_EQ(1u, sim.ioctls.size());
+        EXPECT_EQ(c.code, sim.ioctls[0].code);
+        EXPECT_EQ(c.inSize, sim.ioctls[0].inSize);
+        EXPECT_EQ(c.outSize, sim.ioctls[0].outSize);
+    }
+    // What the driver answered comes back.
+    dw = 0;
+    ASSERT_EQ(0u, io.GetFrameNumber(dw));
+    EXPECT_EQ(0x5B5A5958u, dw);   // the simulated driver's bytes 0x58 to 0x5B
+    EXPECT_TRUE(io.IsHighSpeed());
+    DWORD n = 4;
+    ASSERT_EQ(0u, io.GetStringDescriptor(buf, n, 0, 0));
+    EXPECT_EQ(4u, n);
+    EXPECT_EQ(0x09, buf[2]);
+    // A null buffer of a length is refused before the driver sees it.
+    sim.ioctls.clear();
+    n = 8;
+    EXPECT_EQ(0xE0001105, io.ControlRequestIn(nullptr, n, &control));
+    EXPECT_EQ(0xE0001105, io.SendConfigurationDescriptor(nullptr, 9));
+    EXPECT_TRUE(sim.ioctls.empty());
+    // A device that has gone: the driver's error comes back.
+    inst.Unplug();
+    for (const Case& c : cases)
+        EXPECT_EQ(0xE000100A, c.call(io)) << c.name;
+    EXPECT_FALSE(io.IsHighSpeed());
+}
+
+}  // namespace
+
+namespace {
+
+// The simulated driver, keeping the kernel events it was asked for until they are closed.
+class EventCountingDriver : public CSimUsbDriver {
+public:
+    HANDLE CreateEvent(BOOL manualReset, BOOL initialState) override
+    {
+        HANDLE h = CSimUsbDriver::CreateEvent(manualReset, initialState);
+        ++created;
+        open.insert(h);
+        return h;
+    }
+    BOOL CloseHandle(HANDLE h) override
+    {
+        open.erase(h);
+        return CSimUsbDriver::CloseHandle(h);
+    }
+    int created = 0;
+    std::set<HANDLE> open;
+};
+
+// Installs a driver for one scope.
+struct DriverInstalled {
+    explicit DriverInstalled(IUsbDriver* driver) : old(SetUsbDriver(driver)) {}
+    ~DriverInstalled() { SetUsbDriver(old); }
+    IUsbDriver* old;
+};
+
+// A pipe's timed transfers wait on one event of the pipe, made at its first transfer and
+// closed with it: none is made per transfer, and no wait sees the signal of an earlier
+// transfer, whether that one was answered or timed out and cancelled.
+TEST_F(SimInstrumentTest, TimedTransfersReuseOneEventOfThePipe)
+{
+    EventCountingDriver driver;
+    DriverInstalled installed(&driver);
+    driver.AddInstrument(1, true);
+    {
+        CUsbIoPipe cmd, rsp;
+        ASSERT_EQ(0u, cmd.BindPipe(0, 0x02, nullptr, nullptr));
+        ASSERT_EQ(0u, rsp.BindPipe(0, 0x86, nullptr, nullptr));
+        const int afterOpen = driver.created;   // each object's event for its control codes
+        BYTE packet[68] = {0x58};
+        BYTE answer[68] = {};
+        struct Step {
+            bool command;          // write a command first, so that the read is answered
+            DWORD result;
+            DWORD moved;
+        } steps[] = {{true, 0, 68}, {true, 0, 68}, {false, 0xE000100C, 0}, {true, 0, 68}, {false, 0xE000100C, 0},
+                     {false, 0xE000100C, 0}, {true, 0, 68}};
+        int i = 0;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(i++);
+            if (s.command) {
+                DWORD n = sizeof(packet);
+                EXPECT_EQ(0u, cmd.TimedWrite(packet, n, 3000));
+                EXPECT_EQ(68u, n);
+            }
+            DWORD n = sizeof(answer);
+            answer[0] = 0;
+            EXPECT_EQ(s.result, rsp.TimedRead(answer, n, 250));
+            EXPECT_EQ(s.moved, n);
+            EXPECT_EQ(s.moved ? 0x58 : 0, answer[0]);
+        }
+        EXPECT_EQ(driver.created - afterOpen, 2);   // one per pipe, for all its transfers
+    }
+    EXPECT_TRUE(driver.open.empty());
+
+    // Measurements: no event at all once the instrument's pipes have made theirs.
+    UseModelCalibration(0, driver.Instrument());
+    {
+        CTdrDevice dev;
+        std::vector<double> out(100);
+        ASSERT_EQ(0, dev.PerformTest(0, 0, 100, out.data(), nullptr));
+        const int afterFirst = driver.created;
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(0, dev.PerformTest(0, 0, 100, out.data(), nullptr));
+        EXPECT_EQ(driver.created, afterFirst);
+    }
+    EXPECT_TRUE(driver.open.empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include "afx.h"
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -154,6 +156,61 @@ TEST_F(TempDir, ArchiveOverARealFileReadsBackAndStopsAtTheEnd)
     }
     int extra;
     EXPECT_THROW(ar >> extra, CArchiveException*);
+}
+
+// Blocks of doubles are the single values in a row, whether they pass the buffer or go
+// straight to the file; the bytes left stay exact however the reads went.
+TEST_F(TempDir, BlocksOfDoublesAreSingleValuesAndBytesLeftStaysExact)
+{
+    const int counts[] = {0, 1, 3, 700, 2, 5000};   // 700 and 5000 values exceed the buffer
+    std::vector<double> values(5000);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = i * 0.125 - 7.0;
+    const CString blocks = m_dir + L"\\blocks.bin", singles = m_dir + L"\\singles.bin";
+    for (const CString& path : {blocks, singles}) {
+        CFile f(path, CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&f, CArchive::store, 16);
+        for (int k : counts) {
+            ar << k;
+            if (path == blocks)
+                ar.WriteDoubles(values.data(), (size_t)k);
+            else
+                for (int i = 0; i < k; ++i)
+                    ar << values[(size_t)i];
+            ar << CString(L"end");
+        }
+        ar << 1.5;
+        ar.Close();
+    }
+    ASSERT_EQ(ReadAll(blocks), ReadAll(singles));
+
+    CFile f(blocks, CFile::modeRead);
+    CArchive ar(&f, CArchive::load, 16);
+    ULONGLONG left = f.GetLength();
+    EXPECT_EQ(ar.BytesLeft(), left);
+    for (int k : counts) {
+        SCOPED_TRACE(k);
+        int n = -1;
+        ar >> n;
+        ASSERT_EQ(n, k);
+        std::vector<double> back((size_t)k + 1, -1.0);
+        ar.ReadDoubles(back.data(), (size_t)k);
+        EXPECT_TRUE(std::equal(back.begin(), back.begin() + k, values.begin()));
+        EXPECT_EQ(back[(size_t)k], -1.0);   // nothing beyond the count
+        CString s;
+        ar >> s;
+        EXPECT_STREQ(s, L"end");
+        left -= 4 + 8 * (ULONGLONG)k + 4 + 6;
+        EXPECT_EQ(ar.BytesLeft(), left);
+    }
+    double two[2];
+    try {
+        ar.ReadDoubles(two, 2);   // one value is left
+        ADD_FAILURE() << "no exception";
+    } catch (CArchiveException* e) {
+        EXPECT_EQ(e->m_cause, CArchiveException::endOfFile);
+        e->Delete();
+    }
 }
 
 }  // namespace

@@ -160,9 +160,11 @@ TEST_F(SimulatorTest, FpgaDownloadIsAnsweredWhenComplete)
     EXPECT_EQ(0x53, answer[0]);
 }
 
-// Types 0/1: the record sits at minus the step until the probe cable's end, then at the step
-// times the reflection of what follows: 0 for a matched line, plus the step for an open end.
-TEST_F(SimulatorTest, RecordFollowsTheModelledCoupon)
+// Types 0/1: the record sits at minus the step before the launch near its start, at 0 on the
+// matched probe cable up to the cable end and on the matched probe, then at the step times the
+// reflection of what follows (a 75-Ohm line: 0.2). The levels of every set-up against an
+// independent line model are checked in simphysics_test.
+TEST_F(SimulatorTest, RecordShowsTheLaunchTheCableAndWhatHangsOnIt)
 {
     CSimTdrInstrument& inst = sim.AddInstrument(1, true);
     inst.SetNoise(0.0);
@@ -171,14 +173,15 @@ TEST_F(SimulatorTest, RecordFollowsTheModelledCoupon)
     inst.SetCoupon(0, c);
     std::vector<int16_t> rec(8192);
     inst.MakeRecord(0, false, rec.data());
-    const int eoc = inst.CableEndIndex();
-    EXPECT_EQ(-25000, rec[100]);
-    EXPECT_EQ(-25000, rec[(size_t)eoc]);
-    EXPECT_EQ(0, rec[(size_t)eoc + 700]);
-    EXPECT_EQ(5000, rec[(size_t)eoc + 376 + 1500]);    // 75 Ohm: reflection 0.2
-    EXPECT_EQ(25000, rec[(size_t)eoc + 376 + 2500]);   // open end
+    const int launch = inst.LaunchIndex(), eoc = inst.CableEndIndex();
+    EXPECT_LT(launch, 300);
+    EXPECT_GT(launch, 100);                      // after the baseline window
+    EXPECT_EQ(-25000, rec[(size_t)launch - 1]);
+    EXPECT_EQ(0, rec[(size_t)launch + 200]);
+    EXPECT_EQ(0, rec[(size_t)eoc + 700]);        // nothing at the cable end: the probe matches
+    EXPECT_EQ(5000, rec[(size_t)eoc + 376 + 1500]);
     EXPECT_DOUBLE_EQ(75.0, inst.ModelImpedance(0, eoc + 376 + 1500));
-    EXPECT_TRUE(std::isinf(inst.ModelImpedance(0, eoc + 376 + 2500)));
+    EXPECT_DOUBLE_EQ(50.0, inst.ModelImpedance(0, eoc - 1));
 }
 
 TEST_F(SimulatorTest, FaultsCountAndSkipAsAsked)

@@ -1,0 +1,352 @@
+// The main view's printed reports (definitions, test summary, graph) through the class
+// library's print pipeline and print preview, and its CSV export commands.
+#include "peltascriptview.h"
+#include "peltascript.h"
+#include "mainfrm.h"
+#include "columnlist.h"
+#include "csvexport.h"
+#include "user.h"
+#include "afxpriv.h"
+#include "chart/xgraphaxis.h"
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Page layout in 0.01 inch (MM_LOENGLISH, y negative downwards).
+const int LABEL_X = 10;
+const int VALUE_X = 200;
+const int TABLE_LEFT = 10;
+const int TITLES_Y = -145;
+const int RULE_Y = -160;
+const int FIRST_ROW_Y = -165;
+const int ROW_STEP = 15;
+const int COLUMN_GAP = 6;        // kept free after a column's widest text
+const int BODY_HEIGHT = 12;
+const int LOGO_WIDTH = 114;      // the logo's size on the page, on paper as in preview
+const int LOGO_HEIGHT = 38;
+const int GRAPH_TOP = 130;       // the chart's top edge, below the page header
+const int GRAPH_BOTTOM = 40;     // the chart's bottom edge above the page's, clear of the logo
+
+BOOL MakeFont(CFont& font, int nHeight, int nWeight)
+{
+    font.DeleteObject();
+    return font.CreateFont(nHeight, 0, 0, 0, nWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_CHARACTER_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Lucida Sans");
+}
+
+void Text(CDC* pDC, int x, int y, const CString& text)
+{
+    pDC->TextOut(x, y, text);
+}
+
+BOOL MayPrint() { return (theApp.UserPermissions & PERM_RUN_REPORTS) != 0; }
+BOOL MayExport() { return (theApp.UserPermissions & PERM_EXPORT_DATA) != 0; }
+
+}  // namespace
+
+void CPeltaView::PageSize(CDC* pDC, int& W, int& H)
+{
+    W = (int)(pDC->GetDeviceCaps(HORZSIZE) * 100 / 25.4);
+    H = (int)(pDC->GetDeviceCaps(VERTSIZE) * 100 / 25.4);
+}
+
+BOOL CPeltaView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    theApp.SetLandscape();
+    return DoPreparePrinting(pInfo);
+}
+
+void CPeltaView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    MakeFont(m_fontBody, BODY_HEIGHT, FW_NORMAL);
+    MakeFont(m_fontTitle, 26, FW_BOLD);
+    MakeFont(m_fontHeading, 20, FW_BOLD);
+    m_fontTable.DeleteObject();
+    m_printDefinitions.clear();
+    m_printTraces.clear();
+    m_printColumns = CColumnLayout();
+
+    CPeltaDoc* pDoc = GetDocument();
+    int W = 0, H = 0;
+    PageSize(pDC, W, H);
+    std::vector<const ZTrace*> rows;
+    const CColumnList* pColumns = nullptr;
+    if (m_nPrintMode == CPrintReport::MODE_DEFINITIONS) {
+        for (const CTraceDef* d = pDoc->m_pDefinitions; d; d = d->m_pNext) {
+            m_printDefinitions.push_back(d);
+            rows.push_back(&d->m_trace);
+        }
+        pColumns = &Prefs().m_definitionColumns;
+    } else if (m_nPrintMode == CPrintReport::MODE_SUMMARY) {
+        m_printTraces = CPrintReport::Listing(*pDoc);
+        rows = m_printTraces;
+        pColumns = &Prefs().m_couponColumns;
+    }
+    int nPages = 1;
+    CPrintReport::PlanPages(m_nPrintMode, (int)rows.size(), H, m_nRowsPerPage, nPages);
+    pInfo->SetMaxPage((UINT)nPages);
+
+    if (pColumns != nullptr) {
+        // The columns are measured once for the whole job, so every page has the same ones.
+        int nOldMode = pDC->SetMapMode(MM_LOENGLISH);
+        CFont* pOld = pDC->SelectObject(&m_fontBody);
+        auto measure = [pDC](const CString& text) { return (double)pDC->GetTextExtent(text).cx; };
+        m_printColumns = CPrintReport::FitTable(pDoc, *pColumns, rows, 1.0, COLUMN_GAP, W - 2 * TABLE_LEFT, measure);
+        pDC->SelectObject(pOld);
+        pDC->SetMapMode(nOldMode);
+        if (m_printColumns.m_dScale < 1.0)
+            MakeFont(m_fontTable, std::max(1, (int)std::floor(BODY_HEIGHT * m_printColumns.m_dScale)), FW_NORMAL);
+    }
+}
+
+void CPeltaView::OnEndPrinting(CDC*, CPrintInfo*)
+{
+    m_fontBody.DeleteObject();
+    m_fontTitle.DeleteObject();
+    m_fontHeading.DeleteObject();
+    m_fontTable.DeleteObject();
+    m_printDefinitions.clear();
+    m_printTraces.clear();
+}
+
+void CPeltaView::PrintPageHeader(CDC* pDC, CPrintInfo* pInfo, int W, int H, int y0)
+{
+    CPeltaDoc* pDoc = GetDocument();
+    const struct {
+        LPCWSTR label;
+        CString value;
+    } lines[] = {
+        {L"Customer", pDoc->m_strCustomer},
+        {L"Board Type", pDoc->m_strBoardType},
+        {L"Part Number", pDoc->m_strPartNumber},
+        {L"Revision Number", pDoc->m_strRevisionNumber},
+        {L"Job Number", pDoc->m_strJobNumber},
+        {L"Work Order #", pDoc->m_strWorkOrder},
+        {L"Date", CTime::GetCurrentTime().Format(L"%#c")},
+        {L"Data File", pDoc->GetPathName()},
+    };
+    int y = y0 - 10;
+    for (const auto& line : lines) {
+        Text(pDC, LABEL_X, y, line.label);
+        Text(pDC, VALUE_X, y, line.value);
+        y -= 15;
+    }
+    CString page;
+    page.Format(L"Page - %d", pInfo->m_nCurPage);
+    Text(pDC, LABEL_X, 20 - H, page);
+
+    // The logo in the bottom right corner, the same size on paper as in the preview.
+    HBITMAP hLogo = (HBITMAP)::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCE(IDB_REPORT_LOGO), IMAGE_BITMAP, 0,
+                                          0, LR_CREATEDIBSECTION);
+    DIBSECTION ds{};
+    if (hLogo != nullptr && ::GetObjectW(hLogo, sizeof(ds), &ds) == sizeof(ds) && ds.dsBm.bmBits != nullptr) {
+        BITMAPINFO bmi{};
+        bmi.bmiHeader = ds.dsBmih;
+        pDC->StretchDIBits(W - LOGO_WIDTH, LOGO_HEIGHT - H, LOGO_WIDTH, -LOGO_HEIGHT, 0, 0, ds.dsBm.bmWidth,
+                           ds.dsBm.bmHeight, ds.dsBm.bmBits, &bmi, DIB_RGB_COLORS, SRCCOPY);
+    }
+    if (hLogo != nullptr)
+        ::DeleteObject(hLogo);
+}
+
+void CPeltaView::PrintTable(CDC* pDC, int W, const std::vector<const ZTrace*>& rows)
+{
+    CFont* pFont = m_fontTable.GetSafeHandle() != nullptr ? &m_fontTable : &m_fontBody;
+    CFont* pOld = pDC->SelectObject(pFont);
+    double x = TABLE_LEFT;
+    for (size_t i = 0; i < m_printColumns.m_ids.size(); ++i) {
+        Text(pDC, (int)std::lround(x), TITLES_Y, ColumnTable[m_printColumns.m_ids[i]].m_pszTitle);
+        x += m_printColumns.m_widths[i];
+    }
+    pDC->MoveTo(TABLE_LEFT, RULE_Y);
+    pDC->LineTo(W - TABLE_LEFT, RULE_Y);
+    CString text;
+    int y = FIRST_ROW_Y;
+    for (const ZTrace* pTrace : rows) {
+        x = TABLE_LEFT;
+        for (size_t i = 0; i < m_printColumns.m_ids.size(); ++i) {
+            CColumnList::FormatCell(GetDocument(), text, m_printColumns.m_ids[i], pTrace);
+            Text(pDC, (int)std::lround(x), y, text);
+            x += m_printColumns.m_widths[i];
+        }
+        y -= ROW_STEP;
+    }
+    pDC->SelectObject(pOld);
+}
+
+void CPeltaView::PrintSummaryPage(CDC* pDC, CPrintInfo* pInfo, int W, int H)
+{
+    int nTested = 0, nPassed = 0;
+    CPrintReport::CountBoards(*GetDocument(), nTested, nPassed);
+
+    CFont* pOld = pDC->SelectObject(&m_fontTitle);
+    Text(pDC, 400, -10, L"Impedance Test Report");
+    pDC->SelectObject(&m_fontHeading);
+    Text(pDC, 30, -200, L"Test Summary");
+    Text(pDC, 30, -390, L"Result Summary");
+    pDC->SelectObject(&m_fontBody);
+
+    static const LPCWSTR company[CSettings::COMPANY_LINES] = {L"Company", L"Address 1", L"Address 2", L"Telephone",
+                                                              L"Fax",     L"E-Mail",    L"Web"};
+    for (int i = 0; i < CSettings::COMPANY_LINES; ++i) {
+        Text(pDC, LABEL_X, -60 - 15 * i, company[i]);
+        Text(pDC, VALUE_X, -60 - 15 * i, Prefs().m_strCompany[i]);
+    }
+    PrintPageHeader(pDC, pInfo, W, H, -220);
+
+    const struct {
+        LPCWSTR label;
+        int value;
+    } counts[] = {{L"Boards Tested", nTested}, {L"Boards Passed", nPassed}, {L"Boards Failed", nTested - nPassed}};
+    int y = -430;
+    for (const auto& count : counts) {
+        CString value;
+        value.Format(L"%d", count.value);
+        Text(pDC, LABEL_X, y, count.label);
+        Text(pDC, VALUE_X, y, value);
+        y -= 15;
+    }
+    pDC->SelectObject(pOld);
+}
+
+void CPeltaView::PrintGraph(CDC* pDC, CPrintInfo* pInfo, int W, int H)
+{
+    CFont* pOld = pDC->SelectObject(&m_fontBody);
+    PrintPageHeader(pDC, pInfo, W, H, 0);
+    pDC->SelectObject(pOld);
+    pDC->SetMapMode(MM_TEXT);
+    if (m_chart.GetSafeHwnd() == nullptr || W <= 0 || H <= 0)
+        return;
+    // A strip between the page header (whose last line ends 1.27 inch down) and the page
+    // number and logo (the bottom 0.38 inch), 0.01 inch in from each side.
+    int w = pDC->GetDeviceCaps(HORZRES), h = pDC->GetDeviceCaps(VERTRES);
+    CRect rect(w / W, h * GRAPH_TOP / H, w - w / W, h - h * GRAPH_BOTTOM / H);
+    // On white, whatever the screen's colours; the axes and their texts (light on the
+    // screen's dark ground) print black.
+    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+    struct AxisColours {
+        CXGraphAxis* pAxis;
+        COLORREF crLine, crText;
+    };
+    std::vector<AxisColours> axes;
+    for (int i = 0; i < m_chart.GetXAxisCount(); ++i)
+        axes.push_back({m_chart.GetXAxis(i), m_chart.GetXAxis(i)->GetColor(), m_chart.GetXAxis(i)->m_crTextColor});
+    for (int i = 0; i < m_chart.GetYAxisCount(); ++i)
+        axes.push_back({m_chart.GetYAxis(i), m_chart.GetYAxis(i)->GetColor(), m_chart.GetYAxis(i)->m_crTextColor});
+    for (const AxisColours& a : axes) {
+        a.pAxis->SetColor(black);
+        a.pAxis->SetTextColor(black);
+    }
+    m_chart.SetPlotAreaColor(white);
+    m_chart.SetBackColor(white);
+    m_chart.SetChartAreaColor(white);
+    m_chart.Print(pDC, rect, pDC->IsKindOf(RUNTIME_CLASS(CPreviewDC)) != FALSE);
+    const COLORREF background = Prefs().m_crBackground;
+    m_chart.SetPlotAreaColor(background);
+    m_chart.SetBackColor(background);
+    m_chart.SetChartAreaColor(background);
+    for (const AxisColours& a : axes) {
+        a.pAxis->SetColor(a.crLine);
+        a.pAxis->SetTextColor(a.crText);
+    }
+    m_chart.Invalidate();
+}
+
+void CPeltaView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    int W = 0, H = 0;
+    PageSize(pDC, W, H);
+    pDC->SetMapMode(MM_LOENGLISH);
+    pDC->SetTextAlign(TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(RGB(0, 0, 0));
+    const int nPage = (int)pInfo->m_nCurPage;
+    if (m_nPrintMode == CPrintReport::MODE_GRAPH) {
+        PrintGraph(pDC, pInfo, W, H);
+        return;
+    }
+    CFont* pOld = pDC->SelectObject(&m_fontBody);
+    if (m_nPrintMode == CPrintReport::MODE_SUMMARY && nPage == 1) {
+        PrintSummaryPage(pDC, pInfo, W, H);
+    } else {
+        PrintPageHeader(pDC, pInfo, W, H, 0);
+        std::vector<const ZTrace*> rows;
+        if (m_nPrintMode == CPrintReport::MODE_SUMMARY) {
+            size_t first = (size_t)(nPage - 2) * (size_t)m_nRowsPerPage;
+            for (size_t i = first; i < m_printTraces.size() && rows.size() < (size_t)m_nRowsPerPage; ++i)
+                rows.push_back(m_printTraces[i]);
+        } else {
+            size_t first = (size_t)(nPage - 1) * (size_t)m_nRowsPerPage;
+            for (size_t i = first; i < m_printDefinitions.size() && rows.size() < (size_t)m_nRowsPerPage; ++i)
+                rows.push_back(&m_printDefinitions[i]->m_trace);
+        }
+        PrintTable(pDC, W, rows);
+    }
+    pDC->SelectObject(pOld);
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands
+
+void CPeltaView::PrintInMode(int nMode)
+{
+    if (!MayPrint())
+        return;
+    m_nPrintMode = nMode;
+    CView::OnFilePrint();
+}
+
+void CPeltaView::OnPrintDefinitions() { PrintInMode(CPrintReport::MODE_DEFINITIONS); }
+void CPeltaView::OnPrintGraph() { PrintInMode(CPrintReport::MODE_GRAPH); }
+void CPeltaView::OnPrintSummary() { PrintInMode(CPrintReport::MODE_SUMMARY); }
+
+// The context menus' Print and Print Preview: the menu that was shown set the print mode.
+void CPeltaView::OnPrintContext() { OnFilePrintChecked(); }
+void CPeltaView::OnPrintPreviewContext() { OnFilePrintPreviewChecked(); }
+
+// The frame's standard print commands (File > Print Preview, Ctrl+P) print in the mode last set.
+void CPeltaView::OnFilePrintChecked()
+{
+    if (MayPrint())
+        CView::OnFilePrint();
+}
+
+void CPeltaView::OnFilePrintPreviewChecked()
+{
+    if (MayPrint())
+        CView::OnFilePrintPreview();
+}
+
+void CPeltaView::OnUpdatePrint(CCmdUI* pCmdUI) { pCmdUI->Enable(MayPrint()); }
+
+void CPeltaView::Export(int nLayout)
+{
+    if (GetDocument() != nullptr)
+        CCsvExport::Export(this, *GetDocument(), Prefs(), nLayout);
+}
+
+void CPeltaView::OnExportDefinitions() { Export(CCsvExport::layoutDefinitions); }
+void CPeltaView::OnExportColumns() { Export(CCsvExport::layoutColumns); }
+
+void CPeltaView::OnExportSummary()
+{
+    if (MayExport())
+        Export(CCsvExport::layoutSummary);
+}
+
+void CPeltaView::OnExportBrief()
+{
+    // The brief layout takes the logged traces in serial order itself; the coupon list keeps
+    // its own order.
+    if (MayExport())
+        Export(CCsvExport::layoutBrief);
+}
+
+void CPeltaView::OnExportComplete()
+{
+    if (MayExport())
+        Export(CCsvExport::layoutComplete);
+}
+
+void CPeltaView::OnUpdateExportData(CCmdUI* pCmdUI) { pCmdUI->Enable(MayExport()); }

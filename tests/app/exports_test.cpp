@@ -1,0 +1,168 @@
+// The CSV exports of the running program, each through its menu item, for the fixed
+// document: the exact lines of each layout (a name and a customer holding commas quoted), the
+// save dialog starting in the export folder; and the print and export commands' permissions.
+#include "reports_fixture.h"
+#include "app/printreport.h"
+
+using namespace reports;
+
+namespace {
+
+struct SaveAs {
+    CString path;           // chosen; empty to cancel
+    CString initialDir;     // seen
+    int calls = 0;
+};
+
+INT_PTR ChooseFile(CFileDialog* pDialog, void* user)
+{
+    SaveAs* s = static_cast<SaveAs*>(user);
+    ++s->calls;
+    s->initialDir = pDialog->m_ofn.lpstrInitialDir;
+    if (s->path.IsEmpty())
+        return IDCANCEL;
+    pDialog->SetPathNameForTest(s->path);
+    return IDOK;
+}
+
+// The file's lines; the board header's date line (the time of the export) is checked apart.
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t p = text.find('\n'); p != std::string::npos; p = text.find('\n', start)) {
+        lines.push_back(text.substr(start, p - start));
+        start = p + 1;
+    }
+    EXPECT_EQ(start, text.size()) << "the file ends with a line feed";
+    return lines;
+}
+
+}  // namespace
+
+class Exports : public ReportsFixture {};
+
+TEST_F(Exports, EachLayoutThroughItsMenuItem)
+{
+    Open(L"exports", FillFixedDocument);
+    m_pFrame->m_strExportDir = m_tmp.Folder();
+    const std::string path = CString(m_strPath).ToAnsi();
+    const std::vector<std::string> boardHeader = {
+        "Customer,\"Korvane Boards, Inc.\"", "Board Type,Backplane", "Part Number,PN-1001",
+        "Revision Number, C", "Job Number, J-77", " Work Order #, WO-5", "<date>", "Data File," + path, ""};
+    auto withHeader = [&](std::vector<std::string> lines) {
+        lines.insert(lines.begin(), boardHeader.begin(), boardHeader.end());
+        return lines;
+    };
+    const std::string tail = ", , , , , , , , , , , , , , ,5.00, ,1,Korvane TDR,-1,0,0,0,0,0";
+    auto complete = [&](const char* coupon, const char* name, const char* nominal, const char* layer,
+                        const char* tol, const char* pass, const char* stats, const char* serial, const char* time) {
+        return std::string(coupon) + ", ," + name + "," + nominal + "," + layer + "," + tol + "," + tol +
+               ",0.63,0.0000 Ohms per Inch,1,1,1,2,6.0 in,2.00 in,6.00 in," + pass + "," + stats + ", , , ," + serial +
+               ", ,Ann Lee,J-77,12/01/26," + time + ",\"Korvane Boards, Inc.\",Backplane,PN-1001" + tail;
+    };
+    const struct {
+        UINT command;
+        const char* name;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {ID_EXPORT_DEFINITIONS, "definitions",
+         {"Name,Layer,Target Imp,Type", "\"Top, 50 SE\",L1,50.00 Ohms,Single Ended",
+          "L3 Diff 100,L3,100.00 Ohms,Differential"}},
+        {ID_EXPORT_SUMMARY, "1-Summary",
+         withHeader({"Trace Name,Result,Average,Serial #,Time/Date,Max Val,Min Val,Std Dev,Operator",
+                     "\"Top, 50 SE\", PASS, 50.25, C-0001, 12/01/26 09:00:00, 51.50, 49.10, 0.42, Ann Lee",
+                     "L3 Diff 100, PASS, 100.90, C-0001, 12/01/26 09:01:00, 103.20, 99.85, 0.61, Ann Lee",
+                     "\"Top, 50 SE\", PASS, 49.75, C-0002, 12/01/26 09:02:00, 50.90, 48.80, 0.37, Ann Lee",
+                     "L3 Diff 100, FAIL, 112.40, C-0002, 12/01/26 09:03:00, 999.99, 101.30, 2.75, Ann Lee",
+                     "\"Top, 50 SE\", PASS, 50.05, C-0003, 12/01/26 09:04:00, 51.05, 49.25, 0.40, Ann Lee",
+                     "L3 Diff 100, PASS, 101.15, C-0003, 12/01/26 09:05:00, 104.65, 99.05, 0.58, Ann Lee"})},
+        {ID_EXPORT_BRIEF, "2-Brief",
+         withHeader({"Serial Number:,\"Top, 50 SE\",L3 Diff 100", "C-0001,50.25,100.90", "C-0002,49.75,112.40",
+                     "C-0003,50.05,101.15"})},
+        {ID_EXPORT_COMPLETE, "3-Complete",
+         {"Version,4.x,Next ID,3",
+          "Index,Station,Description,Nominal Ohms,Layer,Tol+,Tol-,Vp,Loss Comp,Method,Differential,Horizontal,"
+          "Range,Probe Length,Test From,Test To,Result,Average,SD,Max Ohms,Min Ohms,Odd Mode,Even Mode,Barcode,"
+          "Board Serial,Date Code,Operator,Job Number,Date(d/m/y),Time,Customer,Board Type,Part Number,"
+          "User Field 1(unused),User Field 2(unused),User Field 3(unused),User Field 4(unused),"
+          "Revision Number,Instrument Serial,Channel,Side,Group,Spread Z,[Zs],Unbalanced Limit,Unbalance,Prob ID,"
+          "Loss Comp Start,XTalk,Valid Cal,Instrument,Crosstalk Limit,Crosstalk Test,Coupon Length,Instrument Class,"
+          "SPC1,SPC2",
+          complete("0", "\"Top, 50 SE\"", "50.00", "L1", "5.00", "1", "50.25,0.42,51.50,49.10", "C-0001", "09:00:00"),
+          complete("0", "L3 Diff 100", "100.00", "L3", "10.00", "1", "100.90,0.61,103.20,99.85", "C-0001", "09:01:00"),
+          complete("1", "\"Top, 50 SE\"", "50.00", "L1", "5.00", "1", "49.75,0.37,50.90,48.80", "C-0002", "09:02:00"),
+          complete("1", "L3 Diff 100", "100.00", "L3", "10.00", "0", "112.40,2.75,999.99,101.30", "C-0002", "09:03:00"),
+          complete("2", "\"Top, 50 SE\"", "50.00", "L1", "5.00", "1", "50.05,0.40,51.05,49.25", "C-0003", "09:04:00"),
+          complete("2", "L3 Diff 100", "100.00", "L3", "10.00", "1", "101.15,0.58,104.65,99.05", "C-0003", "09:05:00")}},
+        {ID_EXPORT_COLUMNS, "4-Columns",
+         {"Name,Result,Average,Serial Num,Job Num,Layer,Time/Date,Min Value,Max Value,Std Dev,Operator",
+          "\"Top, 50 SE\",Pass,50.25 Ohms,C-0001,J-77,L1,12/01/26 09:00:00,49.10 Ohms,51.50 Ohms,0.42 Ohms,Ann Lee",
+          "L3 Diff 100,Pass,100.90 Ohms,C-0001,J-77,L3,12/01/26 09:01:00,99.85 Ohms,103.20 Ohms,0.61 Ohms,Ann Lee",
+          "\"Top, 50 SE\",Pass,49.75 Ohms,C-0002,J-77,L1,12/01/26 09:02:00,48.80 Ohms,50.90 Ohms,0.37 Ohms,Ann Lee",
+          "L3 Diff 100,Fail,112.40 Ohms,C-0002,J-77,L3,12/01/26 09:03:00,101.30 Ohms,999.99 Ohms,2.75 Ohms,Ann Lee",
+          "\"Top, 50 SE\",Pass,50.05 Ohms,C-0003,J-77,L1,12/01/26 09:04:00,49.25 Ohms,51.05 Ohms,0.40 Ohms,Ann Lee",
+          "L3 Diff 100,Pass,101.15 Ohms,C-0003,J-77,L3,12/01/26 09:05:00,99.05 Ohms,104.65 Ohms,0.58 Ohms,Ann Lee"}},
+    };
+    ZTrace* order = m_pDoc->m_pTraces;
+    for (const auto& c : cases) {
+        SaveAs save;
+        save.path = m_tmp.Path(CString(c.name) + L".csv");
+        AfxSetFileDialogHook(ChooseFile, &save);
+        Menu(c.command);
+        AfxSetFileDialogHook(nullptr);
+        EXPECT_EQ(save.calls, 1) << c.name;
+        EXPECT_EQ(save.initialDir, m_tmp.Folder()) << c.name;
+        std::vector<std::string> lines = Lines(pdftools::ReadFileBytes((LPCWSTR)save.path));
+        ASSERT_EQ(lines.size(), c.lines.size()) << c.name;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (c.lines[i] == "<date>")
+                EXPECT_TRUE(lines[i].compare(0, 6, "Date,\"") == 0 && lines[i].back() == '"') << lines[i];
+            else
+                EXPECT_EQ(lines[i], c.lines[i]) << c.name << " line " << i;
+        }
+        ::DeleteFileW(save.path);
+    }
+    EXPECT_EQ(m_pDoc->m_pTraces, order);   // the coupon list keeps its order
+    EXPECT_FALSE(m_pDoc->IsModified());
+}
+
+TEST_F(Exports, PrintingNeedsTheReportsPermissionAndThreeExportsTheExportPermission)
+{
+    Open(L"permissions", FillFixedDocument);
+    const struct {
+        UINT command;
+        int permission;     // the bit the command needs, 0 for none
+        bool fileDialog;    // an export (else a print or a preview)
+    } cases[] = {
+        {ID_PRINT_DEFINITIONS, PERM_RUN_REPORTS, false}, {ID_PRINT_GRAPH, PERM_RUN_REPORTS, false},
+        {ID_PRINT_SUMMARY, PERM_RUN_REPORTS, false},     {ID_FILE_PRINT, PERM_RUN_REPORTS, false},
+        {ID_FILE_PRINT_PREVIEW, PERM_RUN_REPORTS, false}, {ID_PRINT_CONTEXT, PERM_RUN_REPORTS, false},
+        {ID_PRINT_PREVIEW_CONTEXT, PERM_RUN_REPORTS, false}, {ID_EXPORT_SUMMARY, PERM_EXPORT_DATA, true},
+        {ID_EXPORT_BRIEF, PERM_EXPORT_DATA, true},       {ID_EXPORT_COMPLETE, PERM_EXPORT_DATA, true},
+        {ID_EXPORT_COLUMNS, 0, true},                    {ID_EXPORT_DEFINITIONS, 0, true},
+    };
+    for (const auto& c : cases) {
+        for (bool granted : {false, true}) {
+            theApp.UserPermissions = granted ? -1 : ~(PERM_RUN_REPORTS | PERM_EXPORT_DATA);
+            const bool allowed = granted || c.permission == 0;
+            // The menu item's state.
+            CTestCmdUI state;
+            state.m_nID = c.command;
+            m_pFrame->OnCmdMsg(c.command, (int)CN_UPDATE_COMMAND_UI, &state, nullptr);
+            EXPECT_EQ(state.m_bEnabled != FALSE, allowed) << c.command << " granted " << granted;
+            // The command itself: its dialog (cancelled here) or preview comes only when allowed.
+            SaveAs save;
+            AfxSetFileDialogHook(ChooseFile, &save);
+            DialogDriver driver;
+            Menu(c.command);
+            AfxSetFileDialogHook(nullptr);
+            int shown = save.calls + (int)driver.unexpected.size() + (Preview() != nullptr ? 1 : 0);
+            if (!HavePrinter() && !c.fileDialog)
+                continue;
+            EXPECT_EQ(shown, allowed ? 1 : 0) << c.command << " granted " << granted;
+            if (Preview() != nullptr)
+                Preview()->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+        }
+    }
+}

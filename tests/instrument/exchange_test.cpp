@@ -1,0 +1,249 @@
+// Answers matched to their requests, and an instrument that answers late, answers garbage,
+// goes away in the middle of an acquisition or does not answer at all: each call fails within
+// the protocol's time-outs, no call succeeds with data that was not asked for, and the
+// exchange is in step again afterwards.
+#include "sim_fixture.h"
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// What one call took: on the simulator's clock (the protocol's pauses and time-outs, as a
+// real instrument would take them) and in real time.
+struct Took {
+    ULONGLONG virtualMs;
+    long long wallMs;
+};
+
+template <class F>
+Took Time(CSimUsbDriver& sim, F call)
+{
+    const ULONGLONG v0 = sim.Now();
+    const auto w0 = std::chrono::steady_clock::now();
+    call();
+    const auto wall = std::chrono::steady_clock::now() - w0;
+    return {sim.Now() - v0, (long long)std::chrono::duration_cast<std::chrono::milliseconds>(wall).count()};
+}
+
+void Report(const char* what, int result, const Took& t)
+{
+    std::printf("[faults] %-55s result %d, %llu ms on the instrument's clock, %lld ms real\n", what, result,
+                (unsigned long long)t.virtualMs, t.wallMs);
+}
+
+double Mean(const std::vector<double>& v, size_t first, size_t last)
+{
+    double s = 0.0;
+    for (size_t i = first; i < last; ++i)
+        s += v[i];
+    return s / (double)(last - first);
+}
+
+using Exchange = SimInstrumentTest;
+
+// A page answer that comes after the time-out: that read fails; the next read passes over
+// the late answer and returns its own page; nothing is shifted afterwards.
+TEST_F(Exchange, LateAnswerFailsItsOwnCallOnlyAndPagesStayInStep)
+{
+    CSimTdrInstrument& inst = sim.AddInstrument(1, true);
+    for (int p = 100; p < 104; ++p)
+        std::fill(inst.Page(p).begin(), inst.Page(p).end(), (BYTE)p);
+    CTdrDevice dev;
+    BYTE page[64];
+    std::memset(page, 0xEE, sizeof(page));
+    sim.InjectFault({SimFault::Late, 0x86, 0xC3, 0, 1});
+    int r = -1;
+    Took t = Time(sim, [&] { r = dev.ReadData(100, page); });
+    Report("page read, answer late", r, t);
+    EXPECT_EQ(1, r);
+    EXPECT_EQ(0xEE, page[0]);
+    EXPECT_EQ(3000u + 30u, t.virtualMs);
+    for (int p : {101, 102, 100, 103}) {
+        t = Time(sim, [&] { r = dev.ReadData(p, page); });
+        ASSERT_EQ(0, r) << p;
+        EXPECT_EQ(std::vector<BYTE>(64, (BYTE)p), std::vector<BYTE>(page, page + 64)) << p;
+        EXPECT_EQ(30u, t.virtualMs) << p;
+    }
+    if (::testing::Test::HasFailure())
+        return;
+    Report("page reads after it (each)", 0, t);
+}
+
+// A late answer inside an acquisition fails that measurement; the next one passes over the
+// stale answer and measures the line.
+TEST_F(Exchange, LateAnswerDuringAnAcquisitionFailsItAndTheNextMeasures)
+{
+    struct Case { const char* name; SimFault fault; } cases[] = {
+        {"fire word answered late", {SimFault::Late, 0x86, 0x58, 3, 1}},
+        {"fourth sample block request answered late", {SimFault::Late, 0x86, 0xA5, 3, 1}},
+        {"fifth sample block late", {SimFault::Late, 0x88, -1, 4, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSimUsbDriver s;
+        IUsbDriver* old = SetUsbDriver(&s);
+        UseModelCalibration(0, s.AddInstrument(1, true));
+        {
+            CTdrDevice dev;
+            s.InjectFault(c.fault);
+            std::vector<double> out(1000, -1.0);
+            int r = -1;
+            Took t = Time(s, [&] { r = dev.PerformTest(0, 500, 1000, out.data(), nullptr); });
+            Report(c.name, r, t);
+            EXPECT_EQ(1, r);
+            EXPECT_EQ(-1.0, out[0]);
+            EXPECT_LE(t.virtualMs, 3000u + 1000u);
+            for (int k = 0; k < 2; ++k) {
+                t = Time(s, [&] { r = dev.PerformTest(0, 500, 1000, out.data(), nullptr); });
+                ASSERT_EQ(0, r);
+                EXPECT_NEAR(50.0, Mean(out, 0, 1000), 0.25);
+                EXPECT_EQ(0u, s.TimedOutMs() - 3000u);
+            }
+            EXPECT_EQ(0, dev.GetConnectionState());
+        }
+        SetUsbDriver(old);
+    }
+}
+
+// An instrument that answers garbage: no call succeeds with it, each fails after one time-out
+// (the wait for a real answer behind the garbage).
+TEST_F(Exchange, GarbageAnswersNeverMakeASuccess)
+{
+    CSimTdrInstrument& inst = sim.AddInstrument(1, true);
+    UseModelCalibration(0);
+    CTdrDevice dev;
+    sim.InjectFault({SimFault::Garbage, 0x86, -1, 0, -1});
+    std::vector<double> out(1000, -1.0);
+    int r = -1;
+    Took t = Time(sim, [&] { r = dev.PerformTest(0, 500, 1000, out.data(), nullptr); });
+    Report("every answer garbage: PerformTest", r, t);
+    EXPECT_EQ(1, r);
+    EXPECT_EQ(-1.0, out[0]);
+    EXPECT_EQ(0, inst.shots);   // it went no further than the status word
+    EXPECT_EQ(3000u + 30u, t.virtualMs);
+
+    BYTE page[64];
+    std::memset(page, 0xEE, sizeof(page));
+    t = Time(sim, [&] { r = dev.ReadData(40, page); });
+    Report("every answer garbage: ReadData", r, t);
+    EXPECT_EQ(1, r);
+    EXPECT_EQ(0xEE, page[0]);
+    EXPECT_EQ(-1, dev.SendUSB(0));
+    double temperature = -273.0;
+    dev.GetTemperature(temperature);
+    EXPECT_EQ(-273.0, temperature);
+
+    // One garbage answer in the middle of an acquisition: that measurement fails, the next
+    // one is right.
+    sim.ClearFaults();
+    sim.InjectFault({SimFault::Garbage, 0x86, 0xA5, 2, 1});
+    t = Time(sim, [&] { r = dev.PerformTest(0, 500, 1000, out.data(), nullptr); });
+    Report("one sample-request answer garbage: PerformTest", r, t);
+    EXPECT_EQ(1, r);
+    ASSERT_EQ(0, dev.PerformTest(0, 500, 1000, out.data(), nullptr));
+    EXPECT_NEAR(50.0, Mean(out, 0, 1000), 0.25);
+}
+
+// The instrument goes away in the middle of an acquisition: the measurement fails at once,
+// the connection reads "not found" and every later call fails without waiting.
+TEST_F(Exchange, UnplugMidAcquisitionIsReportedAtOnceAndStays)
+{
+    const struct { const char* name; SimFault fault; } cases[] = {
+        {"unplugged at the third sample block", {SimFault::Unplug, 0x88, -1, 2, 1}},
+        {"unplugged at the fire word", {SimFault::Unplug, 0x02, 0x58, 3, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSimUsbDriver s;
+        IUsbDriver* old = SetUsbDriver(&s);
+        UseModelCalibration(0, s.AddInstrument(2, true));
+        {
+            CTdrDevice dev;
+            ASSERT_EQ(0, dev.Initialize());
+            s.InjectFault(c.fault);
+            std::vector<double> out(100, -1.0);
+            int r = -1;
+            Took t = Time(s, [&] { r = dev.PerformTest(0, 500, 100, out.data(), nullptr); });
+            Report(c.name, r, t);
+            EXPECT_EQ(1, r);
+            EXPECT_EQ(0u, s.TimedOutMs());
+            EXPECT_EQ(3, dev.GetConnectionState());
+            const int transfers = s.Transfers();
+            t = Time(s, [&] { r = dev.PerformTest(0, 500, 100, out.data(), nullptr); });
+            EXPECT_EQ(1, r);
+            EXPECT_EQ(0u, t.virtualMs);
+            EXPECT_EQ(-1, dev.SendUSB(0xFF0C));
+            int count = 0;
+            EXPECT_EQ(1, dev.CaptureEOC(0, nullptr, count, true));
+            EXPECT_EQ(transfers, s.Transfers());
+            EXPECT_EQ(2, dev.GetDeviceType());   // the type found at start stays
+        }
+        SetUsbDriver(old);
+    }
+}
+
+// A configured instrument that answers nothing: start-up gives up after the first exchange,
+// reports the instrument as not running its firmware, and what the application does next
+// (ports, idle word, a test) fails at once.
+TEST_F(Exchange, SilentInstrumentAtStartUpCostsOneTimeOut)
+{
+    for (int type : {0, 1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "type " << type);
+        CSimUsbDriver s;
+        IUsbDriver* old = SetUsbDriver(&s);
+        CSimTdrInstrument& inst = s.AddInstrument(type, true);
+        s.InjectFault({SimFault::NoAnswer, 0x86, -1, 0, -1});
+        {
+            CTdrDevice dev;
+            int r = -1;
+            Took t = Time(s, [&] { r = dev.Initialize(); });
+            char what[80];
+            std::snprintf(what, sizeof what, "silent type-%d instrument: Initialize", type);
+            Report(what, r, t);
+            EXPECT_EQ(2, r);
+            EXPECT_EQ(2, dev.GetConnectionState());
+            EXPECT_EQ(3000u + 30u, t.virtualMs);
+            EXPECT_EQ(1u, inst.commands.size());   // one page read, then nothing more
+
+            t = Time(s, [&] {
+                dev.WritePortType(1, 0);
+                dev.WritePortType(2, 0);
+                dev.WritePortPolarity(1, 0);
+                dev.WritePortPolarity(2, 0);
+                dev.WritePortState(1, 0x09);
+                dev.WritePortState(2, 0);
+                dev.SendUSB(0xFF0C);
+                double out[10];
+                r = dev.PerformTest(0, 0, 10, out, nullptr);
+            });
+            EXPECT_EQ(1, r);
+            EXPECT_EQ(0u, t.virtualMs);
+            EXPECT_EQ(1u, inst.commands.size());
+        }
+        SetUsbDriver(old);
+    }
+}
+
+// Start-up reads the calibrations of the channels the type serves, and those only.
+TEST_F(Exchange, StartUpReadsTheServedChannelsOnly)
+{
+    const struct { int type; std::vector<int> channels; } cases[] = {{1, {0, 1, 6}}, {2, {0, 1, 2, 6, 7}}};
+    for (const auto& c : cases) {
+        CSimUsbDriver s;
+        IUsbDriver* old = SetUsbDriver(&s);
+        CSimTdrInstrument& inst = s.AddInstrument(c.type, true);
+        {
+            CTdrDevice dev;
+            ASSERT_EQ(0, dev.Initialize());
+            // Header, user table and first reference page of each served channel (the
+            // instrument holds no reference); nothing else.
+            std::vector<BYTE> expected(3 * c.channels.size(), 0xC3);
+            EXPECT_EQ(expected, inst.commands) << c.type;
+        }
+        SetUsbDriver(old);
+    }
+}
+
+}  // namespace
