@@ -267,6 +267,24 @@ BOOL CDCEx::Polygon(const POINT* lpPoints, int nCount)
     return CDC::Polygon(pts.data(), (int)pts.size());
 }
 
+// A line of points near the window goes to the system in one call (the pixels of LineTo from
+// point to point); one that reaches far away, or is printed, goes point by point through
+// LineTo, which scales and clips.
+BOOL CDCEx::Polyline(const POINT* lpPoints, int nCount)
+{
+    if (nCount <= 0) return FALSE;
+    bool beyond = false;
+    for (int i = 0; i < nCount && !beyond; ++i) beyond = !InBox(lpPoints[i].x, lpPoints[i].y);
+    if (!beyond && !m_bPrintMode) {
+        m_ptPen = lpPoints[nCount - 1];
+        return CDC::Polyline(lpPoints, nCount);
+    }
+    MoveTo(lpPoints[0]);
+    BOOL ok = TRUE;
+    for (int i = 1; i < nCount; ++i) ok = LineTo(lpPoints[i]) && ok;
+    return ok;
+}
+
 void CDCEx::DrawFocusRect(LPCRECT lpRect)
 {
     RECT rc = *lpRect;

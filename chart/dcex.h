@@ -38,6 +38,7 @@ public:
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF clr);
     void FillSolidRect(LPCRECT lpRect, COLORREF clr);
     BOOL Polygon(const POINT* lpPoints, int nCount);
+    BOOL Polyline(const POINT* lpPoints, int nCount);
     void DrawFocusRect(LPCRECT lpRect);
     int DrawText(const CString& str, LPRECT lpRect, UINT nFormat);
     int DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);

@@ -212,12 +212,8 @@ void CXGraphDataSerie::Draw(CDC* pDC)
         if (m_nDrawStyle != 0) {
             for (const POINT& Q : line)
                 dc->Ellipse(Q.x - w, Q.y - w, Q.x + w, Q.y + w);
-        } else if (!dc->IsPrintMode()) {
-            dc->Polyline(line.data(), (int)line.size());   // one call: the same pixels as LineTo
         } else {
-            dc->MoveTo(line[0]);   // the printing context scales each point it is given
-            for (size_t i = 1; i < line.size(); ++i)
-                dc->LineTo(line[i]);
+            dc->Polyline(line.data(), (int)line.size());
         }
         if (fill) {
             poly = line;

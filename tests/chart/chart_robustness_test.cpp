@@ -3,6 +3,7 @@
 // ticks on the axis with labels that differ.
 #include <gtest/gtest.h>
 #include "chart_fixture.h"
+#include "screenshots.h"
 #include <cmath>
 #include <string>
 #include <vector>
@@ -50,13 +51,6 @@ void ExpectSoundTicks(CXGraph& g, const char* when)
     }
 }
 
-std::wstring TempDir()
-{
-    wchar_t dir[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, dir);
-    return dir;
-}
-
 } // namespace
 
 // Files that crashed, hung or wrote outside the heap in the chart's archive reader or in the
@@ -84,6 +78,8 @@ TEST(ChartRobustness, FilesFoundByFuzzingAreRefusedOrDrawn)
         {L"chart-fixture-linewidth8386560-hang.xgr", true},
         {L"chart-fixture-negaxis1-heapwrite.xgr", true},
         {L"chart-fixture-negaxis50000000-crash.xgr", true},
+        // A curve with points billions of pixels off: its line went to the system whole.
+        {L"chart-fuzz-1231-hang-farline.xgr", false},
     };
     ChartHost host;
     CXGraph& g = host.m_graph;
@@ -100,10 +96,12 @@ TEST(ChartRobustness, FilesFoundByFuzzingAreRefusedOrDrawn)
             EXPECT_EQ(g.GetCurve(0)->GetName(), CString(L"Keep"));
             EXPECT_EQ(g.GetObjectCount(), 1);
         }
-        // Either way the chart paints and takes the gestures.
+        // Either way the chart paints and takes the gestures, in a moment.
+        const DWORD t0 = ::GetTickCount();
         g.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         Gestures(g);
         host.Pump();
+        EXPECT_LT(::GetTickCount() - t0, 20000u);
     }
     g.ResetAll();
 }
@@ -136,10 +134,9 @@ TEST(ChartRobustness, ZoomPanWheelAndKeysKeepTheTicksSound)
     ExpectSoundTicks(g, "start");
     CRect P = g.GetPlotRect();
 
-    const std::wstring dir = TempDir();
     auto shot = [&](const wchar_t* name) {
         g.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        EXPECT_TRUE(g.SaveBitmap((dir + name).c_str()));
+        EXPECT_TRUE(g.SaveBitmap(ScreenshotPath(name).c_str()));
     };
     shot(L"chart_ticks_start.bmp");
 

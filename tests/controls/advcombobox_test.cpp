@@ -1,4 +1,5 @@
 #include "testwin.h"
+#include "screenshots.h"
 #include "controls/advcombobox.h"
 #include "controls/advcomboedit.h"
 #include "controls/droplistbox.h"
@@ -357,7 +358,7 @@ TEST_F(ComboFixture, DropWindowFrameSurvivesRepaintAfterResize)
     CRect shown;
     drop->GetWindowRect(&shown);
     shown.InflateRect(10, 10);
-    SaveScreenBmp(shown, TempPath(L"advcombo_drop_resized.bmp"));
+    SaveScreenBmp(shown, ScreenshotPath(L"advcombo_drop_resized.bmp"));
 }
 
 TEST_F(ComboFixture, TypeAheadCompletesAndSuggests)
@@ -448,7 +449,7 @@ TEST_F(ComboFixture, PaintsFrameButtonAndHighlightedText)
     combo->GetWindowRect(&all);
     all.UnionRect(&all, &rd);
     all.InflateRect(10, 10);
-    SaveScreenBmp(all, TempPath(L"advcombo_open.bmp"));
+    SaveScreenBmp(all, ScreenshotPath(L"advcombo_open.bmp"));
 }
 
 } // namespace

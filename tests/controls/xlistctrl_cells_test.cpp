@@ -1,4 +1,5 @@
 #include "testwin.h"
+#include "screenshots.h"
 #include "controls/xcombo.h"
 #include "controls/xedit.h"
 #include "controls/xlistctrl.h"
@@ -328,7 +329,7 @@ TEST_F(CellFixture, CellTooltipTextReachesTheTooltipControl)
     host.GetWindowRect(&shown);
     ::GetWindowRect(tip, &tipRect);
     shown.UnionRect(&shown, &tipRect);
-    SaveScreenBmp(shown, TempPath(L"xlist_cell_tooltip.bmp"));
+    SaveScreenBmp(shown, ScreenshotPath(L"xlist_cell_tooltip.bmp"));
     list.EnableToolTips(FALSE);
     ::ShowWindow(tip, SW_HIDE);
 }

@@ -402,7 +402,26 @@ inline int FuzzMain(FuzzTarget target)
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     ::AddVectoredExceptionHandler(1, FirstChance);
     ::SetUnhandledExceptionFilter(Unhandled);
-    std::set_terminate([] { Report(Abort, 0xE0000001); });
+    // The code tells what ended the program: E0000001 no exception (a pure virtual call, the
+    // end of a noexcept function), E0000003 std::bad_alloc, E0000004 another standard
+    // exception, E0000005 a class-library exception, E0000006 anything else thrown.
+    std::set_terminate([] {
+        unsigned long code = 0xE0000001;
+        if (std::exception_ptr e = std::current_exception()) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::bad_alloc&) {
+                code = 0xE0000003;
+            } catch (const std::exception&) {
+                code = 0xE0000004;
+            } catch (CException*) {
+                code = 0xE0000005;
+            } catch (...) {
+                code = 0xE0000006;
+            }
+        }
+        Report(Abort, code);
+    });
     signal(SIGABRT, [](int) { Report(Abort, 0xE0000002); });
     ::CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr);
     if (target.setUp) target.setUp();

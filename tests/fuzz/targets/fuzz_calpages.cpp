@@ -7,28 +7,19 @@
 #include "instrument/tdrdevice.h"
 #include "instrument/tdrrecords.h"
 #include "platform/usbdriver/simusbdriver.h"
+#include "instrument/tdr_records_reset.h"
 #include <memory>
 
 namespace {
 
 std::unique_ptr<CSimUsbDriver> g_driver;
 
-void ResetRecords()
-{
-    for (CChannel& c : TdrChannels)
-        c = CChannel();
-    AggressiveMode = 0;
-    OutputFilePath = L"";
-    CalibratedBy = L"";
-    CalibrationDate = L"";
-}
-
 CSimTdrInstrument& FreshInstrument(int type)
 {
     SetUsbDriver(nullptr);
     g_driver.reset(new CSimUsbDriver);
     SetUsbDriver(g_driver.get());
-    ResetRecords();
+    ResetTdrRecords();
     return g_driver->AddInstrument(type, true);
 }
 
@@ -67,7 +58,7 @@ std::vector<FuzzBytes> Seeds()
     }
     SetUsbDriver(nullptr);
     g_driver.reset();
-    ResetRecords();
+    ResetTdrRecords();
     return seeds;
 }
 
@@ -99,7 +90,7 @@ int main()
         }
         SetUsbDriver(nullptr);
         g_driver.reset();
-        ResetRecords();
+        ResetTdrRecords();
     };
     return FuzzMain(t);
 }
