@@ -4,6 +4,7 @@
 #include "trenddlg.h"
 #include "xgraph.h"
 #include "res/chart_ids.h"
+#include <new>
 
 BEGIN_MESSAGE_MAP(CCurveDlg, CDialog)
     ON_BN_CLICKED(IDC_XG_APPLY, OnApply)
@@ -189,10 +190,21 @@ void CCurveDlg::AddDerivedCurve(tagSERIEPOINT* pPoints, int nCount, const CStrin
         delete[] pPoints;
         return;
     }
-    int index = m_pSerie->GetIndex();
+    // Where this page's curve is now: the index a curve carries is the one it got when it was
+    // added, and curves deleted since have moved it.
+    int index = g->GetCurveIndex(m_pSerie);
+    if (index < 0) {
+        delete[] pPoints;
+        return;
+    }
     CString name = m_pSerie->GetName() + strSuffix;
-    CXGraphDataSerie* pNew =
-        g->SetCurveData(pPoints, nCount, g->GetCurveCount(), m_pSerie->GetXAxisIndex(), m_pSerie->GetYAxisIndex(), true);
+    CXGraphDataSerie* pNew = nullptr;
+    try {
+        pNew = g->SetCurveData(pPoints, nCount, g->GetCurveCount(), m_pSerie->GetXAxisIndex(),
+                               m_pSerie->GetYAxisIndex(), true);
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(IDS_XGRAPH_NO_MEMORY, MB_OK | MB_ICONEXCLAMATION);
+    }
     delete[] pPoints;
     // Appending may move the curves: this page's curve is fetched again.
     m_pSerie = g->GetCurve(index);
@@ -220,29 +232,42 @@ void CCurveDlg::OnMovingAverage()
     if (p) AddDerivedCurve(p, m_pSerie->GetCount(), CString(L" AVG, ") + words[dlg.m_nType]);
 }
 
+// A trend of the curve's points and the extension is computed into one array and copied
+// into the new curve: both must fit in memory, else the user is told and nothing changes.
+bool CCurveDlg::RoomForTrend(UINT nExtension)
+{
+    long long points = (long long)m_pSerie->GetCount() + nExtension;
+    tagSERIEPOINT* probe = points <= 0x7FFFFFFFLL ? new (std::nothrow) tagSERIEPOINT[(size_t)points * 2] : nullptr;
+    delete[] probe;
+    if (!probe) AfxMessageBox(IDS_XGRAPH_NO_MEMORY, MB_OK | MB_ICONEXCLAMATION);
+    return probe != nullptr;
+}
+
 void CCurveDlg::OnLinearTrend()
 {
     if (!m_pSerie) return;
     CTrendDlg dlg(this);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != IDOK || !RoomForTrend(dlg.m_nExtension)) return;
     tagSERIEPOINT* p = m_pSerie->GetLinearTrend((int)dlg.m_nExtension);
     if (p) AddDerivedCurve(p, m_pSerie->GetCount() + (int)dlg.m_nExtension, L" Trend (lin.)");
+    else AfxMessageBox(IDS_XGRAPH_NO_MEMORY, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CCurveDlg::OnCubicTrend()
 {
     if (!m_pSerie) return;
     CTrendDlg dlg(this);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != IDOK || !RoomForTrend(dlg.m_nExtension)) return;
     tagSERIEPOINT* p = m_pSerie->GetCubicTrend((int)dlg.m_nExtension);
     if (p) AddDerivedCurve(p, m_pSerie->GetCount() + (int)dlg.m_nExtension, L" Trend (cub.)");
+    else AfxMessageBox(IDS_XGRAPH_NO_MEMORY, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CCurveDlg::OnPolynomialTrend()
 {
     if (!m_pSerie) return;
     CTrendDlg dlg(this);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != IDOK || !RoomForTrend(dlg.m_nExtension)) return;
     tagSERIEPOINT* p = m_pSerie->GetPolynomialTrend((int)dlg.m_nDegree, (int)dlg.m_nExtension);
     if (!p) {
         AfxMessageBox(IDS_XGRAPH_POLYNOMIAL_FAILED, MB_OK);

@@ -52,6 +52,7 @@ protected:
     void SetEnabledStates(bool bFillTransparent);
     // Appends the computed points as a new curve of the chart, named after this curve.
     void AddDerivedCurve(tagSERIEPOINT* pPoints, int nCount, const CString& strSuffix);
+    bool RoomForTrend(UINT nExtension);
     afx_msg void OnApply();
     afx_msg LRESULT OnColorChange(WPARAM, LPARAM);
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);

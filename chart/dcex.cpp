@@ -1,5 +1,109 @@
 #include "dcex.h"
+#include <algorithm>
+#include <cmath>
 #include <vector>
+
+namespace {
+
+// Figures that reach beyond this box (in chart units) are clipped before they reach the
+// system: its line and polygon filling takes time in proportion to a figure's size, and a
+// value far outside an axis's range gives pixels a hundred million away. Figures inside the box
+// are handed over unchanged.
+const double FarBox = 32767.0;
+
+struct Box {
+    double left, top, right, bottom;
+    bool Contains(double x, double y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+const Box Far = {-FarBox, -FarBox, FarBox, FarBox};
+
+bool InBox(double x, double y) { return Far.Contains(x, y); }
+int Clamp(int v) { return v < -(int)FarBox ? -(int)FarBox : (v > (int)FarBox ? (int)FarBox : v); }
+
+// The part of the segment a-b inside the box (Liang-Barsky), false when there is none.
+bool ClipSegment(const Box& box, double& ax, double& ay, double& bx, double& by)
+{
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = bx - ax, dy = by - ay;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {ax - box.left, box.right - ax, ay - box.top, box.bottom - ay};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        double r = q[i] / p[i];
+        if (p[i] < 0.0) t0 = std::max(t0, r);
+        else t1 = std::min(t1, r);
+        if (t0 > t1) return false;
+    }
+    const double x0 = ax, y0 = ay;
+    ax = x0 + t0 * dx;
+    ay = y0 + t0 * dy;
+    bx = x0 + t1 * dx;
+    by = y0 + t1 * dy;
+    return true;
+}
+
+// The polygon cut to the box, one edge of the box after the other (Sutherland-Hodgman).
+std::vector<POINT> ClipPolygon(const Box& box, const POINT* pts, int n)
+{
+    struct P { double x, y; };
+    std::vector<P> poly;
+    for (int i = 0; i < n; ++i) poly.push_back({(double)pts[i].x, (double)pts[i].y});
+    for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
+        const double bound = edge == 0 ? box.left : edge == 1 ? box.right : edge == 2 ? box.top : box.bottom;
+        auto inside = [edge, bound](const P& p) {
+            switch (edge) {
+            case 0: return p.x >= bound;
+            case 1: return p.x <= bound;
+            case 2: return p.y >= bound;
+            default: return p.y <= bound;
+            }
+        };
+        auto cross = [edge, bound](const P& a, const P& b) {
+            double t = edge < 2 ? (bound - a.x) / (b.x - a.x) : (bound - a.y) / (b.y - a.y);
+            return P{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+        };
+        std::vector<P> out;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const P& cur = poly[i];
+            const P& prev = poly[(i + poly.size() - 1) % poly.size()];
+            if (inside(cur)) {
+                if (!inside(prev)) out.push_back(cross(prev, cur));
+                out.push_back(cur);
+            } else if (inside(prev)) {
+                out.push_back(cross(prev, cur));
+            }
+        }
+        poly.swap(out);
+    }
+    std::vector<POINT> result;
+    for (const P& p : poly) {
+        POINT pt = {(LONG)std::lround(p.x), (LONG)std::lround(p.y)};
+        result.push_back(pt);
+    }
+    return result;
+}
+
+// What a far figure is clipped to: the part of the context that drawing can reach (its clip
+// box in chart units), with room for the widest pen, within the far box.
+Box DrawnBox(const CDCEx& dc)
+{
+    RECT rc;
+    if (::GetClipBox(dc.m_hDC, &rc) == ERROR) return Far;
+    double sx = dc.m_bPrintMode && dc.m_fScaleX > 0 ? dc.m_fScaleX : 1.0, sy = dc.m_bPrintMode && dc.m_fScaleY > 0 ? dc.m_fScaleY : 1.0;
+    const double room = 256.0;
+    Box b = {rc.left / sx - room, rc.top / sy - room, rc.right / sx + room, rc.bottom / sy + room};
+    b.left = std::max(b.left, Far.left);
+    b.top = std::max(b.top, Far.top);
+    b.right = std::min(b.right, Far.right);
+    b.bottom = std::min(b.bottom, Far.bottom);
+    return b.left <= b.right && b.top <= b.bottom ? b : Far;
+}
+
+} // namespace
 
 CDCEx::CDCEx()
     : m_bScaleComputed(false), m_bMono(false), m_bPrintMode(false), m_bPreScaled(false),
@@ -63,18 +167,46 @@ void CDCEx::ScaleRect(RECT& rc)
 
 CPoint CDCEx::MoveTo(int x, int y)
 {
+    m_ptPen = CPoint(x, y);
+    x = Clamp(x);
+    y = Clamp(y);
     if (m_bPrintMode) ScalePoint(x, y);
     return CDC::MoveTo(x, y);
 }
 
 BOOL CDCEx::LineTo(int x, int y)
 {
-    if (m_bPrintMode) ScalePoint(x, y);
-    return CDC::LineTo(x, y);
+    const CPoint from = m_ptPen;
+    m_ptPen = CPoint(x, y);
+    if (InBox(from.x, from.y) && InBox(x, y)) {
+        if (m_bPrintMode) ScalePoint(x, y);
+        return CDC::LineTo(x, y);
+    }
+    // Far away: only the part inside the box is drawn, along the same line.
+    double ax = from.x, ay = from.y, bx = x, by = y;
+    BOOL ok = TRUE;
+    if (ClipSegment(DrawnBox(*this), ax, ay, bx, by)) {
+        int fromX = (int)std::lround(ax), fromY = (int)std::lround(ay);
+        int toX = (int)std::lround(bx), toY = (int)std::lround(by);
+        if (m_bPrintMode) {
+            ScalePoint(fromX, fromY);
+            ScalePoint(toX, toY);
+        }
+        CDC::MoveTo(fromX, fromY);
+        ok = CDC::LineTo(toX, toY);
+    }
+    int cx = Clamp(x), cy = Clamp(y);
+    if (m_bPrintMode) ScalePoint(cx, cy);
+    CDC::MoveTo(cx, cy);
+    return ok;
 }
 
 BOOL CDCEx::Rectangle(int x1, int y1, int x2, int y2)
 {
+    x1 = Clamp(x1);
+    y1 = Clamp(y1);
+    x2 = Clamp(x2);
+    y2 = Clamp(y2);
     if (m_bPrintMode) {
         ScalePoint(x1, y1);
         ScalePoint(x2, y2);
@@ -84,6 +216,8 @@ BOOL CDCEx::Rectangle(int x1, int y1, int x2, int y2)
 
 BOOL CDCEx::Ellipse(int x1, int y1, int x2, int y2)
 {
+    // An ellipse is a marker or a dot: one that lies far away is drawn nowhere near the box.
+    if (!InBox(x1, y1) || !InBox(x2, y2)) return TRUE;
     if (m_bPrintMode) {
         ScalePoint(x1, y1);
         ScalePoint(x2, y2);
@@ -93,13 +227,19 @@ BOOL CDCEx::Ellipse(int x1, int y1, int x2, int y2)
 
 void CDCEx::FillRect(LPCRECT lpRect, CBrush* pBrush)
 {
-    RECT rc = *lpRect;
+    RECT rc = {Clamp(lpRect->left), Clamp(lpRect->top), Clamp(lpRect->right), Clamp(lpRect->bottom)};
     if (m_bPrintMode) ScaleRect(rc);
     CDC::FillRect(&rc, pBrush);
 }
 
 void CDCEx::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr)
 {
+    if (!InBox(x, y) || !InBox((double)x + cx, (double)y + cy)) {
+        RECT rc = {Clamp(x), Clamp(y), Clamp((int)std::max(-FarBox, std::min(FarBox, (double)x + cx))),
+                   Clamp((int)std::max(-FarBox, std::min(FarBox, (double)y + cy)))};
+        FillSolidRect(&rc, clr);
+        return;
+    }
     if (m_bPrintMode) {
         ScalePoint(x, y);
         ScalePoint(cx, cy);
@@ -109,17 +249,40 @@ void CDCEx::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr)
 
 void CDCEx::FillSolidRect(LPCRECT lpRect, COLORREF clr)
 {
-    RECT rc = *lpRect;
+    RECT rc = {Clamp(lpRect->left), Clamp(lpRect->top), Clamp(lpRect->right), Clamp(lpRect->bottom)};
     if (m_bPrintMode) ScaleRect(rc);
     CDC::FillSolidRect(&rc, clr);
 }
 
 BOOL CDCEx::Polygon(const POINT* lpPoints, int nCount)
 {
-    if (!m_bPrintMode) return CDC::Polygon(lpPoints, nCount);
-    std::vector<POINT> pts(lpPoints, lpPoints + (nCount > 0 ? nCount : 0));
-    for (POINT& p : pts) ScalePoint(p);
-    return CDC::Polygon(pts.data(), nCount);
+    if (nCount <= 0) return FALSE;
+    bool beyond = false;
+    for (int i = 0; i < nCount && !beyond; ++i) beyond = !InBox(lpPoints[i].x, lpPoints[i].y);
+    if (!beyond && !m_bPrintMode) return CDC::Polygon(lpPoints, nCount);
+    std::vector<POINT> pts = beyond ? ClipPolygon(DrawnBox(*this), lpPoints, nCount) : std::vector<POINT>(lpPoints, lpPoints + nCount);
+    if (pts.size() < 3) return TRUE;
+    if (m_bPrintMode)
+        for (POINT& p : pts) ScalePoint(p);
+    return CDC::Polygon(pts.data(), (int)pts.size());
+}
+
+// A line of points near the window goes to the system in one call (the pixels of LineTo from
+// point to point); one that reaches far away, or is printed, goes point by point through
+// LineTo, which scales and clips.
+BOOL CDCEx::Polyline(const POINT* lpPoints, int nCount)
+{
+    if (nCount <= 0) return FALSE;
+    bool beyond = false;
+    for (int i = 0; i < nCount && !beyond; ++i) beyond = !InBox(lpPoints[i].x, lpPoints[i].y);
+    if (!beyond && !m_bPrintMode) {
+        m_ptPen = lpPoints[nCount - 1];
+        return CDC::Polyline(lpPoints, nCount);
+    }
+    MoveTo(lpPoints[0]);
+    BOOL ok = TRUE;
+    for (int i = 1; i < nCount; ++i) ok = LineTo(lpPoints[i]) && ok;
+    return ok;
 }
 
 void CDCEx::DrawFocusRect(LPCRECT lpRect)

@@ -38,6 +38,7 @@ public:
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF clr);
     void FillSolidRect(LPCRECT lpRect, COLORREF clr);
     BOOL Polygon(const POINT* lpPoints, int nCount);
+    BOOL Polyline(const POINT* lpPoints, int nCount);
     void DrawFocusRect(LPCRECT lpRect);
     int DrawText(const CString& str, LPRECT lpRect, UINT nFormat);
     int DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);
@@ -45,6 +46,7 @@ public:
     CSize GetTextSize(const CString& str);
 
     bool IsPrintMode() const { return m_bPrintMode; }
+    CPoint m_ptPen;   // where the last MoveTo or LineTo ended, before clipping
 
     bool m_bScaleComputed;
     bool m_bMono;          // few colours: coloured details are drawn black or white

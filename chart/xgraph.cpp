@@ -1201,12 +1201,14 @@ void CXGraph::Serialize(CArchive& ar, UINT nFlags)
         DWORD n;
         ar >> n;
         CheckCount(ar, n, MinCurveRecord);
+        const size_t firstCurve = m_Data.size();
         for (DWORD i = 0; i < n; ++i) {
             CXGraphDataSerie serie;
             serie.Serialize(ar);
             serie.m_pGraph = this;
             m_Data.push_back(serie);
         }
+        int kind = CXGraphAxis::xAxis;
         for (std::vector<CXGraphAxis>* axes : {&m_XAxis, &m_YAxis}) {
             ar >> n;
             CheckCount(ar, n, MinAxisRecord);
@@ -1214,10 +1216,21 @@ void CXGraph::Serialize(CArchive& ar, UINT nFlags)
                 CXGraphAxis axis;
                 axis.m_pGraph = this;
                 axis.Serialize(ar);
+                // An X axis drawn as a Y axis (or the reverse) is a damaged record.
+                XGraphCheck(ar, axis.m_AxisKind == kind);
                 axes->push_back(axis);
             }
+            kind = CXGraphAxis::yAxis;
+        }
+        // Every curve read names axes that exist: the drawing indexes the axes with them.
+        for (size_t i = firstCurve; i < m_Data.size(); ++i) {
+            const CXGraphDataSerie& s = m_Data[i];
+            XGraphCheck(ar, s.m_nXAxis >= 0 && s.m_nXAxis < GetXAxisCount() && s.m_nYAxis >= 0 &&
+                                s.m_nYAxis < GetYAxisCount());
         }
     }
+    // A selection that names no curve selects none.
+    if (m_nSelectedSerie < -1 || m_nSelectedSerie >= GetCurveCount()) m_nSelectedSerie = -1;
     if (flags & XGRAPH_CONTENT_OBJECTS) {
         DWORD n;
         ar >> n;
@@ -1243,6 +1256,10 @@ void CXGraph::Serialize(CArchive& ar, UINT nFlags)
             }
             CXGraphObject* pObject = static_cast<CXGraphObject*>(p);
             pObject->m_pGraph = this;
+            // A read object has no edit box and no resize tracker yet; a label marked as
+            // being edited would show no text.
+            pObject->m_bEditing = FALSE;
+            pObject->m_bSizing = FALSE;
             m_Objects.AddTail(pObject);
         }
     }

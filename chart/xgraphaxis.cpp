@@ -28,7 +28,7 @@ const double TimeSteps[36] = {
 };
 
 const double GridStart1970 = 25569.0;   // 1970-01-01 as a class-library date
-const int MaxTicks = 2000;              // more ticks than this are not drawn one by one
+const wchar_t* const DefaultNumberFormat = L"%5.1f";
 
 // Pixels come from doubles that may lie far outside any window; keep them inside the range
 // the system's drawing accepts.
@@ -78,7 +78,7 @@ void WriteLogFont(CArchive& ar, const LOGFONT& lf)
 void ReadLogFont(CArchive& ar, LOGFONT& lf)
 {
     ar.EnsureRead(&lf, sizeof(LOGFONT));
-    lf.lfFaceName[LF_FACESIZE - 1] = 0;
+    XGraphCheck(ar, XGraphFontOk(lf));
 }
 
 } // namespace
@@ -141,6 +141,9 @@ CString FormatDateSafe(const CString& strFormat, double fDate)
         if (i < f.size() && f[i] == L'#') ++i;
         ok = i < f.size() && wcschr(L"aAbBcdHIjmMpSUwWxXyYzZ%", f[i]) && f[i] != 0;
     }
+    // To the nearest second: a tick a few units in the last place below a whole second must
+    // not show the second before.
+    if (std::isfinite(fDate) && std::fabs(fDate) < 1e7) fDate = std::round(fDate * 86400.0) / 86400.0;
     return COleDateTime(fDate).Format(ok ? (LPCWSTR)strFormat : L"%Y-%m-%d %H:%M:%S");
 }
 
@@ -149,8 +152,8 @@ CXGraphAxis::CXGraphAxis()
       m_fReservedRoom(0.0), m_fKeyRoom(0.0), m_fSpan(1.0), m_fFirstTickValue(0.0), m_nTop(0), m_nLeft(0),
       m_nLength(1), m_clChart(0, 0, 0, 0), m_AxisKind(xAxis), m_AxisType(1), m_Placement(apAutomatic),
       m_bShowSerieKeys(true), m_bDateTime(false), m_bShowGrid(true), m_bAutoScale(true), m_cLabel(L" "),
-      m_cDisplayFmt(L"%5.1f"), m_nArrowSize(5), m_nKeySize(10), m_nTickSize(5), m_crGridColor(0x969696),
-      m_crTextColor(0), m_nGridStyle(PS_DOT)
+      m_cDisplayFmt(DefaultNumberFormat), m_bNumberFormatSet(false), m_nArrowSize(5), m_nKeySize(10),
+      m_nTickSize(5), m_crGridColor(0x969696), m_crTextColor(0), m_nGridStyle(PS_DOT)
 {
     m_crColor = 0;
     SetFont(L"Arial", 13, 400);
@@ -169,6 +172,7 @@ CXGraphAxis& CXGraphAxis::operator=(const CXGraphAxis& src)
     m_bVisible = src.m_bVisible;
     m_bShowGrid = src.m_bShowGrid;
     m_cDisplayFmt = src.m_cDisplayFmt;
+    m_bNumberFormatSet = src.m_bNumberFormatSet;
     m_cLabel = src.m_cLabel;
     m_fInitialMax = src.m_fInitialMax;
     m_fInitialMin = src.m_fInitialMin;
@@ -418,7 +422,10 @@ void CXGraphAxis::AlignRangeToStep(double* pMin, double* pMax, double fStep)
 
 void CXGraphAxis::GetNiceTimeStep(double* pStep, int nCount, double fMin, double fMax)
 {
-    double s = nCount < 1 ? 0.0 : std::round((fMax - fMin) * 86400.0) / nCount;
+    // Seconds per label, not rounded first: a span under a second still asks for the
+    // smallest step of the table (one second) instead of none.
+    double s = nCount < 1 ? 0.0 : (fMax - fMin) * 86400.0 / nCount;
+    if (!std::isfinite(s)) s = 0.0;
     for (int i = 1; i < 36; ++i) {
         if (TimeSteps[i] == -1.0) break;
         if (TimeSteps[i - 1] < s && s <= TimeSteps[i]) {
@@ -431,21 +438,22 @@ void CXGraphAxis::GetNiceTimeStep(double* pStep, int nCount, double fMin, double
 
 void CXGraphAxis::AlignTimeRangeToStep(double* pMin, double* pMax, double fStep)
 {
-    int32_t S = (int32_t)(fStep * 86400.0);
-    if (S <= 0) return;
-    auto seconds = [](double date) -> int32_t {
-        return (int32_t)(long long)std::llround((date - GridStart1970) * 86400.0);
+    // The grid of whole steps of seconds from 1970-01-01, reaching back before 1970 as well:
+    // the minimum moves down onto it, the maximum up. A part of a second counts (a range of
+    // less than a second still gets a whole second).
+    const double S = std::round(fStep * 86400.0);
+    if (!(S >= 1.0) || S > 1e15) return;
+    auto align = [S](double date, bool up, double& result) {
+        double t = (date - GridStart1970) * 86400.0;
+        if (!std::isfinite(t) || std::fabs(t) > 1e15) return;   // far beyond any calendar
+        double q = t / S;
+        double whole = std::round(q);
+        if (std::fabs(q - whole) * S < 1e-6) return;            // on the grid to a microsecond
+        whole = up ? std::ceil(q) : std::floor(q);
+        result = GridStart1970 + whole * S / 86400.0;
     };
-    int32_t t = seconds(*pMin);
-    if (t % S != 0) {
-        uint32_t n = ((uint32_t)t / (uint32_t)S) * (uint32_t)S;
-        *pMin = GridStart1970 + (double)n / 86400.0;
-    }
-    t = seconds(*pMax);
-    if (t % S != 0) {
-        uint32_t n = ((uint32_t)t / (uint32_t)S + 1) * (uint32_t)S;
-        *pMax = GridStart1970 + (double)n / 86400.0;
-    }
+    align(*pMin, false, *pMin);
+    align(*pMax, true, *pMax);
 }
 
 void CXGraphAxis::ScaleRange(double fFactor)
@@ -558,15 +566,129 @@ CString CXGraphAxis::FormatLabel(double fValue) const
     return FormatWith(m_cDisplayFmt, fValue);
 }
 
+// ---- ticks ---------------------------------------------------------------------------------
+
+namespace {
+
+bool NearWhole(double x)
+{
+    return std::fabs(x - std::round(x)) <= 1e-6 * (std::fabs(x) > 1.0 ? std::fabs(x) : 1.0);
+}
+
+// The next wider step of the sequence 1, 2, 5, 10, 20, 50 ... times the step given first.
+double WiderStep(double fBase, int nWidening)
+{
+    static const double factors[3] = {1.0, 2.0, 5.0};
+    return fBase * factors[nWidening % 3] * std::pow(10.0, nWidening / 3);
+}
+
+} // namespace
+
+double CXGraphAxis::TickStep() const
+{
+    double span = m_fMax - m_fMin;
+    if (!std::isfinite(m_fMin) || !std::isfinite(m_fMax) || !(span > 0.0) || !std::isfinite(span)) return 0.0;
+    double step = m_fStep;
+    if (!(step > 0.0) || !std::isfinite(step) || !(span / step <= MaxTicks)) {
+        step = 0.0;
+        GetNiceStep(&step, 10, m_fMin, m_fMax);
+    }
+    return step > 0.0 && std::isfinite(step) ? step : 0.0;
+}
+
+CString CXGraphAxis::TickFormat(double fStep, double fOrigin) const
+{
+    if (m_bDateTime || m_bNumberFormatSet || !(fStep > 0.0)) return m_cDisplayFmt;
+    // Without a host's format the labels show as many decimals as the step needs: enough to
+    // tell neighbours apart, and the one or two more a step like 0.25 or an origin like 17.5
+    // needs to be shown exactly.
+    double biggest = std::fabs(m_fMin) > std::fabs(m_fMax) ? std::fabs(m_fMin) : std::fabs(m_fMax);
+    CString fmt;
+    if (biggest >= 1e9 || fStep < 1e-6) {
+        int digits = (int)std::floor(std::log10(biggest > 0.0 ? biggest : fStep)) -
+                     (int)std::floor(std::log10(fStep)) + 2;
+        digits = digits < 2 ? 2 : (digits > 17 ? 17 : digits);
+        fmt.Format(L"%%.%dg", digits);
+        return fmt;
+    }
+    int d = (int)std::ceil(-std::log10(fStep) - 1e-9);
+    if (d < 0) d = 0;
+    for (int extra = 0; extra <= 2; ++extra) {
+        double scale = std::pow(10.0, d + extra);
+        if (NearWhole(fStep * scale) && NearWhole(fOrigin * scale)) {
+            d += extra;
+            break;
+        }
+    }
+    fmt.Format(L"%%.%df", d);
+    return fmt;
+}
+
+CString CXGraphAxis::FormatTickLabel(double fValue) const
+{
+    if (m_AxisType == 0) return FormatLabel(fValue);   // logarithmic labels are the decades
+    double step = TickStep();
+    double origin = m_AxisKind == xAxis && std::isfinite(m_fFirstTickValue) ? m_fFirstTickValue : m_fMin;
+    return FormatWith(TickFormat(step > 0.0 ? step : m_fStep, origin), fValue);
+}
+
+std::vector<tagTICK> CXGraphAxis::GetTicks() const
+{
+    std::vector<tagTICK> ticks;
+    const double base = TickStep();
+    if (!(base > 0.0)) return ticks;
+    const bool isX = m_AxisKind == xAxis;
+    // X labels are counted from the first tick value, Y labels from the minimum.
+    const double origin = isX && std::isfinite(m_fFirstTickValue) ? m_fFirstTickValue : m_fMin;
+    // The rounding of the values themselves, in units of the step: an end that lies on the
+    // grid but is a few units in the last place off it still counts as on it.
+    const double magnitude = std::fmax(std::fabs(origin), std::fmax(std::fabs(m_fMin), std::fabs(m_fMax)));
+    CString fmt;
+    // Widening the step ends: after at most 3 x 18 widenings the step exceeds any span whose
+    // ticks the number format can tell apart at all, and then one tick is left.
+    for (int widening = 0; widening < 60; ++widening) {
+        const double step = WiderStep(base, widening);
+        if (!std::isfinite(step)) break;
+        const double eps = std::fmin(0.25, 1e-9 + 8.0 * DBL_EPSILON * magnitude / step);
+        // Index range of the ticks on the axis, counted in whole steps from the origin.
+        double lo = std::ceil((m_fMin - origin) / step - eps);
+        double hi = isX ? std::ceil((m_fMax - origin) / step - eps) - 1.0 : std::floor((m_fMax - origin) / step + eps);
+        if (isX && lo < 0.0) lo = 0.0;   // no X labels before the first tick value
+        if (!std::isfinite(lo) || !std::isfinite(hi)) break;
+        if (hi < lo) {
+            if (widening == 0) return ticks;   // the range holds no tick at all
+            break;                             // widened past the range: keep one tick
+        }
+        if (hi - lo + 1.0 > MaxTicks) continue;
+        fmt = TickFormat(step, origin);
+        ticks.clear();
+        bool distinct = true;
+        // Counted in integers: far from the origin lo + 1 may equal lo in doubles.
+        const int count = (int)(hi - lo) + 1;
+        for (int i = 0; i < count; ++i) {
+            tagTICK t;
+            t.fValue = origin + (lo + i) * step;
+            t.strLabel = FormatWith(fmt, t.fValue);
+            if (!ticks.empty() && (t.fValue <= ticks.back().fValue || t.strLabel == ticks.back().strLabel))
+                distinct = false;
+            ticks.push_back(t);
+        }
+        if (distinct) return ticks;
+    }
+    // A format that tells no two ticks apart at any step: one tick, at the start.
+    if (ticks.size() > 1) ticks.resize(1);
+    return ticks;
+}
+
 int CXGraphAxis::GetMaxLabelHeight(CDC* pDC)
 {
-    return MeasureUnscaled(pDC, &m_Font, FormatLabel(m_fInitialMin)).cy + m_nTickSize;
+    return MeasureUnscaled(pDC, &m_Font, FormatTickLabel(m_fInitialMin)).cy + m_nTickSize;
 }
 
 int CXGraphAxis::GetMaxLabelWidth(CDC* pDC)
 {
-    int a = MeasureUnscaled(pDC, &m_Font, FormatLabel(m_fMin)).cx;
-    int b = MeasureUnscaled(pDC, &m_Font, FormatLabel(m_fMax)).cx;
+    int a = MeasureUnscaled(pDC, &m_Font, FormatTickLabel(m_fMin)).cx;
+    int b = MeasureUnscaled(pDC, &m_Font, FormatTickLabel(m_fMax)).cx;
     return (a > b ? a : b) + m_nTickSize;
 }
 
@@ -717,15 +839,11 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
     COLORREF areaColor = m_pGraph ? m_pGraph->m_crInnerColor : RGB(255, 255, 255);
     bool left = m_Placement != apRight;
 
-    // The tick step that drawing walks with: a step that is not positive, or so small that the
-    // range holds thousands of ticks, is replaced by an automatic one.
-    double step = m_fStep;
-    if (!bLog && (!(step > 0.0) || !std::isfinite(step) || !(m_fSpan / step <= MaxTicks))) {
-        double s = 0.0;
-        GetNiceStep(&s, 10, m_fMin, m_fMax);
-        step = s;
-    }
-    bool ticks = bLog ? (m_fMin > 0 && m_fMax > m_fMin) : (step > 0.0 && std::isfinite(step) && m_fSpan >= 0);
+    // Linear ticks are counted by index from their origin (GetTicks), so no step is too small
+    // to end the walk and no tick is lost to accumulated rounding.
+    std::vector<tagTICK> linearTicks;
+    if (!bLog) linearTicks = GetTicks();
+    bool ticks = bLog ? (m_fMin > 0 && m_fMax > m_fMin) : !linearTicks.empty();
 
     auto setColors = [&]() {
         if (mono) {
@@ -748,7 +866,6 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
         }
         int top = (int)(m_clChart.top + m_fKeyRoom);
         m_nLength = P.bottom - (int)(P.top + m_fReservedRoom + m_fKeyRoom);
-        double p = bLog || !ticks ? 0.0 : ((m_nTop - top) - m_fReservedRoom) / (m_fSpan / step);
 
         DrawColorRanges(pDC);
         if (bMarkers) DrawMarkers(pDC);
@@ -762,9 +879,9 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
             pDC->DrawText(m_cLabel, &rc, (left ? DT_RIGHT : DT_LEFT) | DT_NOCLIP);
         }
 
-        auto tick = [&](double v, double y, bool label) {
+        auto tick = [&](double v, double y, bool label, CString s) {
             if (label) {
-                CString s = FormatLabel(v);
+                if (s.IsEmpty()) s = bLog ? FormatLabel(v) : FormatTickLabel(v);
                 CSize sz = MeasureUnscaled(pDC, &m_Font, s);
                 CFontSelector fs(&m_Font, pDC);
                 int iy = ToPixel(y);
@@ -781,12 +898,14 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
             pDC->SetBkMode(oldMode);
         };
         if (ticks && !bLog) {
-            double y = m_nTop;
-            for (double v = m_fMin; v <= m_fMax; v += step, y -= p) tick(v, y, true);
+            for (const tagTICK& t : linearTicks) {
+                tagSERIEPOINT sp = {t.fValue, t.fValue};
+                tick(t.fValue, ValueToPoint(sp).y, true, t.strLabel);
+            }
         } else if (ticks) {
             for (const tagLOGTICK& t : GetLogTicks(m_fMin, m_fMax)) {
                 tagSERIEPOINT sp = {t.fValue, t.fValue};
-                tick(t.fValue, ValueToPoint(sp).y, t.bLabel);
+                tick(t.fValue, ValueToPoint(sp).y, t.bLabel, CString());
             }
         }
         {
@@ -804,22 +923,8 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
             m_fReservedRoom += title.cx;
         }
         int right = (int)(P.right - m_fKeyRoom);
-        double x = 0, p = 0, first = m_fFirstTickValue;
-        if (!bLog) {
-            double n = ticks ? m_fSpan / step : 0.0;
-            p = n > 0 ? ((right - m_nLeft) - m_fReservedRoom) / n : 0.0;
-            m_nLength = ticks && n > 0 ? ToPixel(n * p) : (int)(right - m_nLeft - m_fReservedRoom);
-            // Far below the range, the ticks up to its start are skipped: they lie outside
-            // the window anyway and could be millions.
-            if (ticks && (m_fMax - first) / step > MaxTicks && first < m_fMin) {
-                double k = std::floor((m_fMin - first) / step);
-                first += (k - 1) * step;
-            }
-            tagSERIEPOINT sp = {first, first};
-            x = ValueToPoint(sp).x;
-        } else {
-            m_nLength = (int)(P.right - m_fReservedRoom - m_fKeyRoom) - P.left;
-        }
+        if (!bLog) m_nLength = (int)(right - m_nLeft - m_fReservedRoom);
+        else m_nLength = (int)(P.right - m_fReservedRoom - m_fKeyRoom) - P.left;
 
         DrawColorRanges(pDC);
         if (bMarkers) DrawMarkers(pDC);
@@ -831,10 +936,10 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
             CRect rc(right - title.cx, m_nTop + m_nTickSize, right, m_nTop + m_nTickSize + title.cy);
             pDC->DrawText(m_cLabel, &rc, DT_LEFT | DT_NOCLIP);
         }
-        auto tick = [&](double v, double xx, bool label) {
+        auto tick = [&](double v, double xx, bool label, CString s) {
             int ix = ToPixel(xx);
             if (label) {
-                CString s = FormatLabel(v);
+                if (s.IsEmpty()) s = bLog ? FormatLabel(v) : FormatTickLabel(v);
                 CSize sz = MeasureUnscaled(pDC, &m_Font, s);
                 CFontSelector fs(&m_Font, pDC);
                 CRect rc(ix - sz.cx / 2, m_nTop + m_nTickSize, ix + sz.cx / 2, m_nTop + m_nTickSize + sz.cy);
@@ -848,11 +953,14 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
             pDC->SetBkMode(oldMode);
         };
         if (ticks && !bLog) {
-            for (double v = first; v < m_fMax; v += step, x += p) tick(v, x, true);
+            for (const tagTICK& t : linearTicks) {
+                tagSERIEPOINT sp = {t.fValue, t.fValue};
+                tick(t.fValue, ValueToPoint(sp).x, true, t.strLabel);
+            }
         } else if (ticks) {
             for (const tagLOGTICK& t : GetLogTicks(m_fMin, m_fMax)) {
                 tagSERIEPOINT sp = {t.fValue, t.fValue};
-                tick(t.fValue, ValueToPoint(sp).x, t.bLabel);
+                tick(t.fValue, ValueToPoint(sp).x, t.bLabel, CString());
             }
         }
         {
@@ -1136,6 +1244,7 @@ void CXGraphAxis::Serialize(CArchive& ar)
     ar >> b; m_bVisible = b != 0;
     ar >> b; m_bShowGrid = b != 0;
     ar >> m_cDisplayFmt >> m_cLabel;
+    m_bNumberFormatSet = m_cDisplayFmt != DefaultNumberFormat;
     ar >> m_fInitialMax >> m_fInitialMin >> m_fMax >> m_fMin >> m_fStep;
     LONG l;
     ar >> l; m_nTop = l;
@@ -1154,11 +1263,13 @@ void CXGraphAxis::Serialize(CArchive& ar)
     ar >> l; m_nKeySize = l;
     ar >> l; m_Placement = l;
     ar >> b; m_bShowSerieKeys = b != 0;
-    // Sizes are drawn pixel by pixel: values no axis has mark a damaged record.
-    auto bad = [&](long v, long lo, long hi) { return v < lo || v > hi; };
-    if (bad(m_AxisKind, 0, 1) || bad(m_nArrowSize, 0, 1000) || bad(m_nKeySize, 0, 1000) ||
-        bad(m_nTickSize, -1000, 1000) || bad(m_Placement, 0, 2))
-        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    // Sizes are drawn pixel by pixel and ranges are divided: values no axis has mark a
+    // damaged record.
+    auto in = [&](long v, long lo, long hi) { return v >= lo && v <= hi; };
+    const long symbol = XGraphLimits::SymbolSize;
+    XGraphCheck(ar, in(m_AxisKind, 0, 1) && in(m_nArrowSize, 0, symbol) && in(m_nKeySize, 0, symbol) &&
+                        in(m_nTickSize, -symbol, symbol) && in(m_Placement, 0, 2) && XGraphPenStyleOk(m_nGridStyle));
+    for (double v : {m_fInitialMin, m_fInitialMax, m_fMin, m_fMax, m_fStep}) XGraphCheck(ar, std::isfinite(v));
     DWORD n;
     ar >> n;
     if ((ULONGLONG)n * 568 > ar.BytesLeft()) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
@@ -1194,7 +1305,8 @@ void CXGraphAxis::Serialize(CArchive& ar)
         std::memcpy(&size, rec + 20, 2);
         m.nSize = size;
         std::memcpy(&m.lf, rec + 24, 92);
-        m.lf.lfFaceName[LF_FACESIZE - 1] = 0;
+        XGraphCheck(ar, XGraphFontOk(m.lf) && m.nSize >= 0 && m.nSize <= XGraphLimits::PenWidth &&
+                            XGraphPenStyleOk(m.nStyle));
         ar >> m.szLabel >> m.szValueFmt;
         m_AxisMarkers.push_back(m);
     }

@@ -42,6 +42,12 @@ struct tagLOGTICK {
     bool bLabel;
 };
 
+// One tick of a linear axis: its value and its label.
+struct tagTICK {
+    double fValue;
+    CString strLabel;
+};
+
 class CXGraphAxis : public CXGraphObject {
     DECLARE_SERIAL(CXGraphAxis)
 public:
@@ -95,6 +101,17 @@ public:
     int GetMaxLabelWidth(CDC* pDC);
     CSize GetTitleSize(CDC* pDC);
     CString FormatLabel(double fValue) const;
+    // The ticks a linear axis draws: the values origin + k x step that lie on the axis (a Y
+    // axis counts from its minimum up to and including its maximum, an X axis from its first
+    // tick value up to its maximum, which gets no tick), in ascending order, each labelled.
+    // Labels are never the same as their neighbour's: when the number format cannot tell two
+    // ticks apart the step is widened (1, 2, 5, 10 times), and without a host's format the
+    // decimals come from the step. At most MaxTicks ticks; none for a range that is empty or
+    // not finite.
+    std::vector<tagTICK> GetTicks() const;
+    // Label text of a tick value in the format the ticks use for the current step.
+    CString FormatTickLabel(double fValue) const;
+    enum { MaxTicks = 2000 };
     // Ticks of a logarithmic scale over min..max: 1, 2, ... 9 times every power of ten that
     // lie inside the range, in ascending order; none for a range that is not positive.
     static std::vector<tagLOGTICK> GetLogTicks(double fMin, double fMax);
@@ -122,7 +139,7 @@ public:
     bool GetShowGrid() const { return m_bShowGrid; }
     void SetShowSerieKeys(bool b) { m_bShowSerieKeys = b; }
     bool GetShowSerieKeys() const { return m_bShowSerieKeys; }
-    void SetNumberFormat(const CString& s) { m_cDisplayFmt = s; }
+    void SetNumberFormat(const CString& s) { m_cDisplayFmt = s; m_bNumberFormatSet = true; }
     CString GetNumberFormat() const { return m_cDisplayFmt; }
     void SetTitle(const CString& s) { m_cLabel = s; }
     CString GetTitle() const { return m_cLabel; }
@@ -169,6 +186,7 @@ public:
     bool m_bAutoScale;
     CString m_cLabel;
     CString m_cDisplayFmt;
+    bool m_bNumberFormatSet;   // a host or the file gave the format; else ticks choose decimals
     int m_nArrowSize;
     int m_nKeySize;
     int m_nTickSize;
@@ -184,6 +202,11 @@ protected:
 
 private:
     CString FormatWith(const CString& fmt, double fValue) const;
+    // The step ticks are counted with: the axis's own, or an automatic one when that is not
+    // positive or would give more than MaxTicks ticks; 0 when the range has none.
+    double TickStep() const;
+    // The format of tick labels for a step counted from origin.
+    CString TickFormat(double fStep, double fOrigin) const;
     void DrawLinear(CDCEx* pDC);
 };
 

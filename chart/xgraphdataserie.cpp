@@ -212,12 +212,8 @@ void CXGraphDataSerie::Draw(CDC* pDC)
         if (m_nDrawStyle != 0) {
             for (const POINT& Q : line)
                 dc->Ellipse(Q.x - w, Q.y - w, Q.x + w, Q.y + w);
-        } else if (!dc->IsPrintMode()) {
-            dc->Polyline(line.data(), (int)line.size());   // one call: the same pixels as LineTo
         } else {
-            dc->MoveTo(line[0]);   // the printing context scales each point it is given
-            for (size_t i = 1; i < line.size(); ++i)
-                dc->LineTo(line[i]);
+            dc->Polyline(line.data(), (int)line.size());
         }
         if (fill) {
             poly = line;
@@ -323,6 +319,10 @@ void CXGraphDataSerie::Serialize(CArchive& ar)
     ar >> d; m_crFillColor = d;
     ar >> m_cLabel;
     ar >> v; m_nDrawStyle = v;
+    // Pens and markers are drawn pixel by pixel; the axes the curve names are checked by the
+    // chart once they are read.
+    XGraphCheck(ar, m_nLineSize >= 0 && m_nLineSize <= XGraphLimits::PenWidth && XGraphPenStyleOk(m_nLineStyle) &&
+                        m_nMarkerSize >= 0 && m_nMarkerSize <= XGraphLimits::SymbolSize);
 }
 
 // ---- trends and moving averages ------------------------------------------------------------

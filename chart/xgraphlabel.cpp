@@ -148,7 +148,7 @@ void CXGraphLabel::Serialize(CArchive& ar)
     LOGFONT lf;
     ar >> m_cText;
     ar.EnsureRead(&lf, sizeof lf);
-    lf.lfFaceName[LF_FACESIZE - 1] = 0;
+    XGraphCheck(ar, XGraphFontOk(lf));
     SetFont(&lf);
     DWORD d;
     BYTE b;

@@ -2,6 +2,22 @@
 
 IMPLEMENT_SERIAL(CXGraphObject, CObject, 1)
 
+void XGraphCheck(CArchive& ar, bool bOk)
+{
+    if (!bOk) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+}
+
+bool XGraphFontOk(const LOGFONT& lf)
+{
+    auto within = [](long v, long limit) { return v >= -limit && v <= limit; };
+    bool ended = false;
+    for (wchar_t c : lf.lfFaceName) ended = ended || c == 0;
+    return within(lf.lfHeight, XGraphLimits::FontSize) && lf.lfWidth >= 0 &&
+           lf.lfWidth <= XGraphLimits::FontSize && within(lf.lfEscapement, 3600) &&
+           within(lf.lfOrientation, 3600) && lf.lfWeight >= 0 && lf.lfWeight <= 1000 &&
+           lf.lfOutPrecision <= OUT_SCREEN_OUTLINE_PRECIS && lf.lfQuality <= CLEARTYPE_NATURAL_QUALITY && ended;
+}
+
 CXGraphObject::CXGraphObject()
     : m_clRect(0, 0, 0, 0), m_bSelected(FALSE), m_bEditing(FALSE), m_bCanMove(FALSE),
       m_bCanResize(FALSE), m_bSizing(FALSE), m_bVisible(TRUE), m_bCanEdit(TRUE), m_crColor(0),
@@ -85,6 +101,7 @@ void CXGraphObject::Serialize(CArchive& ar)
         m_bCanEdit = b[6] != 0;
         LONG l, t, r, bt;
         ar >> l >> t >> r >> bt;
+        for (LONG v : {l, t, r, bt}) XGraphCheck(ar, v >= -XGraphLimits::Coordinate && v <= XGraphLimits::Coordinate);
         m_clRect.SetRect(l, t, r, bt);
         DWORD c;
         ar >> c;

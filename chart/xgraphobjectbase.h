@@ -6,6 +6,25 @@
 
 class CXGraph;
 
+// What a chart archive may hold, checked by its readers before anything read is used: a value
+// beyond these marks a damaged record, and the archive is refused. The property pages offer
+// far less; the limits keep every drawing call bounded (a pen thousands of pixels wide or a
+// font a million pixels high stalls the system's drawing for minutes).
+namespace XGraphLimits {
+const int PenWidth = 100;        // curve lines and marker lines, pixels
+const int SymbolSize = 100;      // curve markers, curve keys, axis arrows and ticks, pixels
+const int FontSize = 1000;       // height and width of a font, pixels
+const int Coordinate = 1000000;  // corners of object rectangles, pixels
+}
+
+// Throws the archive's damaged-record exception unless bOk.
+void XGraphCheck(CArchive& ar, bool bOk);
+// A font description the system draws in bounded time: height, width, weight, angles and
+// quality within their ranges, the face name ended.
+bool XGraphFontOk(const LOGFONT& lf);
+// A pen style of a solid, dashed or dotted line (PS_SOLID to PS_INSIDEFRAME).
+inline bool XGraphPenStyleOk(long nStyle) { return nStyle >= PS_SOLID && nStyle <= PS_INSIDEFRAME; }
+
 
 class CXGraphObject : public CObject {
     DECLARE_SERIAL(CXGraphObject)

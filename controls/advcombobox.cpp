@@ -251,6 +251,17 @@ int CAdvComboBox::DeleteString(int nIndex)
     auto it = m_list.begin();
     std::advance(it, nIndex);
     m_list.erase(it);
+    // The current entry stays the one the user chose: entries after a deleted one move up by
+    // one, and deleting the current entry leaves no choice shown (as the system's combo box;
+    // the text typed into an edit part stays the user's).
+    if (nIndex < m_nCurSel) {
+        --m_nCurSel;
+    } else if (nIndex == m_nCurSel) {
+        m_nCurSel = -1;
+        m_strEdit.Empty();
+    }
+    if (GetSafeHwnd())
+        Invalidate();
     return (int)m_list.size();
 }
 

@@ -175,6 +175,7 @@ void CDropWnd::OnSize(UINT nType, int cx, int cy)
     m_scrollbar->MoveWindow(&m_rcScroll, TRUE);
 
     frame.right = m_rcScroll.right + 1;
+    m_rcFrame = frame;
     {
         CClientDC dc(this);
         CPen pen(PS_SOLID, 1, ::GetSysColor(COLOR_3DDKSHADOW));
@@ -182,6 +183,7 @@ void CDropWnd::OnSize(UINT nType, int cx, int cy)
         dc.Rectangle(&frame);
         dc.SelectObject(pOld);
     }
+    // Every paint draws it again (the background erase before a paint would wipe it out).
 
     m_rcSizeHandle.SetRect(cx - cxv, cy - cyv, cx, cy);
     m_rcSizeHandle.DeflateRect(1, 1);
@@ -200,6 +202,15 @@ void CDropWnd::OnPaint()
     CPaintDC dc(this);
     CRect rc = m_rcSizeHandle;
     dc.DrawFrameControl(&rc, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+    // The frame around list and scroll bar; its inside belongs to the children.
+    if (!m_rcFrame.IsRectEmpty()) {
+        CPen pen(PS_SOLID, 1, ::GetSysColor(COLOR_3DDKSHADOW));
+        CPen* pOldPen = dc.SelectObject(&pen);
+        CGdiObject* pOldBrush = dc.SelectStockObject(NULL_BRUSH);
+        dc.Rectangle(&m_rcFrame);
+        dc.SelectObject(pOldBrush);
+        dc.SelectObject(pOldPen);
+    }
 }
 
 BOOL CDropWnd::OnEraseBkgnd(CDC* pDC)

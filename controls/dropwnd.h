@@ -43,6 +43,7 @@ protected:
     CDropScrollBar* m_scrollbar = nullptr;
     CRect m_rcScroll;
     CRect m_rcSizeHandle;
+    CRect m_rcFrame;   // the frame around list and scroll bar, drawn by every paint
     CAdvComboBox* m_pComboParent;
     LIST_ITEM_LIST m_list;
     bool m_bResizing = false;

@@ -1,6 +1,6 @@
 // A device context that paints into an off-screen bitmap of the target's clip box and copies
-// it to the target in one transfer when destroyed; for a printing target it simply stands for
-// the target.
+// it to the target in one transfer when destroyed; for a printing target, or when no bitmap
+// can be made, it simply stands for the target.
 #pragma once
 #include "afxwin.h"
 
@@ -18,4 +18,5 @@ private:
     CDC* m_pDC;
     CRect m_rect;
     BOOL m_bMemDC;
+    int m_nCopyWidth;   // the bitmap's width: the part of the area copied back
 };

@@ -10,7 +10,7 @@ UINT WM_XLISTCTRL_EDIT_END = ::RegisterWindowMessage(_T("WM_XLISTCTRL_EDIT_END")
 
 tagLISTCELL::tagLISTCELL()
     : bEnabled(TRUE), bBold(FALSE), bModified(FALSE), nImage(-1), bCombo(FALSE), bSort(FALSE),
-      psa(nullptr), nComboListHeight(10), nInitialComboSel(-1), bEdit(FALSE),
+      nComboListHeight(10), nInitialComboSel(-1), bEdit(FALSE),
       crText(::GetSysColor(COLOR_WINDOWTEXT)), crBackground(::GetSysColor(COLOR_WINDOW)),
       bShowProgress(FALSE), nProgressPercent(0), bShowProgressMessage(TRUE), nCheckedState(-1),
       dwItemData(0)
@@ -31,6 +31,10 @@ BEGIN_MESSAGE_MAP(CXListCtrl, CListCtrl)
     ON_NOTIFY_REFLECT_EX(LVN_COLUMNCLICK, OnColumnClick)
     ON_NOTIFY_REFLECT(LVN_GETDISPINFOW, OnGetDispInfo)
     ON_NOTIFY_REFLECT(LVN_ODFINDITEMW, OnFindItem)
+    // The text requests of the tooltip control that shows the cells' tooltips come to the
+    // list window itself, the window of every tool it registers.
+    ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFFFFFF, OnToolTipText)
+    ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFFFFFF, OnToolTipText)
     ON_WM_TIMER()
     ON_WM_NCLBUTTONDOWN()
     ON_REGISTERED_MESSAGE(WM_XCOMBOLIST_VK_ESCAPE, OnComboEscape)
@@ -1526,13 +1530,15 @@ BOOL CXListCtrl::SetComboBox(int nItem, int nSubItem, BOOL bEnableCombo, CString
     if (bEnableCombo) {
         if (bSort)
             SortCStringArray(psa, FALSE, TRUE);
-        pCell->psa = psa;
+        // The cell keeps its own copy of the entries: the caller's array may go or change
+        // before the cell is clicked.
+        pCell->saEntries.Copy(*psa);
         pCell->nComboListHeight = nComboListHeight;
         pCell->nInitialComboSel = nInitialComboSel;
         pCell->bSort = bSort;
         CString str;
-        if (nInitialComboSel >= 0 && nInitialComboSel < psa->GetSize())
-            str = psa->GetAt(nInitialComboSel);
+        if (nInitialComboSel >= 0 && nInitialComboSel < pCell->saEntries.GetSize())
+            str = pCell->saEntries.GetAt(nInitialComboSel);
         StoreText(nItem, nSubItem, str);
     }
     UpdateSubItem(nItem, nSubItem);
@@ -1566,11 +1572,9 @@ void CXListCtrl::DrawComboBox(int nItem, int nSubItem)
     BOOL bOk = m_pCombo->CreateEx(WS_EX_CONTROLPARENT, _T("SuperComboBox"), _T(""), 0x90000003, rect, this, 0);
     if (bOk) {
         LockWindowUpdate();
-        if (CStringArray* psa = pCell->psa) {
-            for (INT_PTR i = 0; i < psa->GetSize(); i++)
-                if (!psa->GetAt(i).IsEmpty())
-                    m_pCombo->AddString(psa->GetAt(i));
-        }
+        for (INT_PTR i = 0; i < pCell->saEntries.GetSize(); i++)
+            if (!pCell->saEntries.GetAt(i).IsEmpty())
+                m_pCombo->AddString(pCell->saEntries.GetAt(i));
         m_pCombo->SetDropDownHeight(pCell->nComboListHeight);
         CString str;
         int nIndex = 0;

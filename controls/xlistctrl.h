@@ -38,7 +38,7 @@ struct tagLISTCELL {
     CString strToolTip;
     BOOL bCombo;
     BOOL bSort;
-    CStringArray* psa;
+    CStringArray saEntries;   // the combo entries, copied from the caller's array
     int nComboListHeight;
     int nInitialComboSel;
     BOOL bEdit;

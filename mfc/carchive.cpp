@@ -268,24 +268,30 @@ CArchive& CArchive::operator<<(const CString& s)
 
 DWORD CArchive::ReadStringLength(bool& bUnicode)
 {
-    BYTE b;
-    *this >> b;
-    if (b < 0xFF)
-        return b;
-    WORD w;
-    *this >> w;
-    if (w == 0xFFFE) {
-        bUnicode = true;
-        return ReadStringLength(bUnicode);   // the marker is followed by the real length
+    // FF FE FF marks a string of UTF-16 units; the length follows the marker. Read in a loop
+    // that takes the marker once: a second marker is a damaged archive.
+    for (int markers = 0;; ++markers) {
+        BYTE b;
+        *this >> b;
+        if (b < 0xFF)
+            return b;
+        WORD w;
+        *this >> w;
+        if (w == 0xFFFE) {
+            if (markers > 0)
+                AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
+            bUnicode = true;
+            continue;
+        }
+        if (w < 0xFFFF)
+            return w;
+        DWORD d;
+        *this >> d;
+        if (d < 0xFFFFFFFF)
+            return d;
+        // A 64-bit length: no string of this program is that long.
+        AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
     }
-    if (w < 0xFFFF)
-        return w;
-    DWORD d;
-    *this >> d;
-    if (d < 0xFFFFFFFF)
-        return d;
-    // A 64-bit length: no string of this program is that long.
-    AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
 }
 
 CArchive& CArchive::operator>>(CString& s)

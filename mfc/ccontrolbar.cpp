@@ -279,11 +279,14 @@ void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const
         ::SetRectEmpty(lpRect);
 }
 
+// The button style packs the control's style bits in the low word and its state bits in the
+// high word, with the enabled bit inverted (TBBS_DISABLED), both ways: a style read, changed
+// and written back leaves the button as enabled or disabled as it was.
 UINT CToolBar::GetButtonStyle(int nIndex) const
 {
     TBBUTTON button{};
     SendMessage(TB_GETBUTTON, (WPARAM)nIndex, (LPARAM)&button);
-    return MAKELONG(button.fsStyle, button.fsState);
+    return MAKELONG(button.fsStyle, button.fsState ^ TBSTATE_ENABLED);
 }
 
 void CToolBar::SetButtonStyle(int nIndex, UINT nStyle)
@@ -303,7 +306,7 @@ void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) c
     TBBUTTON button{};
     SendMessage(TB_GETBUTTON, (WPARAM)nIndex, (LPARAM)&button);
     nID = (UINT)button.idCommand;
-    nStyle = MAKELONG(button.fsStyle, button.fsState);
+    nStyle = MAKELONG(button.fsStyle, button.fsState ^ TBSTATE_ENABLED);
     iImage = button.iBitmap;
 }
 

@@ -1,5 +1,7 @@
 #include "cfile.h"
 #include <cstring>
+#include <cwctype>
+#include <string>
 
 CFile::CFile() : m_hFile(INVALID_HANDLE_VALUE), m_bCloseOnDelete(FALSE) {}
 
@@ -243,8 +245,12 @@ BOOL CMirrorFile::Open(LPCWSTR lpszFileName, UINT nOpenFlags, CFileException* pE
     m_strMirrorTarget.Empty();
     if (!(nOpenFlags & modeCreate) || (nOpenFlags & modeNoTruncate))
         return CFile::Open(lpszFileName, nOpenFlags, pError);
-    // A temporary file in the target's folder, so the final rename stays on one volume.
+    // A temporary file in the target's folder, so the final rename stays on one volume. The
+    // temporary files that saves of this target left behind when they were cut off (the
+    // program killed, the machine off) go first; one that a save in progress still holds open
+    // cannot be deleted and is skipped.
     CString target(lpszFileName);
+    RemoveLeftoverTemporaries(target);
     CString temp = target + L".tmp~";
     for (int i = 1; ::GetFileAttributesW(temp) != INVALID_FILE_ATTRIBUTES && i < 100; ++i)
         temp.Format(L"%s.%d.tmp~", (LPCWSTR)target, i);
@@ -255,6 +261,57 @@ BOOL CMirrorFile::Open(LPCWSTR lpszFileName, UINT nOpenFlags, CFileException* pE
     }
     m_strMirrorTarget = target;
     return TRUE;
+}
+
+// Temporary names of a target: "<target>.tmp~" and "<target>.<number>.tmp~". Nothing else is
+// touched, so a file of another name is never mistaken for one of them.
+bool CMirrorFile::IsTemporaryOf(LPCWSTR lpszTarget, LPCWSTR lpszName)
+{
+    // File names compare without regard to case, as the file system does.
+    auto lower = [](std::wstring s) {
+        for (wchar_t& c : s)
+            c = (wchar_t)std::towlower(c);
+        return s;
+    };
+    const std::wstring target = lower(lpszTarget), name = lower(lpszName);
+    const std::wstring tail = L".tmp~";
+    if (name.size() < target.size() + tail.size() || name.compare(0, target.size(), target) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::wstring middle = name.substr(target.size(), name.size() - target.size() - tail.size());
+    if (middle.empty())
+        return true;
+    if (middle.size() < 2 || middle[0] != L'.')
+        return false;
+    for (size_t i = 1; i < middle.size(); ++i)
+        if (middle[i] < L'0' || middle[i] > L'9')
+            return false;
+    return true;
+}
+
+void CMirrorFile::RemoveLeftoverTemporaries(const CString& target)
+{
+    CString folder = target;
+    int slash = folder.ReverseFind(L'\\');
+    int other = folder.ReverseFind(L'/');
+    if (other > slash)
+        slash = other;
+    folder = slash >= 0 ? folder.Left(slash + 1) : CString();
+    WIN32_FIND_DATAW fd;
+    HANDLE h = ::FindFirstFileW(target + L".*tmp~", &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<CString> leftovers;
+    do {
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        CString path = folder + fd.cFileName;
+        if (IsTemporaryOf(target, path))
+            leftovers.push_back(path);
+    } while (::FindNextFileW(h, &fd));
+    ::FindClose(h);
+    for (const CString& path : leftovers)
+        ::DeleteFileW(path);
 }
 
 void CMirrorFile::Close()

@@ -86,6 +86,9 @@ public:
     void Close() override;   // puts the written file in place; throws CFileException on failure
     void Abort() override;   // drops the temporary file, the target stays as it was
     CString GetFilePath() const override { return m_strMirrorTarget.IsEmpty() ? m_strFileName : m_strMirrorTarget; }
+    // Whether a path names one of the temporary files a save of the target writes.
+    static bool IsTemporaryOf(LPCWSTR lpszTarget, LPCWSTR lpszName);
 private:
+    static void RemoveLeftoverTemporaries(const CString& target);
     CString m_strMirrorTarget;
 };

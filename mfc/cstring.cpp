@@ -215,8 +215,25 @@ void CString::Truncate(int nNewLength)
         m_s.resize((size_t)nNewLength);
 }
 
+// The C runtime writes exponents with three digits ("5.0e-001") unless told to write two, as
+// the class library's formatting does ("5.0e-01") and as every text of this program expects.
+// The switch is process-wide and looked up by name: a runtime without it keeps its own form.
+static void UseTwoDigitExponents()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    typedef unsigned int(__cdecl * SetOutputFormat)(unsigned int);
+    HMODULE crt = ::GetModuleHandleW(L"msvcrt.dll");
+    SetOutputFormat set = crt ? (SetOutputFormat)(void*)::GetProcAddress(crt, "_set_output_format") : nullptr;
+    if (set)
+        set(1 /* _TWO_DIGIT_EXPONENT */);
+}
+
 void CString::FormatV(LPCWSTR fmt, va_list args)
 {
+    UseTwoDigitExponents();
     // The system's own formatter: %s takes a wide string in wide functions.
     std::vector<wchar_t> buf(256);
     for (;;) {

@@ -1,6 +1,7 @@
 // Resource identifiers of the chart.
 #pragma once
 #define IDS_XGRAPH_POLYNOMIAL_FAILED 5001
+#define IDS_XGRAPH_NO_MEMORY 5003
 
 // Property dialogs of the chart.
 #define IDD_CHARTPAGE 5000

@@ -45,6 +45,7 @@
 #include "instrument/tdrrecords.h"
 #include "platform/usbdriver/simusbdriver.h"
 #include "platform/iomodule/simulatediomodule.h"
+#include "screenshots.h"
 #include <functional>
 #include <map>
 #include <string>
@@ -445,12 +446,7 @@ protected:
     {
         frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
         Pump();
-        wchar_t self[MAX_PATH];
-        ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-        std::wstring dir = self;
-        dir = dir.substr(0, dir.rfind(L'\\') + 1) + L"screenshots";
-        ::CreateDirectoryW(dir.c_str(), nullptr);
-        std::wstring path = dir + L"\\" + name + L".bmp";
+        std::wstring path = ScreenshotPath((std::wstring(name) + L".bmp").c_str());
         CRect rc;
         frame->GetWindowRect(&rc);
         HDC screen = ::GetWindowDC(frame->GetSafeHwnd());

@@ -393,6 +393,36 @@ TEST_F(ChartDialogs, MovingAverageLimitsThePeriodToHalfTheCurve)
     EXPECT_EQ(L"short", std::wstring(g->GetCurve(3)->GetName()));
 }
 
+// The page finds its curve again after adding one by where the curve is now: with a curve
+// deleted before, the index the curve was added under names another one.
+TEST_F(ChartDialogs, DerivedCurveAfterADeletionKeepsThePageOnItsCurve)
+{
+    ASSERT_TRUE(g->DeleteCurve(0));   // beta and gamma move up; gamma was added as curve 2
+    ASSERT_EQ(L"gamma", std::wstring(g->GetCurve(1)->GetName()));
+    CChartPage dlg(CWnd::FromHandle(host->m_hWnd));
+    dlg.m_pGraph = g;
+    dlg.m_pSerie = g->GetCurve(1);
+    ModalDriver drv;
+    drv.Then([&](HWND h) {
+        HWND page = Page(dlg.m_pCurveDlg);
+        Click(page, IDC_XG_MOVINGAVG);
+        // Back on the page: rename its curve and apply.
+        SetText(page, IDC_XG_TITLE, L"renamed");
+        Click(page, IDC_XG_APPLY);
+        ::SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    drv.Then([&](HWND h) {
+        SetText(h, IDC_XG_PERIOD, L"3");
+        ::SendMessageW(h, WM_COMMAND, IDOK, 0);
+    });
+    dlg.DoModal();
+    ASSERT_EQ(3, g->GetCurveCount());
+    EXPECT_EQ(L"beta", std::wstring(g->GetCurve(0)->GetName()));
+    EXPECT_EQ(L"renamed", std::wstring(g->GetCurve(1)->GetName()));
+    EXPECT_EQ(L"gamma AVG, simple", std::wstring(g->GetCurve(2)->GetName()));
+    EXPECT_EQ(g->GetCurve(1), dlg.m_pSerie);
+}
+
 TEST_F(ChartDialogs, TrendsAddCurvesWithTheirExtension)
 {
     auto pts = Line(100);

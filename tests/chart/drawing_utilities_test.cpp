@@ -5,6 +5,7 @@
 #include "chart/fontselector.h"
 #include "chart/quickfont.h"
 #include "chart/markers.h"
+#include <vector>
 
 namespace {
 
@@ -73,6 +74,39 @@ TEST(DrawingUtilities, PrintingScalesPensFontsAndCoordinates)
     s.dc.DrawText(CString(L"W"), &rc, DT_CALCRECT);
     EXPECT_EQ(rc.left, 2);
     EXPECT_EQ(rc.top, 4);
+}
+
+// A curve's line: near the window in one piece, reaching far away only the part that shows,
+// and scaled when printed. (A chart whose curve lay billions of pixels off kept the system's
+// line drawing busy for minutes: ChartRobustness has its file.)
+TEST(DrawingUtilities, PolylineNearFarAndPrinted)
+{
+    const COLORREF ink = RGB(0, 0, 0), paper = RGB(255, 255, 255);
+    struct Case {
+        const char* what;
+        float factor;
+        bool printing;
+        int style;
+        std::vector<POINT> points;
+        std::vector<POINT> inked, blank;
+        int inkInRow20;   // dotted lines: how many pixels of row 20 are inked at least
+    } cases[] = {
+        {"near", 1.0f, false, PS_SOLID, {{10, 20}, {60, 20}, {60, 70}}, {{10, 20}, {59, 20}, {60, 40}}, {{60, 70}, {10, 21}}, 50},
+        {"far right", 1.0f, false, PS_DOT, {{10, 20}, {2000000000, 20}}, {}, {{9, 20}, {50, 21}}, 40},
+        {"far both ways", 1.0f, false, PS_DOT, {{-2000000000, 20}, {2000000000, 20}, {2000000000, 90}}, {},
+         {{50, 21}, {119, 90}}, 50},
+        {"printed", 2.0f, true, PS_SOLID, {{5, 10}, {40, 10}}, {{10, 20}, {79, 20}}, {{84, 20}, {6, 20}}, 60},
+    };
+    for (const Case& c : cases) {
+        ScaledContext s(c.factor, c.printing);
+        CPenSelector pen(ink, 1, &s.dc, c.style);
+        const DWORD t0 = ::GetTickCount();
+        EXPECT_TRUE(s.dc.Polyline(c.points.data(), (int)c.points.size())) << c.what;
+        EXPECT_LT(::GetTickCount() - t0, 2000u) << c.what;
+        for (const POINT& p : c.inked) EXPECT_EQ(s.canvas.At(p.x, p.y), ink) << c.what << " " << p.x << "," << p.y;
+        for (const POINT& p : c.blank) EXPECT_EQ(s.canvas.At(p.x, p.y), paper) << c.what << " " << p.x << "," << p.y;
+        EXPECT_GE(s.canvas.CountColor(CRect(0, 20, 120, 21), ink), c.inkInRow20) << c.what;
+    }
 }
 
 TEST(DrawingUtilities, ScaleAgainstAReferenceContext)

@@ -45,3 +45,44 @@ TEST(MemoryContext, StandsForAPrintingTarget)
     target.m_bPrinting = FALSE;
     target.Detach();
 }
+
+// A narrower bitmap (width reduction) covers the area's left part; the strip it leaves out
+// shows the background, never what lay beyond the bitmap's edge.
+TEST(MemoryContext, WidthReductionLeavesTheStripOnBackground)
+{
+    PixelCanvas canvas(100, 50, RGB(0, 0, 255));
+    CDC target;
+    target.Attach(canvas.m_hDC);
+    target.SetBkColor(RGB(0, 255, 0));
+    {
+        ZMemeDC mem(&target, 30);
+        mem.FillSolidRect(0, 0, 100, 50, RGB(255, 0, 0));
+    }
+    EXPECT_EQ(canvas.At(10, 10), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.At(69, 49), RGB(255, 0, 0));
+    for (int x : {70, 85, 99}) EXPECT_EQ(canvas.At(x, 25), RGB(0, 255, 0)) << x;
+    target.Detach();
+}
+
+// A target no memory context can be made for (a metafile) is drawn into straight, instead of
+// into a context that does not exist.
+TEST(MemoryContext, WithoutAnOffScreenBitmapDrawsStraightOntoTheTarget)
+{
+    HDC meta = ::CreateMetaFileW(nullptr);
+    ASSERT_NE(meta, nullptr);
+    CDC target;
+    target.Attach(meta);
+    {
+        ZMemeDC mem(&target);
+        EXPECT_EQ(mem.m_hDC, meta);
+        mem.FillSolidRect(10, 10, 20, 20, RGB(255, 0, 0));
+    }
+    target.Detach();
+    HMETAFILE picture = ::CloseMetaFile(meta);
+    ASSERT_NE(picture, nullptr);
+    PixelCanvas canvas(50, 50, RGB(0, 0, 255));
+    ::PlayMetaFile(canvas.m_hDC, picture);
+    ::DeleteMetaFile(picture);
+    EXPECT_EQ(canvas.At(15, 15), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.At(40, 40), RGB(0, 0, 255));
+}

@@ -1,4 +1,5 @@
 #include "testwin.h"
+#include "screenshots.h"
 #include "controls/advcombobox.h"
 #include "controls/advcomboedit.h"
 #include "controls/droplistbox.h"
@@ -119,6 +120,33 @@ TEST_F(ComboFixture, SelectionOnEmptyListShowsAfterEntriesArrive)
     CString s;
     combo->GetWindowText(s);
     EXPECT_EQ(s, CString(_T("three")));
+}
+
+// Deleting entries keeps the shown choice: entries before it move it up by one, deleting it
+// shows none. What the user sees is what the paint shows.
+TEST_F(ComboFixture, DeletingEntriesKeepsTheShownChoice)
+{
+    Make(CBS_DROPDOWNLIST, {L"alpha", L"beta", L"gamma", L"delta"});
+    EXPECT_EQ(combo->SendMessage(CB_SETCURSEL, 2), 2);
+    EXPECT_EQ(combo->DeleteString(0), 3);
+    Repaint(combo->GetSafeHwnd());
+    CString s;
+    combo->GetWindowText(s);
+    EXPECT_EQ(s, CString(_T("gamma")));
+    EXPECT_EQ(combo->SendMessage(CB_GETCURSEL), 1);
+    EXPECT_EQ(combo->DeleteString(2), 2);   // after the choice: nothing moves
+    Repaint(combo->GetSafeHwnd());
+    combo->GetWindowText(s);
+    EXPECT_EQ(s, CString(_T("gamma")));
+    EXPECT_EQ(combo->DeleteString(1), 1);   // the choice itself
+    Repaint(combo->GetSafeHwnd());
+    combo->GetWindowText(s);
+    EXPECT_TRUE(s.IsEmpty());
+    EXPECT_EQ(combo->SendMessage(CB_GETCURSEL), CB_ERR);
+    // Down from no choice takes the first entry left.
+    Key(VK_DOWN);
+    combo->GetWindowText(s);
+    EXPECT_EQ(s, CString(_T("beta")));
 }
 
 TEST_F(ComboFixture, ClosedListKeysSkipDisabledAndPageByTen)
@@ -306,6 +334,33 @@ TEST_F(ComboFixture, WideListMovesLeftAndGripIsBounded)
     drop->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, p.y));
 }
 
+// The drop-down's frame survives the paints that follow a resize (the background erase of
+// the next paint used to wipe it out).
+TEST_F(ComboFixture, DropWindowFrameSurvivesRepaintAfterResize)
+{
+    Make(CBS_DROPDOWNLIST, {L"alpha", L"beta", L"gamma", L"delta", L"epsilon"});
+    Key(VK_F4);
+    ASSERT_NE(combo->GetDropWnd(), nullptr);
+    CDropWnd* drop = combo->GetDropWnd();
+    CRect grip = drop->GetGripRect();
+    CPoint p = grip.CenterPoint();
+    drop->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    drop->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x + 30, p.y + 20));
+    drop->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x + 30, p.y + 20));
+    Repaint(drop->GetSafeHwnd());
+    CRect rc;
+    drop->GetClientRect(&rc);
+    const COLORREF frame = ::GetSysColor(COLOR_3DDKSHADOW);
+    EXPECT_EQ(PixelAt(drop->GetSafeHwnd(), 0, rc.Height() / 2), frame);
+    EXPECT_EQ(PixelAt(drop->GetSafeHwnd(), rc.Width() / 3, 0), frame);
+    EXPECT_EQ(PixelAt(drop->GetSafeHwnd(), rc.Width() / 3, rc.bottom - 1), frame);
+    EXPECT_EQ(PixelAt(drop->GetSafeHwnd(), rc.right - 1, rc.Height() / 4), frame);
+    CRect shown;
+    drop->GetWindowRect(&shown);
+    shown.InflateRect(10, 10);
+    SaveScreenBmp(shown, ScreenshotPath(L"advcombo_drop_resized.bmp"));
+}
+
 TEST_F(ComboFixture, TypeAheadCompletesAndSuggests)
 {
     Make(CBS_DROPDOWN | CBS_AUTOHSCROLL, {L"apple", L"apricot", L"banana"});
@@ -394,14 +449,7 @@ TEST_F(ComboFixture, PaintsFrameButtonAndHighlightedText)
     combo->GetWindowRect(&all);
     all.UnionRect(&all, &rd);
     all.InflateRect(10, 10);
-    HDC screen = ::GetDC(nullptr);
-    std::vector<COLORREF> px;
-    for (int y = all.top; y < all.bottom; y++)
-        for (int x = all.left; x < all.right; x++)
-            px.push_back(::GetPixel(screen, x, y));
-    ::ReleaseDC(nullptr, screen);
-    const int w = all.Width();
-    WriteBmp(TempPath(L"advcombo_open.bmp"), w, all.Height(), [&](int x, int y) { return px[(size_t)y * w + x]; });
+    SaveScreenBmp(all, ScreenshotPath(L"advcombo_open.bmp"));
 }
 
 } // namespace

@@ -198,4 +198,19 @@ inline bool SaveWindowBmp(HWND hwnd, const std::wstring& path)
     return WriteBmp(path, w, h, [&](int x, int y) { return px[(size_t)y * w + x]; });
 }
 
+// Saves a rectangle of the screen (windows of several owners at once, a tooltip over its list)
+// as a 24-bit bitmap file, for people to look at.
+inline bool SaveScreenBmp(const RECT& area, const std::wstring& path)
+{
+    HDC screen = ::GetDC(nullptr);
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    std::vector<COLORREF> px;
+    px.reserve((size_t)w * h);
+    for (int y = area.top; y < area.bottom; y++)
+        for (int x = area.left; x < area.right; x++)
+            px.push_back(::GetPixel(screen, x, y));
+    ::ReleaseDC(nullptr, screen);
+    return WriteBmp(path, w, h, [&](int x, int y) { return px[(size_t)y * w + x]; });
+}
+
 } // namespace testwin

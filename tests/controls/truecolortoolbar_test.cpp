@@ -1,5 +1,6 @@
 #include "testwin.h"
 #include "controls/truecolortoolbar.h"
+#include <algorithm>
 
 using namespace testwin;
 
@@ -199,6 +200,46 @@ TEST_F(ToolBarFixture, DropDownButtonsGetTheArrowStyle)
     EXPECT_TRUE(toolbar.GetButtonStyle(1) & TBSTYLE_DROPDOWN);
     EXPECT_TRUE(toolbar.GetButtonStyle(5) & TBSTYLE_DROPDOWN);
     EXPECT_FALSE(toolbar.GetButtonStyle(2) & TBSTYLE_DROPDOWN);
+}
+
+// The button style read and written back leaves a button as enabled as it was: the state
+// half carries TBBS_DISABLED (the enabled bit inverted) both ways.
+TEST_F(ToolBarFixture, ButtonStyleRoundTripKeepsTheEnabledState)
+{
+    struct Case { UINT style; bool enabled; bool checked; } cases[] = {
+        {TBBS_BUTTON, true, false}, {TBBS_BUTTON | TBBS_DISABLED, false, false},
+        {TBBS_CHECKBOX | TBBS_CHECKED, true, true}, {TBBS_CHECKBOX | TBBS_CHECKED | TBBS_DISABLED, false, true},
+    };
+    for (const Case& c : cases) {
+        toolbar.SetButtonStyle(3, c.style);
+        EXPECT_EQ(toolbar.SendMessage(TB_ISBUTTONENABLED, 32803) != 0, c.enabled) << c.style;
+        EXPECT_EQ(toolbar.GetButtonStyle(3), c.style);
+        toolbar.SetButtonStyle(3, toolbar.GetButtonStyle(3));
+        EXPECT_EQ(toolbar.SendMessage(TB_ISBUTTONENABLED, 32803) != 0, c.enabled) << c.style;
+        EXPECT_EQ(toolbar.SendMessage(TB_ISBUTTONCHECKED, 32803) != 0, c.checked) << c.style;
+        UINT id, style;
+        int image;
+        toolbar.GetButtonInfo(3, id, style, image);
+        EXPECT_EQ(style, c.style);
+    }
+}
+
+// A drop-down button stays enabled: pressing its arrow makes the toolbar control ask for the
+// menu (TBN_DROPDOWN to the toolbar's parent); a disabled button would ask for nothing.
+TEST_F(ToolBarFixture, DropDownButtonStaysEnabledAndItsArrowAsksForTheMenu)
+{
+    toolbar.AddDropDownButton(&host, 32802, 0);
+    EXPECT_NE(toolbar.SendMessage(TB_ISBUTTONENABLED, 32802), 0);
+    Pump();
+    host.Clear();
+    CRect rc;
+    toolbar.SendMessage(TB_GETRECT, 32802, (LPARAM)&rc);
+    CPoint arrow(rc.right - 3, rc.CenterPoint().y);
+    toolbar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(arrow.x, arrow.y));
+    toolbar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(arrow.x, arrow.y));
+    Pump();
+    std::vector<int> codes = host.Codes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), (int)TBN_DROPDOWN), codes.end());
 }
 
 } // namespace

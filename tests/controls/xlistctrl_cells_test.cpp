@@ -1,4 +1,5 @@
 #include "testwin.h"
+#include "screenshots.h"
 #include "controls/xcombo.h"
 #include "controls/xedit.h"
 #include "controls/xlistctrl.h"
@@ -33,6 +34,23 @@ protected:
         return CHostWnd::WindowProc(message, wParam, lParam);
     }
 };
+
+// The tooltip control the class library created for this thread's windows.
+HWND FindTooltipOf(DWORD thread)
+{
+    struct Find { DWORD thread; HWND found; } f = {thread, nullptr};
+    ::EnumThreadWindows(thread, [](HWND h, LPARAM p) -> BOOL {
+        wchar_t cls[64] = {};
+        ::GetClassNameW(h, cls, 64);
+        // The list view's own tooltip belongs to the list; the class library's has no owner.
+        if (wcscmp(cls, TOOLTIPS_CLASSW) == 0 && ::GetWindow(h, GW_OWNER) == nullptr) {
+            reinterpret_cast<Find*>(p)->found = h;
+            return FALSE;
+        }
+        return TRUE;
+    }, (LPARAM)&f);
+    return f.found;
+}
 
 // Every extra works the same on a plain list and on the rows an owner-data list's source gives
 // (parameter true).
@@ -266,6 +284,70 @@ TEST_P(CellFixture, InCellComboCompletesOnce)
     list.SendMessage(WM_XCOMBOLIST_VK_ESCAPE);
     ASSERT_TRUE(PumpUntil([&] { return list.GetComboBox() == nullptr; }));
     EXPECT_EQ(list.GetItemText(2, 3), CString(_T("fig")));
+}
+
+// The cell keeps the entries it was given: the caller's array may change or go before the
+// cell is clicked.
+TEST_P(CellFixture, InCellComboShowsTheEntriesAsTheyWereGiven)
+{
+    {
+        CStringArray temporary;
+        temporary.Add(_T("red"));
+        temporary.Add(_T("green"));
+        EXPECT_EQ(list.SetComboBox(1, 3, TRUE, &temporary, 5, 0, FALSE), 1);
+        temporary.SetAt(0, _T("changed"));
+        temporary.Add(_T("added"));
+    }
+    Click(1, 3);
+    CXCombo* combo = list.GetComboBox();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->GetCount(), 2);
+    CString s;
+    combo->GetLBText(0, s);
+    EXPECT_EQ(s, CString(_T("red")));
+    combo->GetLBText(1, s);
+    EXPECT_EQ(s, CString(_T("green")));
+    list.SendMessage(WM_XCOMBOLIST_VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return list.GetComboBox() == nullptr; }));
+}
+
+// A cell's tooltip as the user gets it: the pointer rests on the cell, the tooltip control
+// that the class library runs for the list asks the list for the text (TTN_GETDISPINFO) and
+// shows it.
+TEST_P(CellFixture, CellTooltipTextReachesTheTooltipControl)
+{
+    ASSERT_EQ(list.SetItemToolTipText(1, 2, _T("half way there")), 1);
+    ASSERT_TRUE(list.EnableToolTips(TRUE));
+    HWND tip = FindTooltipOf(::GetCurrentThreadId());
+    ASSERT_NE(tip, nullptr);
+    ::SendMessage(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 1);
+    CPoint pt = Cell(1, 2).CenterPoint();
+    CPoint screen = pt;
+    list.ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    // The move as the message loop delivers it: the class library's pre-translation relays
+    // it to the tooltip control.
+    MSG m{};
+    m.hwnd = list.GetSafeHwnd();
+    m.message = WM_MOUSEMOVE;
+    m.lParam = MAKELPARAM(pt.x, pt.y);
+    m.pt = screen;
+    if (!AfxPreTranslateMessage(&m))
+        ::DispatchMessage(&m);
+    wchar_t text[100] = {};
+    EXPECT_TRUE(PumpUntil([&] {
+        ::GetWindowTextW(tip, text, 100);
+        return ::IsWindowVisible(tip) && wcslen(text) > 0;
+    }));
+    EXPECT_STREQ(text, L"half way there");
+    ::UpdateWindow(tip);
+    CRect shown, tipRect;
+    host.GetWindowRect(&shown);
+    ::GetWindowRect(tip, &tipRect);
+    shown.UnionRect(&shown, &tipRect);
+    SaveScreenBmp(shown, ScreenshotPath(L"xlist_cell_tooltip.bmp"));
+    list.EnableToolTips(FALSE);
+    ::ShowWindow(tip, SW_HIDE);
 }
 
 TEST_P(CellFixture, TooltipTexts)

@@ -8,6 +8,7 @@
 #include "instrument/tdrdeviceimpl.h"
 #include "instrument/tdrrecords.h"
 #include "platform/usbdriver/simusbdriver.h"
+#include "tdr_records_reset.h"
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -36,15 +37,7 @@ protected:
         return deviceType >= 0 ? driver->AddInstrument(deviceType, configured) : none;
     }
 
-    static void ResetRecords()
-    {
-        for (CChannel& c : TdrChannels)
-            c = CChannel();
-        AggressiveMode = 0;
-        OutputFilePath = L"";
-        CalibratedBy = L"";
-        CalibrationDate = L"";
-    }
+    static void ResetRecords() { ResetTdrRecords(); }
 
     // A value as it comes back from a page: rounded to single precision.
     static double F(double v) { return (double)(float)v; }

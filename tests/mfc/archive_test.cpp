@@ -127,6 +127,8 @@ TEST(Archive, DamagedDataRaisesArchiveException)
         {"absurd 32-bit length", Bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0x7F})},
         {"64-bit length", Bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0})},
         {"time cut short", Bytes({0x0A, 0x00, 0x00, 0x80, 1, 2, 3})},
+        // The UTF-16 marker comes once; a second is damage, not a reason to read on.
+        {"string marker twice", Bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFE, 0xFF, 0x01, 'a', 0})},
         {"empty", {}},
     };
     for (const Case& c : cases) {
@@ -152,4 +154,25 @@ TEST(Archive, DamagedDataRaisesArchiveException)
         }
         EXPECT_TRUE(thrown);
     }
+}
+
+// A file of nothing but string markers (a 900 KB ".tds" once took one nested call per marker
+// and overflowed the stack of an unoptimised build) is refused at its second marker.
+TEST(Archive, ChainOfStringMarkersIsRefusedWithoutNesting)
+{
+    std::vector<BYTE> chain;
+    for (int i = 0; i < 300000; ++i) chain.insert(chain.end(), {0xFF, 0xFE, 0xFF});
+    chain.push_back(0x00);
+    CMemFile f(chain.data(), (UINT)chain.size());
+    CArchive ar(&f, CArchive::load);
+    bool refused = false;
+    try {
+        CString s;
+        ar >> s;
+    } catch (CArchiveException* e) {
+        refused = e->m_cause == CArchiveException::badIndex;
+        e->Delete();
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(ar.BytesLeft(), chain.size() - 6);   // nothing read past the second marker
 }

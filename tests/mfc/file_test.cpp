@@ -91,6 +91,38 @@ TEST_F(MirrorFile, AbortLeavesTheOldFileAndNoTemporary)
     EXPECT_EQ(FileCount(), 1);
 }
 
+// A save cut off halfway (the program killed) leaves its temporary file behind; the next save
+// of that file removes it, and every other file stays, the file itself among them.
+TEST_F(MirrorFile, NextSaveRemovesTheTemporariesOfInterruptedSaves)
+{
+    CString target = m_dir + L"\\doc.tds";
+    WriteAll(target, "old contents");
+    const wchar_t* leftovers[] = {L"doc.tds.tmp~", L"doc.tds.1.tmp~", L"DOC.tds.37.tmp~"};
+    const wchar_t* others[] = {L"doc.tds.bak.tmp~", L"doc.tdsx.tmp~", L"other.tds.tmp~", L"doc.tds.tmp", L"doc.tds.1x.tmp~"};
+    for (const wchar_t* name : leftovers) WriteAll(m_dir + L"\\" + name, "half a save");
+    for (const wchar_t* name : others) WriteAll(m_dir + L"\\" + name, "not ours");
+    // A temporary file still held open by a save in progress is left to it.
+    CString busy = m_dir + L"\\doc.tds.2.tmp~";
+    WriteAll(busy, "in progress");
+    CFile held(busy, CFile::modeRead | CFile::shareDenyNone);
+
+    ASSERT_TRUE(AfxStoreArchiveFile(target, [](CArchive& ar) { ar << (DWORD)7; }));
+    EXPECT_EQ(ReadAll(target), std::string("\x07\0\0\0", 4));
+    for (const wchar_t* name : leftovers)
+        EXPECT_EQ(::GetFileAttributesW(m_dir + L"\\" + name), INVALID_FILE_ATTRIBUTES) << name;
+    for (const wchar_t* name : others) EXPECT_EQ(ReadAll(m_dir + L"\\" + name), "not ours");
+    held.Close();
+    EXPECT_EQ(ReadAll(busy), "in progress");
+    EXPECT_EQ(FileCount(), 1 + 5 + 1);
+
+    struct Name { const wchar_t* name; bool temporary; } names[] = {
+        {L"C:\\d\\doc.tds.tmp~", true}, {L"C:\\d\\doc.tds.12.tmp~", true}, {L"c:\\D\\Doc.TDS.3.TMP~", true},
+        {L"C:\\d\\doc.tds", false}, {L"C:\\d\\doc.tds..tmp~", false}, {L"C:\\d\\doc.tds.a.tmp~", false},
+        {L"C:\\d\\doc.tds.tmp", false}, {L"C:\\e\\doc.tds.tmp~", false},
+    };
+    for (const Name& n : names) EXPECT_EQ(CMirrorFile::IsTemporaryOf(L"C:\\d\\doc.tds", n.name), n.temporary) << n.name;
+}
+
 TEST_F(MirrorFile, OpenErrorsNameTheTarget)
 {
     CString target = m_dir + L"\\no such folder\\x.tds";

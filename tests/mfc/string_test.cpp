@@ -11,6 +11,13 @@ TEST(String, FormatFollowsTheSystemsWideRules)
         {CString::Formatted(L"%5.1f", 3.14159), L"  3.1"},
         {CString::Formatted(L"%08X", 0xE0001234u), L"E0001234"},
         {CString::Formatted(L"%I64d", (long long)-5000000000LL), L"-5000000000"},
+        // Exponents of two digits, as the class library writes them (the C runtime alone
+        // writes three).
+        {CString::Formatted(L"%5.4e", 0.5), L"5.0000e-01"},
+        {CString::Formatted(L"%5.3e", 2e6), L"2.000e+06"},
+        {CString::Formatted(L"%E", -1.5e-300), L"-1.500000E-300"},
+        {CString::Formatted(L"%g", 1e-5), L"1e-05"},
+        {CString::Formatted(L"%5.4e*X^%d", 1234.5, 2), L"1.2345e+03*X^2"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(c.got, c.expect);

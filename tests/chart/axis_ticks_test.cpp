@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+#include "chart/xgraph.h"
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <vector>
+
+// The ticks an axis draws, as numbers: which values get a tick and what their labels say.
+namespace {
+
+struct Axis {
+    int kind;
+    double min, max, step;
+    const wchar_t* format;   // null: the host set none
+    double first;            // X axes: the value labels are counted from
+};
+
+CXGraphAxis Make(const Axis& a)
+{
+    CXGraphAxis axis;
+    axis.m_AxisKind = a.kind;
+    axis.SetAutoScale(false);
+    axis.SetRange(a.min, a.max, a.step);
+    // SetRange widens equal ends and replaces steps it cannot count with; some cases need
+    // the raw values an archive or a zoom can leave.
+    axis.m_fMin = a.min;
+    axis.m_fMax = a.max;
+    axis.m_fStep = a.step;
+    if (a.format) axis.SetNumberFormat(a.format);
+    axis.SetFirstTickValue(a.first);
+    return axis;
+}
+
+std::vector<std::wstring> Labels(const CXGraphAxis& axis)
+{
+    std::vector<std::wstring> v;
+    for (const tagTICK& t : axis.GetTicks()) v.push_back((LPCWSTR)t.strLabel);
+    return v;
+}
+
+const int X = CXGraphAxis::xAxis, Y = CXGraphAxis::yAxis;
+
+} // namespace
+
+// Ranges and steps whose labels used to repeat, hang, drop the top tick or stray outside the
+// axis, with the labels they give now.
+TEST(AxisTicks, LabelTables)
+{
+    struct Case {
+        const char* what;
+        Axis axis;
+        std::vector<std::wstring> labels;
+    } cases[] = {
+        {"Y counts from its minimum and keeps the top", {Y, 0, 10, 2, nullptr, 0}, {L"0", L"2", L"4", L"6", L"8", L"10"}},
+        {"X stops before its maximum", {X, 0, 10, 2, nullptr, 0}, {L"0", L"2", L"4", L"6", L"8"}},
+        {"top tick of tenths summed up past it", {Y, 0, 0.3, 0.1, nullptr, 0}, {L"0.0", L"0.1", L"0.2", L"0.3"}},
+        {"top tick of eleven tenths", {Y, 0, 1, 0.1, L"%.1f", 0},
+         {L"0.0", L"0.1", L"0.2", L"0.3", L"0.4", L"0.5", L"0.6", L"0.7", L"0.8", L"0.9", L"1.0"}},
+        {"decimals from a quarter step", {Y, 0, 1, 0.25, nullptr, 0}, {L"0.00", L"0.25", L"0.50", L"0.75", L"1.00"}},
+        {"decimals from the minimum", {Y, 17.5, 37.5, 5, nullptr, 0}, {L"17.5", L"22.5", L"27.5", L"32.5", L"37.5"}},
+        {"a host's format stays", {Y, 0, 100, 25, L"%.2f", 0}, {L"0.00", L"25.00", L"50.00", L"75.00", L"100.00"}},
+        // After a zoom the step of a one-decimal format was a twentieth: every value twice.
+        {"zoomed X of one decimal", {X, 6.2, 6.6, 0.05, L" %.1f", 0}, {L" 6.2", L" 6.3", L" 6.4", L" 6.5"}},
+        // A flat trace zoomed in: eleven labels "50.0" before.
+        {"flat trace under a host format", {Y, 49.99, 50.01, 0.002, L"%5.1f", 0}, {L" 50.0"}},
+        {"flat trace without a format", {Y, 49.99, 50.01, 0.005, nullptr, 0},
+         {L"49.990", L"49.995", L"50.000", L"50.005", L"50.010"}},
+        // The first tick value below the minimum: its ticks up to the minimum are not drawn
+        // (they lay left of the plot, cut by the window).
+        {"X first tick value below the range", {X, 2.5, 8, 1, L"%.0f", 0}, {L"3", L"4", L"5", L"6", L"7"}},
+        {"X first tick value inside the range", {X, -0.5, 4.5, 1, L"%.1f", 0.5}, {L"0.5", L"1.5", L"2.5", L"3.5"}},
+        {"millions", {Y, 0, 2000000, 500000, nullptr, 0}, {L"0", L"500000", L"1000000", L"1500000", L"2000000"}},
+        {"nanometres", {Y, 0, 4e-9, 1e-9, nullptr, 0}, {L"0", L"1e-09", L"2e-09", L"3e-09", L"4e-09"}},
+        {"negative range", {Y, -3, 0, 1, nullptr, 0}, {L"-3", L"-2", L"-1", L"0"}},
+        {"empty range", {Y, 5, 5, 1, nullptr, 0}, {}},
+        {"reversed range", {Y, 5, 1, 1, nullptr, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        CXGraphAxis axis = Make(c.axis);
+        EXPECT_EQ(Labels(axis), c.labels) << c.what;
+    }
+    // A step too small to change a value this large (values there lie 16384 apart): the
+    // paint froze here. Now the step widens to the first whose values all differ.
+    std::vector<std::wstring> big = Labels(Make({Y, 1e20, 1e20 + 262144, 1000, L"%.0f", 0}));
+    ASSERT_EQ(big.size(), 14u);
+    EXPECT_EQ(big.front(), L"100000000000000000000");
+    EXPECT_EQ(big.back(), L"100000000000000262144");
+}
+
+// Whatever the range and step (from a file, a zoom or a host), the ticks end, stay on the
+// axis, ascend, and no label is its neighbour's.
+TEST(AxisTicks, EveryRangeAndStepEndsWithDistinctLabelsOnTheAxis)
+{
+    const double mins[] = {0, -1, 1e20, -1e300, 49.999, 1e-300, 6.25, -7.5e8, 36526.0};
+    const double spans[] = {1e-12, 1e-6, 0.01, 1, 262144, 1e6, 1e15, 1e300};
+    const double steps[] = {0, -1, 1e-300, 1e-9, 0.05, 1, 1000, 1e30, NAN, INFINITY};
+    const wchar_t* formats[] = {nullptr, L"%5.1f", L"%.0f", L"%g", L"%s"};
+    int cases = 0;
+    for (double min : mins)
+        for (double span : spans)
+            for (double step : steps)
+                for (const wchar_t* format : formats)
+                    for (int kind : {X, Y}) {
+                        double max = min + span;
+                        if (!std::isfinite(max)) continue;
+                        CXGraphAxis axis = Make({kind, min, max, step, format, min - 3 * span});
+                        std::vector<tagTICK> ticks = axis.GetTicks();
+                        ++cases;
+                        SCOPED_TRACE(testing::Message() << "min " << min << " span " << span << " step " << step
+                                                        << " kind " << kind);
+                        ASSERT_LE(ticks.size(), (size_t)CXGraphAxis::MaxTicks);
+                        // On the axis to the precision its values have.
+                        const double tolerance = span * 1e-6 + 16 * DBL_EPSILON * std::fmax(std::fabs(min), std::fabs(max));
+                        for (size_t i = 0; i < ticks.size(); ++i) {
+                            EXPECT_GE(ticks[i].fValue, min - tolerance);
+                            EXPECT_LE(ticks[i].fValue, max + tolerance);
+                            if (i == 0) continue;
+                            EXPECT_GT(ticks[i].fValue, ticks[i - 1].fValue);
+                            EXPECT_NE(ticks[i].strLabel, ticks[i - 1].strLabel);
+                        }
+                        if (span / std::fabs(min != 0 ? min : 1) > 1e-9 && kind == Y)
+                            EXPECT_FALSE(ticks.empty());
+                    }
+    EXPECT_GT(cases, 5000);
+}
+
+// Date/time axes: the grid of whole seconds from 1970 reaches back before 1970, and a span
+// under a second still gets a step.
+TEST(AxisTicks, DatesBefore1970AndSubSecondSpans)
+{
+    struct Case { COleDateTime lo, hi; double stepSeconds; COleDateTime elo, ehi; } cases[] = {
+        {COleDateTime(1969, 12, 31, 23, 7, 0), COleDateTime(1969, 12, 31, 23, 22, 0), 900,
+         COleDateTime(1969, 12, 31, 23, 0, 0), COleDateTime(1969, 12, 31, 23, 30, 0)},
+        {COleDateTime(1955, 6, 1, 10, 1, 0), COleDateTime(1955, 6, 1, 13, 59, 0), 3600,
+         COleDateTime(1955, 6, 1, 10, 0, 0), COleDateTime(1955, 6, 1, 14, 0, 0)},
+        {COleDateTime(1970, 1, 1, 0, 7, 0), COleDateTime(1970, 1, 1, 0, 22, 0), 900,
+         COleDateTime(1970, 1, 1, 0, 0, 0), COleDateTime(1970, 1, 1, 0, 30, 0)},
+        {COleDateTime(2026, 3, 1, 10, 0, 0), COleDateTime(2026, 3, 1, 12, 0, 0), 3600,
+         COleDateTime(2026, 3, 1, 10, 0, 0), COleDateTime(2026, 3, 1, 12, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        double lo = c.lo.m_dt, hi = c.hi.m_dt;
+        CXGraphAxis::AlignTimeRangeToStep(&lo, &hi, c.stepSeconds / 86400.0);
+        EXPECT_NEAR(lo, c.elo.m_dt, 1e-7) << (LPCWSTR)c.lo.Format(L"%Y-%m-%d %H:%M");
+        EXPECT_NEAR(hi, c.ehi.m_dt, 1e-7) << (LPCWSTR)c.hi.Format(L"%Y-%m-%d %H:%M");
+    }
+
+    // 0.4 seconds in five labels: the smallest step of the table, not none.
+    double start = COleDateTime(2026, 3, 1, 10, 0, 0).m_dt;
+    double step = -1;
+    CXGraphAxis::GetNiceTimeStep(&step, 5, start, start + 0.4 / 86400);
+    EXPECT_NEAR(step * 86400, 1.0, 1e-9);
+
+    // Scaled and labelled on a date axis: whole seconds, each label different.
+    CXGraphAxis axis;
+    axis.m_AxisKind = Y;
+    axis.SetDateTime(true);
+    axis.SetNumberFormat(L"%H:%M:%S");
+    axis.SetRange(start + 0.2 / 86400, start + 0.6 / 86400, 0);
+    HDC screen = ::GetDC(nullptr);
+    CDCEx dc;
+    dc.Attach(screen);
+    axis.m_clChart = CRect(0, 0, 400, 300);
+    axis.AutoScale(&dc);
+    dc.Detach();
+    ::ReleaseDC(nullptr, screen);
+    EXPECT_NEAR(axis.m_fStep * 86400, 1.0, 1e-6);
+    std::vector<std::wstring> labels = Labels(axis);
+    EXPECT_EQ(labels, (std::vector<std::wstring>{L"10:00:00", L"10:00:01"}));
+}
