@@ -262,14 +262,19 @@ void CPeltaDoc::SortLoggedTraces()
     for (ZTrace* t = m_pTraces; t; t = t->m_pNext)
         v.push_back(t);
     const int order = m_nSortOrder;
-    std::stable_sort(v.begin(), v.end(), [order](const ZTrace* a, const ZTrace* b) {
+    const auto before = [order](const ZTrace* a, const ZTrace* b) {
         switch (order) {
         case SORT_TIME: return a->m_time < b->m_time;
         case SORT_SERIAL: return a->m_strSerial.Compare(b->m_strSerial) < 0;
         case SORT_LAYER: return a->m_criteria.m_strLayer.Compare(b->m_criteria.m_strLayer) < 0;
         default: return a->m_bPass && !b->m_bPass;
         }
-    });
+    };
+    // Every fill of the coupon list sorts: traces already in order (the usual case, logged
+    // ones come last and newest) are left as they are at the cost of one look at each.
+    if (std::is_sorted(v.begin(), v.end(), before))
+        return;
+    std::stable_sort(v.begin(), v.end(), before);
     m_pTraces = nullptr;
     for (size_t i = v.size(); i-- > 0;) {
         v[i]->m_pNext = m_pTraces;

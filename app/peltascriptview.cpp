@@ -198,13 +198,25 @@ int CPeltaView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_pSplitterInner->SetPaneSizes(equal);
     if (!m_pSplitterInner->Create(m_pSplitterOuter, 0xE900))
         return -1;
-    const DWORD listStyle = WS_TABSTOP | WS_GROUP | LVS_REPORT | LVS_SHOWSELALWAYS;
+    // Owner-data lists: their cells are formatted only for the rows on screen (see CListFill).
+    const DWORD listStyle = WS_TABSTOP | WS_GROUP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA;
     m_pSplitterOuter->CreatePane(0, &m_listDefs, listStyle, WS_EX_CLIENTEDGE, WC_LISTVIEW);
     m_pSplitterOuter->SetPane(1, m_pSplitterInner);
     m_pSplitterInner->CreatePane(0, &m_chart, WS_CHILD | WS_VISIBLE, WS_EX_CLIENTEDGE, L"XGraph");
     m_pSplitterInner->CreatePane(1, &m_listCoupons, listStyle, WS_EX_CLIENTEDGE, WC_LISTVIEW);
     m_listDefs.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     m_listCoupons.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    m_listDefs.SetCellSource([this](DWORD_PTR data, int, int column, CString& text, COLORREF& crText, COLORREF& crBack) {
+        if (const CTraceDef* p = (const CTraceDef*)data)
+            DefinitionCell(m_definitionFill.columns, m_definitionFill.DocFields(), column, &p->m_trace,
+                           p->m_bMeasured != 0, text, crText);
+        crBack = CELL_BACKGROUND;
+    });
+    m_listCoupons.SetCellSource([this](DWORD_PTR data, int, int column, CString& text, COLORREF& crText, COLORREF& crBack) {
+        if (const ZTrace* t = (const ZTrace*)data)
+            CouponCell(m_couponFill.columns, m_couponFill.DocFields(), column, t, text, crText);
+        crBack = CELL_BACKGROUND;
+    });
     return 0;
 }
 
@@ -506,6 +518,56 @@ static void ResetColumns(CXListCtrl& list, const CColumnList& columns)
     }
 }
 
+void CPeltaView::CListFill::Take(const CColumnList& cols, const CPeltaDoc* pDoc)
+{
+    columns = cols;
+    strJobNumber = pDoc->m_strJobNumber;
+    strPartNumber = pDoc->m_strPartNumber;
+    strRevisionNumber = pDoc->m_strRevisionNumber;
+    strWorkOrder = pDoc->m_strWorkOrder;
+}
+
+CColumnDocFields CPeltaView::CListFill::DocFields() const
+{
+    return CColumnDocFields(strJobNumber, strPartNumber, strRevisionNumber, strWorkOrder);
+}
+
+static CColumnDocFields CurrentDocFields(const CPeltaDoc* pDoc)
+{
+    return pDoc ? CColumnDocFields(pDoc->m_strJobNumber, pDoc->m_strPartNumber, pDoc->m_strRevisionNumber,
+                                   pDoc->m_strWorkOrder)
+                : CColumnDocFields();
+}
+
+void CPeltaView::DefinitionCell(const CColumnList& cols, const CColumnDocFields& doc, int i, const ZTrace* pTrace,
+                                bool bMeasured, CString& text, COLORREF& crText)
+{
+    text.Empty();
+    crText = 0;
+    if (i < 0 || i >= cols.m_nCount || pTrace == nullptr)
+        return;
+    const int id = cols.m_nIds[i];
+    // Not measured: black, with no verdict.
+    if (bMeasured || id != COL_RESULT)
+        CColumnList::FormatCell(doc, text, id, pTrace);
+    if (bMeasured)
+        crText = pTrace->m_bPass ? CELL_PASS : CELL_FAIL;
+}
+
+void CPeltaView::CouponCell(const CColumnList& cols, const CColumnDocFields& doc, int i, const ZTrace* pTrace,
+                            CString& text, COLORREF& crText)
+{
+    text.Empty();
+    crText = 0;
+    if (i < 0 || i >= cols.m_nCount || pTrace == nullptr)
+        return;
+    const int id = cols.m_nIds[i];
+    CColumnList::FormatCell(doc, text, id, pTrace);
+    // Only the verdict is coloured.
+    if (id == COL_RESULT)
+        crText = pTrace->m_bPass ? CELL_PASS : CELL_FAIL;
+}
+
 void CPeltaView::FillDefinitionList(bool bReset)
 {
     CPeltaDoc* pDoc = GetDocument();
@@ -517,29 +579,25 @@ void CPeltaView::FillDefinitionList(bool bReset)
         m_listDefs.DeleteAllItems();
     }
     m_listDefs.DeleteAllItems();
-    ResetColumns(m_listDefs, Prefs().m_definitionColumns);
-    int row = 0;
-    for (CTraceDef* p = pDoc->m_pDefinitions; p; p = p->m_pNext, row++) {
-        m_listDefs.InsertItem(row, p->m_criteria.m_strName);
-        m_listDefs.SetItemData(row, (DWORD_PTR)p);
-        SetDefinitionRow(row, &p->m_trace, p->m_bMeasured != 0);
-        p->m_nListRow = row;
+    m_definitionFill.Take(Prefs().m_definitionColumns, pDoc);
+    ResetColumns(m_listDefs, m_definitionFill.columns);
+    std::vector<DWORD_PTR> rows;
+    for (CTraceDef* p = pDoc->m_pDefinitions; p; p = p->m_pNext) {
+        p->m_nListRow = (int)rows.size();
+        rows.push_back((DWORD_PTR)p);
     }
+    m_listDefs.SetRows(rows);
     m_listDefs.Invalidate();
 }
 
 void CPeltaView::SetDefinitionRow(int nRow, ZTrace* pTrace, bool bMeasured)
 {
     const CColumnList& cols = Prefs().m_definitionColumns;
+    const CColumnDocFields doc = CurrentDocFields(GetDocument());
     CString text;
+    COLORREF cr = 0;
     for (int i = 0; i < cols.m_nCount; i++) {
-        int id = cols.m_nIds[i];
-        if (!bMeasured && id == COL_RESULT) {
-            text.Empty();
-        } else {
-            CColumnList::FormatCell(GetDocument(), text, id, pTrace);
-        }
-        COLORREF cr = !bMeasured ? 0 : (pTrace->m_bPass ? CELL_PASS : CELL_FAIL);
+        DefinitionCell(cols, doc, i, pTrace, bMeasured, text, cr);
         m_listDefs.SetItemText(nRow, i, text, cr, CELL_BACKGROUND);
     }
 }
@@ -559,23 +617,22 @@ void CPeltaView::FillCouponList()
     if (m_listCoupons.GetSafeHwnd() == nullptr || pDoc == nullptr)
         return;
     m_listCoupons.ShowWindow(SW_HIDE);
-    ResetColumns(m_listCoupons, Prefs().m_couponColumns);
+    m_couponFill.Take(Prefs().m_couponColumns, pDoc);
+    ResetColumns(m_listCoupons, m_couponFill.columns);
     m_listCoupons.DeleteAllItems();
-    int row = 0;
+    // The current coupon first, then every logged trace in the document's sort order (the
+    // report filter is for the reports only).
+    std::vector<DWORD_PTR> rows;
     for (CTraceDef* p = pDoc->m_pDefinitions; p; p = p->m_pNext) {
         if (p->m_nCouponRow < 0)
             continue;
-        m_listCoupons.InsertItem(row, CString());
-        m_listCoupons.SetItemData(row, (DWORD_PTR)&p->m_couponTrace);
-        SetCouponRow(row, &p->m_couponTrace, 0);
-        p->m_nCouponRow = row++;
+        p->m_nCouponRow = (int)rows.size();
+        rows.push_back((DWORD_PTR)&p->m_couponTrace);
     }
     pDoc->SortLoggedTraces();
-    for (ZTrace* t = pDoc->m_pTraces; t; t = t->m_pNext, row++) {
-        m_listCoupons.InsertItem(row, CString());
-        m_listCoupons.SetItemData(row, (DWORD_PTR)t);
-        SetCouponRow(row, t, 0);
-    }
+    for (ZTrace* t = pDoc->m_pTraces; t; t = t->m_pNext)
+        rows.push_back((DWORD_PTR)t);
+    m_listCoupons.SetRows(rows);
     m_listCoupons.ShowWindow(SW_SHOW);
 }
 
@@ -587,11 +644,11 @@ void CPeltaView::SetCouponRow(int nRow, ZTrace* pTrace, COLORREF)
 void CPeltaView::SetCouponRowText(int nRow, ZTrace* pTrace)
 {
     const CColumnList& cols = Prefs().m_couponColumns;
+    const CColumnDocFields doc = CurrentDocFields(GetDocument());
     CString text;
+    COLORREF cr = 0;
     for (int i = 0; i < cols.m_nCount; i++) {
-        int id = cols.m_nIds[i];
-        CColumnList::FormatCell(GetDocument(), text, id, pTrace);
-        COLORREF cr = id == COL_RESULT ? (pTrace->m_bPass ? CELL_PASS : CELL_FAIL) : 0;
+        CouponCell(cols, doc, i, pTrace, text, cr);
         m_listCoupons.SetItemText(nRow, i, text, cr, CELL_BACKGROUND);
     }
 }
@@ -666,6 +723,9 @@ LRESULT CPeltaView::OnPerformTest(WPARAM, LPARAM)
     }
     m_trace.SetData(&criteria, theApp.m_dAcquisition, nCount, nFirst, TraceSettings());
     m_pShownDefinition = pDef;
+    // The definition's row shows the verdict accepted for it, not this measurement: it keeps
+    // its cells until the trace is accepted (or the list is filled again).
+    m_listDefs.FreezeRow(pDef->m_nListRow);
     pDef->m_trace = m_trace;
     pDef->m_bMeasured = 1;
     CMainFrame* pFrame = Frame();

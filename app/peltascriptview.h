@@ -4,6 +4,7 @@
 #include "afxwin.h"
 #include "peltascriptdoc.h"
 #include "trace.h"
+#include "columnlist.h"
 #include "controls/xlistctrl.h"
 #include "chart/xgraph.h"
 #include "printreport.h"
@@ -60,6 +61,25 @@ public:
 
     // The definition of the selected row of the definitions list, or null.
     CTraceDef* SelectedDefinition();
+
+    // ---- List filling (peltascriptview.cpp) ---------------------------------------------------
+    // Both lists are owner-data lists: a fill hands them the rows' pointers only, and a cell is
+    // formatted when the list shows it, so a fill takes no longer for a year of logged traces
+    // than for one coupon. The cells are formatted with the columns and the document's board
+    // texts as they were at the fill, as rows written at the fill would hold them; a row that
+    // the view writes afterwards (SetDefinitionRow, SetCouponRow) keeps what it was given.
+    struct CListFill {
+        CColumnList columns;
+        CString strJobNumber, strPartNumber, strRevisionNumber, strWorkOrder;
+        void Take(const CColumnList& cols, const CPeltaDoc* pDoc);
+        CColumnDocFields DocFields() const;
+    };
+    CListFill m_definitionFill, m_couponFill;
+    // Text and text colour of column i of a definitions-list row and of a coupon-list row.
+    static void DefinitionCell(const CColumnList& cols, const CColumnDocFields& doc, int i, const ZTrace* pTrace,
+                               bool bMeasured, CString& text, COLORREF& crText);
+    static void CouponCell(const CColumnList& cols, const CColumnDocFields& doc, int i, const ZTrace* pTrace,
+                           CString& text, COLORREF& crText);
 
     // ---- Interaction: notifications, chart hit test and drags, context menus, keys ----------
     // Hit-test modes of the chart (m_nHitMode).

@@ -29,6 +29,8 @@ BEGIN_MESSAGE_MAP(CXListCtrl, CListCtrl)
     ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
     ON_NOTIFY_REFLECT_EX(NM_CLICK, OnClick)
     ON_NOTIFY_REFLECT_EX(LVN_COLUMNCLICK, OnColumnClick)
+    ON_NOTIFY_REFLECT(LVN_GETDISPINFOW, OnGetDispInfo)
+    ON_NOTIFY_REFLECT(LVN_ODFINDITEMW, OnFindItem)
     // The text requests of the tooltip control that shows the cells' tooltips come to the
     // list window itself, the window of every tool it registers.
     ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFFFFFF, OnToolTipText)
@@ -44,7 +46,7 @@ END_MESSAGE_MAP()
 CXListCtrl::CXListCtrl()
     : m_bHeaderIsSubclassed(FALSE), m_bUseEllipsis(TRUE), m_nPadding(5), m_pEdit(nullptr),
       m_nEditItem(0), m_nEditSubItem(0), m_nComboItem(0), m_nComboSubItem(0),
-      m_rectComboList(0, 0, 0, 0), m_pCombo(nullptr)
+      m_rectComboList(0, 0, 0, 0), m_pCombo(nullptr), m_bOwnerData(FALSE)
 {
     GetColors();
 }
@@ -83,7 +85,7 @@ void CXListCtrl::GetColors()
 
 // ---- cell arrays ----------------------------------------------------------------------
 
-CXListCtrl::CellRow* CXListCtrl::NewRow(int nCount)
+CXListCtrl::CellRow* CXListCtrl::NewRow(int nCount, bool bTexts)
 {
     if (nCount < 1)
         nCount = 1; // the first cell holds the row's own flags and pointer
@@ -92,8 +94,9 @@ CXListCtrl::CellRow* CXListCtrl::NewRow(int nCount)
         return nullptr;
     pRow->nCount = nCount;
     pRow->pCells = new (std::nothrow) tagLISTCELL[nCount];
-    if (!pRow->pCells) {
-        delete pRow;
+    pRow->pTexts = bTexts ? new (std::nothrow) CString[nCount] : nullptr;
+    if (!pRow->pCells || (bTexts && !pRow->pTexts)) {
+        FreeRow(pRow);
         return nullptr;
     }
     return pRow;
@@ -103,20 +106,34 @@ void CXListCtrl::FreeRow(CellRow* pRow)
 {
     if (pRow) {
         delete[] pRow->pCells;
+        delete[] pRow->pTexts;
         delete pRow;
     }
 }
 
+BOOL CXListCtrl::IsOwnerData() const
+{
+    return m_bOwnerData && GetSafeHwnd();
+}
+
 CXListCtrl::CellRow* CXListCtrl::GetRow(int nItem) const
 {
-    if (!GetSafeHwnd() || nItem < 0 || nItem >= CListCtrl::GetItemCount())
+    if (!ValidRow(nItem))
         return nullptr;
+    if (m_bOwnerData)
+        return m_ownerRows[(size_t)nItem].pRow;
     return reinterpret_cast<CellRow*>(CListCtrl::GetItemData(nItem));
 }
 
 tagLISTCELL* CXListCtrl::GetCell(int nItem, int nSubItem) const
 {
     CellRow* pRow = GetRow(nItem);
+    if (!pRow && IsOwnerData() && nItem >= 0 && nItem < (int)m_ownerRows.size() && nSubItem >= 0 &&
+        nSubItem < const_cast<CXListCtrl*>(this)->GetColumns()) {
+        // A row the source gives: every cell is a plain, enabled text cell. Read only.
+        static tagLISTCELL s_sourced;
+        return &s_sourced;
+    }
     // A column added after the row was inserted has no record in the row: read as missing.
     if (!pRow || nSubItem < 0 || nSubItem >= pRow->nCount)
         return nullptr;
@@ -125,7 +142,7 @@ tagLISTCELL* CXListCtrl::GetCell(int nItem, int nSubItem) const
 
 tagLISTCELL* CXListCtrl::GetWritableCell(int nItem, int nSubItem)
 {
-    CellRow* pRow = GetRow(nItem);
+    CellRow* pRow = IsOwnerData() ? OwnRow(nItem) : GetRow(nItem);
     if (!pRow || nSubItem < 0)
         return nullptr;
     if (nSubItem >= pRow->nCount) {
@@ -133,21 +150,185 @@ tagLISTCELL* CXListCtrl::GetWritableCell(int nItem, int nSubItem)
         int nCount = GetColumns();
         if (nSubItem >= nCount)
             return nullptr;
-        tagLISTCELL* pCells = new (std::nothrow) tagLISTCELL[nCount];
-        if (!pCells)
+        CellRow* pGrown = NewRow(nCount, pRow->pTexts != nullptr);
+        if (!pGrown)
             return nullptr;
-        for (int i = 0; i < pRow->nCount; i++)
-            pCells[i] = pRow->pCells[i];
-        delete[] pRow->pCells;
-        pRow->pCells = pCells;
-        pRow->nCount = nCount;
+        for (int i = 0; i < pRow->nCount; i++) {
+            pGrown->pCells[i] = pRow->pCells[i];
+            if (pRow->pTexts)
+                pGrown->pTexts[i] = pRow->pTexts[i];
+        }
+        std::swap(pRow->nCount, pGrown->nCount);
+        std::swap(pRow->pCells, pGrown->pCells);
+        std::swap(pRow->pTexts, pGrown->pTexts);
+        FreeRow(pGrown);
     }
     return &pRow->pCells[nSubItem];
 }
 
+// ---- owner-data rows --------------------------------------------------------------------
+
+void CXListCtrl::AskSource(int nItem, int nSubItem, CString& strText, COLORREF& crText,
+                           COLORREF& crBackground) const
+{
+    strText.Empty();
+    crText = m_crWindowText;
+    crBackground = m_crWindow;
+    if (m_cellSource && nItem >= 0 && nItem < (int)m_ownerRows.size())
+        m_cellSource(m_ownerRows[(size_t)nItem].dwData, nItem, nSubItem, strText, crText, crBackground);
+    if (crText == (COLORREF)-1)
+        crText = m_crWindowText;
+    if (crBackground == (COLORREF)-1)
+        crBackground = m_crWindow;
+}
+
+CXListCtrl::CellRow* CXListCtrl::OwnRow(int nItem)
+{
+    if (!ValidRow(nItem) || nItem >= (int)m_ownerRows.size())
+        return nullptr;
+    OwnerRow& row = m_ownerRows[(size_t)nItem];
+    if (row.pRow)
+        return row.pRow;
+    const int nCount = GetColumns();
+    CellRow* pRow = NewRow(nCount, true);
+    if (!pRow)
+        return nullptr;
+    for (int i = 0; i < nCount; i++)
+        AskSource(nItem, i, pRow->pTexts[i], pRow->pCells[i].crText, pRow->pCells[i].crBackground);
+    pRow->pCells[0].dwItemData = row.dwData;
+    row.pRow = pRow;
+    return pRow;
+}
+
+BOOL CXListCtrl::FreezeRow(int nItem)
+{
+    if (!ValidRow(nItem))
+        return FALSE;
+    return !IsOwnerData() || OwnRow(nItem) != nullptr;
+}
+
+CString CXListCtrl::CellText(int nItem, int nSubItem) const
+{
+    if (!IsOwnerData())
+        return CListCtrl::GetItemText(nItem, nSubItem);
+    if (nItem < 0 || nItem >= (int)m_ownerRows.size() || nSubItem < 0)
+        return CString();
+    if (const CellRow* pRow = m_ownerRows[(size_t)nItem].pRow)
+        return nSubItem < pRow->nCount ? pRow->pTexts[nSubItem] : CString();
+    CString text;
+    COLORREF crText, crBackground;
+    AskSource(nItem, nSubItem, text, crText, crBackground);
+    return text;
+}
+
+void CXListCtrl::CellColors(int nItem, int nSubItem, COLORREF& crText, COLORREF& crBackground) const
+{
+    crText = m_crWindowText;
+    crBackground = m_crWindow;
+    if (IsOwnerData() && !GetRow(nItem)) {
+        CString text;
+        AskSource(nItem, nSubItem, text, crText, crBackground);
+    } else if (tagLISTCELL* pCell = GetCell(nItem, nSubItem)) {
+        crText = pCell->crText;
+        crBackground = pCell->crBackground;
+    }
+}
+
+BOOL CXListCtrl::StoreText(int nItem, int nSubItem, LPCTSTR lpszText)
+{
+    if (!IsOwnerData())
+        return CListCtrl::SetItemText(nItem, nSubItem, lpszText);
+    if (!GetWritableCell(nItem, nSubItem))
+        return FALSE;
+    GetRow(nItem)->pTexts[nSubItem] = lpszText ? lpszText : _T("");
+    return TRUE;
+}
+
+DWORD_PTR CXListCtrl::RowData(int nItem) const
+{
+    if (IsOwnerData())
+        return nItem >= 0 && nItem < (int)m_ownerRows.size() ? m_ownerRows[(size_t)nItem].dwData : 0;
+    tagLISTCELL* pCell = GetCell(nItem, 0);
+    return pCell ? pCell->dwItemData : 0;
+}
+
+void CXListCtrl::ShiftRowStates(int nAt, int nDelta)
+{
+    // An owner-data list keeps the selected and focused states by index: they move with the
+    // rows here, as a plain list's rows carry theirs. Only the selected rows are visited.
+    const int nOld = CListCtrl::GetItemCount();
+    const UINT kStates = LVIS_SELECTED | LVIS_FOCUSED;
+    std::vector<int> moved;
+    const int nFirstMoved = nDelta > 0 ? nAt : nAt + 1;
+    for (int r = CListCtrl::GetNextItem(nFirstMoved - 1, LVNI_SELECTED); r >= 0;
+         r = CListCtrl::GetNextItem(r, LVNI_SELECTED))
+        moved.push_back(r);
+    const int nFocus = CListCtrl::GetNextItem(-1, LVNI_FOCUSED);
+    const int nMark = CListCtrl::GetSelectionMark();
+    const int nTop = CListCtrl::GetTopIndex();
+    if (nDelta < 0)
+        CListCtrl::SetItemState(nAt, 0, kStates);   // the row taken out
+    for (int r : moved)
+        CListCtrl::SetItemState(r, 0, kStates);
+    if (nFocus >= nFirstMoved)
+        CListCtrl::SetItemState(nFocus, 0, LVIS_FOCUSED);
+    CListCtrl::SetItemCountEx(nOld + nDelta, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    for (int r : moved)
+        CListCtrl::SetItemState(r + nDelta, LVIS_SELECTED, LVIS_SELECTED);
+    if (nFocus >= nFirstMoved)
+        CListCtrl::SetItemState(nFocus + nDelta, LVIS_FOCUSED, LVIS_FOCUSED);
+    else if (nDelta < 0 && nFocus == nAt && nOld > 1)
+        CListCtrl::SetItemState(nAt < nOld - 1 ? nAt : nOld - 2, LVIS_FOCUSED, LVIS_FOCUSED);   // as a plain list keeps it
+    if (nMark >= nFirstMoved)
+        CListCtrl::SetSelectionMark(nMark + nDelta);
+    else if (nDelta < 0 && nMark == nAt)
+        CListCtrl::SetSelectionMark(-1);
+    // The list window may bring the row that takes the focus into view; a plain list stays
+    // where it was scrolled when a row comes or goes.
+    const int nNewTop = CListCtrl::GetTopIndex();
+    CRect rcRow;
+    if (nNewTop != nTop && CListCtrl::GetItemRect(nNewTop, &rcRow, LVIR_BOUNDS))
+        CListCtrl::Scroll(CSize(0, (nTop - nNewTop) * rcRow.Height()));
+    Invalidate();
+}
+
+int CXListCtrl::InsertOwnerRow(int nItem, LPCTSTR lpszItem, COLORREF crText, COLORREF crBackground, int nImage,
+                               DWORD_PTR dwData)
+{
+    // Past the end the row is appended, as a plain list does.
+    const int nCount = (int)m_ownerRows.size();
+    if (nItem > nCount)
+        nItem = nCount;
+    CellRow* pRow = NewRow(GetColumns(), true);
+    if (!pRow)
+        return -1;
+    pRow->pTexts[0] = lpszItem && lpszItem != LPSTR_TEXTCALLBACK ? lpszItem : _T("");
+    pRow->pCells[0].crText = crText;
+    pRow->pCells[0].crBackground = crBackground;
+    pRow->pCells[0].nImage = nImage;
+    pRow->pCells[0].dwItemData = dwData;
+    m_ownerRows.insert(m_ownerRows.begin() + nItem, OwnerRow{dwData, pRow});
+    ShiftRowStates(nItem, 1);
+    return nItem;
+}
+
+BOOL CXListCtrl::SetRows(const std::vector<DWORD_PTR>& rows)
+{
+    if (!IsOwnerData())
+        return FALSE;
+    DeleteAllItems();
+    m_ownerRows.reserve(rows.size());
+    for (DWORD_PTR dwData : rows)
+        m_ownerRows.push_back(OwnerRow{dwData, nullptr});
+    return CListCtrl::SetItemCountEx((int)m_ownerRows.size(), 0);
+}
+
 BOOL CXListCtrl::ValidRow(int nItem) const
 {
-    return GetSafeHwnd() && nItem >= 0 && nItem < CListCtrl::GetItemCount();
+    // An owner-data list's rows are its own: counted without asking the window.
+    if (!GetSafeHwnd() || nItem < 0)
+        return FALSE;
+    return nItem < (m_bOwnerData ? (int)m_ownerRows.size() : CListCtrl::GetItemCount());
 }
 
 BOOL CXListCtrl::ValidCell(int nItem, int nSubItem)
@@ -159,6 +340,13 @@ void CXListCtrl::FreeAllRows()
 {
     if (!GetSafeHwnd())
         return;
+    if (IsOwnerData()) {
+        for (OwnerRow& row : m_ownerRows) {
+            FreeRow(row.pRow);
+            row.pRow = nullptr;
+        }
+        return;
+    }
     int n = CListCtrl::GetItemCount();
     for (int i = 0; i < n; i++) {
         FreeRow(reinterpret_cast<CellRow*>(CListCtrl::GetItemData(i)));
@@ -183,6 +371,7 @@ int CXListCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CListCtrl::OnCreate(lpCreateStruct) == -1)
         return -1;
+    m_bOwnerData = (GetStyle() & LVS_OWNERDATA) != 0;
     SubclassHeaderControl();
     return 0;
 }
@@ -190,12 +379,15 @@ int CXListCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
 void CXListCtrl::PreSubclassWindow()
 {
     CListCtrl::PreSubclassWindow();
+    m_bOwnerData = (GetStyle() & LVS_OWNERDATA) != 0;
     SubclassHeaderControl();
 }
 
 void CXListCtrl::OnDestroy()
 {
     FreeAllRows();
+    m_ownerRows.clear();
+    m_bOwnerData = FALSE;
     m_bHeaderIsSubclassed = FALSE;
     CListCtrl::OnDestroy();
 }
@@ -236,6 +428,8 @@ int CXListCtrl::InsertItem(int nItem, LPCTSTR lpszItem, COLORREF crText, COLORRE
     ASSERT(nItem >= 0);
     if (nItem < 0 || !GetSafeHwnd())
         return -1;
+    if (IsOwnerData())
+        return InsertOwnerRow(nItem, lpszItem, crText, crBackground, -1, 0);
     int nIndex = CListCtrl::InsertItem(nItem, lpszItem);
     if (nIndex < 0)
         return nIndex;
@@ -249,13 +443,20 @@ int CXListCtrl::InsertItem(const LVITEM* pItem)
     ASSERT(pItem && pItem->iItem >= 0);
     if (!pItem || pItem->iItem < 0 || !GetSafeHwnd())
         return -1;
+    int nImage = (pItem->mask & LVIF_IMAGE) ? pItem->iImage : -1;
+    DWORD_PTR dwData = (pItem->mask & LVIF_PARAM) ? (DWORD_PTR)pItem->lParam : 0;
+    if (IsOwnerData()) {
+        int nIndex = InsertOwnerRow(pItem->iItem, (pItem->mask & LVIF_TEXT) ? pItem->pszText : nullptr,
+                                    m_crWindowText, m_crWindow, nImage, dwData);
+        if (nIndex >= 0 && (pItem->mask & LVIF_STATE))
+            CListCtrl::SetItemState(nIndex, pItem->state, pItem->stateMask);
+        return nIndex;
+    }
     LVITEM item = *pItem;
     item.mask &= ~LVIF_PARAM; // the row's parameter holds its cells
     int nIndex = CListCtrl::InsertItem(&item);
     if (nIndex < 0)
         return nIndex;
-    int nImage = (pItem->mask & LVIF_IMAGE) ? pItem->iImage : -1;
-    DWORD_PTR dwData = (pItem->mask & LVIF_PARAM) ? (DWORD_PTR)pItem->lParam : 0;
     return InsertRowCells(nIndex, m_crWindowText, m_crWindow, nImage, dwData);
 }
 
@@ -265,6 +466,11 @@ BOOL CXListCtrl::DeleteItem(int nItem)
     if (!ValidRow(nItem))
         return FALSE;
     FreeRow(GetRow(nItem));
+    if (IsOwnerData()) {
+        m_ownerRows.erase(m_ownerRows.begin() + nItem);
+        ShiftRowStates(nItem, -1);
+        return TRUE;
+    }
     CListCtrl::SetItemData(nItem, 0);
     return CListCtrl::DeleteItem(nItem);
 }
@@ -274,12 +480,27 @@ BOOL CXListCtrl::DeleteAllItems()
     if (!GetSafeHwnd())
         return FALSE;
     FreeAllRows();
+    if (IsOwnerData()) {
+        m_ownerRows.clear();
+        // No row left takes every row's states along, without visiting the rows (a state
+        // change of every row, or a deletion notice for each, grows with the rows).
+        CListCtrl::SetItemCountEx(0, 0);
+        CListCtrl::SetSelectionMark(-1);
+        return TRUE;
+    }
     return CListCtrl::DeleteAllItems();
 }
 
 BOOL CXListCtrl::SetItemData(int nItem, DWORD_PTR dwData)
 {
     ASSERT(ValidRow(nItem));
+    if (IsOwnerData() && ValidRow(nItem)) {
+        OwnerRow& row = m_ownerRows[(size_t)nItem];
+        row.dwData = dwData;
+        if (row.pRow)
+            row.pRow->pCells[0].dwItemData = dwData;
+        return TRUE;
+    }
     tagLISTCELL* pCell = ValidRow(nItem) ? GetWritableCell(nItem, 0) : nullptr;
     if (!pCell)
         return FALSE;
@@ -290,8 +511,7 @@ BOOL CXListCtrl::SetItemData(int nItem, DWORD_PTR dwData)
 DWORD_PTR CXListCtrl::GetItemData(int nItem) const
 {
     ASSERT(ValidRow(nItem));
-    tagLISTCELL* pCell = GetCell(nItem, 0);
-    return pCell ? pCell->dwItemData : 0;
+    return ValidRow(nItem) ? RowData(nItem) : 0;
 }
 
 int CXListCtrl::FindItemData(DWORD_PTR dwData) const
@@ -300,8 +520,7 @@ int CXListCtrl::FindItemData(DWORD_PTR dwData) const
         return -1;
     int n = CListCtrl::GetItemCount();
     for (int i = 0; i < n; i++) {
-        tagLISTCELL* pCell = GetCell(i, 0);
-        if (pCell && pCell->dwItemData == dwData)
+        if (GetCell(i, 0) && RowData(i) == dwData)
             return i;
     }
     return -1;
@@ -335,7 +554,7 @@ BOOL CXListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText)
     ASSERT(ValidCell(nItem, nSubItem));
     if (!ValidCell(nItem, nSubItem))
         return FALSE;
-    BOOL rc = CListCtrl::SetItemText(nItem, nSubItem, lpszText);
+    BOOL rc = StoreText(nItem, nSubItem, lpszText);
     UpdateSubItem(nItem, nSubItem);
     return rc;
 }
@@ -348,7 +567,7 @@ BOOL CXListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText, COLORREF
         return FALSE;
     BOOL rc = TRUE;
     if (lpszText)
-        rc = CListCtrl::SetItemText(nItem, nSubItem, lpszText);
+        rc = StoreText(nItem, nSubItem, lpszText);
     if (tagLISTCELL* pCell = GetWritableCell(nItem, nSubItem)) {
         pCell->crText = crText == (COLORREF)-1 ? m_crWindowText : crText;
         pCell->crBackground = crBackground == (COLORREF)-1 ? m_crWindow : crBackground;
@@ -362,7 +581,7 @@ CString CXListCtrl::GetItemText(int nItem, int nSubItem) const
     ASSERT(ValidRow(nItem));
     if (!ValidRow(nItem) || nSubItem < 0 || nSubItem >= const_cast<CXListCtrl*>(this)->GetColumns())
         return CString();
-    return CListCtrl::GetItemText(nItem, nSubItem);
+    return CellText(nItem, nSubItem);
 }
 
 void CXListCtrl::SetItemColors(int nItem, int nSubItem, COLORREF crText, COLORREF crBackground)
@@ -382,11 +601,9 @@ BOOL CXListCtrl::GetItemColors(int nItem, int nSubItem, COLORREF& crText, COLORR
     crBackground = 0;
     if (!ValidRow(nItem) || nSubItem < 0 || nSubItem >= const_cast<CXListCtrl*>(this)->GetColumns())
         return FALSE;
-    tagLISTCELL* pCell = GetCell(nItem, nSubItem);
-    if (!pCell)
+    if (!GetCell(nItem, nSubItem))
         return FALSE;
-    crText = pCell->crText;
-    crBackground = pCell->crBackground;
+    CellColors(nItem, nSubItem, crText, crBackground);
     return TRUE;
 }
 
@@ -408,10 +625,18 @@ BOOL CXListCtrl::SetItem(const LVITEM* pItem)
         return -1;
     if (!ValidCell(pItem->iItem, pItem->iSubItem))
         return FALSE;
-    LVITEM item = *pItem;
-    item.mask &= ~LVIF_PARAM; // the row's parameter holds its cells
-    if (!CListCtrl::SetItem(&item))
-        return FALSE;
+    if (IsOwnerData()) {
+        // The list window keeps nothing of an owner-data row but its states.
+        if ((pItem->mask & LVIF_TEXT) && !StoreText(pItem->iItem, pItem->iSubItem, pItem->pszText))
+            return FALSE;
+        if (pItem->mask & LVIF_STATE)
+            CListCtrl::SetItemState(pItem->iItem, pItem->state, pItem->stateMask);
+    } else {
+        LVITEM item = *pItem;
+        item.mask &= ~LVIF_PARAM; // the row's parameter holds its cells
+        if (!CListCtrl::SetItem(&item))
+            return FALSE;
+    }
     if (pItem->mask & LVIF_IMAGE) {
         if (tagLISTCELL* pCell = GetWritableCell(pItem->iItem, pItem->iSubItem))
             pCell->nImage = pItem->iImage;
@@ -572,7 +797,7 @@ void CXListCtrl::DrawText(int nItem, int nSubItem, CDC* pDC, COLORREF crText, CO
     GetDrawColors(nItem, nSubItem, crText, crBkgnd);
     pDC->FillSolidRect(&rect, crBkgnd);
 
-    CString str = CListCtrl::GetItemText(nItem, nSubItem);
+    CString str = CellText(nItem, nSubItem);
     if (str.IsEmpty())
         return;
 
@@ -629,12 +854,8 @@ void CXListCtrl::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult)
         int nItem = (int)pLVCD->nmcd.dwItemSpec;
         int nSubItem = pLVCD->iSubItem;
         tagLISTCELL* pCell = GetCell(nItem, nSubItem);
-        COLORREF crText = m_crWindowText;
-        COLORREF crBkgnd = m_crWindow;
-        if (pCell) {
-            crText = pCell->crText;
-            crBkgnd = pCell->crBackground;
-        }
+        COLORREF crText, crBkgnd;
+        CellColors(nItem, nSubItem, crText, crBkgnd);
         pLVCD->clrText = crText;
         pLVCD->clrTextBk = crBkgnd;
 
@@ -858,6 +1079,50 @@ BOOL CXListCtrl::OnClick(NMHDR*, LRESULT*)
     return FALSE; // the receiver's own handlers see the click as well
 }
 
+// An owner-data list window asks for the texts it needs itself (a column sized to its
+// contents, the item text read through the window).
+void CXListCtrl::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    NMLVDISPINFOW* p = reinterpret_cast<NMLVDISPINFOW*>(pNMHDR);
+    LVITEMW& item = p->item;
+    if (!IsOwnerData() || !ValidRow(item.iItem))
+        return;
+    if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0)
+        lstrcpynW(item.pszText, CellText(item.iItem, item.iSubItem), item.cchTextMax);
+    if (item.mask & LVIF_IMAGE) {
+        tagLISTCELL* pCell = GetCell(item.iItem, item.iSubItem);
+        item.iImage = pCell ? pCell->nImage : -1;
+    }
+}
+
+// Typing the start of a row's first text moves to that row, on an owner-data list as on a
+// plain one: the search runs from the row the window names, wrapping round when asked.
+void CXListCtrl::OnFindItem(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = -1;
+    NMLVFINDITEMW* p = reinterpret_cast<NMLVFINDITEMW*>(pNMHDR);
+    const LVFINDINFOW& find = p->lvfi;
+    if (!IsOwnerData() || !(find.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find.psz)
+        return;
+    const int nCount = (int)m_ownerRows.size();
+    const CString wanted(find.psz);
+    int nStart = p->iStart;
+    if (nStart < 0 || nStart >= nCount)
+        nStart = 0;
+    const int nSteps = (find.flags & LVFI_WRAP) ? nCount : nCount - nStart;
+    for (int k = 0; k < nSteps; k++) {
+        const int i = (nStart + k) % nCount;
+        CString text = CellText(i, 0);
+        if (find.flags & LVFI_PARTIAL)
+            text = text.Left(wanted.GetLength());
+        if (text.CompareNoCase(wanted) == 0) {
+            *pResult = i;
+            return;
+        }
+    }
+}
+
 // ---- cell extras: check boxes, progress bars, bold cells, tooltips, in-cell editing -------
 
 CWnd* CXListCtrl::ReportWindow() const
@@ -880,7 +1145,11 @@ BOOL CXListCtrl::OnColumnClick(NMHDR* pNMHDR, LRESULT*)
             ::RedrawWindow(hHeader, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         const int nCount = CListCtrl::GetItemCount();
         for (int i = 0; i < nCount; i++) {
-            tagLISTCELL* pCell = GetWritableCell(i, nSubItem);
+            // Only a row that holds a check box in the column is touched (a row an owner-data
+            // list's source gives has none).
+            tagLISTCELL* pCell = GetCell(i, nSubItem);
+            if (pCell && pCell->nCheckedState != -1)
+                pCell = GetWritableCell(i, nSubItem);
             if (pCell && pCell->nCheckedState != -1) {
                 pCell->nCheckedState = nState - 1;
                 pCell->bModified = TRUE;
@@ -993,7 +1262,7 @@ void CXListCtrl::DrawCheckbox(int nItem, int nSubItem, CDC* pDC, COLORREF crText
     GetDrawColors(nItem, nSubItem, crText, crBkgnd);
     pDC->FillSolidRect(&rect, crBkgnd);
 
-    CString str = CListCtrl::GetItemText(nItem, nSubItem);
+    CString str = CellText(nItem, nSubItem);
     CRect box = rect;
     box.bottom = rect.bottom - 1;
     box.left = rect.left + 9;
@@ -1164,7 +1433,7 @@ int CXListCtrl::DeleteAllToolTips()
     const int nCount = CListCtrl::GetItemCount();
     const int nColumns = GetColumns();
     for (int i = 0; i < nCount; i++)
-        for (int j = 0; j < nColumns; j++)
+        for (int j = 0; j < nColumns && GetRow(i); j++)   // a row the source gives has no tooltips
             if (tagLISTCELL* pCell = GetWritableCell(i, j))
                 pCell->strToolTip.Empty();
     return nCount;
@@ -1270,7 +1539,7 @@ BOOL CXListCtrl::SetComboBox(int nItem, int nSubItem, BOOL bEnableCombo, CString
         CString str;
         if (nInitialComboSel >= 0 && nInitialComboSel < pCell->saEntries.GetSize())
             str = pCell->saEntries.GetAt(nInitialComboSel);
-        CListCtrl::SetItemText(nItem, nSubItem, str);
+        StoreText(nItem, nSubItem, str);
     }
     UpdateSubItem(nItem, nSubItem);
     return 1;
@@ -1311,14 +1580,14 @@ void CXListCtrl::DrawComboBox(int nItem, int nSubItem)
         int nIndex = 0;
         if (pCell->nInitialComboSel >= 0 && pCell->nInitialComboSel < m_pCombo->GetCount()) {
             m_pCombo->GetLBText(pCell->nInitialComboSel, str);
-            CListCtrl::SetItemText(nItem, nSubItem, str);
+            StoreText(nItem, nSubItem, str);
             pCell->nInitialComboSel = -1;
         }
         if (str.IsEmpty())
-            str = CListCtrl::GetItemText(nItem, nSubItem);
+            str = CellText(nItem, nSubItem);
         if (str.IsEmpty() && m_pCombo->GetCount() > 0) {
             m_pCombo->GetLBText(0, str);
-            CListCtrl::SetItemText(nItem, nSubItem, str);
+            StoreText(nItem, nSubItem, str);
         }
         if (!str.IsEmpty()) {
             nIndex = m_pCombo->FindStringExact(-1, str);
@@ -1383,7 +1652,7 @@ void CXListCtrl::DrawEdit(int nItem, int nSubItem)
     if (rect.right > rcClient.right)
         rect.right = rcClient.right;
 
-    m_strInitialString = CListCtrl::GetItemText(nItem, nSubItem);
+    m_strInitialString = CellText(nItem, nSubItem);
     m_pEdit = new CXEdit(this, m_strInitialString);
     m_nEditItem = nItem;
     m_nEditSubItem = nSubItem;
@@ -1408,7 +1677,7 @@ LRESULT CXListCtrl::OnXEditKillFocus(WPARAM, LPARAM)
         return 0;
     }
     if (ValidCell(m_nEditItem, m_nEditSubItem)) {
-        CListCtrl::SetItemText(m_nEditItem, m_nEditSubItem, str);
+        StoreText(m_nEditItem, m_nEditSubItem, str);
         if (str != m_strInitialString)
             SetModified(m_nEditItem, m_nEditSubItem, TRUE);
         UpdateSubItem(m_nEditItem, m_nEditSubItem);
@@ -1428,7 +1697,7 @@ LRESULT CXListCtrl::OnXEditEscape(WPARAM, LPARAM)
         delete pEdit;
     }
     if (ValidCell(m_nEditItem, m_nEditSubItem)) {
-        CListCtrl::SetItemText(m_nEditItem, m_nEditSubItem, m_strInitialString);
+        StoreText(m_nEditItem, m_nEditSubItem, m_strInitialString);
         UpdateSubItem(m_nEditItem, m_nEditSubItem);
     }
     return 0;
@@ -1476,7 +1745,7 @@ void CXListCtrl::OnTimer(UINT_PTR nIDEvent)
         if (nSel != CB_ERR)
             m_pCombo->GetLBText(nSel, str);
         if (ValidCell(m_nComboItem, m_nComboSubItem)) {
-            CListCtrl::SetItemText(m_nComboItem, m_nComboSubItem, str);
+            StoreText(m_nComboItem, m_nComboSubItem, str);
             UpdateSubItem(m_nComboItem, m_nComboSubItem);
             if (str != m_strInitialString)
                 SetModified(m_nComboItem, m_nComboSubItem, TRUE);

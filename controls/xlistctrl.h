@@ -1,9 +1,18 @@
 // A report list whose cells carry their own text and background colours and whose rows carry one
 // application pointer. The list paints every cell itself through custom draw, which it receives
 // back from its parent by notification reflection, and tells its parent about clicks.
+//
+// Created with LVS_OWNERDATA, the list keeps its rows itself and asks its host for a cell only
+// when it needs it (to paint a row on screen, or when asked for the cell): the host hands over
+// the rows' pointers with SetRows and answers through its cell source, so filling the list takes
+// no longer for a hundred thousand rows than for ten. Everything else works as on a plain list:
+// a row written through the list (SetItemText, colours, check boxes, ...) keeps its own cells
+// from then on, as a plain list's rows do.
 #pragma once
 #include "afxwin.h"
 #include "controls/xheaderctrl.h"
+#include <functional>
+#include <vector>
 
 class CXEdit;
 class CXCombo;
@@ -44,10 +53,30 @@ struct tagLISTCELL {
 };
 typedef tagLISTCELL LISTCELL;
 
+// Text and colours of one cell of an owner-data list's row, from the row's application pointer.
+// The text starts empty and the colours as the window text and window colours; a colour left
+// or set to -1 means that window colour.
+typedef std::function<void(DWORD_PTR dwItemData, int nItem, int nSubItem, CString& strText,
+                           COLORREF& crText, COLORREF& crBackground)>
+    XListCellSource;
+
 class CXListCtrl : public CListCtrl {
 public:
     CXListCtrl();
     virtual ~CXListCtrl();
+
+    // Owner-data lists (LVS_OWNERDATA at creation; the style cannot change afterwards).
+    BOOL IsOwnerData() const;
+    void SetCellSource(XListCellSource source) { m_cellSource = std::move(source); }
+    const XListCellSource& GetCellSource() const { return m_cellSource; }
+    // Replaces every row (as DeleteAllItems and one InsertItem per row would): one row per
+    // application pointer, in order, its cells asked from the cell source when they are shown.
+    // FALSE on a plain list.
+    BOOL SetRows(const std::vector<DWORD_PTR>& rows);
+    // The row keeps the cells the source gives now: later changes of what the source would
+    // give do not reach it until the host writes it or replaces the rows. Nothing to do on a
+    // plain list, whose rows always hold their own cells.
+    BOOL FreezeRow(int nItem);
 
     // Rows
     int InsertItem(int nItem, LPCTSTR lpszItem);
@@ -120,15 +149,38 @@ public:
 
 protected:
     // The row's cell array, or null when the row has none. The count is the number of records.
+    // An owner-data list keeps the cells' texts with them (the list window keeps none).
     struct CellRow {
         int nCount;
         tagLISTCELL* pCells;
+        CString* pTexts;   // null on a plain list
+    };
+    // A row of an owner-data list: its application pointer, and its own cells once it has
+    // been written (null: the cell source gives them).
+    struct OwnerRow {
+        DWORD_PTR dwData;
+        CellRow* pRow;
     };
     CellRow* GetRow(int nItem) const;
+    // The cell's record, or null. A row of an owner-data list whose cells come from the source
+    // reads as a default record (enabled, text only); its texts and colours are read with
+    // CellText and CellColors.
     tagLISTCELL* GetCell(int nItem, int nSubItem) const;
     tagLISTCELL* GetWritableCell(int nItem, int nSubItem);
-    static CellRow* NewRow(int nCount);
+    static CellRow* NewRow(int nCount, bool bTexts = false);
     static void FreeRow(CellRow* pRow);
+    // Text and colours of a cell, wherever they are kept (the row is in range).
+    CString CellText(int nItem, int nSubItem) const;
+    void CellColors(int nItem, int nSubItem, COLORREF& crText, COLORREF& crBackground) const;
+    BOOL StoreText(int nItem, int nSubItem, LPCTSTR lpszText);
+    DWORD_PTR RowData(int nItem) const;
+    void AskSource(int nItem, int nSubItem, CString& strText, COLORREF& crText, COLORREF& crBackground) const;
+    // Owner-data rows: a row gets cells of its own (from the source); a row is added or taken
+    // out at an index, the rows' selected and focused states moving with the rows.
+    CellRow* OwnRow(int nItem);
+    int InsertOwnerRow(int nItem, LPCTSTR lpszItem, COLORREF crText, COLORREF crBackground, int nImage,
+                       DWORD_PTR dwData);
+    void ShiftRowStates(int nAt, int nDelta);
     BOOL ValidRow(int nItem) const;
     BOOL ValidCell(int nItem, int nSubItem);
     void FreeAllRows();
@@ -154,6 +206,8 @@ protected:
     afx_msg void OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg BOOL OnClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg BOOL OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnFindItem(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
     afx_msg LRESULT OnComboEscape(WPARAM wParam, LPARAM lParam);
@@ -179,6 +233,9 @@ protected:
     int m_nComboSubItem;
     CRect m_rectComboList;
     CXCombo* m_pCombo;
+    BOOL m_bOwnerData;                   // the window has LVS_OWNERDATA
+    std::vector<OwnerRow> m_ownerRows;   // owner-data lists only
+    XListCellSource m_cellSource;
 
     COLORREF m_crBtnFace;        // selection background when the list has no focus
     COLORREF m_cr3DShadow;

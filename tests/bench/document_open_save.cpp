@@ -7,25 +7,16 @@
 // Open is the class library's open (CPeltaDoc::OnOpenDocument, as File Open runs it, without
 // the view); save is CPeltaDoc::DoSave (temporary file, renamed over the old one). Each figure
 // is the best of a few runs, the raw ones too, so that a noisy machine shows less.
-#include "app/peltascriptdoc.h"
+#include "bench_support.h"
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
-const int kPoints = 798;
-const int kDefinitions = 10;
-
-double Now()
-{
-    static LARGE_INTEGER f = [] { LARGE_INTEGER x; ::QueryPerformanceFrequency(&x); return x; }();
-    LARGE_INTEGER c;
-    ::QueryPerformanceCounter(&c);
-    return (double)c.QuadPart / (double)f.QuadPart;
-}
+using bench::Best;
+using bench::Now;
 
 // Committed private memory of the process, in bytes: the sum of its committed private
 // regions (the heap among them), which Wine keeps exactly.
@@ -49,39 +40,6 @@ CString TempPath(LPCWSTR name)
     CString p;
     p.Format(L"%spelta-bench-%lu-%s", base, ::GetCurrentProcessId(), name);
     return p;
-}
-
-// A document as a year of testing leaves it: ten definitions, and coupons of ten logged
-// traces each, every trace a measured 798-point profile.
-void Fill(CPeltaDoc& doc, int nTraces)
-{
-    ZTraceSettings settings;
-    std::vector<double> z(kPoints);
-    CTraceDef** defLink = &doc.m_pDefinitions;
-    std::vector<CCriteria> criteria;
-    for (int d = 0; d < kDefinitions; ++d) {
-        CTraceDef* def = new CTraceDef;
-        def->m_criteria.m_nID = d;
-        def->m_criteria.m_strName.Format(L"Trace %d", d + 1);
-        def->m_criteria.m_strLayer.Format(L"L%d", d % 4 + 1);
-        criteria.push_back(def->m_criteria);
-        *defLink = def;
-        defLink = &def->m_pNext;
-    }
-    ZTrace** link = &doc.m_pTraces;
-    for (int i = 0; i < nTraces; ++i) {
-        for (int j = 0; j < kPoints; ++j)
-            z[(size_t)j] = 50.0 + 2.0 * std::sin(j * 0.02 + i) + ((i * 31 + j * 7) % 17) * 0.01;
-        ZTrace* t = new ZTrace;
-        t->SetData(&criteria[(size_t)(i % kDefinitions)], z.data(), kPoints, 0, settings);
-        t->m_nCouponID = i / kDefinitions;
-        t->m_strName = criteria[(size_t)(i % kDefinitions)].m_strName;
-        t->m_strSerial.Format(L"SN%06d", i / kDefinitions);
-        t->m_strOperator = L"Operator";
-        t->m_strDate = L"2024-05-17";
-        *link = t;
-        link = &t->m_pNext;
-    }
 }
 
 std::vector<BYTE> ReadBytes(LPCWSTR path)
@@ -119,18 +77,6 @@ void WriteBytes(LPCWSTR path, const std::vector<BYTE>& data)
     ::CloseHandle(h);
 }
 
-template <class Fn>
-double Best(int runs, Fn fn)
-{
-    double best = 1e30;
-    for (int r = 0; r < runs; ++r) {
-        double t0 = Now();
-        fn();
-        best = std::min(best, Now() - t0);
-    }
-    return best;
-}
-
 void Row(int nTraces)
 {
     const CString path = TempPath(L"doc.tds");
@@ -140,7 +86,7 @@ void Row(int nTraces)
     double save;
     {
         CPeltaDoc doc;
-        Fill(doc, nTraces);
+        bench::FillLoggedDocument(doc, nTraces);
         save = Best(runs, [&] { doc.DoSave(path, FALSE); });
     }
     std::vector<BYTE> bytes = ReadBytes(path);

@@ -52,21 +52,34 @@ HWND FindTooltipOf(DWORD thread)
     return f.found;
 }
 
-struct CellFixture : ::testing::Test {
+// Every extra works the same on a plain list and on the rows an owner-data list's source gives
+// (parameter true).
+struct CellFixture : ::testing::TestWithParam<bool> {
     CCellHost host;
     CXListCtrl list;
     CStringArray entries;
 
     void SetUp() override
     {
+        const bool ownerData = GetParam();
         ASSERT_TRUE(host.CreateHost(500, 300));
-        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL |
+                                    (ownerData ? LVS_OWNERDATA : 0),
                                 CRect(0, 0, 480, 280), &host, 77));
         list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
         const TCHAR* titles[] = {_T("Name"), _T("Done"), _T("Progress"), _T("Note")};
         for (int c = 0; c < 4; c++)
             list.InsertColumn(c, titles[c], LVCFMT_LEFT, 110);
-        for (int r = 0; r < 3; r++) {
+        if (ownerData) {
+            list.SetCellSource([](DWORD_PTR data, int, int c, CString& text, COLORREF&, COLORREF&) {
+                if (c == 0)
+                    text.Format(_T("Row %d"), (int)data);
+                else if (c == 3)
+                    text = _T("old");
+            });
+            ASSERT_TRUE(list.SetRows({0, 1, 2}));
+        }
+        for (int r = 0; r < 3 && !ownerData; r++) {
             CString s;
             s.Format(_T("Row %d"), r);
             list.InsertItem(r, s);
@@ -107,7 +120,10 @@ struct CellFixture : ::testing::Test {
     }
 };
 
-TEST_F(CellFixture, CheckBoxClicksAndHeader)
+INSTANTIATE_TEST_SUITE_P(Rows, CellFixture, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "OwnerData" : "Plain"; });
+
+TEST_P(CellFixture, CheckBoxClicksAndHeader)
 {
     for (int r = 0; r < 3; r++)
         list.SetCheckbox(r, 1, 0);
@@ -153,7 +169,7 @@ TEST_F(CellFixture, CheckBoxClicksAndHeader)
     EXPECT_EQ(PixelAt(list.GetSafeHwnd(), boxLeft + 9, rc2.top + 4), ::GetSysColor(COLOR_GRAYTEXT));
 }
 
-TEST_F(CellFixture, ProgressBarsAndScreenshot)
+TEST_P(CellFixture, ProgressBarsAndScreenshot)
 {
     for (int r = 0; r < 3; r++)
         list.SetProgress(r, 2);
@@ -189,10 +205,10 @@ TEST_F(CellFixture, ProgressBarsAndScreenshot)
     Repaint(host.GetSafeHwnd());
     EXPECT_EQ(PixelAt(h, r0.left + 4, r0.top + 3), ::GetSysColor(COLOR_WINDOW));
 
-    SaveWindowBmp(host.GetSafeHwnd(), TempPath(L"xlist_cells.bmp"));
+    SaveWindowBmp(host.GetSafeHwnd(), TempPath(GetParam() ? L"xlist_cells_ownerdata.bmp" : L"xlist_cells.bmp"));
 }
 
-TEST_F(CellFixture, InCellEditCommitsOrRestores)
+TEST_P(CellFixture, InCellEditCommitsOrRestores)
 {
     list.SetEdit(1, 3);
     struct Case {
@@ -237,7 +253,7 @@ TEST_F(CellFixture, InCellEditCommitsOrRestores)
     }
 }
 
-TEST_F(CellFixture, InCellComboCompletesOnce)
+TEST_P(CellFixture, InCellComboCompletesOnce)
 {
     entries.Add(_T("pear"));
     entries.Add(_T("Apple"));
@@ -272,7 +288,7 @@ TEST_F(CellFixture, InCellComboCompletesOnce)
 
 // The cell keeps the entries it was given: the caller's array may change or go before the
 // cell is clicked.
-TEST_F(CellFixture, InCellComboShowsTheEntriesAsTheyWereGiven)
+TEST_P(CellFixture, InCellComboShowsTheEntriesAsTheyWereGiven)
 {
     {
         CStringArray temporary;
@@ -298,7 +314,7 @@ TEST_F(CellFixture, InCellComboShowsTheEntriesAsTheyWereGiven)
 // A cell's tooltip as the user gets it: the pointer rests on the cell, the tooltip control
 // that the class library runs for the list asks the list for the text (TTN_GETDISPINFO) and
 // shows it.
-TEST_F(CellFixture, CellTooltipTextReachesTheTooltipControl)
+TEST_P(CellFixture, CellTooltipTextReachesTheTooltipControl)
 {
     ASSERT_EQ(list.SetItemToolTipText(1, 2, _T("half way there")), 1);
     ASSERT_TRUE(list.EnableToolTips(TRUE));
@@ -334,7 +350,7 @@ TEST_F(CellFixture, CellTooltipTextReachesTheTooltipControl)
     ::ShowWindow(tip, SW_HIDE);
 }
 
-TEST_F(CellFixture, TooltipTexts)
+TEST_P(CellFixture, TooltipTexts)
 {
     EXPECT_EQ(list.SetItemToolTipText(1, 2, _T("tip")), 1);
     EXPECT_EQ(list.SetItemToolTipText(9, 2, _T("tip")), 0);

@@ -21,6 +21,15 @@ const COLORREF kText[kRows][kColumns] = {
     {RGB(255, 255, 0), RGB(0, 255, 0), RGB(255, 255, 255)},
 };
 
+// How the list holds its rows: a plain list, or an owner-data list whose rows come from a
+// cell source.
+enum class Rows { Plain, OwnerData };
+
+std::string RowsName(const ::testing::TestParamInfo<Rows>& info)
+{
+    return info.param == Rows::Plain ? "Plain" : "OwnerData";
+}
+
 // The main view's arrangement: a list inside a splitter inside a splitter inside the host.
 struct ListFixture : ::testing::Test {
     CHostWnd host;
@@ -28,6 +37,9 @@ struct ListFixture : ::testing::Test {
     CWnd left, bottom;
     CXListCtrl list;
     std::vector<int> pointers = std::vector<int>(16, 0);
+    int asked = 0;   // cells the owner-data list asked its source for
+
+    virtual Rows Kind() const { return Rows::Plain; }
 
     void SetUp() override
     {
@@ -38,7 +50,8 @@ struct ListFixture : ::testing::Test {
         ASSERT_TRUE(outer->CreatePane(0, &left, 0, 0, _T("STATIC")));
         ASSERT_TRUE(inner->Create(outer.get(), AFX_IDW_PANE_FIRST + 1));
         outer->SetPane(1, inner.get());
-        ASSERT_TRUE(inner->CreatePane(0, &list, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
+        const DWORD ownerData = Kind() == Rows::OwnerData ? LVS_OWNERDATA : 0;
+        ASSERT_TRUE(inner->CreatePane(0, &list, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | ownerData,
                                       WS_EX_CLIENTEDGE, WC_LISTVIEW));
         ASSERT_TRUE(inner->CreatePane(1, &bottom, 0, 0, _T("STATIC")));
         int outerSizes[] = {1, 3};
@@ -55,8 +68,24 @@ struct ListFixture : ::testing::Test {
             host.DestroyWindow();
     }
 
+    // The rows of the tables above: each cell's text "MWM <row><column>" in its colours.
     void Fill()
     {
+        if (Kind() == Rows::OwnerData) {
+            // The source answers from the row's pointer, as a host does from its data.
+            list.SetCellSource([this](DWORD_PTR data, int, int c, CString& text, COLORREF& crText, COLORREF& crBack) {
+                asked++;
+                const int r = (int)((int*)data - pointers.data());
+                text.Format(_T("MWM %d%d"), r, c);
+                crText = kText[r % kRows][c];
+                crBack = kBack[r % kRows][c];
+            });
+            std::vector<DWORD_PTR> rows;
+            for (int r = 0; r < kRows; r++)
+                rows.push_back((DWORD_PTR)&pointers[r]);
+            ASSERT_TRUE(list.SetRows(rows));
+            return;
+        }
         for (int r = 0; r < kRows; r++) {
             CString s;
             s.Format(_T("Row %d"), r);
@@ -109,7 +138,14 @@ struct ListFixture : ::testing::Test {
     }
 };
 
-TEST_F(ListFixture, CellColoursAreThePaintedPixels)
+// The behaviours both kinds of list share: each test runs on a plain list and on an owner-data
+// list.
+struct EitherList : ListFixture, ::testing::WithParamInterface<Rows> {
+    Rows Kind() const override { return GetParam(); }
+};
+INSTANTIATE_TEST_SUITE_P(Rows, EitherList, ::testing::Values(Rows::Plain, Rows::OwnerData), RowsName);
+
+TEST_P(EitherList, CellColoursAreThePaintedPixels)
 {
     Fill();
     host.SetFocus();
@@ -120,10 +156,10 @@ TEST_F(ListFixture, CellColoursAreThePaintedPixels)
             EXPECT_GT(TextPixels(r, c, kText[r][c]), 0) << "text of row " << r << " column " << c;
         }
     // For people to look at.
-    SaveWindowBmp(host.GetSafeHwnd(), L"controls_list.bmp");
+    SaveWindowBmp(host.GetSafeHwnd(), Kind() == Rows::Plain ? L"controls_list.bmp" : L"controls_list_ownerdata.bmp");
 }
 
-TEST_F(ListFixture, CustomDrawAnswersComeBackByReflection)
+TEST_P(EitherList, CustomDrawAnswersComeBackByReflection)
 {
     Fill();
     host.Clear();
@@ -148,7 +184,7 @@ TEST_F(ListFixture, CustomDrawAnswersComeBackByReflection)
     EXPECT_NE(CellBack(0, 0), kBack[0][0]);
 }
 
-TEST_F(ListFixture, ASelectedRowPaintsOnButtonFaceWithItsOwnTextColours)
+TEST_P(EitherList, ASelectedRowPaintsOnButtonFaceWithItsOwnTextColours)
 {
     Fill();
     ASSERT_TRUE(list.SetCurSel(1, TRUE));
@@ -165,13 +201,14 @@ TEST_F(ListFixture, ASelectedRowPaintsOnButtonFaceWithItsOwnTextColours)
             EXPECT_EQ(CellBack(0, c), kBack[0][c]);
         }
     }
-    SaveWindowBmp(host.GetSafeHwnd(), L"controls_list_selected.bmp");
+    if (Kind() == Rows::Plain)
+        SaveWindowBmp(host.GetSafeHwnd(), L"controls_list_selected.bmp");
     EXPECT_EQ(list.GetCurSel(), 1);
     list.ClearSelection();
     EXPECT_EQ(list.GetCurSel(), -1);
 }
 
-TEST_F(ListFixture, AnEmptyListShowsItsText)
+TEST_P(EitherList, AnEmptyListShowsItsText)
 {
     Repaint(host.GetSafeHwnd());
     CRect header;
@@ -184,7 +221,8 @@ TEST_F(ListFixture, AnEmptyListShowsItsText)
     // The text is centred: nothing of it near the left and right edges.
     CRect leftEdge(client.left, textArea.top, client.left + 40, textArea.bottom);
     EXPECT_EQ(CountColour(list.GetSafeHwnd(), leftEdge, ink), 0);
-    SaveWindowBmp(host.GetSafeHwnd(), L"controls_list_empty.bmp");
+    if (Kind() == Rows::Plain)
+        SaveWindowBmp(host.GetSafeHwnd(), L"controls_list_empty.bmp");
 
     // One row (with no text of its own) and the text is gone at the next paint.
     list.InsertItem(0, _T(""));
@@ -192,7 +230,7 @@ TEST_F(ListFixture, AnEmptyListShowsItsText)
     EXPECT_EQ(CountColour(list.GetSafeHwnd(), textArea, ink), 0);
 }
 
-TEST_F(ListFixture, ClicksReachTheOuterParentThroughBothSplitters)
+TEST_P(EitherList, ClicksReachTheOuterParentThroughBothSplitters)
 {
     Fill();
     host.Clear();
@@ -228,7 +266,7 @@ TEST_F(ListFixture, ClicksReachTheOuterParentThroughBothSplitters)
     EXPECT_EQ(list.GetCurSel(), 0);
 }
 
-TEST_F(ListFixture, RowsCarryTheHostsPointers)
+TEST_P(EitherList, RowsCarryTheHostsPointers)
 {
     Fill();
     EXPECT_EQ(list.GetItemData(1), (DWORD_PTR)&pointers[1]);
@@ -256,7 +294,7 @@ TEST_F(ListFixture, RowsCarryTheHostsPointers)
     EXPECT_EQ(list.GetItemCount(), 0);
 }
 
-TEST_F(ListFixture, InsertingPastTheEndReportsTheRowItInserted)
+TEST_P(EitherList, InsertingPastTheEndReportsTheRowItInserted)
 {
     Fill();
     int index = list.InsertItem(10, _T("late"), RGB(1, 2, 3), RGB(4, 5, 6));
@@ -303,7 +341,7 @@ TEST_F(ListFixture, AColumnAddedAfterTheRowsIsReadWithoutItsRecord)
     EXPECT_EQ(CellBack(0, kColumns), RGB(0, 200, 0));
 }
 
-TEST_F(ListFixture, ColumnWidthsGainTwiceTheHeaderSpacing)
+TEST_P(EitherList, ColumnWidthsGainTwiceTheHeaderSpacing)
 {
     Fill();
     ASSERT_TRUE(list.SetColumnWidth(0, 50));
@@ -315,7 +353,7 @@ TEST_F(ListFixture, ColumnWidthsGainTwiceTheHeaderSpacing)
     EXPECT_EQ(list.GetColumns(), kColumns);
 }
 
-TEST_F(ListFixture, ColumnZeroEndsWhereTheNextVisibleColumnBegins)
+TEST_P(EitherList, ColumnZeroEndsWhereTheNextVisibleColumnBegins)
 {
     Fill();
     list.CListCtrl::SetColumnWidth(1, 0);
@@ -324,7 +362,7 @@ TEST_F(ListFixture, ColumnZeroEndsWhereTheNextVisibleColumnBegins)
     EXPECT_EQ(zero.left, 0);
 }
 
-TEST_F(ListFixture, KeysKeepTheSelectionOffDisabledRows)
+TEST_P(EitherList, KeysKeepTheSelectionOffDisabledRows)
 {
     for (int r = 0; r < 5; r++)
         list.InsertItem(r, _T("row"));
@@ -353,7 +391,7 @@ TEST_F(ListFixture, KeysKeepTheSelectionOffDisabledRows)
     EXPECT_EQ(list.GetSelectedCount(), 0u);
 }
 
-TEST_F(ListFixture, ClearSelectionDeselectsOnlyTheFirstSelectedRow)
+TEST_P(EitherList, ClearSelectionDeselectsOnlyTheFirstSelectedRow)
 {
     list.ModifyStyle(LVS_SINGLESEL, 0);
     for (int r = 0; r < 3; r++) {
@@ -432,6 +470,213 @@ TEST_F(ListFixture, TheHeaderSetterTakesSpacingAndLayoutKinds)
     EXPECT_EQ(header->Set(3, 1), 1);
     header->Layout(&layout);
     EXPECT_EQ(wp.cx, plain + 2 * ::GetSystemMetrics(SM_CXBORDER));
+}
+
+// The selected rows of the list, in order, and its focused row.
+std::vector<int> SelectedRows(CXListCtrl& list)
+{
+    std::vector<int> v;
+    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
+        v.push_back(r);
+    return v;
+}
+
+TEST_P(EitherList, InsertedAndDeletedRowsTakeTheSelectionAlong)
+{
+    list.ModifyStyle(LVS_SINGLESEL, 0);
+    Fill();
+    for (int r = kRows; r < 5; r++) {
+        ASSERT_EQ(list.InsertItem(r, _T("more")), r);
+        list.SetItemData(r, (DWORD_PTR)&pointers[r]);
+    }
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+
+    // A row inserted between them: the rows below it move down with their states.
+    ASSERT_EQ(list.InsertItem(2, _T("new")), 2);
+    EXPECT_EQ(SelectedRows(list), (std::vector<int>{1, 4}));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 4);
+    EXPECT_EQ(list.GetItemData(4), (DWORD_PTR)&pointers[3]);
+    EXPECT_EQ(list.GetItemText(3, 1), CString(_T("MWM 21")));
+    EXPECT_EQ(list.GetItemText(4, 0), CString(_T("more")));
+
+    // A row above them taken out: they move up.
+    ASSERT_TRUE(list.DeleteItem(0));
+    EXPECT_EQ(SelectedRows(list), (std::vector<int>{0, 3}));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 3);
+    EXPECT_EQ(list.GetItemData(3), (DWORD_PTR)&pointers[3]);
+
+    // The selected, focused row taken out: its selection goes with it, the focus stays at its
+    // place, on the row that moves up into it.
+    ASSERT_TRUE(list.DeleteItem(3));
+    EXPECT_EQ(SelectedRows(list), std::vector<int>{0});
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 3);
+    EXPECT_EQ(list.GetItemCount(), 4);
+    EXPECT_EQ(list.GetItemData(3), (DWORD_PTR)&pointers[4]);
+}
+
+TEST_P(EitherList, InsertedAndDeletedRowsLeaveTheListScrolledWhereItWas)
+{
+    // More rows than a page, the focused one far down and the list scrolled elsewhere.
+    Fill();
+    pointers.resize(80);
+    for (int r = kRows; r < 80; r++) {
+        list.InsertItem(r, _T("more"));
+        list.SetItemData(r, (DWORD_PTR)&pointers[r]);
+    }
+    ASSERT_LT(list.GetCountPerPage(), 50);
+    list.SetItemState(60, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    for (int top : {0, 20}) {
+        SCOPED_TRACE(top);
+        list.EnsureVisible(0, FALSE);
+        list.Scroll(CSize(0, top * Cell(0, 0).Height()));
+        ASSERT_EQ(list.GetTopIndex(), top);
+        list.InsertItem(0, _T("x"));
+        EXPECT_EQ(list.GetTopIndex(), top);
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 61);
+        list.DeleteItem(5);
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 60);
+        // (Wine's plain list brings its focused row into view when a row is deleted.)
+        if (Kind() == Rows::OwnerData) {
+            EXPECT_EQ(list.GetTopIndex(), top);
+        }
+    }
+}
+
+TEST_P(EitherList, TheListWindowReadsTheCellTexts)
+{
+    // What the list window itself reads (an item's text through its own message, as a column
+    // sized to its contents or a screen reader does) is the cell's text.
+    Fill();
+    EXPECT_EQ(list.CListCtrl::GetItemText(1, 2), CString(_T("MWM 12")));
+    EXPECT_EQ(list.CListCtrl::GetItemText(2, 0), CString(_T("MWM 20")));
+}
+
+TEST_P(EitherList, TypingTheStartOfARowsTextMovesToIt)
+{
+    // The search starts below the focused row.
+    Fill();
+    list.SetFocus();
+    list.SetCurSel(0);
+    list.SendMessage(WM_CHAR, L'm', 1);
+    EXPECT_EQ(list.GetCurSel(), 1);
+}
+
+// Owner-data lists only.
+struct OwnerDataList : ListFixture {
+    Rows Kind() const override { return Rows::OwnerData; }
+};
+
+TEST_F(OwnerDataList, OnlyTheRowsOnScreenAreAskedFor)
+{
+    const int kMany = 100000;
+    int lowest = kMany, highest = -1;
+    list.SetCellSource([&](DWORD_PTR data, int r, int c, CString& text, COLORREF&, COLORREF&) {
+        asked++;
+        lowest = std::min(lowest, r);
+        highest = std::max(highest, r);
+        text.Format(_T("row %d column %d"), (int)data, c);
+    });
+    std::vector<DWORD_PTR> rows;
+    for (int r = 0; r < kMany; r++)
+        rows.push_back((DWORD_PTR)r * 10);
+    ASSERT_TRUE(list.SetRows(rows));
+    EXPECT_EQ(list.GetItemCount(), kMany);
+    EXPECT_EQ(asked, 0) << "a fill formats nothing";
+
+    Repaint(host.GetSafeHwnd());
+    const int perPage = list.GetCountPerPage();
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(lowest, 0);
+    EXPECT_LE(highest, perPage + 1);
+
+    // Scrolled to the end: only the last page is asked for.
+    list.EnsureVisible(kMany - 1, FALSE);
+    asked = 0;
+    lowest = kMany;
+    Repaint(host.GetSafeHwnd());
+    EXPECT_GT(asked, 0);
+    EXPECT_GE(lowest, kMany - perPage - 2);
+    EXPECT_EQ(highest, kMany - 1);
+    EXPECT_GT(TextPixels(kMany - 1, 1, ::GetSysColor(COLOR_WINDOWTEXT)), 0);
+
+    // Rows anywhere answer for their pointer and cells.
+    EXPECT_EQ(list.GetItemData(54321), (DWORD_PTR)543210);
+    EXPECT_EQ(list.GetItemText(54321, 2), CString(_T("row 543210 column 2")));
+    EXPECT_EQ(list.FindItemData((DWORD_PTR)999990), 99999);
+}
+
+TEST_F(OwnerDataList, ReplacedOrDeletedRowsLeaveNoSelectionBehind)
+{
+    // Rows selected anywhere, the focus on one of them: the new rows start with none of it,
+    // however the old ones went.
+    const int kMany = 5000;
+    std::vector<DWORD_PTR> rows;
+    for (int r = 0; r < kMany; r++)
+        rows.push_back((DWORD_PTR)r + 1);
+    for (bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replaced" : "deleted, then filled");
+        ASSERT_TRUE(list.SetRows(rows));
+        for (int r : {3, 4000, kMany - 1})
+            list.SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
+        list.SetItemState(4000, LVIS_FOCUSED, LVIS_FOCUSED);
+        list.SetSelectionMark(4000);
+        if (!replace) {
+            ASSERT_TRUE(list.DeleteAllItems());
+            EXPECT_EQ(list.GetItemCount(), 0);
+        }
+        ASSERT_TRUE(list.SetRows(rows));
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), -1);
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), -1);
+        EXPECT_EQ(list.GetSelectedCount(), 0u);
+        EXPECT_EQ(list.GetSelectionMark(), -1);
+        EXPECT_EQ(list.GetItemState(4000, LVIS_SELECTED | LVIS_FOCUSED), 0u);
+    }
+}
+
+TEST_F(OwnerDataList, AWrittenOrFrozenRowKeepsItsCellsUntilTheRowsAreReplaced)
+{
+    int generation = 0;
+    list.SetCellSource([&](DWORD_PTR data, int, int c, CString& text, COLORREF& crText, COLORREF&) {
+        text.Format(_T("g%d r%d c%d"), generation, (int)data, c);
+        crText = RGB(0, 0, generation);
+    });
+    ASSERT_TRUE(list.SetRows({0, 1, 2}));
+    list.SetItemText(0, 1, _T("mine"), RGB(9, 9, 9), RGB(250, 250, 250));
+    EXPECT_TRUE(list.FreezeRow(1));
+    EXPECT_FALSE(list.FreezeRow(3));
+
+    generation = 7;
+    // Row 0: the cell written and the others as the source gave them when it was written.
+    EXPECT_EQ(list.GetItemText(0, 1), CString(_T("mine")));
+    EXPECT_EQ(list.GetItemText(0, 2), CString(_T("g0 r0 c2")));
+    EXPECT_EQ(list.GetItemText(1, 0), CString(_T("g0 r1 c0")));
+    EXPECT_EQ(list.GetItemText(2, 0), CString(_T("g7 r2 c0")));
+    COLORREF t = 0, b = 0;
+    ASSERT_TRUE(list.GetItemColors(0, 1, t, b));
+    EXPECT_EQ(t, RGB(9, 9, 9));
+    EXPECT_EQ(b, RGB(250, 250, 250));
+    ASSERT_TRUE(list.GetItemColors(1, 2, t, b));
+    EXPECT_EQ(t, RGB(0, 0, 0));
+    EXPECT_EQ(b, ::GetSysColor(COLOR_WINDOW)) << "a colour the source leaves is the window's";
+    ASSERT_TRUE(list.GetItemColors(2, 2, t, b));
+    EXPECT_EQ(t, RGB(0, 0, 7));
+
+    // New rows: what the source gives now.
+    ASSERT_TRUE(list.SetRows({0, 1, 2}));
+    EXPECT_EQ(list.GetItemText(0, 1), CString(_T("g7 r0 c1")));
+    EXPECT_EQ(list.GetItemText(1, 0), CString(_T("g7 r1 c0")));
+}
+
+TEST_F(ListFixture, RowsAndFreezingBelongToOwnerDataLists)
+{
+    // A plain list holds its own cells: it takes no rows from a source, and a row is always
+    // as it was written.
+    EXPECT_FALSE(list.IsOwnerData());
+    EXPECT_FALSE(list.SetRows({1, 2}));
+    Fill();
+    EXPECT_TRUE(list.FreezeRow(0));
+    EXPECT_EQ(list.GetItemText(0, 0), CString(_T("MWM 00")));
 }
 
 TEST(ListHeader, IsCreatableFromItsRunTimeClass)

@@ -1,0 +1,67 @@
+// What the open and save benchmarks share: the clock, the best of a few runs, and the document
+// they open, a year of testing as it leaves a ".tds" file: ten definitions and coupons of ten
+// logged traces each, every trace a measured 798-point profile.
+#pragma once
+#include "app/peltascriptdoc.h"
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace bench {
+
+inline double Now()
+{
+    static LARGE_INTEGER f = [] { LARGE_INTEGER x; ::QueryPerformanceFrequency(&x); return x; }();
+    LARGE_INTEGER c;
+    ::QueryPerformanceCounter(&c);
+    return (double)c.QuadPart / (double)f.QuadPart;
+}
+
+// The shortest of a few runs, so that a noisy machine shows less.
+template <class Fn>
+double Best(int runs, Fn fn)
+{
+    double best = 1e30;
+    for (int r = 0; r < runs; ++r) {
+        const double t0 = Now();
+        fn();
+        best = std::min(best, Now() - t0);
+    }
+    return best;
+}
+
+const int kPoints = 798;
+const int kDefinitions = 10;
+
+inline void FillLoggedDocument(CPeltaDoc& doc, int nTraces)
+{
+    ZTraceSettings settings;
+    std::vector<double> z(kPoints);
+    CTraceDef** defLink = &doc.m_pDefinitions;
+    std::vector<CCriteria> criteria;
+    for (int d = 0; d < kDefinitions; ++d) {
+        CTraceDef* def = new CTraceDef;
+        def->m_criteria.m_nID = d;
+        def->m_criteria.m_strName.Format(L"Trace %d", d + 1);
+        def->m_criteria.m_strLayer.Format(L"L%d", d % 4 + 1);
+        criteria.push_back(def->m_criteria);
+        *defLink = def;
+        defLink = &def->m_pNext;
+    }
+    ZTrace** link = &doc.m_pTraces;
+    for (int i = 0; i < nTraces; ++i) {
+        for (int j = 0; j < kPoints; ++j)
+            z[(size_t)j] = 50.0 + 2.0 * std::sin(j * 0.02 + i) + ((i * 31 + j * 7) % 17) * 0.01;
+        ZTrace* t = new ZTrace;
+        t->SetData(&criteria[(size_t)(i % kDefinitions)], z.data(), kPoints, 0, settings);
+        t->m_nCouponID = i / kDefinitions;
+        t->m_strName = criteria[(size_t)(i % kDefinitions)].m_strName;
+        t->m_strSerial.Format(L"SN%06d", i / kDefinitions);
+        t->m_strOperator = L"Operator";
+        t->m_strDate = L"2024-05-17";
+        *link = t;
+        link = &t->m_pNext;
+    }
+}
+
+}  // namespace bench
