@@ -5,6 +5,7 @@
 #include "documents/dialogdriver.h"
 #include "app/tdrdialogcontext.h"
 #include "app/criteria.h"
+#include "app/picture_file.h"
 #include "resource.h"
 #include <cstdio>
 #include <cstdlib>
@@ -101,34 +102,9 @@ protected:
         const std::string path = std::string(dir) + "/" + name;
         RECT r;
         ::GetWindowRect(h, &r);
-        const int w = r.right - r.left, ht = r.bottom - r.top;
         ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE);
         HDC screen = ::GetWindowDC(h);
-        HDC mem = ::CreateCompatibleDC(screen);
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = ht;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 24;
-        void* bits = nullptr;
-        HBITMAP bmp = ::CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = ::SelectObject(mem, bmp);
-        ::BitBlt(mem, 0, 0, w, ht, screen, 0, 0, SRCCOPY);
-        ::SelectObject(mem, old);
-        const int stride = ((w * 3 + 3) / 4) * 4;
-        BITMAPFILEHEADER fh = {};
-        fh.bfType = 0x4D42;
-        fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
-        fh.bfSize = fh.bfOffBits + stride * ht;
-        if (FILE* f = fopen(path.c_str(), "wb")) {
-            fwrite(&fh, sizeof(fh), 1, f);
-            fwrite(&bi.bmiHeader, sizeof(bi.bmiHeader), 1, f);
-            fwrite(bits, stride * ht, 1, f);
-            fclose(f);
-        }
-        ::DeleteObject(bmp);
-        ::DeleteDC(mem);
+        SavePicture(screen, 0, 0, r.right - r.left, r.bottom - r.top, std::wstring(path.begin(), path.end()).c_str());
         ::ReleaseDC(h, screen);
     }
     static bool Visible(HWND h, int id) { return (::GetWindowLongW(::GetDlgItem(h, id), GWL_STYLE) & WS_VISIBLE) != 0; }

@@ -115,8 +115,9 @@ TEST_F(CalibrateDialog, CalibrationEndToEndReadsModelledLinesAfterARestart)
         EXPECT_EQ((double)(float)fitted.incidentLevel, ch.incidentLevel);
         EXPECT_EQ((double)(float)fitted.Z0, ch.Z0);
         EXPECT_EQ(300, ch.eocCount);
-        if (type == 0)   // only type 0 keeps who calibrated
+        if (type == 0) {  // only type 0 keeps who calibrated
             EXPECT_EQ(CString(L"A. Operator"), CalibratedBy);
+        }
 
         const struct { const char* name; std::vector<SimSection> sections; double z; double from, to; } lines[] = {
             {"50 Ohm", {{2000, 50}}, 50, 0, 2000},
