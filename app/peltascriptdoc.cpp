@@ -158,6 +158,16 @@ void CPeltaDoc::AppendTrace(ZTrace* pTrace)
     *LastLink(&m_pTraces) = pTrace;
 }
 
+void CPeltaDoc::AppendTraces(const std::vector<ZTrace*>& traces)
+{
+    ZTrace** link = LastLink(&m_pTraces);
+    for (ZTrace* t : traces) {
+        t->m_pNext = nullptr;
+        *link = t;
+        link = &t->m_pNext;
+    }
+}
+
 void CPeltaDoc::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {

@@ -59,6 +59,8 @@ public:
     // List helpers: append at the end (the entry's own next link is cleared).
     void AppendDefinition(CTraceDef* pDef);
     void AppendTrace(ZTrace* pTrace);
+    // Several traces appended in order, with one walk to the end of the list.
+    void AppendTraces(const std::vector<ZTrace*>& traces);
 
     // User edits that change what is saved: each marks the document modified when a value
     // changes. The seven board details in the order Customer, Board Type, Part Number,

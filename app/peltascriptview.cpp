@@ -909,13 +909,8 @@ void CPeltaView::LogCouponData()
     pDoc->m_strNextSerial = dlg.m_strSerial;
 
     m_listDefs.ClearSelection();
-    for (CTraceDef* p = pDoc->m_pDefinitions; p; p = p->m_pNext) {
-        if (p->m_nCouponRow >= 0) {
-            for (int row = m_listCoupons.GetItemCount() - 1; row >= 0; row--)
-                if (m_listCoupons.GetItemData(row) == (DWORD_PTR)&p->m_couponTrace)
-                    m_listCoupons.DeleteItem(row);
-        }
-    }
+    // The current coupon's rows leave the coupon list with the fill at the end, which replaces
+    // every row: taking them out one by one first would cost a search of the whole list each.
     CTraceDef* pFirst = pDoc->m_pDefinitions;
     m_listDefs.SetCurSel(pFirst->m_nListRow);
     ZTrace empty = pFirst->m_trace;
@@ -926,6 +921,7 @@ void CPeltaView::LogCouponData()
     pDoc->UpdateAllViews(nullptr);
 
     const CTime now = CTime::GetCurrentTime();
+    std::vector<ZTrace*> logged;
     for (CTraceDef* p = pDoc->m_pDefinitions; p; p = p->m_pNext) {
         ZTrace* t = nullptr;
         if (p->m_nCouponRow >= 0) {
@@ -945,12 +941,15 @@ void CPeltaView::LogCouponData()
         t->m_strSerial = dlg.m_strSerial;
         t->m_strDate = dlg.m_strDate;
         t->m_time = now;
-        pDoc->AppendTrace(t);
+        logged.push_back(t);
         p->m_nCouponRow = -1;
         p->m_bMeasured = 0;
         p->m_trace.SetDefault(TraceSettings());
         SetDefinitionRow(p->m_nListRow, &p->m_trace, false);
     }
+    // All at once: the logged traces are found at the end of the document's list once, not once
+    // per definition.
+    pDoc->AppendTraces(logged);
     pDoc->m_nNextCouponID++;
     pDoc->SetModifiedFlag();
     FillCouponList();

@@ -260,9 +260,11 @@ void CXListCtrl::ShiftRowStates(int nAt, int nDelta)
     const UINT kStates = LVIS_SELECTED | LVIS_FOCUSED;
     std::vector<int> moved;
     const int nFirstMoved = nDelta > 0 ? nAt : nAt + 1;
-    for (int r = CListCtrl::GetNextItem(nFirstMoved - 1, LVNI_SELECTED); r >= 0;
-         r = CListCtrl::GetNextItem(r, LVNI_SELECTED))
-        moved.push_back(r);
+    // The search runs to the end of the list: skipped when no row is selected.
+    if (CListCtrl::GetSelectedCount() > 0)
+        for (int r = CListCtrl::GetNextItem(nFirstMoved - 1, LVNI_SELECTED); r >= 0;
+             r = CListCtrl::GetNextItem(r, LVNI_SELECTED))
+            moved.push_back(r);
     const int nFocus = CListCtrl::GetNextItem(-1, LVNI_FOCUSED);
     const int nMark = CListCtrl::GetSelectionMark();
     const int nTop = CListCtrl::GetTopIndex();
@@ -716,6 +718,10 @@ BOOL CXListCtrl::SetColumnWidth(int nCol, int cx)
 int CXListCtrl::GetCurSel()
 {
     if (!GetSafeHwnd())
+        return -1;
+    // The window looks at every row for a selection that is not there: an owner-data list
+    // counts its selected rows without that.
+    if (IsOwnerData() && CListCtrl::GetSelectedCount() == 0)
         return -1;
     return CListCtrl::GetNextItem(-1, LVNI_SELECTED);
 }

@@ -18,11 +18,11 @@ const int kSerialColumn = 3;
 
 class ViewLists : public WorkstationTest {
 protected:
-    // Opens a document of ten definitions (channel 0, the default window and limits) and
-    // kTraces logged traces, as File > Open does. Coupon c is logged at time c, oldest first;
-    // its serial counts down, so that the serial order reverses the logging order; one trace
-    // in seven fails; the layers run L1 to L4 by definition.
-    void OpenLogged()
+    // Opens a document of ten definitions (channel 0, the default window and limits) and that
+    // many logged traces (kTraces unless asked), as File > Open does. Coupon c is logged at
+    // time c, oldest first; its serial counts down, so that the serial order reverses the
+    // logging order; one trace in seven fails; the layers run L1 to L4 by definition.
+    void OpenLogged(int traces = kTraces)
     {
         const CString path = folder.Path(L"year.tds");
         {
@@ -41,26 +41,26 @@ protected:
             // A few points in the region (from 4 in) make each trace's verdict.
             const int kPoints = 20, kFirst = 4 * 76;
             std::vector<double> pass(kPoints, 50.5), fail(kPoints, 70.0);
-            for (int i = 0; i < kTraces; i++) {
+            for (int i = 0; i < traces; i++) {
                 const int coupon = i / kDefinitions;
                 ZTrace* t = new ZTrace;
                 t->SetData(&criteria[(size_t)(i % kDefinitions)], i % 7 == 3 ? fail.data() : pass.data(), kPoints,
                            kFirst, ZTraceSettings());
                 t->m_strName = criteria[(size_t)(i % kDefinitions)].m_strName;
                 t->m_nCouponID = coupon;
-                t->m_strSerial.Format(L"SN%05d", kTraces / kDefinitions - coupon);
+                t->m_strSerial.Format(L"SN%05d", traces / kDefinitions - coupon);
                 t->m_strOperator = L"Operator";
                 t->m_strDate.Format(L"day %d", coupon);
                 t->m_time = CTime((time_t)(1700000000 + coupon * 60));
                 doc.AppendTrace(t);
             }
-            doc.m_nNextCouponID = kTraces / kDefinitions;
+            doc.m_nNextCouponID = traces / kDefinitions;
             CString error;
             ASSERT_TRUE(doc.WriteFile(path, error)) << error.ToAnsi();
         }
         ASSERT_NE(theApp.OpenDocumentFile(path), nullptr);
         Pump();
-        ASSERT_EQ(Coupons().GetItemCount(), kTraces);
+        ASSERT_EQ(Coupons().GetItemCount(), traces);
     }
 
     CXListCtrl& Coupons() { return View()->m_listCoupons; }
@@ -141,7 +141,52 @@ protected:
         s_notes = nullptr;
     }
 
+    // What the coupon list costs while counting: the messages sent to it and to its column
+    // header (the list window asks its header about each row it redraws), the
+    // notices it sends the view, and the rows whose cells it asks the view to format.
+    struct Cost {
+        long messages = 0, notices = 0;
+        std::set<int> rows;
+    };
+    Cost cost;
+    void CountCost()
+    {
+        cost = Cost();
+        s_view = View()->GetSafeHwnd();
+        s_list = Coupons().GetSafeHwnd();
+        s_header = ListView_GetHeader(s_list);
+        s_cost = &cost;
+        m_costHook = ::SetWindowsHookExW(WH_CALLWNDPROC, CostHook, nullptr, ::GetCurrentThreadId());
+        m_viewSource = Coupons().GetCellSource();
+        Coupons().SetCellSource([this](DWORD_PTR data, int row, int column, CString& text, COLORREF& ink, COLORREF& back) {
+            cost.rows.insert(row);
+            m_viewSource(data, row, column, text, ink, back);
+        });
+    }
+    void StopCounting()
+    {
+        ::UnhookWindowsHookEx(m_costHook);
+        s_cost = nullptr;
+        Coupons().SetCellSource(m_viewSource);
+    }
+
 private:
+    static LRESULT CALLBACK CostHook(int code, WPARAM w, LPARAM l)
+    {
+        const CWPSTRUCT* m = (const CWPSTRUCT*)l;
+        if (code == HC_ACTION && s_cost) {
+            if (m->hwnd == s_list || m->hwnd == s_header)
+                s_cost->messages++;
+            else if (m->hwnd == s_view && m->message == WM_NOTIFY && ((const NMHDR*)m->lParam)->hwndFrom == s_list)
+                s_cost->notices++;
+        }
+        return ::CallNextHookEx(nullptr, code, w, l);
+    }
+    HHOOK m_costHook = nullptr;
+    XListCellSource m_viewSource;
+    static inline Cost* s_cost = nullptr;
+    static inline HWND s_header = nullptr;
+
     static LRESULT CALLBACK NotifyHook(int code, WPARAM w, LPARAM l)
     {
         const CWPSTRUCT* m = (const CWPSTRUCT*)l;
@@ -358,6 +403,64 @@ TEST_F(ViewLists, TheTestFlowInsertsRewritesAndDeletesRowsAmongThousands)
     // The definition's row is unmeasured again.
     ASSERT_TRUE(Definitions().GetItemColors(0, 0, ink, back));
     EXPECT_EQ(ink, kBlack);
+}
+
+TEST_F(ViewLists, EachStepOfTheTestFlowCostsTheSameWithTenTimesTheRows)
+{
+    // A step that visited every row (a state change, a notice, a redraw or a search per row)
+    // would cost thousands of messages more with ten times the rows, and seconds in a year of
+    // logged coupons.
+    Coupon(0, 50.0);
+    struct Case {
+        const char* name;
+        std::function<void(int traces, int chosen)> action;
+    } cases[] = {
+        {"a definition clicked", [&](int, int) { ClickRow(Definitions(), 0); }},
+        {"measured", [&](int, int) { EXPECT_TRUE(Key(VK_RETURN)); }},
+        {"a logged trace far down clicked", [&](int, int chosen) { ClickRow(Coupons(), chosen); }},
+        {"accepted, that trace still selected",
+         [&](int, int chosen) {
+             EXPECT_TRUE(Key(VK_RETURN, false, true));
+             EXPECT_EQ(Selected(Coupons()), std::vector<int>{chosen + 1});
+         }},
+        {"the coupon logged",
+         [&](int traces, int) {
+             dialogs.Then([](HWND h) { ::SendMessageW(h, WM_COMMAND, IDOK, 0); });
+             Menu(ID_LOG_COUPON_DATA);
+             EXPECT_EQ(Coupons().GetItemCount(), traces + kDefinitions);
+         }},
+    };
+    const int kCases = (int)(sizeof cases / sizeof cases[0]);
+    std::vector<Cost> costs[2];
+    int perPage = 0;
+    for (int k = 0; k < 2; k++) {
+        const int traces = k == 0 ? kTraces / 10 : kTraces;
+        const int chosen = traces * 3 / 5;
+        OpenLogged(traces);
+        Coupons().EnsureVisible(chosen, FALSE);
+        Pump();
+        perPage = Coupons().GetCountPerPage();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            CountCost();
+            c.action(traces, chosen);
+            Coupons().UpdateWindow();
+            StopCounting();
+            costs[k].push_back(cost);
+        }
+        Doc()->SetModifiedFlag(FALSE);
+        theApp.CloseAllDocuments(FALSE);
+        Pump();
+    }
+    for (int i = 0; i < kCases; i++) {
+        SCOPED_TRACE(cases[i].name);
+        const Cost& few = costs[0][(size_t)i];
+        const Cost& many = costs[1][(size_t)i];
+        EXPECT_LE(many.messages, few.messages + few.messages / 2 + 50);
+        EXPECT_LE(many.notices, few.notices + few.notices / 2 + 20);
+        // What the list formats: at most the page it shows, and the page it shows afterwards.
+        EXPECT_LE((int)many.rows.size(), 2 * perPage + 4);
+    }
 }
 
 }  // namespace

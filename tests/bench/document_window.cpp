@@ -11,46 +11,18 @@
 // The program is started in the process as it starts itself (CPeltaApp::InitInstance, its
 // main window maximized), with the simulated instrument and foot switch and its settings and
 // users files in a temporary folder. Each figure is the best of a few runs.
+#include "bench_program.h"
 #include "bench_support.h"
 #include "../documents/tempfolder.h"
-#include "app/mainfrm.h"
-#include "app/peltascript.h"
-#include "app/peltascriptview.h"
-#include "instrument/tdrdeviceimpl.h"
-#include "platform/iomodule/simulatediomodule.h"
-#include "platform/usbdriver/simusbdriver.h"
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
+using bench::ActiveView;
 using bench::Best;
 using bench::Now;
-
-// Dispatches everything waiting, the paint of every window with something to paint among it.
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
-
-void PumpFor(DWORD ms)
-{
-    const DWORD end = ::GetTickCount() + ms;
-    while ((int)(end - ::GetTickCount()) > 0) {
-        Pump();
-        ::Sleep(10);
-    }
-}
-
-CPeltaView* ActiveView(CMainFrame* frame)
-{
-    CMDIChildWnd* child = frame->MDIGetActive();
-    return child ? DYNAMIC_DOWNCAST(CPeltaView, child->GetActiveView()) : nullptr;
-}
+using bench::Pump;
 
 bool Painted(CWnd& w)
 {
@@ -110,27 +82,10 @@ void Row(CMainFrame* frame, const TempFolder& folder, int nTraces)
 int main()
 {
     TempFolder folder;   // the settings and users files, and the documents
-    CSimUsbDriver usb;
-    usb.AddInstrument(1, true);
-    SimulatedIoModule pedals{SimulatedIoModule::Usbiods};
-    IUsbDriver* oldUsb = SetUsbDriver(&usb);
-    IoModuleSeam* oldModule = InstallIoModuleSeam(&pedals);
-    // Whatever the program asks is answered as an operator who wants to go on would (no to saving).
-    AfxSetMessageBoxHook(
-        [](LPCTSTR text, UINT type, void*) -> int {
-            std::printf("  (the program said: %ls)\n", (LPCWSTR)text);
-            const UINT kind = type & MB_TYPEMASK;
-            return kind == MB_YESNOCANCEL || kind == MB_YESNO ? IDNO : IDOK;
-        },
-        nullptr);
-
-    if (!theApp.InitInstance()) {
-        std::printf("the program did not start\n");
+    bench::Program program;
+    CMainFrame* frame = program.frame;
+    if (!frame)
         return 1;
-    }
-    CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, theApp.m_pMainWnd);
-    frame->ShowWindow(SW_SHOWMAXIMIZED);
-    PumpFor(2500);   // the splash window's time
 
     std::printf("| traces  | window s | opened s | read s   | view s   | refill s |\n");
     std::printf("|---------|----------|----------|----------|----------|----------|\n");
@@ -140,15 +95,5 @@ int main()
                 "lists filled; read: the document read without a view; view: window - read; refill:\n"
                 "the coupon list filled again in the document's order and painted.\n");
 
-    theApp.CloseAllDocuments(FALSE);
-    frame->DestroyWindow();
-    theApp.m_pMainWnd = nullptr;
-    Pump();
-    theApp.m_device.Impl()->Close();
-    UsbIods.Close();
-    UsbHid.Close();
-    AfxSetMessageBoxHook(nullptr);
-    InstallIoModuleSeam(oldModule);
-    SetUsbDriver(oldUsb);
     return 0;
 }
