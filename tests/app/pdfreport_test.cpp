@@ -43,20 +43,6 @@ public:
     CString m_path;
 };
 
-std::string ReadBytes(LPCWSTR path)
-{
-    std::string s;
-    HANDLE h = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return s;
-    char buf[65536];
-    DWORD n = 0;
-    while (::ReadFile(h, buf, sizeof(buf), &n, nullptr) && n)
-        s.append(buf, n);
-    ::CloseHandle(h);
-    return s;
-}
-
 void WriteBytes(LPCWSTR path, const std::string& s)
 {
     HANDLE h = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -151,7 +137,7 @@ protected:
     {
         CString err;
         EXPECT_TRUE(doc.WritePdfReport(dir.Path(L"r.pdf"), settings, incremental, err)) << err.ToAnsi();
-        return ReadBytes(dir.Path(L"r.pdf"));
+        return pdftools::ReadFileBytes((LPCWSTR)dir.Path(L"r.pdf"));
     }
 
     TempDir dir;
@@ -309,7 +295,7 @@ TEST_F(PdfReport, HundredOhmValuesFitTheirColumns)
     ASSERT_TRUE(pdftools::ReadWords((LPCWSTR)dir.Path(L"hundred.pdf"), pdf));
     ASSERT_EQ(pdf.Pages(), 3);
     if (const char* keep = getenv("PELTA_PDF_SAMPLE"))
-        WriteBytes(CString(CStringA(keep)), ReadBytes(dir.Path(L"hundred.pdf")));
+        WriteBytes(CString(CStringA(keep)), pdftools::ReadFileBytes((LPCWSTR)dir.Path(L"hundred.pdf")));
     const pdftools::Word* serial = pdf.Find("Serial", 3);
     ASSERT_NE(serial, nullptr);
     const double titles = serial->yMin;
@@ -380,7 +366,7 @@ TEST_F(PdfReport, CommandsNeedTheReportPermissionAndCancelWritesNothing)
     doc.OnCreateReportIncremental();
     AfxSetFileDialogHook(nullptr);
     theApp.UserPermissions = saved;
-    EXPECT_EQ(ReadBytes(dir.Path(L"chosen.pdf")).compare(0, 5, "%PDF-"), 0);
+    EXPECT_EQ(pdftools::ReadFileBytes((LPCWSTR)dir.Path(L"chosen.pdf")).compare(0, 5, "%PDF-"), 0);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.m_pTraces->m_bReported, 1);
 }
