@@ -6,7 +6,8 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 BUILD_DIR="${PELTA_BUILD_DIR:-$ROOT/build}"
 CACHE_DIR="$ROOT/.cache"
-JOBS="$(nproc 2>/dev/null || echo 2)"
+# PELTA_JOBS caps the parallel compiles and test processes on a machine shared with other work.
+JOBS="${PELTA_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # Every Debian package that the scripts, the build and the tests need, installed by scripts/setup.
 # scripts/check-packages makes sure that every program they call comes from one of these (or from
