@@ -308,9 +308,12 @@ void CFrameWnd::UpdateFrameTitleForDocument(LPCTSTR lpszDocName)
                 text.AppendFormat(L":%d", m_nWindow);
         }
     }
+    // With a maximized MDI child the system shows "<title> - [<child's title>]": that is this
+    // title already. Setting it again would only redraw the caption, at every idle pass.
     CString old;
     GetWindowText(old);
-    if (old != text)
+    const CString decorated = text + L" - [";
+    if (old != text && !(old.Left(decorated.GetLength()) == decorated && old.Right(1) == L"]"))
         SetWindowText(text);
 }
 

@@ -15,35 +15,39 @@ std::string Narrow(const std::wstring& w)
     return s.ToAnsi();
 }
 
-// Counts the perform-test and accept requests that reach a window.
-class RequestCounter {
+// Counts the messages sent to a window, by message.
+class MessageCounter {
 public:
-    explicit RequestCounter(HWND target)
+    explicit MessageCounter(HWND target)
     {
         s_target = target;
-        s_tests = s_accepts = 0;
+        s_counts.clear();
         m_hook = ::SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, ::GetCurrentThreadId());
     }
-    ~RequestCounter() { ::UnhookWindowsHookEx(m_hook); }
-    int Tests() const { return s_tests; }
-    int Accepts() const { return s_accepts; }
+    ~MessageCounter() { ::UnhookWindowsHookEx(m_hook); }
+    int Count(UINT message) const { return s_counts.count(message) ? s_counts[message] : 0; }
+    int Tests() const { return Count(WM_PERFORM_TEST); }
+    int Accepts() const { return Count(WM_ACCEPT_TRACE); }
 
 private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
     {
         const CWPSTRUCT* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (code == HC_ACTION && m->hwnd == s_target) {
-            if (m->message == WM_PERFORM_TEST)
-                ++s_tests;
-            else if (m->message == WM_ACCEPT_TRACE)
-                ++s_accepts;
-        }
+        if (code == HC_ACTION && m->hwnd == s_target)
+            ++s_counts[m->message];
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     }
     HHOOK m_hook;
     static inline HWND s_target = nullptr;
-    static inline int s_tests = 0, s_accepts = 0;
+    static inline std::map<UINT, int> s_counts;
 };
+
+std::wstring WindowText(HWND h)
+{
+    wchar_t buf[256] = {};
+    ::GetWindowTextW(h, buf, 256);
+    return buf;
+}
 
 using Program = ProgramTest;
 
@@ -263,7 +267,7 @@ TEST_F(Program, NoTestIsRequestedBehindADialogByLiveModeOrTheFootSwitch)
     } unplug;
     Start();
     ASSERT_TRUE(UsbHid.IsOpen());
-    RequestCounter requests(ActiveView()->GetSafeHwnd());
+    MessageCounter requests(ActiveView()->GetSafeHwnd());
     {
         D drv;
         drv.Then([&](HWND h) {
@@ -300,6 +304,37 @@ TEST_F(Program, NoTestIsRequestedBehindADialogByLiveModeOrTheFootSwitch)
         Frame()->m_bLiveMode = 0;
     }
     Stop();
+}
+
+// The caption names the document as the system shows it: beside the program's name while
+// the document window is maximized, before it otherwise. Idle passes leave it alone: each
+// write redraws the caption, and a frame that wrote it at every idle pass never went idle.
+TEST_F(Program, CaptionNamesTheDocumentAndIdlePassesLeaveItAlone)
+{
+    Start();
+    CMDIChildWnd* child = Frame()->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    const std::wstring doc = (LPCWSTR)ActiveDocument()->GetTitle();
+    const struct { bool maximized; std::wstring caption; } cases[] = {
+        {true, L"PeltaScript - [" + doc + L"]"},
+        {false, doc + L" - PeltaScript"},
+        {true, L"PeltaScript - [" + doc + L"]"},
+    };
+    for (const auto& c : cases) {
+        if (c.maximized)
+            Frame()->MDIMaximize(child);
+        else
+            Frame()->MDIRestore(child);
+        Pump();
+        EXPECT_EQ(WindowText(FrameWnd()), c.caption);
+        MessageCounter frame(FrameWnd());
+        for (int i = 0; i < 5; ++i) {
+            theApp.OnIdle(0);
+            theApp.OnIdle(1);
+        }
+        EXPECT_EQ(frame.Count(WM_SETTEXT), 0) << Narrow(c.caption);
+        EXPECT_EQ(WindowText(FrameWnd()), c.caption);
+    }
 }
 
 TEST_F(Program, TrueColourToolbarWithFortyByThirtyFourButtons)
