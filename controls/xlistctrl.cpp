@@ -31,6 +31,8 @@ BEGIN_MESSAGE_MAP(CXListCtrl, CListCtrl)
     ON_NOTIFY_REFLECT_EX(LVN_COLUMNCLICK, OnColumnClick)
     ON_NOTIFY_REFLECT(LVN_GETDISPINFOW, OnGetDispInfo)
     ON_NOTIFY_REFLECT(LVN_ODFINDITEMW, OnFindItem)
+    ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, OnItemChanged)
+    ON_NOTIFY_REFLECT_EX(LVN_ODSTATECHANGED, OnOdStateChanged)
     // The text requests of the tooltip control that shows the cells' tooltips come to the
     // list window itself, the window of every tool it registers.
     ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFFFFFF, OnToolTipText)
@@ -230,6 +232,7 @@ void CXListCtrl::OnDestroy()
 {
     FreeAllRows();
     m_ownerRows.clear();
+    m_selectedRuns.clear();
     m_bOwnerData = FALSE;
     m_bHeaderIsSubclassed = FALSE;
     CListCtrl::OnDestroy();
@@ -325,6 +328,7 @@ BOOL CXListCtrl::DeleteAllItems()
     FreeAllRows();
     if (IsOwnerData()) {
         m_ownerRows.clear();
+        m_selectedRuns.clear();
         // No row left takes every row's states along, without visiting the rows (a state
         // change of every row, or a deletion notice for each, grows with the rows).
         CListCtrl::SetItemCountEx(0, 0);

@@ -1,6 +1,7 @@
 // Owner-data rows: the rows the list keeps itself, their cells asked from the host's cell
 // source, and the selected and focused states that move with them.
 #include "xlistctrl.h"
+#include <algorithm>
 #include <vector>
 
 void CXListCtrl::AskSource(int nItem, int nSubItem, CString& strText, COLORREF& crText,
@@ -90,32 +91,43 @@ DWORD_PTR CXListCtrl::RowData(int nItem) const
 void CXListCtrl::ShiftRowStates(int nAt, int nDelta)
 {
     // An owner-data list keeps the selected and focused states by index: they move with the
-    // rows here, as a plain list's rows carry theirs. Only the selected rows are visited.
+    // rows here, as a plain list's rows carry theirs. A run of selected rows moves by its two
+    // ends (the first row leaves the run, the row past its last joins it), so the cost follows
+    // the runs below the row, not the selected rows.
     const int nOld = CListCtrl::GetItemCount();
     const UINT kStates = LVIS_SELECTED | LVIS_FOCUSED;
-    std::vector<int> moved;
     const int nFirstMoved = nDelta > 0 ? nAt : nAt + 1;
-    // The search runs to the end of the list: skipped when no row is selected.
-    if (CListCtrl::GetSelectedCount() > 0)
-        for (int r = CListCtrl::GetNextItem(nFirstMoved - 1, LVNI_SELECTED); r >= 0;
-             r = CListCtrl::GetNextItem(r, LVNI_SELECTED))
-            moved.push_back(r);
+    if (!RunsMatchWindow())
+        ReadRunsFromWindow();
     const int nFocus = CListCtrl::GetNextItem(-1, LVNI_FOCUSED);
     const int nMark = CListCtrl::GetSelectionMark();
     const int nTop = CListCtrl::GetTopIndex();
-    if (nDelta < 0)
+    m_bMovingStates = true;
+    if (nDelta < 0) {
         CListCtrl::SetItemState(nAt, 0, kStates);   // the row taken out
-    for (int r : moved)
-        CListCtrl::SetItemState(r, 0, kStates);
+        MarkRows(nAt, nAt, false);
+    }
     if (nFocus >= nFirstMoved)
         CListCtrl::SetItemState(nFocus, 0, LVIS_FOCUSED);
-    CListCtrl::SetItemCountEx(nOld + nDelta, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-    for (int r : moved)
-        CListCtrl::SetItemState(r + nDelta, LVIS_SELECTED, LVIS_SELECTED);
+    if (nDelta > 0)
+        CListCtrl::SetItemCountEx(nOld + 1, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    // Every run gives up the row at its trailing end, then takes the row past its leading end:
+    // a run of many rows changes at its two ends only (a lone selected row goes and comes back
+    // one row on).
+    const auto first = std::lower_bound(m_selectedRuns.begin(), m_selectedRuns.end(), nFirstMoved,
+                                        [](const RowRun& r, int n) { return r.nLast < n; });
+    for (auto run = first; run != m_selectedRuns.end(); ++run)
+        CListCtrl::SetItemState(nDelta > 0 ? std::max(run->nFirst, nAt) : run->nLast, 0, LVIS_SELECTED);
+    for (auto run = first; run != m_selectedRuns.end(); ++run)
+        CListCtrl::SetItemState(nDelta > 0 ? run->nLast + 1 : run->nFirst - 1, LVIS_SELECTED, LVIS_SELECTED);
+    if (nDelta < 0)
+        CListCtrl::SetItemCountEx(nOld - 1, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    MoveRuns(nAt, nDelta);
     if (nFocus >= nFirstMoved)
         CListCtrl::SetItemState(nFocus + nDelta, LVIS_FOCUSED, LVIS_FOCUSED);
     else if (nDelta < 0 && nFocus == nAt && nOld > 1)
         CListCtrl::SetItemState(nAt < nOld - 1 ? nAt : nOld - 2, LVIS_FOCUSED, LVIS_FOCUSED);   // as a plain list keeps it
+    m_bMovingStates = false;
     if (nMark >= nFirstMoved)
         CListCtrl::SetSelectionMark(nMark + nDelta);
     else if (nDelta < 0 && nMark == nAt)
@@ -127,6 +139,115 @@ void CXListCtrl::ShiftRowStates(int nAt, int nDelta)
     if (nNewTop != nTop && CListCtrl::GetItemRect(nNewTop, &rcRow, LVIR_BOUNDS))
         CListCtrl::Scroll(CSize(0, (nTop - nNewTop) * rcRow.Height()));
     Invalidate();
+}
+
+void CXListCtrl::MarkRows(int nFirst, int nLast, bool bSelected)
+{
+    if (nFirst > nLast)
+        return;
+    // The runs that overlap [nFirst, nLast] or touch it.
+    auto lo = std::lower_bound(m_selectedRuns.begin(), m_selectedRuns.end(), nFirst,
+                               [](const RowRun& r, int n) { return r.nLast < n - 1; });
+    auto hi = lo;
+    while (hi != m_selectedRuns.end() && hi->nFirst <= nLast + 1)
+        ++hi;
+    RowRun kept[2];
+    int nKept = 0;
+    if (bSelected) {
+        kept[nKept++] = RowRun{lo != hi ? std::min(nFirst, lo->nFirst) : nFirst,
+                               lo != hi ? std::max(nLast, (hi - 1)->nLast) : nLast};
+    } else if (lo != hi) {
+        if (lo->nFirst < nFirst)
+            kept[nKept++] = RowRun{lo->nFirst, std::min(lo->nLast, nFirst - 1)};
+        if ((hi - 1)->nLast > nLast)
+            kept[nKept++] = RowRun{std::max((hi - 1)->nFirst, nLast + 1), (hi - 1)->nLast};
+    }
+    lo = m_selectedRuns.erase(lo, hi);
+    m_selectedRuns.insert(lo, kept, kept + nKept);
+}
+
+void CXListCtrl::MoveRuns(int nAt, int nDelta)
+{
+    // A row inserted into a run splits it; the runs below move by one; a row taken out between
+    // two runs joins them.
+    auto run = std::lower_bound(m_selectedRuns.begin(), m_selectedRuns.end(), nAt,
+                                [](const RowRun& r, int n) { return r.nLast < n; });
+    if (nDelta > 0 && run != m_selectedRuns.end() && run->nFirst < nAt) {
+        const RowRun upper{nAt, run->nLast};
+        run->nLast = nAt - 1;
+        run = m_selectedRuns.insert(run + 1, upper);
+    }
+    for (auto it = run; it != m_selectedRuns.end(); ++it) {
+        it->nFirst += nDelta;
+        it->nLast += nDelta;
+    }
+    if (nDelta < 0 && run != m_selectedRuns.begin() && run != m_selectedRuns.end() &&
+        (run - 1)->nLast + 1 == run->nFirst) {
+        (run - 1)->nLast = run->nLast;
+        m_selectedRuns.erase(run);
+    }
+}
+
+bool CXListCtrl::RunsMatchWindow() const
+{
+    // No selected row outside the runs (each search from the end of one run must find the
+    // first row of the next, and none after the last), and as many selected rows as the runs
+    // hold: then every row of every run is selected. The searches cross the rows between the
+    // runs once, not the selected rows.
+    long long nInRuns = 0;
+    for (const RowRun& r : m_selectedRuns)
+        nInRuns += r.nLast - r.nFirst + 1;
+    if (nInRuns != (long long)CListCtrl::GetSelectedCount())
+        return false;
+    if (m_selectedRuns.empty())
+        return true;
+    const int nCount = CListCtrl::GetItemCount();
+    int nEnd = -1;
+    for (const RowRun& r : m_selectedRuns) {
+        if (r.nLast >= nCount || CListCtrl::GetNextItem(nEnd, LVNI_SELECTED) != r.nFirst)
+            return false;
+        nEnd = r.nLast;
+    }
+    return CListCtrl::GetNextItem(nEnd, LVNI_SELECTED) < 0;
+}
+
+void CXListCtrl::ReadRunsFromWindow()
+{
+    m_selectedRuns.clear();
+    // The search runs to the end of the list: skipped when no row is selected.
+    if (CListCtrl::GetSelectedCount() == 0)
+        return;
+    for (int r = CListCtrl::GetNextItem(-1, LVNI_SELECTED); r >= 0; r = CListCtrl::GetNextItem(r, LVNI_SELECTED)) {
+        if (!m_selectedRuns.empty() && m_selectedRuns.back().nLast + 1 == r)
+            m_selectedRuns.back().nLast = r;
+        else
+            m_selectedRuns.push_back(RowRun{r, r});
+    }
+}
+
+// The list window's own changes of the selection (clicks, keys, a host's calls) keep the runs
+// in step. Not consumed: the parent sees them as well.
+BOOL CXListCtrl::OnItemChanged(NMHDR* pNMHDR, LRESULT*)
+{
+    const NMLISTVIEW* p = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
+    if (!IsOwnerData() || m_bMovingStates || !(p->uChanged & LVIF_STATE))
+        return FALSE;
+    const bool bSelected = (p->uNewState & LVIS_SELECTED) != 0;
+    if (p->iItem >= 0)
+        MarkRows(p->iItem, p->iItem, bSelected);
+    else if (bSelected)   // every row
+        MarkRows(0, CListCtrl::GetItemCount() - 1, true);
+    else
+        m_selectedRuns.clear();
+    return FALSE;
+}
+
+BOOL CXListCtrl::OnOdStateChanged(NMHDR* pNMHDR, LRESULT*)
+{
+    const NMLVODSTATECHANGE* p = reinterpret_cast<const NMLVODSTATECHANGE*>(pNMHDR);
+    if (IsOwnerData() && !m_bMovingStates && ((p->uNewState ^ p->uOldState) & LVIS_SELECTED))
+        MarkRows(p->iFrom, p->iTo, (p->uNewState & LVIS_SELECTED) != 0);
+    return FALSE;
 }
 
 int CXListCtrl::InsertOwnerRow(int nItem, LPCTSTR lpszItem, COLORREF crText, COLORREF crBackground, int nImage,
