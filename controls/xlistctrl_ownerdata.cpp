@@ -230,8 +230,9 @@ void CXListCtrl::ReadRunsFromWindow()
 BOOL CXListCtrl::OnItemChanged(NMHDR* pNMHDR, LRESULT*)
 {
     const NMLISTVIEW* p = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
-    if (!IsOwnerData() || m_bMovingStates || !(p->uChanged & LVIF_STATE))
-        return FALSE;
+    if (!IsOwnerData() || m_bMovingStates || !(p->uChanged & LVIF_STATE) ||
+        !((p->uNewState ^ p->uOldState) & LVIS_SELECTED))
+        return FALSE;   // not a change of the selection (the focus moved, say)
     const bool bSelected = (p->uNewState & LVIS_SELECTED) != 0;
     if (p->iItem >= 0)
         MarkRows(p->iItem, p->iItem, bSelected);
