@@ -21,6 +21,31 @@ END_MESSAGE_MAP()
 static const UINT IDC_DROP_SCROLLBAR = 100;
 static const UINT IDC_DROP_LISTBOX = 101;
 
+// Watches the drop window across a call that can reach the combo (the forwarded click, a focus
+// change): the combo may close the drop-down and delete this window before the call returns,
+// and the handler then must not touch it again.
+class CDropWnd::DeletionWatch {
+public:
+    explicit DeletionWatch(CDropWnd* pWnd) : m_pWnd(pWnd), m_pOuter(pWnd->m_pDeleted)
+    {
+        pWnd->m_pDeleted = &m_bDeleted;
+    }
+    ~DeletionWatch()
+    {
+        if (!m_bDeleted)
+            m_pWnd->m_pDeleted = m_pOuter;
+        else if (m_pOuter)
+            *m_pOuter = true;   // a handler further out is told too
+    }
+    // The window was deleted, or only destroyed, during the call.
+    bool Gone() const { return m_bDeleted || !m_pWnd->GetSafeHwnd(); }
+
+private:
+    CDropWnd* m_pWnd;
+    bool* m_pOuter;
+    bool m_bDeleted = false;
+};
+
 CDropWnd::CDropWnd(CAdvComboBox* pComboParent, const LIST_ITEM_LIST& itemlist, DWORD dwACBStyle)
     : m_pComboParent(pComboParent), m_list(itemlist), m_dwACBStyle(dwACBStyle)
 {
@@ -28,6 +53,8 @@ CDropWnd::CDropWnd(CAdvComboBox* pComboParent, const LIST_ITEM_LIST& itemlist, D
 
 CDropWnd::~CDropWnd()
 {
+    if (m_pDeleted)
+        *m_pDeleted = true;
     if (m_listbox && m_listbox->GetSafeHwnd())
         m_listbox->CListBox::DestroyWindow();
     if (GetSafeHwnd())
@@ -239,15 +266,22 @@ void CDropWnd::OnMouseMove(UINT nFlags, CPoint point)
         MoveWindow(rcWnd.left, rcWnd.top, newW, newH, TRUE);
         return;
     }
+    // Taking the focus from the combo's edit part may close the drop-down (the combo closes it
+    // when its edit loses the focus).
+    DeletionWatch watch(this);
     if (m_rcList.PtInRect(point)) {
         ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
         ::ReleaseCapture();
         m_scrollbar->SendMessage(WM_DROPLIST_RELEASE);
         m_listbox->SetFocus();
+        if (watch.Gone())
+            return;
         m_listbox->SendMessage(WM_DROPLIST_CAPTURE);
     } else if (m_rcScroll.PtInRect(point)) {
         ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
         m_scrollbar->SetFocus();
+        if (watch.Gone())
+            return;
         ::ReleaseCapture();
         m_listbox->SendMessage(WM_DROPLIST_RELEASE);
         m_scrollbar->SendMessage(WM_DROPLIST_CAPTURE);
@@ -274,11 +308,15 @@ void CDropWnd::OnLButtonDown(UINT nFlags, CPoint point)
         ::ReleaseCapture();
         m_pComboParent->PostMessage(WM_DROPLIST_CLOSE);
     }
-    // The combo sees the click in its own client coordinates.
+    // The combo sees the click in its own client coordinates. A click on the combo itself
+    // closes the drop-down there, which deletes this window before the call returns.
     CPoint pt = point;
     ClientToScreen(&pt);
     m_pComboParent->ScreenToClient(&pt);
+    DeletionWatch watch(this);
     m_pComboParent->SendMessage(WM_LBUTTONDOWN, nFlags, MAKELPARAM((WORD)(short)pt.x, (WORD)(short)pt.y));
+    if (watch.Gone())
+        return;
     CWnd::OnLButtonDown(nFlags, point);
 }
 

@@ -22,6 +22,8 @@ public:
     BOOL DestroyWindow() override;
 
 protected:
+    class DeletionWatch;
+
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -50,4 +52,5 @@ protected:
     int m_nMouseDiffX = 0;
     int m_nMouseDiffY = 0;
     DWORD m_dwACBStyle;
+    bool* m_pDeleted = nullptr;   // set by the destructor for the DeletionWatch in force
 };

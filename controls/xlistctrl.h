@@ -181,6 +181,18 @@ protected:
     int InsertOwnerRow(int nItem, LPCTSTR lpszItem, COLORREF crText, COLORREF crBackground, int nImage,
                        DWORD_PTR dwData);
     void ShiftRowStates(int nAt, int nDelta);
+    // The selected rows of an owner-data list as runs of rows, kept in step with the list
+    // window's own selection through its notifications: a row coming or going moves the ends of
+    // the runs below it, not every selected row. Before they are used the runs are checked
+    // against the window (a host that keeps the notifications to itself leaves them behind)
+    // and read again from it when they differ.
+    struct RowRun {
+        int nFirst, nLast;   // inclusive; runs are in order, with at least one row between two
+    };
+    void MarkRows(int nFirst, int nLast, bool bSelected);
+    void MoveRuns(int nAt, int nDelta);
+    bool RunsMatchWindow() const;
+    void ReadRunsFromWindow();
     BOOL ValidRow(int nItem) const;
     BOOL ValidCell(int nItem, int nSubItem);
     void FreeAllRows();
@@ -207,6 +219,8 @@ protected:
     afx_msg BOOL OnClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg BOOL OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg BOOL OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg BOOL OnOdStateChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnFindItem(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
@@ -235,6 +249,8 @@ protected:
     CXCombo* m_pCombo;
     BOOL m_bOwnerData;                   // the window has LVS_OWNERDATA
     std::vector<OwnerRow> m_ownerRows;   // owner-data lists only
+    std::vector<RowRun> m_selectedRuns;  // owner-data lists only
+    bool m_bMovingStates = false;        // the list moves the states itself: notices ignored
     XListCellSource m_cellSource;
 
     COLORREF m_crBtnFace;        // selection background when the list has no focus

@@ -453,3 +453,62 @@ TEST_F(ComboFixture, PaintsFrameButtonAndHighlightedText)
 }
 
 } // namespace
+
+namespace {
+
+// A click on the combo itself while its list is open closes the list, however fast the clicks
+// come: the drop window hands the click on to the combo, which closes the list and deletes the
+// drop window before the hand-over returns. The clicks come as the user's do, through the
+// system's input, so that each one reaches the window that holds the mouse capture.
+struct ComboClicks {
+    const char* name;
+    int clicks;         // on the combo, the first one opening the list
+    bool overTheList;   // the pointer rests on the list's second row before the last click
+};
+
+TEST_F(ComboFixture, ClicksOnTheComboWhileItsListIsOpenToggleIt)
+{
+    const ComboClicks cases[] = {
+        {"one click to open, one to close", 2, false},
+        {"seven rapid clicks", 7, false},
+        {"six rapid clicks", 6, false},
+        {"the pointer over the list in between", 2, true},
+    };
+    for (const ComboClicks& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(CBS_DROPDOWNLIST, {L"alpha", L"beta", L"gamma"});
+        host.SetForegroundWindow();
+        Pump();
+        host.codes.clear();
+        RealMouse mouse;
+        ASSERT_TRUE(mouse.Hooked());
+        CRect rc;
+        combo->GetWindowRect(&rc);
+        const CPoint onCombo(rc.left + 20, rc.CenterPoint().y);
+        if (c.overTheList) {
+            mouse.Click(onCombo);
+            ASSERT_TRUE(mouse.Settle());
+            ASSERT_NE(combo->GetDropWnd(), nullptr);
+            CPoint onRow(5, List()->GetItemHeight(0) * 3 / 2);
+            List()->ClientToScreen(&onRow);
+            mouse.MoveTo(onRow);
+            for (int i = 1; i < c.clicks; i++)
+                mouse.Click(onCombo);
+        } else {
+            for (int i = 0; i < c.clicks; i++)
+                mouse.Click(onCombo);
+        }
+        ASSERT_TRUE(mouse.Settle());
+        const bool open = c.clicks % 2 == 1;
+        EXPECT_EQ(combo->GetDropWnd() != nullptr, open);
+        EXPECT_EQ(combo->GetDroppedState() != FALSE, open);
+        EXPECT_TRUE(::IsWindow(combo->GetSafeHwnd()));
+        EXPECT_EQ(std::count(host.codes.begin(), host.codes.end(), CBN_DROPDOWN), (c.clicks + 1) / 2);
+        EXPECT_EQ(std::count(host.codes.begin(), host.codes.end(), CBN_CLOSEUP), c.clicks / 2);
+        EXPECT_EQ(std::count(host.codes.begin(), host.codes.end(), kCompleteHook), c.clicks / 2);
+        EXPECT_EQ(combo->GetCurSel(), CB_ERR) << "a click on the combo chooses nothing";
+        combo.reset();
+    }
+}
+
+} // namespace

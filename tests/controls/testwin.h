@@ -109,6 +109,64 @@ inline bool PumpUntil(const std::function<bool()>& done, UINT guardMs = 5000)
     return ok && done();
 }
 
+// The mouse as the user works it: moves and clicks queued through the system's input
+// (SendInput), so that each message goes to the window the system picks for it (the one under
+// the pointer, or the one holding the mouse capture), in order, as the user's do. Settle()
+// dispatches messages until every queued click has been taken from the queue, however deep a
+// window's own message loop took it.
+class RealMouse {
+public:
+    RealMouse()
+    {
+        s_taken = 0;
+        m_hook = ::SetWindowsHookExW(WH_MOUSE, Taken, nullptr, ::GetCurrentThreadId());
+    }
+    ~RealMouse()
+    {
+        if (m_hook)
+            ::UnhookWindowsHookEx(m_hook);
+    }
+    bool Hooked() const { return m_hook != nullptr; }
+
+    void MoveTo(POINT screen) { Send(screen, 0); }
+    void Click(POINT screen)
+    {
+        Send(screen, 0);
+        Send(screen, MOUSEEVENTF_LEFTDOWN);
+        Send(screen, MOUSEEVENTF_LEFTUP);
+        m_clicks++;
+    }
+    bool Settle()
+    {
+        const bool ok = PumpUntil([this] { return s_taken >= m_clicks; });
+        Pump();
+        return ok;
+    }
+
+private:
+    static void Send(POINT screen, DWORD button)
+    {
+        // Absolute positions are in 65536ths of the screen: rounded up, they land on the pixel.
+        const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+        INPUT in = {};
+        in.type = INPUT_MOUSE;
+        in.mi.dx = (LONG)(((LONGLONG)screen.x * 65536 + cx - 1) / cx);
+        in.mi.dy = (LONG)(((LONGLONG)screen.y * 65536 + cy - 1) / cy);
+        in.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | button;
+        ::SendInput(1, &in, sizeof(in));
+    }
+    static LRESULT CALLBACK Taken(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HC_ACTION && wParam == WM_LBUTTONUP)
+            s_taken++;
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    HHOOK m_hook = nullptr;
+    int m_clicks = 0;
+    static inline int s_taken = 0;
+};
+
 // Paints the window now and reads a pixel of its client area.
 inline COLORREF PixelAt(HWND hwnd, int x, int y)
 {

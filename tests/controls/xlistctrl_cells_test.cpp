@@ -311,6 +311,47 @@ TEST_P(CellFixture, InCellComboShowsTheEntriesAsTheyWereGiven)
     ASSERT_TRUE(PumpUntil([&] { return list.GetComboBox() == nullptr; }));
 }
 
+// Clicks on the in-cell combo while its list is open, as the user's clicks arrive (through the
+// system's input, to the window holding the capture): the list closes, the choice completes
+// once, and clicking on as fast as the queue takes it leaves every window whole.
+TEST_P(CellFixture, ClicksOnTheInCellComboWhileItsListIsOpen)
+{
+    entries.Add(_T("pear"));
+    entries.Add(_T("apple"));
+    entries.Add(_T("fig"));
+    ASSERT_EQ(list.SetComboBox(2, 3, TRUE, &entries, 5, 1, FALSE), 1);
+    RealMouse mouse;
+    ASSERT_TRUE(mouse.Hooked());
+    CPoint onCell = Cell(2, 3).CenterPoint();
+    list.ClientToScreen(&onCell);
+
+    mouse.Click(onCell);   // opens the combo over the cell
+    ASSERT_TRUE(mouse.Settle());
+    ASSERT_NE(list.GetComboBox(), nullptr);
+    mouse.Click(onCell);   // on the combo: opens its list
+    ASSERT_TRUE(mouse.Settle());
+    ASSERT_NE(list.GetComboBox()->GetDropWnd(), nullptr);
+    host.events.clear();
+    mouse.Click(onCell);   // on the combo again: closes the list, which completes the choice
+    ASSERT_TRUE(mouse.Settle());
+    ASSERT_TRUE(PumpUntil([&] { return list.GetComboBox() == nullptr; }));
+    EXPECT_EQ(host.events, std::vector<int>{NM_XLIST_COMBOCOMPLETE});
+    EXPECT_EQ(list.GetItemText(2, 3), CString(_T("apple")));
+
+    // Rapid clicks: each reaches a combo, its open list or, once the combo is torn down
+    // between two of them, the cell again.
+    for (int i = 0; i < 9; i++)
+        mouse.Click(onCell);
+    ASSERT_TRUE(mouse.Settle());
+    EXPECT_TRUE(::IsWindow(list.GetSafeHwnd()));
+    if (CXCombo* combo = list.GetComboBox()) {
+        EXPECT_TRUE(::IsWindow(combo->GetSafeHwnd()));
+        list.SendMessage(WM_XCOMBOLIST_VK_ESCAPE);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return list.GetComboBox() == nullptr; }));
+    EXPECT_EQ(list.GetItemText(2, 3), CString(_T("apple")));
+}
+
 // A cell's tooltip as the user gets it: the pointer rests on the cell, the tooltip control
 // that the class library runs for the list asks the list for the text (TTN_GETDISPINFO) and
 // shows it.

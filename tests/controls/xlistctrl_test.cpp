@@ -68,9 +68,12 @@ struct ListFixture : ::testing::Test {
             host.DestroyWindow();
     }
 
-    // The rows of the tables above: each cell's text "MWM <row><column>" in its colours.
-    void Fill()
+    // The rows of the tables above: each cell's text "MWM <row><column>" in its colours (past
+    // the tables' rows their colours again).
+    void Fill(int nRows = kRows)
     {
+        if ((int)pointers.size() < nRows)
+            pointers.resize((size_t)nRows);
         if (Kind() == Rows::OwnerData) {
             // The source answers from the row's pointer, as a host does from its data.
             list.SetCellSource([this](DWORD_PTR data, int, int c, CString& text, COLORREF& crText, COLORREF& crBack) {
@@ -81,19 +84,19 @@ struct ListFixture : ::testing::Test {
                 crBack = kBack[r % kRows][c];
             });
             std::vector<DWORD_PTR> rows;
-            for (int r = 0; r < kRows; r++)
+            for (int r = 0; r < nRows; r++)
                 rows.push_back((DWORD_PTR)&pointers[r]);
             ASSERT_TRUE(list.SetRows(rows));
             return;
         }
-        for (int r = 0; r < kRows; r++) {
+        for (int r = 0; r < nRows; r++) {
             CString s;
             s.Format(_T("Row %d"), r);
             ASSERT_EQ(list.InsertItem(r, s), r);
             list.SetItemData(r, (DWORD_PTR)&pointers[r]);
             for (int c = 0; c < kColumns; c++) {
                 s.Format(_T("MWM %d%d"), r, c);
-                list.SetItemText(r, c, s, kText[r][c], kBack[r][c]);
+                list.SetItemText(r, c, s, kText[r % kRows][c], kBack[r % kRows][c]);
             }
         }
     }
@@ -120,6 +123,22 @@ struct ListFixture : ::testing::Test {
         list.PostMessage(up, 0, MAKELPARAM(pt.x, pt.y));
         list.SendMessage(down, down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, MAKELPARAM(pt.x, pt.y));
         Pump();
+    }
+    // A left click on a row, with Shift or Ctrl held as asked (MK_SHIFT, MK_CONTROL): the keys
+    // as the list reads them, from the key state and from the click's own flags.
+    void ClickRow(int r, UINT keys = 0)
+    {
+        BYTE state[256] = {}, old[256] = {};
+        ::GetKeyboardState(old);
+        std::copy(old, old + 256, state);
+        state[VK_SHIFT] = (keys & MK_SHIFT) ? 0x80 : 0;
+        state[VK_CONTROL] = (keys & MK_CONTROL) ? 0x80 : 0;
+        ::SetKeyboardState(state);
+        const CPoint pt = RowPoint(r);
+        list.PostMessage(WM_LBUTTONUP, keys, MAKELPARAM(pt.x, pt.y));
+        list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(pt.x, pt.y));
+        Pump();
+        ::SetKeyboardState(old);
     }
     // Notifications of this control's own click codes, in the order they reached the host.
     std::vector<int> ClickCodes()
@@ -543,6 +562,81 @@ TEST_P(EitherList, InsertedAndDeletedRowsLeaveTheListScrolledWhereItWas)
     }
 }
 
+// The rows a model flags as selected.
+std::vector<int> Flagged(const std::vector<bool>& model)
+{
+    std::vector<int> v;
+    for (size_t r = 0; r < model.size(); r++)
+        if (model[r])
+            v.push_back((int)r);
+    return v;
+}
+
+// The selection as the user leaves it (a click, Shift+click for a block, Ctrl+clicks that take
+// out or add single rows), then one row inserted or deleted: the states go with the rows, on
+// both kinds of list, as a model of the rows has it.
+struct SelectionMove {
+    const char* name;
+    int first, last;            // clicked, then Shift+clicked
+    std::vector<int> toggled;   // then Ctrl+clicked, in order
+    bool insert;
+    int at;
+};
+
+TEST_P(EitherList, RowsComingAndGoingMoveTheSelectionAsTheUserLeftIt)
+{
+    const int kCount = 16;
+    const SelectionMove cases[] = {
+        {"insert above a block", 3, 9, {}, true, 1},
+        {"insert into a block", 3, 9, {}, true, 6},
+        {"insert at a block's first row", 3, 9, {}, true, 3},
+        {"insert just past a block", 3, 9, {}, true, 10},
+        {"delete above a block", 3, 9, {}, false, 1},
+        {"delete a block's first row", 3, 9, {}, false, 3},
+        {"delete inside a block", 3, 9, {}, false, 6},
+        {"delete the gap between two runs, which join", 3, 9, {6}, false, 6},
+        {"delete a lone row among others", 3, 3, {5, 7, 12}, false, 7},
+        {"insert between lone rows", 3, 3, {5, 7, 12}, true, 6},
+        {"delete the last row, selected", 12, 15, {}, false, 15},
+    };
+    list.ModifyStyle(LVS_SINGLESEL, 0);
+    list.SetFocus();
+    for (const SelectionMove& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.DeleteAllItems();
+        Fill(kCount);
+        ClickRow(c.first);
+        ClickRow(c.last, MK_SHIFT);
+        for (int r : c.toggled)
+            ClickRow(r, MK_CONTROL);
+        std::vector<bool> model(kCount, false);
+        for (int r = c.first; r <= c.last; r++)
+            model[(size_t)r] = true;
+        for (int r : c.toggled)
+            model[(size_t)r] = !model[(size_t)r];
+        int focus = c.toggled.empty() ? c.last : c.toggled.back();   // the row clicked last
+        ASSERT_EQ(SelectedRows(list), Flagged(model));
+        ASSERT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), focus);
+        if (c.insert) {
+            ASSERT_EQ(list.InsertItem(c.at, _T("new")), c.at);
+            // The new row comes unselected. (Wine's plain list gives a row inserted into a
+            // selected block the block's selection: its own state is left out there.)
+            const bool bNewSelected = Kind() == Rows::Plain && list.GetItemState(c.at, LVIS_SELECTED) != 0;
+            model.insert(model.begin() + c.at, bNewSelected);
+            if (focus >= c.at)
+                focus++;
+        } else {
+            ASSERT_TRUE(list.DeleteItem(c.at));
+            model.erase(model.begin() + c.at);
+            // The focus on the row taken out stays at its place, on the last row at the end.
+            if (focus > c.at || focus == (int)model.size())
+                focus--;
+        }
+        EXPECT_EQ(SelectedRows(list), Flagged(model));
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), focus);
+    }
+}
+
 TEST_P(EitherList, TheListWindowReadsTheCellTexts)
 {
     // What the list window itself reads (an item's text through its own message, as a column
@@ -632,6 +726,108 @@ TEST_F(OwnerDataList, ReplacedOrDeletedRowsLeaveNoSelectionBehind)
         EXPECT_EQ(list.GetSelectionMark(), -1);
         EXPECT_EQ(list.GetItemState(4000, LVIS_SELECTED | LVIS_FOCUSED), 0u);
     }
+}
+
+// Counts the state messages the list window receives (state changes, state reads and the
+// searches for selected rows) while it lives.
+class StateMessageCount {
+public:
+    explicit StateMessageCount(HWND list)
+    {
+        s_list = list;
+        s_count = 0;
+        m_hook = ::SetWindowsHookExW(WH_CALLWNDPROC, Count, nullptr, ::GetCurrentThreadId());
+    }
+    ~StateMessageCount() { ::UnhookWindowsHookEx(m_hook); }
+    int Taken()
+    {
+        const int n = s_count;
+        s_count = 0;
+        return n;
+    }
+
+private:
+    static LRESULT CALLBACK Count(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPSTRUCT* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && m->hwnd == s_list &&
+            (m->message == LVM_SETITEMSTATE || m->message == LVM_GETITEMSTATE || m->message == LVM_GETNEXTITEM))
+            s_count++;
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK m_hook;
+    static inline HWND s_list = nullptr;
+    static inline int s_count = 0;
+};
+
+// Blocks of selected rows move by their two ends when a row comes or goes, however many rows
+// they hold: the list follows the user's selection through its window's notifications, so the
+// number of state messages stays that of a few rows, also after the user selected again.
+TEST_F(OwnerDataList, ARowComingOrGoingMovesBlocksOfSelectedRowsByTheirEnds)
+{
+    const int kMany = 3000;
+    Fill(kMany);
+    list.ModifyStyle(LVS_SINGLESEL, 0);
+    list.SetFocus();
+    std::vector<bool> model(kMany, false);
+    auto select = [&](int first, int last, int ctrlClicked) {
+        ClickRow(first);
+        list.EnsureVisible(last, FALSE);
+        ClickRow(last, MK_SHIFT);
+        list.EnsureVisible(0, FALSE);
+        ClickRow(ctrlClicked, MK_CONTROL);
+        model.assign(model.size(), false);
+        for (int r = first; r <= last; r++)
+            model[(size_t)r] = true;
+        model[(size_t)ctrlClicked] = false;
+        ASSERT_EQ((int)list.GetSelectedCount(), last - first);
+    };
+    select(2, kMany - 1, 6);   // two blocks: 2..5 and 7 to the end
+    StateMessageCount messages(list.GetSafeHwnd());
+    const struct {
+        bool insert;
+        int at;
+    } steps[] = {{true, 1}, {false, 4}, {true, 2000}, {false, 0}};
+    for (int round = 0; round < 2; round++) {
+        if (round == 1)
+            select(8, 2500, 9);   // the user selects again
+        for (const auto& step : steps) {
+            SCOPED_TRACE(testing::Message() << "round " << round << (step.insert ? ", insert at " : ", delete at ")
+                                            << step.at);
+            messages.Taken();
+            if (step.insert) {
+                ASSERT_EQ(list.InsertItem(step.at, _T("new")), step.at);
+                model.insert(model.begin() + step.at, false);
+            } else {
+                ASSERT_TRUE(list.DeleteItem(step.at));
+                model.erase(model.begin() + step.at);
+            }
+            EXPECT_LT(messages.Taken(), 40);
+            EXPECT_EQ(SelectedRows(list), Flagged(model));
+        }
+    }
+}
+
+// A host that keeps the list's notifications to itself: the list cannot follow the user's
+// selection, finds before it moves the selection that what it followed is not what the window
+// holds (even with as many rows selected, at the same ends), reads it again and moves it right.
+TEST_F(OwnerDataList, TheSelectionMovesRightWhenTheHostKeepsTheNotifications)
+{
+    Fill(16);
+    list.ModifyStyle(LVS_SINGLESEL, 0);
+    list.SetFocus();
+    ClickRow(3);
+    ClickRow(6, MK_SHIFT);   // followed: rows 3 to 6
+    host.passToBase = false;
+    ClickRow(4, MK_CONTROL);
+    ClickRow(12, MK_CONTROL);
+    ASSERT_EQ(SelectedRows(list), (std::vector<int>{3, 5, 6, 12}));
+    ASSERT_EQ(list.InsertItem(0, _T("new")), 0);
+    EXPECT_EQ(SelectedRows(list), (std::vector<int>{4, 6, 7, 13}));
+    ClickRow(2);
+    ClickRow(8, MK_CONTROL);
+    ASSERT_TRUE(list.DeleteItem(0));
+    EXPECT_EQ(SelectedRows(list), (std::vector<int>{1, 7}));
 }
 
 TEST_F(OwnerDataList, AWrittenOrFrozenRowKeepsItsCellsUntilTheRowsAreReplaced)
