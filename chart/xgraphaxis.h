@@ -196,6 +196,9 @@ public:
 
 protected:
     CRect PlotRect() const;
+    // Pixels come from doubles that may lie far outside any window; they are kept inside the
+    // range the system's drawing accepts.
+    static int ToPixel(double v);
     // The drawing shared by both scales; bScale runs this axis's automatic scaling first,
     // bMarkers draws the marker lines.
     void DrawBody(CDCEx* pDC, bool bLog, bool bScale = true, bool bMarkers = true);
