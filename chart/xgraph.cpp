@@ -272,6 +272,8 @@ void CXGraph::GetCurveExtent(int nCurve, double& fXMin, double& fXMax, double& f
     const CXGraphDataSerie& s = m_Data[nCurve];
     for (int i = 0; i < s.m_nCount; ++i) {
         const tagSERIEPOINT& p = s.m_pData[i];
+        // A sample that is not a number (or infinite) is a gap in the curve, not an extent.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
         if (p.x > fXMax) fXMax = p.x;
         if (p.x < fXMin) fXMin = p.x;
         if (p.y > fYMax) fYMax = p.y;
@@ -286,8 +288,9 @@ void CXGraph::FitAxesToCurve(int nXAxis, int nYAxis, int nCurve)
     CXGraphAxis& ay = m_YAxis[nYAxis];
     double xmin = ax.m_fInitialMin, xmax = ax.m_fInitialMax, ymin = ay.m_fInitialMin, ymax = ay.m_fInitialMax;
     GetCurveExtent(nCurve, xmin, xmax, ymin, ymax);
-    VERIFY(ax.SetInitialRange(xmin, xmax));
-    VERIFY(ay.SetInitialRange(ymin, ymax));
+    // A curve without a single finite point has no extent: the ranges stay as they were.
+    if (xmin <= xmax) ax.SetInitialRange(xmin, xmax);
+    if (ymin <= ymax) ay.SetInitialRange(ymin, ymax);
 }
 
 CPoint CXGraph::ValueToPoint(double fX, double fY)

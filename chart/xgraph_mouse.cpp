@@ -166,8 +166,12 @@ void CXGraph::OnRButtonUp(UINT, CPoint point)
         m_OldCursorPoint = CPoint(-1, -1);
         Invalidate(FALSE);
     }
-    if (m_pCurrentObject && m_pCurrentObject->m_clRect.PtInRect(point)) m_pCurrentObject->ShowProperties();
-    else PostToParent(WM_XGRAPH_RBUTTONUP, 0);
+    // An object's "Properties" leads to its property dialog, which a chart offers only while
+    // interaction is on: with it off the release is the host's, as it is elsewhere.
+    if (m_bInteraction && m_pCurrentObject && m_pCurrentObject->m_clRect.PtInRect(point))
+        m_pCurrentObject->ShowProperties();
+    else
+        PostToParent(WM_XGRAPH_RBUTTONUP, 0);
     Default();
 }
 

@@ -105,7 +105,8 @@ void CXGraph::DrawChart(CDCEx* dc, bool bFooter)
     for (CXGraphAxis& y : m_YAxis) {
         if (y.m_Placement != CXGraphAxis::apRight) continue;
         if (y.m_bVisible) {
-            int label = y.GetMaxLabelWidth(dc);
+            // Right-hand labels keep a gap from their tick marks.
+            int label = y.GetMaxLabelWidth(dc) + CXGraphAxis::LabelGap;
             int title = y.GetTitleSize(dc).cx;
             right -= (label > title ? label : title) + m_nAxisSpace;
         }

@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
+#include <string>
 
 IMPLEMENT_SERIAL(CXGraphAxis, CXGraphObject, 1)
 
@@ -97,6 +99,15 @@ CString FormatDoubleSafe(const CString& strFormat, double fValue)
         s.Format(strFormat, fValue);
     else
         s.Format(L"%5.1f", fValue);
+    // Zero prints as zero: a value that rounds to zero in the format ("-0.00" of -0.001, or a
+    // negative zero) loses its minus sign (the first character after the padding), keeping
+    // the text's width.
+    const std::wstring& text = s.str();
+    const size_t minus = text.find_first_not_of(L' ');
+    if (minus != std::wstring::npos && text[minus] == L'-' && std::wcstod(text.c_str() + minus, nullptr) == 0.0) {
+        if (minus > 0) s.SetAt((int)minus, L' ');
+        else s = s.Mid(1);
+    }
     return s;
 }
 
@@ -123,8 +134,8 @@ CXGraphAxis::CXGraphAxis()
       m_fReservedRoom(0.0), m_fKeyRoom(0.0), m_fSpan(1.0), m_fFirstTickValue(0.0), m_nTop(0), m_nLeft(0),
       m_nLength(1), m_clChart(0, 0, 0, 0), m_AxisKind(xAxis), m_AxisType(1), m_Placement(apAutomatic),
       m_bShowSerieKeys(true), m_bDateTime(false), m_bShowGrid(true), m_bAutoScale(true), m_cLabel(L" "),
-      m_cDisplayFmt(DefaultNumberFormat), m_bNumberFormatSet(false), m_nArrowSize(5), m_nKeySize(10),
-      m_nTickSize(5), m_crGridColor(0x969696), m_crTextColor(0), m_nGridStyle(PS_DOT)
+      m_cDisplayFmt(DefaultNumberFormat), m_bNumberFormatSet(false), m_bStepGiven(false), m_nArrowSize(5),
+      m_nKeySize(10), m_nTickSize(5), m_crGridColor(0x969696), m_crTextColor(0), m_nGridStyle(PS_DOT)
 {
     m_crColor = 0;
     SetFont(L"Arial", 13, 400);
@@ -144,6 +155,7 @@ CXGraphAxis& CXGraphAxis::operator=(const CXGraphAxis& src)
     m_bShowGrid = src.m_bShowGrid;
     m_cDisplayFmt = src.m_cDisplayFmt;
     m_bNumberFormatSet = src.m_bNumberFormatSet;
+    m_bStepGiven = src.m_bStepGiven;
     m_cLabel = src.m_cLabel;
     m_fInitialMax = src.m_fInitialMax;
     m_fInitialMin = src.m_fInitialMin;
@@ -214,12 +226,10 @@ bool CXGraphAxis::SetRange(double fMin, double fMax, double fStep)
         m_fMax = fMax;
         // Ticks are counted upwards: a negative or non-finite step is chosen afresh.
         if (!(fStep > 0.0) || !std::isfinite(fStep)) {
-            if (m_pGraph && m_pGraph->GetSafeHwnd() && m_pGraph->IsWindowVisible())
-                AutoStep();
-            else
-                m_fStep = (m_fMax - m_fMin) / 10.0;
+            ChooseStep();
         } else {
             m_fStep = fStep;
+            m_bStepGiven = true;
         }
         return true;
     }
@@ -243,10 +253,7 @@ bool CXGraphAxis::SetInitialRange(double fMin, double fMax)
         }
         m_fMin = m_fInitialMin = fMin;
         m_fMax = m_fInitialMax = fMax;
-        if (m_pGraph && m_pGraph->GetSafeHwnd() && m_pGraph->IsWindowVisible())
-            AutoStep();
-        else
-            m_fStep = (m_fMax - m_fMin) / 10.0;
+        ChooseStep();
         return true;
     }
     if (fMin == fMax) {
@@ -263,7 +270,25 @@ void CXGraphAxis::ResetRange()
 {
     m_fMin = m_fInitialMin;
     m_fMax = m_fInitialMax;
-    m_fStep = (m_fInitialMax - m_fInitialMin) / 10.0;
+    StepOfATenth();
+}
+
+void CXGraphAxis::StepOfATenth()
+{
+    // A tenth of the span, rounded up to a step whose ticks lie on round values.
+    const double tenth = (m_fMax - m_fMin) / 10.0;
+    const double step = m_bDateTime ? RoundTimeStep(tenth) : RoundStep(tenth);
+    m_fStep = step > 0.0 ? step : tenth;
+    m_bStepGiven = false;
+}
+
+void CXGraphAxis::ChooseStep()
+{
+    if (m_pGraph && m_pGraph->GetSafeHwnd() && m_pGraph->IsWindowVisible()) {
+        AutoStep();
+        return;
+    }
+    StepOfATenth();
 }
 
 void CXGraphAxis::GetRange(double* pMin, double* pMax, double* pStep) const
@@ -292,9 +317,12 @@ void CXGraphAxis::AutoStep()
     // A pane too small for its rooms would give a negative step that never reaches the end
     // of the range.
     if (usable <= 0) usable = 1;
-    double step = (m_fMax - m_fMin) / usable * label;
-    if (step > 0.0 && std::isfinite(step)) m_fStep = step;
-    else if (m_fMax > m_fMin) m_fStep = (m_fMax - m_fMin) / 10.0;
+    // One label per label size, rounded up to a step whose ticks lie on round values.
+    const double raw = (m_fMax - m_fMin) / usable * label;
+    const double step = m_bDateTime ? RoundTimeStep(raw) : RoundStep(raw);
+    if (step > 0.0) m_fStep = step;
+    else if (m_fMax > m_fMin) m_fStep = RoundStep((m_fMax - m_fMin) / 10.0);
+    m_bStepGiven = false;
     dc.Detach();
     ::ReleaseDC(own ? m_pGraph->GetSafeHwnd() : nullptr, hdc);
 }
@@ -350,12 +378,14 @@ void CXGraphAxis::AutoScale(CDC* pDC)
         GetNiceTimeStep(&s, count, m_fMin, m_fMax);
         if (s > 0) {
             m_fStep = s;
+            m_bStepGiven = false;
             AlignTimeRangeToStep(&m_fMin, &m_fMax, s);
         }
     } else {
         GetNiceStep(&s, count, m_fMin, m_fMax);
         if (s > 0) {
             m_fStep = s;
+            m_bStepGiven = false;
             AlignRangeToStep(&m_fMin, &m_fMax, s);
         }
     }
@@ -390,6 +420,23 @@ void CXGraphAxis::GetNiceStep(double* pStep, int nCount, double fMin, double fMa
     *pStep = step;
 }
 
+double CXGraphAxis::RoundStep(double fRaw)
+{
+    if (!(fRaw > 0.0) || !std::isfinite(fRaw)) return 0.0;
+    // Built from exact powers of ten: 5 / 100 is the double nearest 0.05, 5 x 0.01 is not.
+    const int e = (int)std::floor(std::log10(fRaw));
+    const double power = std::pow(10.0, std::abs(e));
+    const double mantissa = e >= 0 ? fRaw / power : fRaw * power;
+    double m = 10.0;
+    for (double round : {1.0, 2.0, 5.0})
+        if (mantissa <= round * (1.0 + 1e-9)) {
+            m = round;
+            break;
+        }
+    const double step = e >= 0 ? m * power : m / power;
+    return step > 0.0 && std::isfinite(step) ? step : 0.0;
+}
+
 void CXGraphAxis::AlignRangeToStep(double* pMin, double* pMax, double fStep)
 {
     if (!(fStep > 0.0)) return;
@@ -413,6 +460,15 @@ void CXGraphAxis::GetNiceTimeStep(double* pStep, int nCount, double fMin, double
         }
     }
     *pStep = s / 86400.0;
+}
+
+double CXGraphAxis::RoundTimeStep(double fRawDays)
+{
+    if (!(fRawDays > 0.0) || !std::isfinite(fRawDays)) return 0.0;
+    const double seconds = fRawDays * 86400.0;
+    for (int i = 1; i < 36 && TimeSteps[i] > 0.0; ++i)
+        if (seconds <= TimeSteps[i] * (1.0 + 1e-9)) return TimeSteps[i] / 86400.0;
+    return RoundStep(fRawDays);
 }
 
 void CXGraphAxis::AlignTimeRangeToStep(double* pMin, double* pMax, double fStep)
@@ -672,8 +728,10 @@ void CXGraphAxis::Serialize(CArchive& ar)
     ar >> b; m_bAutoScale = b != 0;
     ar >> b; m_bVisible = b != 0;
     ar >> b; m_bShowGrid = b != 0;
-    ar >> m_cDisplayFmt >> m_cLabel;
+    XGraphReadText(ar, m_cDisplayFmt, XGraphLimits::FormatLength);
+    XGraphReadText(ar, m_cLabel, XGraphLimits::TextLength);
     m_bNumberFormatSet = m_cDisplayFmt != DefaultNumberFormat;
+    m_bStepGiven = true;   // the ticks as the file's step lays them out, where they can be
     ar >> m_fInitialMax >> m_fInitialMin >> m_fMax >> m_fMin >> m_fStep;
     LONG l;
     ar >> l; m_nTop = l;
@@ -736,7 +794,8 @@ void CXGraphAxis::Serialize(CArchive& ar)
         std::memcpy(&m.lf, rec + 24, 92);
         XGraphCheck(ar, XGraphFontOk(m.lf) && m.nSize >= 0 && m.nSize <= XGraphLimits::PenWidth &&
                             XGraphPenStyleOk(m.nStyle));
-        ar >> m.szLabel >> m.szValueFmt;
+        XGraphReadText(ar, m.szLabel, XGraphLimits::TextLength);
+        XGraphReadText(ar, m.szValueFmt, XGraphLimits::FormatLength);
         m_AxisMarkers.push_back(m);
     }
     LOGFONT lf;

@@ -8,6 +8,7 @@
 #include "fontselector.h"
 #include "quickfont.h"
 #include "markers.h"
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -36,9 +37,20 @@ int CXGraphAxis::GetMaxLabelHeight(CDC* pDC)
 
 int CXGraphAxis::GetMaxLabelWidth(CDC* pDC)
 {
-    int a = MeasureUnscaled(pDC, &m_Font, FormatTickLabel(m_fMin)).cx;
-    int b = MeasureUnscaled(pDC, &m_Font, FormatTickLabel(m_fMax)).cx;
-    return (a > b ? a : b) + m_nTickSize;
+    // The widest of the labels a linear axis draws; the labels of its ends when it draws none
+    // (and on a logarithmic scale).
+    int widest = 0;
+    std::vector<tagTICK> ticks;
+    if (m_AxisType != 0) ticks = GetTicks();
+    for (const tagTICK& t : ticks) widest = std::max(widest, (int)MeasureLabel(pDC, t.strLabel).cx);
+    if (ticks.empty())
+        for (double v : {m_fMin, m_fMax}) widest = std::max(widest, (int)MeasureLabel(pDC, FormatTickLabel(v)).cx);
+    return widest + m_nTickSize;
+}
+
+CSize CXGraphAxis::MeasureLabel(CDC* pDC, const CString& strLabel) const
+{
+    return MeasureUnscaled(pDC, const_cast<CFont*>(&m_Font), strLabel);
 }
 
 CSize CXGraphAxis::GetTitleSize(CDC* pDC)
@@ -98,11 +110,15 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
     COLORREF areaColor = m_pGraph ? m_pGraph->m_crInnerColor : RGB(255, 255, 255);
     bool left = m_Placement != apRight;
 
-    // Linear ticks are counted by index from their origin (GetTicks), so no step is too small
-    // to end the walk and no tick is lost to accumulated rounding.
+    // Linear ticks are counted by index (GetTicks), so no step is too small to end the walk
+    // and no tick is lost to accumulated rounding; they are chosen once the axis's length is
+    // known, so that their labels clear each other at this size.
     std::vector<tagTICK> linearTicks;
-    if (!bLog) linearTicks = GetTicks();
-    bool ticks = bLog ? (m_fMin > 0 && m_fMax > m_fMin) : !linearTicks.empty();
+    auto chooseTicks = [&]() {
+        if (!bLog) linearTicks = GetTicks(pDC, m_fSpan > 0.0 ? m_nLength / m_fSpan : 0.0);
+        return bLog ? (m_fMin > 0 && m_fMax > m_fMin) : !linearTicks.empty();
+    };
+    m_DrawnLabels.clear();
 
     auto setColors = [&]() {
         if (mono) {
@@ -125,6 +141,7 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
         }
         int top = (int)(m_clChart.top + m_fKeyRoom);
         m_nLength = P.bottom - (int)(P.top + m_fReservedRoom + m_fKeyRoom);
+        const bool ticks = chooseTicks();
 
         DrawColorRanges(pDC);
         if (bMarkers) DrawMarkers(pDC);
@@ -144,9 +161,13 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
                 CSize sz = MeasureUnscaled(pDC, &m_Font, s);
                 CFontSelector fs(&m_Font, pDC);
                 int iy = ToPixel(y);
+                // A right-hand label keeps a gap from its tick mark, which would read as a
+                // minus sign.
+                const int gap = m_nTickSize + LabelGap;
                 CRect rc = left ? CRect(m_nLeft - sz.cx - m_nTickSize, iy - sz.cy / 2, m_nLeft - m_nTickSize, iy + sz.cy / 2)
-                                : CRect(m_nLeft + m_nTickSize, iy - sz.cy / 2, m_nLeft + m_nTickSize + sz.cx, iy + sz.cy / 2);
+                                : CRect(m_nLeft + gap, iy - sz.cy / 2, m_nLeft + gap + sz.cx, iy + sz.cy / 2);
                 pDC->DrawText(s, &rc, (left ? DT_RIGHT : DT_LEFT) | DT_NOCLIP);
+                m_DrawnLabels.push_back({s, rc});
             }
             CPenSelector pen(m_crGridColor, 1, pDC, m_nGridStyle);
             int oldMode = pDC->SetBkMode(TRANSPARENT);
@@ -184,6 +205,7 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
         int right = (int)(P.right - m_fKeyRoom);
         if (!bLog) m_nLength = (int)(right - m_nLeft - m_fReservedRoom);
         else m_nLength = (int)(P.right - m_fReservedRoom - m_fKeyRoom) - P.left;
+        const bool ticks = chooseTicks();
 
         DrawColorRanges(pDC);
         if (bMarkers) DrawMarkers(pDC);
@@ -203,6 +225,7 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
                 CFontSelector fs(&m_Font, pDC);
                 CRect rc(ix - sz.cx / 2, m_nTop + m_nTickSize, ix + sz.cx / 2, m_nTop + m_nTickSize + sz.cy);
                 pDC->DrawText(s, &rc, DT_CENTER | DT_NOCLIP);
+                m_DrawnLabels.push_back({s, rc});
             }
             CPenSelector pen(m_crGridColor, 1, pDC, m_nGridStyle);
             int oldMode = pDC->SetBkMode(TRANSPARENT);
