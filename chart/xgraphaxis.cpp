@@ -1,14 +1,12 @@
+// One axis of a chart: ranges and steps, conversions between values and pixels, fonts, the
+// records of its colour bands and markers, and its archive record.
 #include "xgraphaxis.h"
 #include "xgraph.h"
-#include "xgraphdataserie.h"
-#include "penselector.h"
-#include "brushselector.h"
-#include "fontselector.h"
-#include "quickfont.h"
-#include "markers.h"
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
+#include <string>
 
 IMPLEMENT_SERIAL(CXGraphAxis, CXGraphObject, 1)
 
@@ -29,31 +27,6 @@ const double TimeSteps[36] = {
 
 const double GridStart1970 = 25569.0;   // 1970-01-01 as a class-library date
 const wchar_t* const DefaultNumberFormat = L"%5.1f";
-
-// Pixels come from doubles that may lie far outside any window; keep them inside the range
-// the system's drawing accepts.
-int ToPixel(double v)
-{
-    if (std::isnan(v)) return 0;
-    if (v > 1e8) return 100000000;
-    if (v < -1e8) return -100000000;
-    return (int)v;
-}
-
-CSize MeasureUnscaled(CDC* pDC, CFont* pFont, const CString& text)
-{
-    CFont* pOld = pDC->SelectObject(pFont);
-    CSize size;
-    if (text.Find(L'\n') >= 0) {
-        CRect rc(0, 0, 0, 0);
-        int h = pDC->CDC::DrawText(text, &rc, DT_CALCRECT | DT_CENTER | DT_VCENTER);
-        size = CSize(rc.Width(), h);
-    } else {
-        size = pDC->GetTextExtent(text);
-    }
-    pDC->SelectObject(pOld);
-    return size;
-}
 
 void MakeFont(CFont& font, const CString& face, int height, int weight)
 {
@@ -126,6 +99,15 @@ CString FormatDoubleSafe(const CString& strFormat, double fValue)
         s.Format(strFormat, fValue);
     else
         s.Format(L"%5.1f", fValue);
+    // Zero prints as zero: a value that rounds to zero in the format ("-0.00" of -0.001, or a
+    // negative zero) loses its minus sign (the first character after the padding), keeping
+    // the text's width.
+    const std::wstring& text = s.str();
+    const size_t minus = text.find_first_not_of(L' ');
+    if (minus != std::wstring::npos && text[minus] == L'-' && std::wcstod(text.c_str() + minus, nullptr) == 0.0) {
+        if (minus > 0) s.SetAt((int)minus, L' ');
+        else s = s.Mid(1);
+    }
     return s;
 }
 
@@ -152,8 +134,8 @@ CXGraphAxis::CXGraphAxis()
       m_fReservedRoom(0.0), m_fKeyRoom(0.0), m_fSpan(1.0), m_fFirstTickValue(0.0), m_nTop(0), m_nLeft(0),
       m_nLength(1), m_clChart(0, 0, 0, 0), m_AxisKind(xAxis), m_AxisType(1), m_Placement(apAutomatic),
       m_bShowSerieKeys(true), m_bDateTime(false), m_bShowGrid(true), m_bAutoScale(true), m_cLabel(L" "),
-      m_cDisplayFmt(DefaultNumberFormat), m_bNumberFormatSet(false), m_nArrowSize(5), m_nKeySize(10),
-      m_nTickSize(5), m_crGridColor(0x969696), m_crTextColor(0), m_nGridStyle(PS_DOT)
+      m_cDisplayFmt(DefaultNumberFormat), m_bNumberFormatSet(false), m_bStepGiven(false), m_nArrowSize(5),
+      m_nKeySize(10), m_nTickSize(5), m_crGridColor(0x969696), m_crTextColor(0), m_nGridStyle(PS_DOT)
 {
     m_crColor = 0;
     SetFont(L"Arial", 13, 400);
@@ -173,6 +155,7 @@ CXGraphAxis& CXGraphAxis::operator=(const CXGraphAxis& src)
     m_bShowGrid = src.m_bShowGrid;
     m_cDisplayFmt = src.m_cDisplayFmt;
     m_bNumberFormatSet = src.m_bNumberFormatSet;
+    m_bStepGiven = src.m_bStepGiven;
     m_cLabel = src.m_cLabel;
     m_fInitialMax = src.m_fInitialMax;
     m_fInitialMin = src.m_fInitialMin;
@@ -215,6 +198,14 @@ CXGraphAxis::~CXGraphAxis()
     m_TitleFont.DeleteObject();
 }
 
+int CXGraphAxis::ToPixel(double v)
+{
+    if (std::isnan(v)) return 0;
+    if (v > 1e8) return 100000000;
+    if (v < -1e8) return -100000000;
+    return (int)v;
+}
+
 CRect CXGraphAxis::PlotRect() const
 {
     if (m_pGraph) return m_pGraph->m_clInnerRect;
@@ -235,12 +226,10 @@ bool CXGraphAxis::SetRange(double fMin, double fMax, double fStep)
         m_fMax = fMax;
         // Ticks are counted upwards: a negative or non-finite step is chosen afresh.
         if (!(fStep > 0.0) || !std::isfinite(fStep)) {
-            if (m_pGraph && m_pGraph->GetSafeHwnd() && m_pGraph->IsWindowVisible())
-                AutoStep();
-            else
-                m_fStep = (m_fMax - m_fMin) / 10.0;
+            ChooseStep();
         } else {
             m_fStep = fStep;
+            m_bStepGiven = true;
         }
         return true;
     }
@@ -264,10 +253,7 @@ bool CXGraphAxis::SetInitialRange(double fMin, double fMax)
         }
         m_fMin = m_fInitialMin = fMin;
         m_fMax = m_fInitialMax = fMax;
-        if (m_pGraph && m_pGraph->GetSafeHwnd() && m_pGraph->IsWindowVisible())
-            AutoStep();
-        else
-            m_fStep = (m_fMax - m_fMin) / 10.0;
+        ChooseStep();
         return true;
     }
     if (fMin == fMax) {
@@ -284,7 +270,25 @@ void CXGraphAxis::ResetRange()
 {
     m_fMin = m_fInitialMin;
     m_fMax = m_fInitialMax;
-    m_fStep = (m_fInitialMax - m_fInitialMin) / 10.0;
+    StepOfATenth();
+}
+
+void CXGraphAxis::StepOfATenth()
+{
+    // A tenth of the span, rounded up to a step whose ticks lie on round values.
+    const double tenth = (m_fMax - m_fMin) / 10.0;
+    const double step = m_bDateTime ? RoundTimeStep(tenth) : RoundStep(tenth);
+    m_fStep = step > 0.0 ? step : tenth;
+    m_bStepGiven = false;
+}
+
+void CXGraphAxis::ChooseStep()
+{
+    if (m_pGraph && m_pGraph->GetSafeHwnd() && m_pGraph->IsWindowVisible()) {
+        AutoStep();
+        return;
+    }
+    StepOfATenth();
 }
 
 void CXGraphAxis::GetRange(double* pMin, double* pMax, double* pStep) const
@@ -313,9 +317,12 @@ void CXGraphAxis::AutoStep()
     // A pane too small for its rooms would give a negative step that never reaches the end
     // of the range.
     if (usable <= 0) usable = 1;
-    double step = (m_fMax - m_fMin) / usable * label;
-    if (step > 0.0 && std::isfinite(step)) m_fStep = step;
-    else if (m_fMax > m_fMin) m_fStep = (m_fMax - m_fMin) / 10.0;
+    // One label per label size, rounded up to a step whose ticks lie on round values.
+    const double raw = (m_fMax - m_fMin) / usable * label;
+    const double step = m_bDateTime ? RoundTimeStep(raw) : RoundStep(raw);
+    if (step > 0.0) m_fStep = step;
+    else if (m_fMax > m_fMin) m_fStep = RoundStep((m_fMax - m_fMin) / 10.0);
+    m_bStepGiven = false;
     dc.Detach();
     ::ReleaseDC(own ? m_pGraph->GetSafeHwnd() : nullptr, hdc);
 }
@@ -371,12 +378,14 @@ void CXGraphAxis::AutoScale(CDC* pDC)
         GetNiceTimeStep(&s, count, m_fMin, m_fMax);
         if (s > 0) {
             m_fStep = s;
+            m_bStepGiven = false;
             AlignTimeRangeToStep(&m_fMin, &m_fMax, s);
         }
     } else {
         GetNiceStep(&s, count, m_fMin, m_fMax);
         if (s > 0) {
             m_fStep = s;
+            m_bStepGiven = false;
             AlignRangeToStep(&m_fMin, &m_fMax, s);
         }
     }
@@ -411,6 +420,23 @@ void CXGraphAxis::GetNiceStep(double* pStep, int nCount, double fMin, double fMa
     *pStep = step;
 }
 
+double CXGraphAxis::RoundStep(double fRaw)
+{
+    if (!(fRaw > 0.0) || !std::isfinite(fRaw)) return 0.0;
+    // Built from exact powers of ten: 5 / 100 is the double nearest 0.05, 5 x 0.01 is not.
+    const int e = (int)std::floor(std::log10(fRaw));
+    const double power = std::pow(10.0, std::abs(e));
+    const double mantissa = e >= 0 ? fRaw / power : fRaw * power;
+    double m = 10.0;
+    for (double round : {1.0, 2.0, 5.0})
+        if (mantissa <= round * (1.0 + 1e-9)) {
+            m = round;
+            break;
+        }
+    const double step = e >= 0 ? m * power : m / power;
+    return step > 0.0 && std::isfinite(step) ? step : 0.0;
+}
+
 void CXGraphAxis::AlignRangeToStep(double* pMin, double* pMax, double fStep)
 {
     if (!(fStep > 0.0)) return;
@@ -434,6 +460,15 @@ void CXGraphAxis::GetNiceTimeStep(double* pStep, int nCount, double fMin, double
         }
     }
     *pStep = s / 86400.0;
+}
+
+double CXGraphAxis::RoundTimeStep(double fRawDays)
+{
+    if (!(fRawDays > 0.0) || !std::isfinite(fRawDays)) return 0.0;
+    const double seconds = fRawDays * 86400.0;
+    for (int i = 1; i < 36 && TimeSteps[i] > 0.0; ++i)
+        if (seconds <= TimeSteps[i] * (1.0 + 1e-9)) return TimeSteps[i] / 86400.0;
+    return RoundStep(fRawDays);
 }
 
 void CXGraphAxis::AlignTimeRangeToStep(double* pMin, double* pMax, double fStep)
@@ -553,150 +588,6 @@ void CXGraphAxis::SetTitleFont(const LOGFONT* pLogFont)
     m_TitleFont.CreateFontIndirect(pLogFont);
 }
 
-// ---- labels --------------------------------------------------------------------------------
-
-CString CXGraphAxis::FormatWith(const CString& fmt, double fValue) const
-{
-    if (m_bDateTime) return FormatDateSafe(fmt, fValue);
-    return FormatDoubleSafe(fmt, fValue);
-}
-
-CString CXGraphAxis::FormatLabel(double fValue) const
-{
-    return FormatWith(m_cDisplayFmt, fValue);
-}
-
-// ---- ticks ---------------------------------------------------------------------------------
-
-namespace {
-
-bool NearWhole(double x)
-{
-    return std::fabs(x - std::round(x)) <= 1e-6 * (std::fabs(x) > 1.0 ? std::fabs(x) : 1.0);
-}
-
-// The next wider step of the sequence 1, 2, 5, 10, 20, 50 ... times the step given first.
-double WiderStep(double fBase, int nWidening)
-{
-    static const double factors[3] = {1.0, 2.0, 5.0};
-    return fBase * factors[nWidening % 3] * std::pow(10.0, nWidening / 3);
-}
-
-} // namespace
-
-double CXGraphAxis::TickStep() const
-{
-    double span = m_fMax - m_fMin;
-    if (!std::isfinite(m_fMin) || !std::isfinite(m_fMax) || !(span > 0.0) || !std::isfinite(span)) return 0.0;
-    double step = m_fStep;
-    if (!(step > 0.0) || !std::isfinite(step) || !(span / step <= MaxTicks)) {
-        step = 0.0;
-        GetNiceStep(&step, 10, m_fMin, m_fMax);
-    }
-    return step > 0.0 && std::isfinite(step) ? step : 0.0;
-}
-
-CString CXGraphAxis::TickFormat(double fStep, double fOrigin) const
-{
-    if (m_bDateTime || m_bNumberFormatSet || !(fStep > 0.0)) return m_cDisplayFmt;
-    // Without a host's format the labels show as many decimals as the step needs: enough to
-    // tell neighbours apart, and the one or two more a step like 0.25 or an origin like 17.5
-    // needs to be shown exactly.
-    double biggest = std::fabs(m_fMin) > std::fabs(m_fMax) ? std::fabs(m_fMin) : std::fabs(m_fMax);
-    CString fmt;
-    if (biggest >= 1e9 || fStep < 1e-6) {
-        int digits = (int)std::floor(std::log10(biggest > 0.0 ? biggest : fStep)) -
-                     (int)std::floor(std::log10(fStep)) + 2;
-        digits = digits < 2 ? 2 : (digits > 17 ? 17 : digits);
-        fmt.Format(L"%%.%dg", digits);
-        return fmt;
-    }
-    int d = (int)std::ceil(-std::log10(fStep) - 1e-9);
-    if (d < 0) d = 0;
-    for (int extra = 0; extra <= 2; ++extra) {
-        double scale = std::pow(10.0, d + extra);
-        if (NearWhole(fStep * scale) && NearWhole(fOrigin * scale)) {
-            d += extra;
-            break;
-        }
-    }
-    fmt.Format(L"%%.%df", d);
-    return fmt;
-}
-
-CString CXGraphAxis::FormatTickLabel(double fValue) const
-{
-    if (m_AxisType == 0) return FormatLabel(fValue);   // logarithmic labels are the decades
-    double step = TickStep();
-    double origin = m_AxisKind == xAxis && std::isfinite(m_fFirstTickValue) ? m_fFirstTickValue : m_fMin;
-    return FormatWith(TickFormat(step > 0.0 ? step : m_fStep, origin), fValue);
-}
-
-std::vector<tagTICK> CXGraphAxis::GetTicks() const
-{
-    std::vector<tagTICK> ticks;
-    const double base = TickStep();
-    if (!(base > 0.0)) return ticks;
-    const bool isX = m_AxisKind == xAxis;
-    // X labels are counted from the first tick value, Y labels from the minimum.
-    const double origin = isX && std::isfinite(m_fFirstTickValue) ? m_fFirstTickValue : m_fMin;
-    // The rounding of the values themselves, in units of the step: an end that lies on the
-    // grid but is a few units in the last place off it still counts as on it.
-    const double magnitude = std::fmax(std::fabs(origin), std::fmax(std::fabs(m_fMin), std::fabs(m_fMax)));
-    CString fmt;
-    // Widening the step ends: after at most 3 x 18 widenings the step exceeds any span whose
-    // ticks the number format can tell apart at all, and then one tick is left.
-    for (int widening = 0; widening < 60; ++widening) {
-        const double step = WiderStep(base, widening);
-        if (!std::isfinite(step)) break;
-        const double eps = std::fmin(0.25, 1e-9 + 8.0 * DBL_EPSILON * magnitude / step);
-        // Index range of the ticks on the axis, counted in whole steps from the origin.
-        double lo = std::ceil((m_fMin - origin) / step - eps);
-        double hi = isX ? std::ceil((m_fMax - origin) / step - eps) - 1.0 : std::floor((m_fMax - origin) / step + eps);
-        if (isX && lo < 0.0) lo = 0.0;   // no X labels before the first tick value
-        if (!std::isfinite(lo) || !std::isfinite(hi)) break;
-        if (hi < lo) {
-            if (widening == 0) return ticks;   // the range holds no tick at all
-            break;                             // widened past the range: keep one tick
-        }
-        if (hi - lo + 1.0 > MaxTicks) continue;
-        fmt = TickFormat(step, origin);
-        ticks.clear();
-        bool distinct = true;
-        // Counted in integers: far from the origin lo + 1 may equal lo in doubles.
-        const int count = (int)(hi - lo) + 1;
-        for (int i = 0; i < count; ++i) {
-            tagTICK t;
-            t.fValue = origin + (lo + i) * step;
-            t.strLabel = FormatWith(fmt, t.fValue);
-            if (!ticks.empty() && (t.fValue <= ticks.back().fValue || t.strLabel == ticks.back().strLabel))
-                distinct = false;
-            ticks.push_back(t);
-        }
-        if (distinct) return ticks;
-    }
-    // A format that tells no two ticks apart at any step: one tick, at the start.
-    if (ticks.size() > 1) ticks.resize(1);
-    return ticks;
-}
-
-int CXGraphAxis::GetMaxLabelHeight(CDC* pDC)
-{
-    return MeasureUnscaled(pDC, &m_Font, FormatTickLabel(m_fInitialMin)).cy + m_nTickSize;
-}
-
-int CXGraphAxis::GetMaxLabelWidth(CDC* pDC)
-{
-    int a = MeasureUnscaled(pDC, &m_Font, FormatTickLabel(m_fMin)).cx;
-    int b = MeasureUnscaled(pDC, &m_Font, FormatTickLabel(m_fMax)).cx;
-    return (a > b ? a : b) + m_nTickSize;
-}
-
-CSize CXGraphAxis::GetTitleSize(CDC* pDC)
-{
-    return MeasureUnscaled(pDC, &m_TitleFont, m_cLabel);
-}
-
 // ---- bands and markers ---------------------------------------------------------------------
 
 void CXGraphAxis::SetColorRange(UINT nIndex, double fMin, double fMax, COLORREF color,
@@ -787,412 +678,6 @@ void CXGraphAxis::DeleteMarker(UINT nIndex)
     if (nIndex < m_AxisMarkers.size()) m_AxisMarkers.erase(m_AxisMarkers.begin() + nIndex);
 }
 
-// ---- drawing -------------------------------------------------------------------------------
-
-void CXGraphAxis::Draw(CDC* pDC)
-{
-    CDCEx* pEx = static_cast<CDCEx*>(pDC);
-    if (!m_bVisible) {
-        // Brought up to date in a context nobody sees, so the conversions stay right.
-        CDCEx mem;
-        mem.CreateCompatibleDC(pDC);
-        mem.m_bScaleComputed = true;
-        DrawBody(&mem, m_AxisType == 0);
-        return;
-    }
-    DrawBody(pEx, m_AxisType == 0);
-}
-
-void CXGraphAxis::DrawLog(CDC* pDC)
-{
-    DrawBody(static_cast<CDCEx*>(pDC), true);
-}
-
-void CXGraphAxis::DrawLinear(CDCEx* pDC)
-{
-    DrawBody(pDC, false);
-}
-
-std::vector<tagLOGTICK> CXGraphAxis::GetLogTicks(double fMin, double fMax)
-{
-    std::vector<tagLOGTICK> ticks;
-    if (!(fMin > 0.0) || !(fMax >= fMin) || !std::isfinite(fMax)) return ticks;
-    double end = std::pow(10.0, std::ceil(std::log10(fMax)));
-    for (double d = std::pow(10.0, std::floor(std::log10(fMin))); d < end && d < 1e300; d *= 10)
-        for (int k = 1; k < 10; ++k) {
-            double v = d * k;
-            if (v < fMin || v > fMax) continue;
-            ticks.push_back({v, k == 1});
-        }
-    // The top of a range that ends on a power of ten is a decade of its own.
-    if (end <= fMax && end >= fMin) ticks.push_back({end, true});
-    return ticks;
-}
-
-void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
-{
-    CRect P = PlotRect();
-    if (m_bAutoScale && bScale) AutoScale(pDC);
-    m_fSpan = m_fMax - m_fMin;
-
-    bool mono = pDC->m_bMono;
-    COLORREF areaColor = m_pGraph ? m_pGraph->m_crInnerColor : RGB(255, 255, 255);
-    bool left = m_Placement != apRight;
-
-    // Linear ticks are counted by index from their origin (GetTicks), so no step is too small
-    // to end the walk and no tick is lost to accumulated rounding.
-    std::vector<tagTICK> linearTicks;
-    if (!bLog) linearTicks = GetTicks();
-    bool ticks = bLog ? (m_fMin > 0 && m_fMax > m_fMin) : !linearTicks.empty();
-
-    auto setColors = [&]() {
-        if (mono) {
-            pDC->SetBkColor(RGB(255, 255, 255));
-        } else {
-            pDC->SetTextColor(m_crTextColor);
-            pDC->SetBkColor(areaColor);
-        }
-        pDC->SetBkMode(OPAQUE);
-    };
-    CSize title(0, 0);
-    bool hasTitle = !m_cLabel.IsEmpty();
-
-    if (m_AxisKind == yAxis) {
-        m_fReservedRoom = 2.0 * m_nArrowSize;
-        m_fKeyRoom = DrawSerieKeys(pDC, false);
-        if (hasTitle) {
-            title = GetTitleSize(pDC);
-            m_fReservedRoom += title.cy;
-        }
-        int top = (int)(m_clChart.top + m_fKeyRoom);
-        m_nLength = P.bottom - (int)(P.top + m_fReservedRoom + m_fKeyRoom);
-
-        DrawColorRanges(pDC);
-        if (bMarkers) DrawMarkers(pDC);
-        m_fKeyRoom = DrawSerieKeys(pDC, true);
-        setColors();
-
-        if (hasTitle) {
-            CFontSelector fs(&m_TitleFont, pDC);
-            CRect rc = left ? CRect(m_nLeft - title.cx - m_nTickSize, top, m_nLeft - m_nTickSize, top + title.cy)
-                            : CRect(m_nLeft + m_nTickSize, top, m_nLeft + m_nTickSize + title.cx, top + title.cy);
-            pDC->DrawText(m_cLabel, &rc, (left ? DT_RIGHT : DT_LEFT) | DT_NOCLIP);
-        }
-
-        auto tick = [&](double v, double y, bool label, CString s) {
-            if (label) {
-                if (s.IsEmpty()) s = bLog ? FormatLabel(v) : FormatTickLabel(v);
-                CSize sz = MeasureUnscaled(pDC, &m_Font, s);
-                CFontSelector fs(&m_Font, pDC);
-                int iy = ToPixel(y);
-                CRect rc = left ? CRect(m_nLeft - sz.cx - m_nTickSize, iy - sz.cy / 2, m_nLeft - m_nTickSize, iy + sz.cy / 2)
-                                : CRect(m_nLeft + m_nTickSize, iy - sz.cy / 2, m_nLeft + m_nTickSize + sz.cx, iy + sz.cy / 2);
-                pDC->DrawText(s, &rc, (left ? DT_RIGHT : DT_LEFT) | DT_NOCLIP);
-            }
-            CPenSelector pen(m_crGridColor, 1, pDC, m_nGridStyle);
-            int oldMode = pDC->SetBkMode(TRANSPARENT);
-            int iy = ToPixel(y);
-            pDC->MoveTo(left ? m_nLeft - m_nTickSize : m_nLeft + m_nTickSize, iy);
-            if (!m_bShowGrid || iy == m_nTop) pDC->LineTo(m_nLeft, iy);
-            else pDC->LineTo(left ? P.right : P.left, iy);
-            pDC->SetBkMode(oldMode);
-        };
-        if (ticks && !bLog) {
-            for (const tagTICK& t : linearTicks) {
-                tagSERIEPOINT sp = {t.fValue, t.fValue};
-                tick(t.fValue, ValueToPoint(sp).y, true, t.strLabel);
-            }
-        } else if (ticks) {
-            for (const tagLOGTICK& t : GetLogTicks(m_fMin, m_fMax)) {
-                tagSERIEPOINT sp = {t.fValue, t.fValue};
-                tick(t.fValue, ValueToPoint(sp).y, t.bLabel, CString());
-            }
-        }
-        {
-            CPenSelector pen(m_crColor, 1, pDC, PS_SOLID);
-            pDC->MoveTo(m_nLeft, m_nTop);
-            pDC->LineTo(m_nLeft, top);
-            DrawArrow(pDC, m_nLeft, top, 1, m_nArrowSize);
-        }
-        m_clRect.SetRect(m_nLeft - 5, top, m_nLeft + 5, m_nTop);
-    } else {
-        m_fReservedRoom = 4.0 * m_nArrowSize;
-        m_fKeyRoom = DrawSerieKeys(pDC, false);
-        if (hasTitle) {
-            title = GetTitleSize(pDC);
-            m_fReservedRoom += title.cx;
-        }
-        int right = (int)(P.right - m_fKeyRoom);
-        if (!bLog) m_nLength = (int)(right - m_nLeft - m_fReservedRoom);
-        else m_nLength = (int)(P.right - m_fReservedRoom - m_fKeyRoom) - P.left;
-
-        DrawColorRanges(pDC);
-        if (bMarkers) DrawMarkers(pDC);
-        m_fKeyRoom = DrawSerieKeys(pDC, true);
-        setColors();
-
-        if (hasTitle) {
-            CFontSelector fs(&m_TitleFont, pDC);
-            CRect rc(right - title.cx, m_nTop + m_nTickSize, right, m_nTop + m_nTickSize + title.cy);
-            pDC->DrawText(m_cLabel, &rc, DT_LEFT | DT_NOCLIP);
-        }
-        auto tick = [&](double v, double xx, bool label, CString s) {
-            int ix = ToPixel(xx);
-            if (label) {
-                if (s.IsEmpty()) s = bLog ? FormatLabel(v) : FormatTickLabel(v);
-                CSize sz = MeasureUnscaled(pDC, &m_Font, s);
-                CFontSelector fs(&m_Font, pDC);
-                CRect rc(ix - sz.cx / 2, m_nTop + m_nTickSize, ix + sz.cx / 2, m_nTop + m_nTickSize + sz.cy);
-                pDC->DrawText(s, &rc, DT_CENTER | DT_NOCLIP);
-            }
-            CPenSelector pen(m_crGridColor, 1, pDC, m_nGridStyle);
-            int oldMode = pDC->SetBkMode(TRANSPARENT);
-            pDC->MoveTo(ix, m_nTop + m_nTickSize);
-            if (!m_bShowGrid || ix == m_nLeft) pDC->LineTo(ix, m_nTop);
-            else pDC->LineTo(ix, m_clChart.top);
-            pDC->SetBkMode(oldMode);
-        };
-        if (ticks && !bLog) {
-            for (const tagTICK& t : linearTicks) {
-                tagSERIEPOINT sp = {t.fValue, t.fValue};
-                tick(t.fValue, ValueToPoint(sp).x, true, t.strLabel);
-            }
-        } else if (ticks) {
-            for (const tagLOGTICK& t : GetLogTicks(m_fMin, m_fMax)) {
-                tagSERIEPOINT sp = {t.fValue, t.fValue};
-                tick(t.fValue, ValueToPoint(sp).x, t.bLabel, CString());
-            }
-        }
-        {
-            CPenSelector pen(m_crColor, 1, pDC, PS_SOLID);
-            pDC->MoveTo(m_nLeft, m_nTop);
-            pDC->LineTo(right, m_nTop);
-            DrawArrow(pDC, right, m_nTop, 2, m_nArrowSize);
-        }
-        m_clRect.SetRect(m_nLeft, m_nTop - 5, right, m_nTop + 5);
-    }
-    if (m_bSelected) pDC->DrawFocusRect(&m_clRect);
-}
-
-void CXGraphAxis::DrawArrow(CDC* pDC, int x, int y, int nDirection, int nSize)
-{
-    CDCEx* dc = static_cast<CDCEx*>(pDC);
-    for (int i = 0; i < nSize; ++i) {
-        switch (nDirection) {
-        case 0:
-            dc->MoveTo(x + i, y - i);
-            dc->LineTo(x + i, y + i);
-            break;
-        case 1:
-            dc->MoveTo(x - i, y + i);
-            dc->LineTo(x + i, y + i);
-            break;
-        case 2:
-            dc->MoveTo(x - nSize + i, y - (nSize - i));
-            dc->LineTo(x - nSize + i, y + (nSize - i));
-            break;
-        case 3:
-            dc->MoveTo(x - (nSize - i), y + i);
-            dc->LineTo(x + (nSize - i), y + i);
-            break;
-        }
-    }
-}
-
-void CXGraphAxis::DrawColorRanges(CDC* pDC)
-{
-    if (m_ColorRanges.empty()) return;
-    CDCEx* dc = static_cast<CDCEx*>(pDC);
-    CRect P = PlotRect();
-    CQuickFont font(L"Arial", 12, 700);
-    CFontSelector fs(&font, dc);
-    int oldMode = dc->SetBkMode(TRANSPARENT);
-    CXGraphAxis* pOther = nullptr;
-    if (m_pGraph) {
-        if (m_AxisKind == yAxis && m_pGraph->GetXAxisCount() > 0) pOther = m_pGraph->GetXAxis(0);
-        if (m_AxisKind == xAxis && m_pGraph->GetYAxisCount() > 0) pOther = m_pGraph->GetYAxis(0);
-    }
-    auto clampX = [&](int x) { return x < P.left ? P.left : (x > P.right ? P.right : x); };
-    auto clampY = [&](int y) { return y < P.top ? P.top : (y > P.bottom ? P.bottom : y); };
-    for (const tagCOLORRANGE& r : m_ColorRanges) {
-        CRect rc;
-        tagSERIEPOINT lo = {r.fMin, r.fMin}, hi = {r.fMax, r.fMax};
-        tagSERIEPOINT lo2 = {r.fMin2, r.fMin2}, hi2 = {r.fMax2, r.fMax2};
-        if (m_AxisKind == yAxis) {
-            int yl = clampY(ValueToPoint(lo).y), yh = clampY(ValueToPoint(hi).y);
-            int xl = P.left, xh = P.right;
-            if (r.bTwoAxis && pOther) {
-                xl = clampX(pOther->ValueToPoint(lo2).x);
-                xh = clampX(pOther->ValueToPoint(hi2).x);
-            }
-            rc.SetRect(xl, yh, xh, yl);
-        } else {
-            int xl = clampX(ValueToPoint(lo).x), xh = clampX(ValueToPoint(hi).x);
-            int yl = P.bottom, yh = P.top;
-            if (r.bTwoAxis && pOther) {
-                yl = clampY(pOther->ValueToPoint(lo2).y);
-                yh = clampY(pOther->ValueToPoint(hi2).y);
-            }
-            rc.SetRect(xl, yh, xh, yl);
-        }
-        if (r.nStyle == 6) {
-            // The outline with the chart's one-pixel pen, which printing widens like every
-            // other line (a frame one device unit wide vanishes in a print preview and is a
-            // hairline on paper).
-            CPenSelector pen(r.crColor, 1, dc, PS_SOLID);
-            HGDIOBJ oldBrush = ::SelectObject(dc->m_hDC, ::GetStockObject(NULL_BRUSH));
-            dc->Rectangle(rc);
-            ::SelectObject(dc->m_hDC, oldBrush);
-        } else {
-            CPenSelector pen(r.crColor, 1, dc, PS_SOLID);
-            int style = r.nStyle < 0 || r.nStyle > 5 ? HS_BDIAGONAL : r.nStyle;
-            CBrushSelector brush(r.crColor, style, dc);
-            dc->Rectangle(rc);
-        }
-        if (r.szLabel[0]) {
-            CRect lr = rc;
-            lr.DeflateRect(2, 2);
-            dc->DrawText(CString(r.szLabel), &lr, DT_LEFT | DT_TOP);
-        }
-    }
-    dc->SetBkMode(oldMode);
-}
-
-void CXGraphAxis::DrawMarkers(CDC* pDC)
-{
-    if (m_AxisMarkers.empty()) return;
-    CDCEx* dc = static_cast<CDCEx*>(pDC);
-    CRect P = PlotRect();
-    CQuickFont font(L"Arial", 12, 700);
-    CFontSelector fs(&font, dc);
-    int oldMode = dc->SetBkMode(TRANSPARENT);
-    for (const tagAXISMARKER& m : m_AxisMarkers) {
-        tagSERIEPOINT v = {m.fValue, m.fValue};
-        CPoint pt = ValueToPoint(v);
-        CString text = m.bShowValue ? FormatWith(m.szValueFmt, m.fValue) : CString();
-        CQuickFont mfont(m.lf);
-        if (m_AxisKind == yAxis) {
-            int y = pt.y;
-            if (y < P.top || y > P.bottom) continue;
-            {
-                CPenSelector pen(m.crColor, m.nSize, dc, m.nStyle);
-                dc->MoveTo(P.left, y);
-                dc->LineTo(P.right, y);
-            }
-            CSize w = MeasureUnscaled(dc, &mfont, L"W");
-            CFontSelector mfs(&mfont, dc);
-            if (m.bShowValue) {
-                CSize sz = MeasureUnscaled(dc, &mfont, text);
-                CRect rc(P.left, y, P.left + sz.cx, y + sz.cy);
-                dc->DrawText(text, &rc, DT_LEFT | DT_TOP | DT_NOCLIP | DT_SINGLELINE);
-            }
-            if (!m.szLabel.IsEmpty()) {
-                CRect rc(P.left, y - w.cy, P.right, y);
-                dc->DrawText(m.szLabel, &rc, DT_RIGHT | DT_SINGLELINE);
-            }
-        } else {
-            int x = pt.x;
-            if (x < P.left || x > P.right) continue;
-            {
-                CPenSelector pen(m.crColor, m.nSize, dc, m.nStyle);
-                dc->MoveTo(x, P.bottom);
-                dc->LineTo(x, P.top);
-            }
-            CSize w = MeasureUnscaled(dc, &mfont, L"W");
-            CFontSelector mfs(&mfont, dc);
-            if (m.bShowValue) {
-                int tx = x, ty = P.bottom;
-                if (dc->m_bPrintMode) dc->ScalePoint(tx, ty);
-                dc->TextOut(tx, ty, text);
-            }
-            if (!m.szLabel.IsEmpty()) {
-                int tx = x - w.cy, ty = P.top + w.cy + w.cx;
-                if (dc->m_bPrintMode) dc->ScalePoint(tx, ty);
-                dc->TextOut(tx, ty, m.szLabel);
-            }
-        }
-    }
-    dc->SetBkMode(oldMode);
-}
-
-int CXGraphAxis::DrawSerieKeys(CDC* pDC, bool bDraw)
-{
-    if (!m_bShowSerieKeys) return 0;
-    int K = m_nKeySize;
-    CRect P = PlotRect();
-    int myIndex = m_pGraph ? m_pGraph->GetAxisIndex(this) : 0;
-    int keys = 0;
-    int c = 0, r = 0;
-    if (m_AxisKind == yAxis) {
-        bool left = m_Placement != apRight;
-        if (m_pGraph)
-            for (int i = 0; i < m_pGraph->GetCurveCount(); ++i) {
-                CXGraphDataSerie* s = m_pGraph->GetCurve(i);
-                if (!s->m_bVisible || s->m_nYAxis != myIndex) continue;
-                int x = left ? m_nLeft - K / 2 - c : m_nLeft - K / 2 + c;
-                int y = m_clChart.top + r;
-                if (bDraw)
-                    DrawSerieKey(pDC, x, y, s->m_nMarkerStyle == 0 ? i : s->m_nMarkerType, K, s->m_crColor,
-                                 s->m_nMarkerStyle == 1);
-                c += K;
-                ++keys;
-                if (keys % 3 == 0) {
-                    r += K;
-                    c = 0;
-                }
-            }
-        return r + (keys % 3 != 0 ? K : 0);
-    }
-    c = K;
-    if (m_pGraph)
-        for (int i = 0; i < m_pGraph->GetCurveCount(); ++i) {
-            CXGraphDataSerie* s = m_pGraph->GetCurve(i);
-            if (!s->m_bVisible || s->m_nXAxis != myIndex) continue;
-            int x = P.right - c;
-            int y = m_nTop - K / 2 + r;
-            if (bDraw)
-                DrawSerieKey(pDC, x, y, s->m_nMarkerStyle == 0 ? i : s->m_nMarkerType, K, s->m_crColor,
-                             s->m_nMarkerStyle == 1);
-            r += K;
-            ++keys;
-            if (keys % 2 == 0) {
-                c += K;
-                r = 0;
-            }
-        }
-    return c + (keys % 2 != 0 ? K : 0);
-}
-
-void CXGraphAxis::DrawSerieKey(CDC* pDC, int x, int y, int nNumber, int nSize, COLORREF color, bool bMarker)
-{
-    CDCEx* dc = static_cast<CDCEx*>(pDC);
-    if (bMarker) {
-        if (nNumber < 0 || nNumber > 7) nNumber = 0;
-        MarkerShapes[nNumber](x, y, nSize, color, 0, dc);
-        return;
-    }
-    dc->FillSolidRect(x, y, nSize, nSize, dc->m_bMono ? RGB(0, 0, 0) : color);
-    CQuickFont font(L"Arial", nSize, 100);
-    CFontSelector fs(&font, dc);
-    COLORREF text;
-    if (dc->m_bMono) {
-        text = RGB(255, 255, 255);
-    } else {
-        int m = GetRValue(color);
-        if (GetGValue(color) > m) m = GetGValue(color);
-        if (GetBValue(color) / 2 > m) m = GetBValue(color) / 2;
-        text = m > 128 ? RGB(0, 0, 0) : RGB(255, 255, 255);
-    }
-    COLORREF old = dc->SetTextColor(text);
-    int oldMode = dc->SetBkMode(TRANSPARENT);
-    CString s;
-    s.Format(L"%d", nNumber + 1);
-    CRect rc(x, y, x + nSize, y + nSize);
-    dc->DrawText(s, &rc, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
-    dc->SetBkMode(oldMode);
-    dc->SetTextColor(old);
-}
-
 // ---- archive -------------------------------------------------------------------------------
 
 void CXGraphAxis::Serialize(CArchive& ar)
@@ -1243,8 +728,10 @@ void CXGraphAxis::Serialize(CArchive& ar)
     ar >> b; m_bAutoScale = b != 0;
     ar >> b; m_bVisible = b != 0;
     ar >> b; m_bShowGrid = b != 0;
-    ar >> m_cDisplayFmt >> m_cLabel;
+    XGraphReadText(ar, m_cDisplayFmt, XGraphLimits::FormatLength);
+    XGraphReadText(ar, m_cLabel, XGraphLimits::TextLength);
     m_bNumberFormatSet = m_cDisplayFmt != DefaultNumberFormat;
+    m_bStepGiven = true;   // the ticks as the file's step lays them out, where they can be
     ar >> m_fInitialMax >> m_fInitialMin >> m_fMax >> m_fMin >> m_fStep;
     LONG l;
     ar >> l; m_nTop = l;
@@ -1307,7 +794,8 @@ void CXGraphAxis::Serialize(CArchive& ar)
         std::memcpy(&m.lf, rec + 24, 92);
         XGraphCheck(ar, XGraphFontOk(m.lf) && m.nSize >= 0 && m.nSize <= XGraphLimits::PenWidth &&
                             XGraphPenStyleOk(m.nStyle));
-        ar >> m.szLabel >> m.szValueFmt;
+        XGraphReadText(ar, m.szLabel, XGraphLimits::TextLength);
+        XGraphReadText(ar, m.szValueFmt, XGraphLimits::FormatLength);
         m_AxisMarkers.push_back(m);
     }
     LOGFONT lf;

@@ -101,16 +101,33 @@ public:
     int GetMaxLabelWidth(CDC* pDC);
     CSize GetTitleSize(CDC* pDC);
     CString FormatLabel(double fValue) const;
-    // The ticks a linear axis draws: the values origin + k x step that lie on the axis (a Y
-    // axis counts from its minimum up to and including its maximum, an X axis from its first
-    // tick value up to its maximum, which gets no tick), in ascending order, each labelled.
-    // Labels are never the same as their neighbour's: when the number format cannot tell two
-    // ticks apart the step is widened (1, 2, 5, 10 times), and without a host's format the
-    // decimals come from the step. At most MaxTicks ticks; none for a range that is empty or
-    // not finite.
+    // The ticks a linear axis draws, in ascending order, each labelled with its value as the
+    // number format prints it (without a host's format, with the decimals the step needs).
+    // With a step the host gave (SetRange with a step, or a file) the ticks are counted from
+    // the origin as the host laid them out: an X axis's first tick value, a Y axis's minimum.
+    // With a step the chart chose (every gesture, automatic scaling, Home), and wherever the
+    // host's ticks will not do, they lie on the whole multiples of a round step (1, 2 or 5 x
+    // 10^n; on date axes a step of the time table from 1970): the smallest, from the axis's
+    // step up, at which every label says its own value and differs from its neighbour's and,
+    // given a context and the pixels per value unit, clears its neighbour; where the host's
+    // format can print no value of the range (a zoom below its last decimal) the labels take
+    // the decimals their step needs. No X tick lies before the first tick value or at the
+    // maximum. At most MaxTicks; none for a range that is empty or not finite.
     std::vector<tagTICK> GetTicks() const;
-    // Label text of a tick value in the format the ticks use for the current step.
+    std::vector<tagTICK> GetTicks(CDC* pDC, double fPixelsPerUnit) const;
+    // Label text of a value in the format of the ticks the axis draws.
     CString FormatTickLabel(double fValue) const;
+    // Size of a label in the label font, selected unscaled.
+    CSize MeasureLabel(CDC* pDC, const CString& strLabel) const;
+    // The smallest step of 1, 2 or 5 x 10^n that is not below fRaw; 0 for a step that is not
+    // positive and finite.
+    static double RoundStep(double fRaw);
+    // The smallest step of the time table (days) not below fRawDays; beyond the table a round
+    // number of days.
+    static double RoundTimeStep(double fRawDays);
+    // Pixels between an X label and its neighbour at the least; a right-hand Y axis's labels
+    // keep this much from their tick marks.
+    enum { LabelGap = 3 };
     enum { MaxTicks = 2000 };
     // Ticks of a logarithmic scale over min..max: 1, 2, ... 9 times every power of ten that
     // lie inside the range, in ascending order; none for a range that is not positive.
@@ -175,6 +192,12 @@ public:
     int m_nLeft;       // origin x
     int m_nLength;
     CRect m_clChart;   // the chart's area inside its margins
+    // The tick labels of the last drawing: text and rectangle in the chart's units.
+    struct tagDRAWNLABEL {
+        CString strText;
+        CRect rect;
+    };
+    std::vector<tagDRAWNLABEL> m_DrawnLabels;
     CFont m_Font;
     CFont m_TitleFont;
     int m_AxisKind;
@@ -187,6 +210,7 @@ public:
     CString m_cLabel;
     CString m_cDisplayFmt;
     bool m_bNumberFormatSet;   // a host or the file gave the format; else ticks choose decimals
+    bool m_bStepGiven;         // a host or the file gave the step; else the chart chose it
     int m_nArrowSize;
     int m_nKeySize;
     int m_nTickSize;
@@ -196,17 +220,29 @@ public:
 
 protected:
     CRect PlotRect() const;
+    // Pixels come from doubles that may lie far outside any window; they are kept inside the
+    // range the system's drawing accepts.
+    static int ToPixel(double v);
     // The drawing shared by both scales; bScale runs this axis's automatic scaling first,
     // bMarkers draws the marker lines.
     void DrawBody(CDCEx* pDC, bool bLog, bool bScale = true, bool bMarkers = true);
 
 private:
     CString FormatWith(const CString& fmt, double fValue) const;
-    // The step ticks are counted with: the axis's own, or an automatic one when that is not
-    // positive or would give more than MaxTicks ticks; 0 when the range has none.
-    double TickStep() const;
-    // The format of tick labels for a step counted from origin.
-    CString TickFormat(double fStep, double fOrigin) const;
+    // The format of tick labels for a step counted from origin: the number format, or with
+    // bOwnDecimals (or no format from a host) the decimals the step needs.
+    CString TickFormat(double fStep, double fOrigin, bool bOwnDecimals = false) const;
+    // How the ticks origin + k x step from fBound on fare (GetTicks).
+    enum class GridFit : int;
+    GridFit TicksOnGrid(double fOrigin, double fStep, double fBound, bool bOwnDecimals, CDC* pDC,
+                        double fPixelsPerUnit, std::vector<tagTICK>& ticks, CString& fmt) const;
+    // The ticks of GetTicks and the format of their labels (the number format when none).
+    std::vector<tagTICK> Ticks(CDC* pDC, double fPixelsPerUnit, CString& fmt) const;
+    // The step the chart chooses for the current range: one label per label size on a shown
+    // chart (AutoStep), a tenth of the span otherwise, rounded up to a round step.
+    void ChooseStep();
+    // A tenth of the span rounded up to a round step (a time step on date axes).
+    void StepOfATenth();
     void DrawLinear(CDCEx* pDC);
 };
 
@@ -216,6 +252,7 @@ double StepRemainder(double a, double b);
 double RoundValue(double x, int nDecimals);
 // Formats a value with a printf format of one floating-point conversion; a format that is not
 // of that form is replaced by "%5.1f" so that no format can read arguments that are not there.
+// A value the format prints as zero prints without a minus sign.
 CString FormatDoubleSafe(const CString& strFormat, double fValue);
 // Formats a date with a time format of date and time conversions only; any other format
 // gives the date and time in a fixed form.

@@ -71,5 +71,5 @@ void CXGraphDataNotation::Serialize(CArchive& ar)
     ar >> m_fXVal >> m_fYVal;
     ar >> l; m_nCurve = l;
     ar >> l; m_nIndex = l;
-    ar >> m_cText;
+    XGraphReadText(ar, m_cText, XGraphLimits::TextLength);
 }

@@ -177,33 +177,45 @@ void CXGraphDataSerie::Draw(CDC* pDC)
     // The vertices to draw. Points that share a pixel column are drawn as the column's whole
     // range: from where the curve entered the column to its lowest and highest point and on to
     // where it leaves, so that a spike narrower than a column still shows. Each column costs at
-    // most four vertices, however many points fall into it.
+    // most four vertices, however many points fall into it. A sample that is not a finite
+    // number is a gap: the line stops before it and starts again after it.
     std::vector<POINT> line;
+    std::vector<size_t> runs;   // where each unbroken stretch of the line starts
     {
-        const CPoint P = pixel(ax, ay, m_pData[0]);
-        line.push_back(P);
-        LONG lo = P.y, hi = P.y, out = P.y;
+        LONG lo = 0, hi = 0, out = 0;
         auto closeColumn = [&]() {
             const bool lowFirst = out - lo >= hi - out;   // end the column near where it leaves
             for (LONG y : {lowFirst ? lo : hi, lowFirst ? hi : lo, out})
                 if (y != line.back().y) line.push_back(CPoint(line.back().x, y));
         };
-        for (int i = 1; i < m_nCount; ++i) {
-            const CPoint Q = pixel(ax, ay, m_pData[i]);
-            if (Q.x == line.back().x) {
+        bool inRun = false;
+        for (int i = 0; i < m_nCount; ++i) {
+            const tagSERIEPOINT& p = m_pData[i];
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+                if (inRun) closeColumn();
+                inRun = false;
+                continue;
+            }
+            const CPoint Q = pixel(ax, ay, p);
+            if (inRun && Q.x == line.back().x) {
                 lo = std::min(lo, Q.y);
                 hi = std::max(hi, Q.y);
                 out = Q.y;
                 continue;
             }
-            closeColumn();
+            if (inRun) closeColumn();
+            else runs.push_back(line.size());
+            inRun = true;
             line.push_back(Q);
             lo = hi = out = Q.y;
         }
-        closeColumn();
+        if (inRun) closeColumn();
     }
-    for (size_t i = 1; i < line.size(); ++i)
-        AddHitSegment(line[i - 1].x, line[i - 1].y, line[i].x, line[i].y);
+    if (line.empty()) return;
+    runs.push_back(line.size());
+    for (size_t r = 0; r + 1 < runs.size(); ++r)
+        for (size_t i = runs[r] + 1; i < runs[r + 1]; ++i)
+            AddHitSegment(line[i - 1].x, line[i - 1].y, line[i].x, line[i].y);
 
     std::vector<POINT> poly;
     {
@@ -213,7 +225,8 @@ void CXGraphDataSerie::Draw(CDC* pDC)
             for (const POINT& Q : line)
                 dc->Ellipse(Q.x - w, Q.y - w, Q.x + w, Q.y + w);
         } else {
-            dc->Polyline(line.data(), (int)line.size());
+            for (size_t r = 0; r + 1 < runs.size(); ++r)
+                dc->Polyline(line.data() + runs[r], (int)(runs[r + 1] - runs[r]));
         }
         if (fill) {
             poly = line;
@@ -224,7 +237,10 @@ void CXGraphDataSerie::Draw(CDC* pDC)
             } else {
                 CXGraphAxis* px = m_pGraph->GetXAxis(partner->m_nXAxis);
                 CXGraphAxis* py = m_pGraph->GetYAxis(partner->m_nYAxis);
-                for (int i = partner->m_nCount - 1; i >= 0; --i) poly.push_back(pixel(px, py, partner->m_pData[i]));
+                for (int i = partner->m_nCount - 1; i >= 0; --i) {
+                    const tagSERIEPOINT& p = partner->m_pData[i];
+                    if (std::isfinite(p.x) && std::isfinite(p.y)) poly.push_back(pixel(px, py, p));
+                }
             }
         }
     }
@@ -262,6 +278,7 @@ void CXGraphDataSerie::DrawMarkers(CDC* pDC)
     int number = m_nMarkerStyle == 0 ? m_pGraph->GetCurveIndex(this) : m_nMarkerType;
     COLORREF color = dc->m_bMono ? RGB(0, 0, 0) : m_crColor;
     for (int i = 0; i < m_nCount; i += stride) {
+        if (!std::isfinite(m_pData[i].x) || !std::isfinite(m_pData[i].y)) continue;   // a gap
         CPoint P(ax->ValueToPoint(m_pData[i]).x, ay->ValueToPoint(m_pData[i]).y);
         ay->DrawSerieKey(dc, P.x - m_nMarkerSize / 2, P.y - m_nMarkerSize / 2, number, m_nMarkerSize, color,
                          m_nMarkerStyle == 1);
@@ -317,7 +334,7 @@ void CXGraphDataSerie::Serialize(CArchive& ar)
     short s;
     ar >> s; m_nFillCurve = s;
     ar >> d; m_crFillColor = d;
-    ar >> m_cLabel;
+    XGraphReadText(ar, m_cLabel, XGraphLimits::TextLength);
     ar >> v; m_nDrawStyle = v;
     // Pens and markers are drawn pixel by pixel; the axes the curve names are checked by the
     // chart once they are read.

@@ -146,7 +146,7 @@ void CXGraphLabel::Serialize(CArchive& ar)
         return;
     }
     LOGFONT lf;
-    ar >> m_cText;
+    XGraphReadText(ar, m_cText, XGraphLimits::TextLength);
     ar.EnsureRead(&lf, sizeof lf);
     XGraphCheck(ar, XGraphFontOk(lf));
     SetFont(&lf);

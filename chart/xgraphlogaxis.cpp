@@ -4,19 +4,6 @@
 
 IMPLEMENT_SERIAL(CXGraphLogAxis, CXGraphAxis, 1)
 
-namespace {
-
-// Pixels from values far outside the window stay inside what drawing accepts.
-int ToPixel(double v)
-{
-    if (std::isnan(v)) return 0;
-    if (v > 1e8) return 100000000;
-    if (v < -1e8) return -100000000;
-    return (int)v;
-}
-
-} // namespace
-
 CXGraphLogAxis::CXGraphLogAxis() : m_bLinear(0)
 {
 }

@@ -7,6 +7,12 @@ void XGraphCheck(CArchive& ar, bool bOk)
     if (!bOk) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
 }
 
+void XGraphReadText(CArchive& ar, CString& s, int nMax)
+{
+    ar >> s;
+    if (s.GetLength() > nMax) s = s.Left(nMax);
+}
+
 bool XGraphFontOk(const LOGFONT& lf)
 {
     auto within = [](long v, long limit) { return v >= -limit && v <= limit; };

@@ -15,8 +15,13 @@ const int PenWidth = 100;        // curve lines and marker lines, pixels
 const int SymbolSize = 100;      // curve markers, curve keys, axis arrows and ticks, pixels
 const int FontSize = 1000;       // height and width of a font, pixels
 const int Coordinate = 1000000;  // corners of object rectangles, pixels
+const int FormatLength = 256;    // number and date formats, characters
+const int TextLength = 4096;     // titles, names, label and marker texts, characters
 }
 
+// Reads a string of the archive cut to nMax characters, so that no text a file holds makes a
+// paint take long (a date format of a million conversions took seconds a paint).
+void XGraphReadText(CArchive& ar, CString& s, int nMax);
 // Throws the archive's damaged-record exception unless bOk.
 void XGraphCheck(CArchive& ar, bool bOk);
 // A font description the system draws in bounded time: height, width, weight, angles and

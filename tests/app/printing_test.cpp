@@ -147,14 +147,7 @@ TEST_F(PrintedReports, GraphPageOnWhiteWhateverTheScreenColours)
         GTEST_SKIP() << "no PDF printer";
     Open(L"reports-graph", FillFixedDocument);
     // A measured 50 Ohm trace on the chart, whose screen ground is grey.
-    CCriteria c = m_pDoc->m_pDefinitions->m_criteria;
-    const int first = (int)((c.m_dFrom - 0.5) * c.m_dSamplesPerInch);
-    const int count = (int)((c.m_dTo - c.m_dFrom + 0.5) * c.m_dSamplesPerInch);
-    std::vector<double> values(count);
-    for (int i = 0; i < count; ++i)
-        values[i] = 50.0 + 4.0 * std::sin(i / 40.0);
-    m_pView->m_trace.SetData(&c, values.data(), count, first, ZTraceSettings());
-    m_pView->OnUpdate(nullptr, 0, nullptr);
+    ShowMeasuredTrace();
     ASSERT_EQ(m_pFrame->m_crBackground, RGB(0x78, 0x78, 0x78));
 
     std::wstring file = PrintFromMenu(ID_PRINT_GRAPH);

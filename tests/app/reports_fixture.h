@@ -14,8 +14,10 @@
 #include "app/peltascriptview.h"
 #include "app/user.h"
 #include "pdftools.h"
+#include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace reports {
 
@@ -223,6 +225,19 @@ protected:
 
     // The frame's menu command, as a click on its item sends it.
     void Menu(UINT nID) { m_pFrame->SendMessage(WM_COMMAND, nID); }
+
+    // A measured trace of the first definition on the chart: 50 Ohm with a slow swing of 4.
+    void ShowMeasuredTrace()
+    {
+        CCriteria c = m_pDoc->m_pDefinitions->m_criteria;
+        const int first = (int)((c.m_dFrom - 0.5) * c.m_dSamplesPerInch);
+        const int count = (int)((c.m_dTo - c.m_dFrom + 0.5) * c.m_dSamplesPerInch);
+        std::vector<double> values(count);
+        for (int i = 0; i < count; ++i)
+            values[i] = 50.0 + 4.0 * std::sin(i / 40.0);
+        m_pView->m_trace.SetData(&c, values.data(), count, first, ZTraceSettings());
+        m_pView->OnUpdate(nullptr, 0, nullptr);
+    }
 
     static std::wstring PdfFolder()
     {

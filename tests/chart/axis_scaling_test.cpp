@@ -17,6 +17,33 @@ CXGraphAxis MakeAxis(int kind, CRect plot)
 
 } // namespace
 
+// The steps the chart chooses are round: 1, 2 or 5 times a power of ten at least as wide as
+// asked; on date axes a step of the time table.
+TEST(AxisScaling, RoundSteps)
+{
+    struct Case { double raw, round; } cases[] = {
+        {0.547, 1}, {5.19, 10}, {2.7, 5}, {0.0684, 0.1}, {1, 1}, {2, 2}, {2.0000000001, 2}, {0.05, 0.05},
+        {0.051, 0.1}, {1e-7, 1e-7}, {3e9, 5e9}, {0.3, 0.5}, {0, 0}, {-1, 0}, {INFINITY, 0}, {NAN, 0},
+    };
+    for (const Case& c : cases) {
+        double step = CXGraphAxis::RoundStep(c.raw);
+        EXPECT_EQ(step, c.round) << c.raw;   // the double nearest the round value, exactly
+    }
+    struct Time { double rawSeconds, seconds; } times[] = {
+        {0.2, 1}, {1, 1}, {700, 900}, {4000, 7200}, {90000, 172800}, {86400 * 400.0, 604800.0 * 104},
+    };
+    for (const Time& t : times) EXPECT_NEAR(CXGraphAxis::RoundTimeStep(t.rawSeconds / 86400) * 86400, t.seconds, 1e-6);
+
+    // Steps the chart chooses for a hidden window (a tenth of the span) and for Home.
+    CXGraphAxis a;
+    ASSERT_TRUE(a.SetRange(-1.6, 9.4, 0));
+    EXPECT_EQ(a.m_fStep, 2.0);
+    ASSERT_TRUE(a.SetInitialRange(-0.5, 26.5));
+    a.SetRange(3, 4, 0.25);
+    a.ResetRange();
+    EXPECT_EQ(a.m_fStep, 5.0);
+}
+
 TEST(AxisScaling, NiceStepTable)
 {
     struct Case { double span; int count; double expected; } cases[] = {
@@ -225,6 +252,13 @@ TEST(AxisScaling, LabelFormatsAreCheckedBeforeUse)
         {L"%*.1f", L" 12.3"}, {L"plain", L" 12.3"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatDoubleSafe(c.format, 12.345), CString(c.text)) << c.format;
+    // Zero prints as zero, in the format's width; a value that is not zero keeps its sign.
+    struct Zero { const wchar_t* format; double value; const wchar_t* text; } zeros[] = {
+        {L"%.2f", -0.001, L"0.00"}, {L"%5.1f", -0.04, L"  0.0"}, {L"%.1f", -0.0, L"0.0"}, {L"%.0f", -0.4, L"0"},
+        {L"%.2f Ohm", -0.001, L"0.00 Ohm"}, {L"%e", -0.0, L"0.000000e+00"}, {L"%.1f", -0.06, L"-0.1"},
+        {L"%g", -1e-300, L"-1e-300"},
+    };
+    for (const Zero& z : zeros) EXPECT_EQ(FormatDoubleSafe(z.format, z.value), CString(z.text)) << z.format << " " << z.value;
     CXGraphAxis a;
     a.SetNumberFormat(L"%s%s%s");
     EXPECT_EQ(a.FormatLabel(1.0), CString(L"  1.0"));

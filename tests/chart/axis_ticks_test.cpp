@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "chart/xgraph.h"
+#include "drawn_labels.h"
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -13,6 +14,7 @@ struct Axis {
     double min, max, step;
     const wchar_t* format;   // null: the host set none
     double first;            // X axes: the value labels are counted from
+    bool chosen = false;     // the chart chose the step (a gesture, Home), not the host
 };
 
 CXGraphAxis Make(const Axis& a)
@@ -26,6 +28,7 @@ CXGraphAxis Make(const Axis& a)
     axis.m_fMin = a.min;
     axis.m_fMax = a.max;
     axis.m_fStep = a.step;
+    axis.m_bStepGiven = !a.chosen;
     if (a.format) axis.SetNumberFormat(a.format);
     axis.SetFirstTickValue(a.first);
     return axis;
@@ -61,7 +64,7 @@ TEST(AxisTicks, LabelTables)
         {"a host's format stays", {Y, 0, 100, 25, L"%.2f", 0}, {L"0.00", L"25.00", L"50.00", L"75.00", L"100.00"}},
         // After a zoom the step of a one-decimal format was a twentieth: every value twice.
         {"zoomed X of one decimal", {X, 6.2, 6.6, 0.05, L" %.1f", 0}, {L" 6.2", L" 6.3", L" 6.4", L" 6.5"}},
-        // A flat trace zoomed in: eleven labels "50.0" before.
+        // A flat trace zoomed in: eleven labels "50.0" before, then one drawn at 49.99.
         {"flat trace under a host format", {Y, 49.99, 50.01, 0.002, L"%5.1f", 0}, {L" 50.0"}},
         {"flat trace without a format", {Y, 49.99, 50.01, 0.005, nullptr, 0},
          {L"49.990", L"49.995", L"50.000", L"50.005", L"50.010"}},
@@ -74,10 +77,34 @@ TEST(AxisTicks, LabelTables)
         {"negative range", {Y, -3, 0, 1, nullptr, 0}, {L"-3", L"-2", L"-1", L"0"}},
         {"empty range", {Y, 5, 5, 1, nullptr, 0}, {}},
         {"reversed range", {Y, 5, 1, 1, nullptr, 0}, {}},
+        // Steps the chart chose after a gesture, unrounded before: the labels rounded the tick
+        // values ("0.0 0.5 1.1 1.6", "10.00 15.19 20.38", "0.0 2.7 5.4").
+        {"a wheel notch on X", {X, -1.6, 9.4, 0.547, L" %.1f", 0, true},
+         {L" 0.0", L" 1.0", L" 2.0", L" 3.0", L" 4.0", L" 5.0", L" 6.0", L" 7.0", L" 8.0", L" 9.0"}},
+        {"Shift+wheel on Y", {Y, 10, 110, 5.19, L"%.2f", 0, true},
+         {L"10.00", L"20.00", L"30.00", L"40.00", L"50.00", L"60.00", L"70.00", L"80.00", L"90.00", L"100.00",
+          L"110.00"}},
+        {"Home", {X, -0.5, 26.5, 2.7, L" %.1f", 0, true}, {L" 0.0", L" 5.0", L" 10.0", L" 15.0", L" 20.0", L" 25.0"}},
+        // A step widened so that labels do not repeat lands on values the format prints
+        // ("6.4 6.5 6.7 6.8" before, up to 41 pixels off).
+        {"widened step", {X, 6.27, 6.95, 0.0684, L" %.1f", 0, true},
+         {L" 6.3", L" 6.4", L" 6.5", L" 6.6", L" 6.7", L" 6.8", L" 6.9"}},
+        {"a pan off the grid", {Y, 13.92, 90.72, 7.68, L"%.2f", 0, true},
+         {L"20.00", L"30.00", L"40.00", L"50.00", L"60.00", L"70.00", L"80.00", L"90.00"}},
+        // Counted up from -0.3, the tick at zero was 5.55e-17.
+        {"zero counted up to", {Y, -0.3, 0.3, 0.1, L"%g", 0}, {L"-0.3", L"-0.2", L"-0.1", L"0", L"0.1", L"0.2", L"0.3"}},
+        {"zero under a fixed format", {Y, -0.3, 0.3, 0.1, L"%.2f", 0},
+         {L"-0.30", L"-0.20", L"-0.10", L"0.00", L"0.10", L"0.20", L"0.30"}},
+        // A zoom far below the format's last decimal: the labels take the decimals they need.
+        {"zoomed below the format", {Y, 50.0012, 50.0052, 0.0005, L"%.2f", 0, true},
+         {L"50.0015", L"50.0020", L"50.0025", L"50.0030", L"50.0035", L"50.0040", L"50.0045", L"50.0050"}},
     };
     for (const Case& c : cases) {
         CXGraphAxis axis = Make(c.axis);
         EXPECT_EQ(Labels(axis), c.labels) << c.what;
+        // Each label is its tick's value as the format prints it.
+        for (const tagTICK& t : axis.GetTicks())
+            EXPECT_NEAR(std::wcstod(t.strLabel, nullptr), t.fValue, 1e-9 * std::fmax(1.0, std::fabs(t.fValue))) << c.what;
     }
     // A step too small to change a value this large (values there lie 16384 apart): the
     // paint froze here. Now the step widens to the first whose values all differ.
@@ -117,6 +144,15 @@ TEST(AxisTicks, EveryRangeAndStepEndsWithDistinctLabelsOnTheAxis)
                             if (i == 0) continue;
                             EXPECT_GT(ticks[i].fValue, ticks[i - 1].fValue);
                             EXPECT_NE(ticks[i].strLabel, ticks[i - 1].strLabel);
+                        }
+                        // Each label says its tick's value (to far below the spacing of the
+                        // ticks), and zero has no minus sign.
+                        const double spacing = std::fmin(span, ticks.size() > 1 ? ticks[1].fValue - ticks[0].fValue : span);
+                        for (const tagTICK& t : ticks) {
+                            const double said = std::wcstod(t.strLabel, nullptr);
+                            EXPECT_LE(std::fabs(said - t.fValue), 1e-3 * spacing + 4 * DBL_EPSILON * std::fabs(t.fValue))
+                                << (LPCWSTR)t.strLabel;
+                            EXPECT_FALSE(NegativeZero((LPCWSTR)t.strLabel)) << (LPCWSTR)t.strLabel;
                         }
                         if (span / std::fabs(min != 0 ? min : 1) > 1e-9 && kind == Y)
                             EXPECT_FALSE(ticks.empty());

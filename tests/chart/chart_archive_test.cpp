@@ -402,6 +402,43 @@ TEST(ChartArchive, LabelAlignmentKeepsToItsThreeValues)
     EXPECT_EQ(static_cast<CXGraphLabel*>(ObjectAt(h, 2))->m_nAlignment, (UINT)DT_RIGHT);
 }
 
+// Texts a file holds are cut to a length that paints at once: a date format of a million
+// conversions took seconds a paint. What fits stays whole.
+TEST(ChartArchive, LongTextsAndFormatsAreCut)
+{
+    TempFolder dir;
+    ChartHost host;
+    CXGraph& g = host.m_graph;
+    std::vector<tagSERIEPOINT> pts = {{36526.0, 1}, {36527.0, 2}};
+    CXGraphDataSerie* s = g.SetCurveData(pts.data(), 2, 0, 0, 0, true);
+    CString dates, words;
+    for (int i = 0; i < 100000; ++i) dates += L"%H";
+    for (int i = 0; i < 10000; ++i) words += L"word ";
+    s->SetName(words);
+    CXGraphAxis* x = g.GetXAxis(0);
+    x->SetDateTime(true);
+    x->SetNumberFormat(dates);
+    x->SetTitle(words);
+    x->SetMarker(0, 36526.5, 0, PS_SOLID);
+    x->GetMarker(0).szLabel = words;
+    x->GetMarker(0).szValueFmt = dates;
+    g.InsertLabel(CRect(10, 10, 200, 40), words);
+    g.InsertLabel(CRect(10, 50, 200, 80), L"%H:%M");
+    ASSERT_TRUE(g.Save(dir.Path(L"long"), 7));
+
+    CXGraph h;
+    ASSERT_TRUE(h.Load(dir.Path(L"long"))) << (LPCWSTR)h.GetArchiveError();
+    CXGraphAxis* read = h.GetXAxis(0);
+    EXPECT_EQ(read->GetNumberFormat().GetLength(), XGraphLimits::FormatLength);
+    EXPECT_EQ(read->GetMarker(0).szValueFmt.GetLength(), XGraphLimits::FormatLength);
+    EXPECT_EQ(read->GetTitle().GetLength(), XGraphLimits::TextLength);
+    EXPECT_EQ(read->GetMarker(0).szLabel.GetLength(), XGraphLimits::TextLength);
+    EXPECT_EQ(h.GetCurve(0)->GetName(), words.Left(XGraphLimits::TextLength));
+    ASSERT_EQ(h.GetObjectCount(), 3);
+    EXPECT_EQ(static_cast<CXGraphLabel*>(ObjectAt(h, 1))->GetText().GetLength(), XGraphLimits::TextLength);
+    EXPECT_EQ(static_cast<CXGraphLabel*>(ObjectAt(h, 2))->GetText(), CString(L"%H:%M"));
+}
+
 TEST(ChartArchive, BitmapFileOfTheWindow)
 {
     TempFolder dir;

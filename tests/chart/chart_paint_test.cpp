@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "chart_fixture.h"
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -222,4 +224,126 @@ TEST(ChartPaint, EveryPointOfACrowdedColumnShows)
         // Drawing stays bounded by the columns, not by the points.
         EXPECT_LE(s->m_HitTestSegments.size(), 4u * (size_t)g.GetPlotRect().Width());
     }
+}
+
+// Samples that are not finite numbers are gaps: the automatic ranges come from the other
+// samples, the line stops before a gap and starts again after it, and nothing is drawn
+// towards the plot's edge (a NaN drew a stroke to it; one infinity left the ranges unset).
+TEST(ChartPaint, NonFiniteSamplesBreakTheLineAndStayOutOfTheRanges)
+{
+    ChartHost host;
+    CXGraph& g = host.m_graph;
+    g.SetShowLegend(false);
+    g.SetInteractive(false);
+    std::vector<tagSERIEPOINT> pts;
+    for (int i = 0; i <= 100; ++i) pts.push_back({(double)i, 20.0 + 0.5 * i});
+    pts[30].y = NAN;
+    pts[60].y = INFINITY;
+    pts[61].y = -INFINITY;
+    pts[80].x = NAN;
+    CXGraphDataSerie* s = g.SetCurveData(pts.data(), (int)pts.size(), 0, 0, 0, false);
+    ASSERT_NE(s, nullptr);
+    s->SetColor(CurveRed);
+    for (CXGraphAxis* a : {g.GetXAxis(0), g.GetYAxis(0)}) a->SetShowSerieKeys(false);   // keys in the curve's colour
+    double lo, hi, step;
+    g.GetXAxis(0)->GetRange(&lo, &hi, &step);
+    EXPECT_EQ(lo, 0.0);
+    EXPECT_EQ(hi, 100.0);
+    g.GetYAxis(0)->GetRange(&lo, &hi, &step);
+    EXPECT_EQ(lo, 20.0);
+    EXPECT_EQ(hi, 70.0);
+
+    const std::unique_ptr<PixelCanvas> canvas = Painted(g);
+    const CRect P = g.GetPlotRect();
+    auto column = [&](double x) { return g.ValueToPoint(x, 0).x; };
+    for (const tagHITTEST& h : s->m_HitTestSegments) {
+        for (CPoint end : {CPoint(h.x1, h.y1), CPoint(h.x2, h.y2)})
+            EXPECT_TRUE(CRect(P.left - 1, P.top - 1, P.right + 1, P.bottom + 1).PtInRect(end)) << end.x << "," << end.y;
+        // No segment bridges a gap.
+        for (double gap : {30.0, 60.5, 80.0})
+            EXPECT_FALSE(std::min(h.x1, h.x2) < column(gap) && std::max(h.x1, h.x2) > column(gap)) << gap;
+    }
+    // The line is there on both sides of each gap, and nothing of it along the plot's top
+    // and bottom edges.
+    for (double x : {20.0, 40.0, 70.0, 90.0}) {
+        CPoint pt = g.ValueToPoint(x, 20.0 + 0.5 * x);
+        EXPECT_EQ(canvas->At(pt.x, pt.y), CurveRed) << x;
+    }
+    EXPECT_EQ(canvas->CountColor(CRect(P.left, P.top, P.right, P.top + 3), CurveRed), 0);
+    EXPECT_EQ(canvas->CountColor(CRect(column(10.0), P.bottom - 3, P.right, P.bottom), CurveRed), 0);
+}
+
+// A right-hand axis's labels stand clear of their tick marks: the mark does not run into the
+// label, where it would read as a minus sign.
+TEST(ChartPaint, RightHandLabelsKeepAGapFromTheirTickMarks)
+{
+    ChartHost host(600, 300);
+    CXGraph& g = host.m_graph;
+    g.SetShowLegend(false);
+    std::vector<tagSERIEPOINT> a = {{0, 0}, {10, 100}}, b = {{0, 0}, {10, 70000}};
+    g.SetCurveData(a.data(), 2, 0, 0, 0, false);
+    g.SetCurveData(b.data(), 2, 1, 0, 1, false);
+    CXGraphAxis* right = g.GetYAxis(1);
+    right->SetShowGrid(false);
+    right->SetGridColor(RGB(255, 0, 0));
+    right->SetTextColor(RGB(0, 0, 255));
+    g.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    ASSERT_EQ(right->GetPlacement(), CXGraphAxis::apRight);
+    const std::unique_ptr<PixelCanvas> canvas = Painted(g);
+    const int tickEnd = right->m_nLeft + right->GetTickLength();
+    ASSERT_GE(right->m_DrawnLabels.size(), 3u);
+    CRect client;
+    g.GetClientRect(&client);
+    for (const CXGraphAxis::tagDRAWNLABEL& l : right->m_DrawnLabels) {
+        SCOPED_TRACE((LPCWSTR)l.strText);
+        EXPECT_GE(l.rect.left, tickEnd + 2);
+        EXPECT_LE(l.rect.right, client.right);
+        // The label's ink starts two pixels or more after the tick mark's end.
+        int firstInk = INT_MAX;
+        for (int y = l.rect.top; y < l.rect.bottom; ++y)
+            for (int x = tickEnd - 2; x < l.rect.right; ++x)
+                if (canvas->At(x, y) == RGB(0, 0, 255)) firstInk = std::min(firstInk, x);
+        EXPECT_GE(firstInk, tickEnd + 2);
+    }
+}
+
+// A chart fed while its window is hidden lays its labels out on its first paint as on every
+// later one.
+TEST(ChartPaint, FirstPaintLaysTheLabelsOutAsTheSecond)
+{
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = ::DefWindowProc;
+    wc.hInstance = ::GetModuleHandle(nullptr);
+    wc.lpszClassName = L"HiddenChartHost";
+    ::RegisterClass(&wc);
+    HWND parent = ::CreateWindowEx(0, wc.lpszClassName, L"", WS_OVERLAPPEDWINDOW, 0, 0, 700, 460, nullptr, nullptr,
+                                   wc.hInstance, nullptr);
+    CXGraph g;
+    g.Create(L"XGraph", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 400), CWnd::FromHandle(parent), 7);
+    g.SetShowLegend(false);
+    std::vector<tagSERIEPOINT> pts;
+    for (int i = 0; i <= 600; ++i) pts.push_back({i / 100.0, 40 + 20 * std::sin(i / 50.0)});
+    g.SetCurveData(pts.data(), (int)pts.size(), 0, 0, 0, false);
+    g.GetXAxis(0)->SetAutoScale(false);
+    g.GetYAxis(0)->SetAutoScale(false);
+    g.GetXAxis(0)->SetNumberFormat(L" %.1f");
+    ::ShowWindow(parent, SW_SHOW);
+
+    auto layout = [&]() {
+        g.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        std::vector<std::pair<std::wstring, CRect>> labels;
+        for (CXGraphAxis* a : {g.GetXAxis(0), g.GetYAxis(0)})
+            for (const CXGraphAxis::tagDRAWNLABEL& l : a->m_DrawnLabels) labels.emplace_back((LPCWSTR)l.strText, l.rect);
+        return std::make_pair(g.GetPlotRect(), labels);
+    };
+    const auto first = layout();
+    const auto second = layout();
+    EXPECT_EQ(first.first, second.first);
+    EXPECT_EQ(first.second, second.second);
+    // Labels that clear each other: ascending, apart by more than their width.
+    const std::vector<CXGraphAxis::tagDRAWNLABEL>& x = g.GetXAxis(0)->m_DrawnLabels;
+    ASSERT_GE(x.size(), 4u);
+    for (size_t i = 1; i < x.size(); ++i) EXPECT_GT(x[i].rect.left, x[i - 1].rect.right) << i;
+    g.DestroyWindow();
+    ::DestroyWindow(parent);
 }

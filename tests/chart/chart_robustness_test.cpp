@@ -3,6 +3,7 @@
 // ticks on the axis with labels that differ.
 #include <gtest/gtest.h>
 #include "chart_fixture.h"
+#include "drawn_labels.h"
 #include "screenshots.h"
 #include <cmath>
 #include <string>
@@ -29,7 +30,8 @@ void Gestures(CXGraph& g)
     }
 }
 
-// Every axis: ticks on the axis, ascending, labels unlike their neighbours'.
+// Every axis: ticks on the axis, ascending, labels unlike their neighbours'; as the last
+// paint drew them, each label within a pixel of the value it says, and no minus zero.
 void ExpectSoundTicks(CXGraph& g, const char* when)
 {
     for (int kind = 0; kind < 2; ++kind) {
@@ -46,6 +48,10 @@ void ExpectSoundTicks(CXGraph& g, const char* when)
                 EXPECT_GE(ticks[t].fValue, lo - (hi - lo) * 1e-9);
                 EXPECT_LE(ticks[t].fValue, hi + (hi - lo) * 1e-9);
                 if (t > 0) EXPECT_NE(ticks[t].strLabel, ticks[t - 1].strLabel);
+            }
+            for (const PlacedLabel& p : DrawnLabels(*a)) {
+                EXPECT_LE(std::fabs(p.offset), 1.0) << p.text;
+                EXPECT_FALSE(NegativeZero(p.text)) << p.text;
             }
         }
     }
