@@ -5,7 +5,9 @@
 #include "chart/xgraphaxis.h"
 #include "chart/xgraphdataserie.h"
 #include "instrument/tdrrecords.h"
+#include "instrument/calpointlist.h"
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -127,18 +129,35 @@ void CCalibrateDlg::ShowConstant()
     m_strCalConstant = ConstantText(*m_pCal[m_nChannel]);
 }
 
-// The airline's samples from the length in the control: refused (with a message) when there
-// would be no samples past the 150 at its start, or more than the buffer holds.
+// The airline's samples from the length in the control: refused (with a message) when too
+// short to leave any samples to average between its near end and its far-end margin, or longer
+// than the buffer holds.
 bool CCalibrateDlg::AirlineSamples(int& n)
 {
     const double len = m_dAirlineLength;
-    if (!std::isfinite(len) || len * 75.0 <= 151.0 || len > MAX_AIRLINE_INCHES) {
-        MessageBox(L"Enter an airline length above 2 inches and no more than 104 inches",
-                   L"Invalid Airline Length", MB_OK);
+    if (!std::isfinite(len) || len > MAX_AIRLINE_INCHES ||
+        AveragingEnd((int)(len * SAMPLES_PER_INCH_OF_LINE)) - AVERAGING_START < MIN_AVERAGED) {
+        CString text;
+        text.Format(L"Enter an airline length of at least %.1f inches and no more than %.0f inches",
+                    ShortestAirline(), MAX_AIRLINE_INCHES);
+        MessageBox(text, L"Invalid Airline Length", MB_OK);
         return false;
     }
-    n = (int)(len * 75.0);
+    n = (int)(len * SAMPLES_PER_INCH_OF_LINE);
     return true;
+}
+
+int CCalibrateDlg::AveragingEnd(int n)
+{
+    return n - (int)std::ceil(n * LENGTH_TOLERANCE) - FAR_END_REACH;
+}
+
+double CCalibrateDlg::ShortestAirline()
+{
+    int n = AVERAGING_START;
+    while (AveragingEnd(n) - AVERAGING_START < MIN_AVERAGED)
+        ++n;
+    return std::ceil(n / SAMPLES_PER_INCH_OF_LINE * 10.0) / 10.0;
 }
 
 void CCalibrateDlg::ShowTrace(const double* values, int n)
@@ -168,10 +187,12 @@ void CCalibrateDlg::OnVerify()
     if (r != TDR_OK)
         return;
     ShowTrace(buf, n);
+    // The mean over the airline clear of both its ends, as a calibration averages it.
+    const int end = AveragingEnd(n);
     double sum = 0.0;
-    for (int i = 150; i < n; ++i)
+    for (int i = AVERAGING_START; i < end; ++i)
         sum += buf[i];
-    m_strMeasured.Format(L"%.2f Ohms", sum / (n - 150));
+    m_strMeasured.Format(L"%.2f Ohms", sum / (end - AVERAGING_START));
     UpdateData(FALSE);
 }
 
@@ -190,8 +211,12 @@ void CCalibrateDlg::OnCalibrate()
     if (!AirlineSamples(n))
         return;
     double* buf = m_ctx.pAcquisition;
-    const double result =
-        m_ctx.pDevice->Calibrate(*m_pCal[m_nChannel], m_dKnownImpedance, 150, n - 150, 150, buf);
+    // The averaging window ends clear of the far end's transition; the copy reaches as far
+    // past it as before, so that the trace shows the whole airline.
+    const int count = AveragingEnd(n) - AVERAGING_START;
+    const int extra = AVERAGING_START + (n - AVERAGING_START - count);
+    const double result = m_ctx.pDevice->Calibrate(*m_pCal[m_nChannel], m_dKnownImpedance, AVERAGING_START, count,
+                                                   extra, buf);
     if (result == TDR_CAL_REFUSED) {
         // The instrument answered; what it measured cannot be fitted.
         MessageBox(L"The measurement cannot be used for the calibration, which is unchanged. Check that the "
@@ -203,8 +228,8 @@ void CCalibrateDlg::OnCalibrate()
         ShowTdrNotReady(this, m_ctx);
         return;
     }
-    // The copy starts 150 samples before the end of the cable.
-    ShowTrace(buf + 150, n);
+    // The copy starts `extra` samples before the end of the cable.
+    ShowTrace(buf + extra, n);
     m_strMeasured.Format(L"%.2f Ohms", result);
     ShowConstant();
     UpdateData(FALSE);
@@ -223,18 +248,41 @@ void CCalibrateDlg::OnEoc()
     int count = 0;
     const int r = m_ctx.pDevice->CaptureEOC(m_nChannel, nullptr, count, m_ctx.characterizeMode != 0);
     wait.DestroyWindow();
-    // Nothing was stored when the capture failed: the operator is told, so that the old end
-    // of cable is not taken for a new one.
+    if (r == TDR_OK)
+        return;
     if (r == TDR_NOT_RESPONDING) {
         ShowTdrNotReady(this, m_ctx);
-    } else if (r == TDR_NO_EOC_EDGE) {
-        text.Format(L"No end of cable was found on the %s cable. Disconnect all airlines and probes from it "
-                    L"and try again.", ChannelNames[m_nChannel]);
-        MessageBox(text, L"Characterizing Cable", MB_OK);
-    } else if (r != TDR_OK) {
-        text.Format(L"The TDR does not serve the %s channel.", ChannelNames[m_nChannel]);
-        MessageBox(text, L"Characterizing Cable", MB_OK);
+        return;
     }
+    // Nothing was stored: the operator is told why, so that the old end of cable is not taken
+    // for a new one.
+    TdrEdgeReport edge;
+    m_ctx.pDevice->GetLastEdge(edge);
+    const LPCWSTR name = ChannelNames[m_nChannel];
+    switch (r) {
+    case TDR_NO_EOC_EDGE:
+        text.Format(L"No end of cable was found on the %s cable.", name);
+        break;
+    case TDR_EDGE_NOT_OPEN_END:
+        text.Format(L"The edge found on the %s cable is not an open cable end: before it the record reads %.2f "
+                    L"times the cable's level (the bare cable reads 1), after it %.2f times (an open end reads 2).",
+                    name, edge.before, edge.after);
+        break;
+    case TDR_EDGE_MOVED: {
+        const int moved = edge.edge - 15 - edge.storedIndex;
+        text.Format(L"The open end found on the %s cable lies %d samples (%.1f in) %s the stored end of cable.",
+                    name, std::abs(moved), std::abs(moved) / SAMPLES_PER_INCH_OF_LINE,
+                    moved > 0 ? L"beyond" : L"before");
+        break;
+    }
+    default:
+        text.Format(L"The TDR does not serve the %s channel.", name);
+        MessageBox(text, L"Characterizing Cable", MB_OK);
+        return;
+    }
+    text += L" An airline, probe or coupon may still be attached: disconnect everything from the cable and try "
+            L"again.\n\nThe stored end of cable is unchanged.";
+    MessageBox(text, L"Characterizing Cable", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CCalibrateDlg::OnReset()
@@ -250,9 +298,28 @@ void CCalibrateDlg::OnReset()
     UpdateData(FALSE);
 }
 
+// A fit far from what the instrument can be (its Z0 is the impedance of its source and cable)
+// comes from a standard entered wrong: the operator is asked before it is stored.
+bool CCalibrateDlg::ConfirmPlausibleFit()
+{
+    const CCalibration& cal = *m_pCal[m_nChannel];
+    if (cal.points->GetCount() == 0)
+        return true;
+    const double nominal = m_nChannel >= 6 ? 100.0 : 50.0;
+    if (std::fabs(cal.Z0 / nominal - 1.0) <= PLAUSIBLE_Z0_SPREAD)
+        return true;
+    CString text;
+    text.Format(L"The calibration fitted for %s has Z0 %.2f Ohms, far from the %.0f Ohms of the instrument's "
+                L"cable. One of the airlines' impedances may have been entered wrong.\n\nSave it all the same?",
+                ChannelNames[m_nChannel], cal.Z0, nominal);
+    return MessageBox(text, L"Check the Calibration", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+}
+
 void CCalibrateDlg::OnOK()
 {
     if (!UpdateData(TRUE))
+        return;
+    if (!ConfirmPlausibleFit())
         return;
     const CString oldBy = CalibratedBy, oldDate = CalibrationDate;
     CalibratedBy = m_strOperator;

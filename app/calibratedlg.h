@@ -30,6 +30,17 @@ public:
 
     // Longest airline whose samples (and the 150 before and after them) fit the buffer.
     static constexpr double MAX_AIRLINE_INCHES = 104.0;
+    // An airline is averaged from AVERAGING_START samples after the end of the cable (clear of
+    // its near end) to AveragingEnd(n) for n samples of typed length: clear of its far end by
+    // LENGTH_TOLERANCE of its length (an airline shorter than typed) and FAR_END_REACH samples
+    // (how far ahead of the far end the processed level starts to move), with at least
+    // MIN_AVERAGED samples between.
+    enum { AVERAGING_START = 150, FAR_END_REACH = 40, MIN_AVERAGED = 20 };
+    static constexpr double LENGTH_TOLERANCE = 0.05;
+    static int AveragingEnd(int n);
+    static double ShortestAirline();
+    // A fitted Z0 further than this part from the cable's impedance is questioned at Save.
+    static constexpr double PLAUSIBLE_Z0_SPREAD = 0.25;
 
 protected:
     BOOL OnInitDialog() override;
@@ -45,6 +56,7 @@ protected:
 
 private:
     bool AirlineSamples(int& n);
+    bool ConfirmPlausibleFit();
     void ShowTrace(const double* values, int n);
     void ShowConstant();
 

@@ -14,6 +14,7 @@
 #include "criteriadlg.h"
 #include "instrument/tdrrecords.h"
 #include <shellapi.h>
+#include <cstdlib>
 
 int EndOfProbeOffsets[9] = {376, 376, 376, 376, 376, 376, 376, 376, 376};
 BYTE characterizeMode = 0;
@@ -434,6 +435,15 @@ void CMainFrame::OnSetDirectories()
     SaveSettings();
 }
 
+namespace {
+// An end-of-probe offset below this is no probe (a bare cable end reads about 15).
+const int kMinEndOfProbeOffset = 30;
+}  // namespace
+
+// The end of the probe is the first open end beyond the end of the cable, with the probe on the
+// cable and its tip in the air. A search that finds no open end, or one far from the stored end
+// of probe (a coupon on the probe puts its own far end there), keeps the stored offset and
+// says why; a bare cable end (an offset below 30) gives the default, as any offset below 30.
 void CMainFrame::OnFindEndOfProbe()
 {
     if (!Permitted(PERM_MODIFY_PREFERENCES))
@@ -445,7 +455,41 @@ void CMainFrame::OnFindEndOfProbe()
     if (c < 0 || c >= (int)_countof(EndOfProbeOffsets))
         return;
     const int offset = theApp.m_device.GetEOCOffset(c);
-    EndOfProbeOffsets[c] = offset < 30 ? DEFAULT_END_OF_PROBE_OFFSET : offset;
+    TdrEdgeReport edge;
+    theApp.m_device.GetLastEdge(edge);
+    const int stored = EndOfProbeOffsets[c];
+    CString why;
+    if (offset < 0) {
+        switch (edge.result) {
+        case TDR_NOT_RESPONDING:
+            theApp.m_bNotResponding = 1;
+            why = L"The TDR hardware is not responding.";
+            break;
+        case TDR_CHANNEL_NOT_SERVED:
+            why.Format(L"The TDR does not serve the %s channel.", ChannelNames[c]);
+            break;
+        case TDR_EDGE_NOT_OPEN_END:
+            why.Format(L"The first edge found beyond the end of the %s cable is not an open end: after it the "
+                       L"record reads %.2f times the cable's level, where an open end reads 2. The probe seems to "
+                       L"touch a coupon: hold its tip in the air and try again.",
+                       ChannelNames[c], edge.after);
+            break;
+        default:
+            why.Format(L"No open end was found beyond the end of the %s cable.", ChannelNames[c]);
+            break;
+        }
+    } else if (offset >= kMinEndOfProbeOffset && std::abs(offset - stored) > stored / 2) {
+        why.Format(L"The open end found lies %d samples (%.1f in) beyond the end of the %s cable, far from the "
+                   L"stored end of probe. A coupon seems to be on the probe: hold its tip in the air and try again.",
+                   offset, offset / SAMPLES_PER_INCH_OF_LINE, ChannelNames[c]);
+    }
+    if (!why.IsEmpty()) {
+        CString text;
+        text.Format(L"%s\n\nThe end of probe of %s stays at %d samples.", (LPCWSTR)why, ChannelNames[c], stored);
+        MessageBox(text, L"Find End of Probe", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    EndOfProbeOffsets[c] = offset < kMinEndOfProbeOffset ? DEFAULT_END_OF_PROBE_OFFSET : offset;
     SaveSettings();
 }
 

@@ -146,12 +146,31 @@ void CPeltaApp::StartInstrument(CWnd* pSplashParent)
         }
     }
 
-    // The instrument present now, reached through the driver in force when the program starts.
-    m_device = CTdrDevice();
-    if (m_device.Initialize() == 0) {
-        m_bTdrReady = 1;
-        m_bReadyOutput = 1;
+    const int state = ConnectInstrument();
+
+    if (hSplash != nullptr && ::IsWindow(hSplash)) {
+        CSplashScreenEx* pSplash = DYNAMIC_DOWNCAST(CSplashScreenEx, CWnd::FromHandlePermanent(hSplash));
+        if (pSplash != nullptr)
+            pSplash->Hide();
     }
+    // An instrument that is there but did not start is told at once; with none at all the
+    // program is used without one, as on a desk with no instrument.
+    if (state == TDR_NOT_CONFIGURED) {
+        CString text;
+        text.Format(L"%s\n\nTests and calibration stay unavailable until it starts: the next test you start "
+                    L"tries again.",
+                    (LPCWSTR)InstrumentFailureText());
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+int CPeltaApp::ConnectInstrument()
+{
+    // The instrument present now, reached through the driver in force.
+    m_device = CTdrDevice();
+    const int state = m_device.Initialize();
+    m_bTdrReady = state == TDR_CONNECTED ? 1 : 0;
+    m_bReadyOutput = m_bTdrReady;
     m_device.SetOuputFile(m_strOutputFile);
     m_device.WritePortType(1, 0);
     m_device.WritePortType(2, 0);
@@ -159,11 +178,42 @@ void CPeltaApp::StartInstrument(CWnd* pSplashParent)
     m_device.WritePortPolarity(2, 0);
     UpdateOutputs();
     m_device.SendUSB(0xFF0C);
+    return state;
+}
 
-    if (hSplash != nullptr && ::IsWindow(hSplash)) {
-        CSplashScreenEx* pSplash = DYNAMIC_DOWNCAST(CSplashScreenEx, CWnd::FromHandlePermanent(hSplash));
-        if (pSplash != nullptr)
-            pSplash->Hide();
+BOOL CPeltaApp::EnsureInstrument(CWnd* pOwner)
+{
+    if (m_bTdrReady && m_device.GetConnectionState() == TDR_CONNECTED)
+        return TRUE;
+    CWaitCursor wait;
+    if (ConnectInstrument() == TDR_CONNECTED)
+        return TRUE;
+    m_bNotResponding = 1;
+    CString text;
+    text.Format(L"The TDR hardware is not responding.\n\n%s\n\nThe next test you start tries again.",
+                (LPCWSTR)InstrumentFailureText());
+    if (pOwner != nullptr)
+        pOwner->MessageBox(text, L"TDR not ready", MB_OK);
+    else
+        AfxMessageBox(text, MB_OK);
+    return FALSE;
+}
+
+CString CPeltaApp::InstrumentFailureText()
+{
+    switch (m_device.GetStartFailure()) {
+    case TDR_START_OK:
+        return L"The TDR instrument is running.";
+    case TDR_START_NOT_FOUND:
+        return L"No TDR instrument was found: check that it is plugged in and switched on.";
+    case TDR_START_NO_FIRMWARE:
+        return L"The TDR instrument was found, but its firmware could not be loaded: check that the firmware "
+               L"file is in the program's folder.";
+    case TDR_START_NO_FPGA:
+        return L"The TDR instrument was found and its firmware loaded, but its FPGA could not be configured: "
+               L"check that the FPGA file is in the program's folder.";
+    default:
+        return L"The TDR instrument was found, but it did not answer while its calibration was read.";
     }
 }
 

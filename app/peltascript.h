@@ -43,8 +43,18 @@ public:
     void FileNew() { CWinApp::OnFileNew(); }
 
     // The instrument start-up of InitInstance (instrument, dump file, ports, outputs, idle
-    // word), shown under the splash window when pSplashParent is given.
+    // word), shown under the splash window when pSplashParent is given. An instrument that was
+    // found but did not start is reported once the splash window is gone.
     void StartInstrument(CWnd* pSplashParent);
+    // The start-up's instrument steps: looks for the instrument afresh, starts it, sets the
+    // ready flags from the result and drives the outputs. Returns the connection state.
+    int ConnectInstrument();
+    // Before a test: TRUE when the instrument runs; otherwise the start-up is tried once more
+    // (an instrument that failed at start-up, went away or was plugged in since), and when
+    // that fails too the operator is told why (owner: the window the message belongs to).
+    BOOL EnsureInstrument(CWnd* pOwner);
+    // What the last start of the instrument left wrong, in the operator's words.
+    CString InstrumentFailureText();
     // Drives the output ports from the ready bit and the selected channel; returns the
     // result of the last instrument call.
     int UpdateOutputs();

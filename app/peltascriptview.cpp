@@ -9,6 +9,7 @@
 #include "chart/xgraphlabel.h"
 #include "chart/xgraphaxis.h"
 #include "chart/xgraphdataserie.h"
+#include "instrument/tdrrecords.h"
 
 IMPLEMENT_DYNCREATE(CPeltaView, CView)
 
@@ -697,10 +698,29 @@ LRESULT CPeltaView::OnPerformTest(WPARAM, LPARAM)
         return TDR_WINDOW_OUTSIDE_RECORD;
     }
     const int nFirst = (int)first, nCount = (int)count;
-    theApp.m_device.SetAggressive(criteria.m_bAggressive);
+    const int ch = criteria.m_nChannel;
     int deviceFirst = nFirst;
-    if (Prefs().m_nXOrigin == XORIGIN_END_OF_PROBE && criteria.m_nChannel >= 0 && criteria.m_nChannel < 9)
-        deviceFirst += EndOfProbeOffsets[criteria.m_nChannel];
+    if (Prefs().m_nXOrigin == XORIGIN_END_OF_PROBE && ch >= 0 && ch < 9) {
+        // Counted from the end of the probe, the window moves by the channel's end-of-probe
+        // offset: one that it pushes outside the record is refused like any other.
+        deviceFirst += EndOfProbeOffsets[ch];
+        const long long recordFirst = (long long)TdrChannels[ch].eocIndex + deviceFirst;
+        if (recordFirst < 0 || recordFirst + nCount > TDR_SAMPLES) {
+            SetLiveMode(0);
+            problem.Format(L"The trace window of \"%s\", counted from the end of the probe (%d samples after the "
+                           L"end of the cable on \"%s\"), reaches beyond the samples that the instrument records. "
+                           L"Shorten the window, or find the end of the probe again.",
+                           (LPCWSTR)criteria.m_strName, EndOfProbeOffsets[ch], ChannelNames[ch]);
+            MessageBox(problem, L"Invalid Criteria", MB_OK);
+            return TDR_WINDOW_OUTSIDE_RECORD;
+        }
+    }
+    // An instrument that did not start, or went away, is started again first.
+    if (!theApp.EnsureInstrument(this)) {
+        SetLiveMode(0);
+        return TDR_NOT_RESPONDING;
+    }
+    theApp.m_device.SetAggressive(criteria.m_bAggressive);
 
     int result = theApp.m_device.PerformTest(criteria.m_nChannel, deviceFirst, nCount, theApp.m_dAcquisition, nullptr);
     if (result != 0) {
@@ -710,7 +730,6 @@ LRESULT CPeltaView::OnPerformTest(WPARAM, LPARAM)
             theApp.m_bNotResponding = 1;
             MessageBox(L"The TDR hardware is not responding", L"TDR not ready", MB_OK);
         } else if (result == TDR_CHANNEL_NOT_SERVED) {
-            const int ch = criteria.m_nChannel;
             text.Format(L"This instrument has no channel \"%s\", which \"%s\" is measured on.",
                         ch >= 0 && ch < NUM_CHANNELS ? ChannelNames[ch] : L"?", (LPCWSTR)criteria.m_strName);
             MessageBox(text, L"Invalid Criteria", MB_OK);

@@ -6,6 +6,10 @@
 #include "instrument/tdrdevice.h"
 #include <functional>
 
+// Record samples per inch of line, as the instrument's dialogs count them: the step's round
+// trip through one inch of airline.
+const double SAMPLES_PER_INCH_OF_LINE = 75.0;
+
 struct CTdrDialogContext {
     enum { ACQUISITION_SIZE = 8000 };
 

@@ -18,7 +18,29 @@ enum TdrResult {
     TDR_NOT_RESPONDING = 1,     // not configured or not answering
     TDR_CHANNEL_NOT_SERVED = 4, // also for a channel index outside 0 to 8
     TDR_NO_EOC_EDGE = 5,
-    TDR_WINDOW_OUTSIDE_RECORD = 6   // the requested samples do not all lie in the record
+    TDR_WINDOW_OUTSIDE_RECORD = 6,  // the requested samples do not all lie in the record
+    TDR_EDGE_NOT_OPEN_END = 7,      // the edge found is not an open end: the levels around it
+                                    // are not the cable's and twice the cable's
+    TDR_EDGE_MOVED = 8              // the open end found lies far from the stored end of cable
+};
+
+// What the last end-of-cable search (CaptureEOC, GetEOCOffset) saw in its record. Levels are
+// parts of the cable's own level (a matched line reads 1, an open end 2).
+struct TdrEdgeReport {
+    int result = TDR_NO_EOC_EDGE;   // TDR_OK when the edge is an open end that was used
+    int edge = -1;                  // record index of the edge's foot; -1 none found
+    int storedIndex = -1;           // the channel's end-of-cable index before the search
+    double before = 0.0;            // the level just before the edge
+    double after = 0.0;             // the level once the edge has risen
+};
+
+// Why the last Initialize did not leave the instrument running (GetStartFailure).
+enum TdrStartFailure {
+    TDR_START_OK = 0,
+    TDR_START_NOT_FOUND = 1,        // no instrument was found
+    TDR_START_NO_FIRMWARE = 2,      // the firmware file could not be read or loaded
+    TDR_START_NO_FPGA = 3,          // the FPGA file could not be read or loaded
+    TDR_START_NO_ANSWER = 4         // it did not answer while its calibrations were read
 };
 
 // What Calibrate returns instead of a measured impedance (every such value is below 0).

@@ -5,6 +5,7 @@
 #include "calpages.h"
 #include <cmath>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <vector>
@@ -47,6 +48,8 @@ CTdrDevice& CTdrDevice::operator=(const CTdrDevice& other)
 
 int CTdrDevice::Initialize() { return m_pImpl->Initialize(); }
 
+int CTdrDevice::GetStartFailure() { return m_pImpl->startFailure; }
+
 int CTdrDevice::GetConnectionState() { return m_pImpl->ConnectionState(); }
 
 int CTdrDevice::GetDeviceType() { return m_pImpl->deviceType; }
@@ -86,40 +89,55 @@ int CTdrDevice::PerformTest(int channel, int start, int count, double* out, cons
 }
 
 namespace {
-// Thresholds of the end-of-cable search in the scaled record, for a record whose incident
-// step reads 12500 (as type 2 normalises it): they lie on the rise of an open cable end, from
-// 12500 to 25000, above the launch.
+// Thresholds of the end-of-cable search, for a record whose open end reads 25000 (the level the
+// processing scales types 0/1 to from their first plateau, and twice the 12500 that type 2
+// brings the cable to): both lie on the rise of an open cable end. On a record whose open end
+// reads otherwise (types 0/1 whose launch is in the record: their gain is taken from the launch,
+// so the cable reads 25000 and the open end twice that) they are taken as the same parts of
+// its open-end level, the level the record settles on at its end; on a record shaped as the
+// thresholds assume they are these numbers themselves.
 const double kCaptureThreshold = 18000.0;
 const double kOffsetThreshold = 15000.0;
-const double kThresholdStep = 12500.0;
+const double kThresholdOpenLevel = 25000.0;
 // Samples between the stored end-of-cable index and the edge found.
 const int kEdgeToIndex = 15;
 
-// The incident step of a types 0/1 record as the processing scales it: the gain brings the
-// plateau toward 25000 (21000 differential) by the power 0.88. `raw` is the record as acquired.
-double ScaledIncidentStep(const std::vector<double>& raw, int channel)
+// Judging an edge from its record. The cable's own level is read where type 2 normalises
+// (samples 600 to 699, on the cable of every type, long after the launch); the level before
+// the edge over the 50 samples that end 10 before its foot (the derivative's span is 8); the
+// level after it over 50 samples from 250 after its foot, when an edge has risen (the
+// captured and the built-in references rise within 222 samples).
+const int kCableFirst = 600, kCableLast = 700;
+const int kBeforeFirst = -60, kBeforeLast = -10;
+const int kAfterFirst = 250, kAfterLast = 300;
+// An open cable end reads the cable's level up to its edge and twice it after. A line of
+// impedance Z hung on the cable end reads 2Z/(Z+50) of the cable's level (single-ended), so
+// 5 % holds a line more than about 5 Ohm off the cable's impedance; the loss of a probe cable
+// changes its level by less than that.
+const double kLevelTolerance = 0.05;
+// An ordinary capture keeps the channel's reference and only moves its index: the cable is the
+// one it was, and its end moves by no more than a fraction of an inch of line (75 samples).
+// Anything hung on the cable end puts the first open end at least its length further on.
+const int kLargestMove = 75;
+
+double MeanOf(const double* r, int first, int last)
 {
-    double b = 0.0;
-    for (int i = 0; i < 100; ++i)
-        b += raw[(size_t)i];
-    b /= 100;
-    std::vector<double> shifted(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i)
-        shifted[i] = raw[i] - b;
-    int step;
-    const double p = TdrIncidentPlateau(shifted.data(), b, step);
-    const double target = channel < 6 ? 25000.0 : 21000.0;
-    return p * std::pow(target / p, 0.88);
+    double s = 0.0;
+    for (int i = first; i < last; ++i)
+        s += r[i];
+    return s / (last - first);
 }
 
 // The end-of-cable edge in the records an end-of-cable run left: the first sample reaching
-// the threshold, walked back down the derivative's rising flank. -1 when no sample reaches it.
-// Types 0/1 normalise the launch to about 25000, so there the launch itself would cross the
-// thresholds: they are taken as the same parts of the incident step that the record shows.
-int FindEocEdge(double threshold, int deviceType, const std::vector<double>& raw, int channel)
+// the threshold (as a part of the open-end level, above), walked back down the derivative's
+// rising flank to its foot. -1 when no sample reaches it or the record settles on no open end.
+int FindEocEdge(double threshold)
 {
-    if (deviceType == 0 || deviceType == 1)
-        threshold *= ScaledIncidentStep(raw, channel) / kThresholdStep;
+    // The open end's level: the last 200 samples, where an end-of-cable set-up has settled.
+    const double open = MeanOf(RawSamples, TDR_SAMPLES - 200, TDR_SAMPLES);
+    if (!(open > 0.0) || !std::isfinite(open))
+        return -1;
+    threshold *= open / kThresholdOpenLevel;
     int i = 0;
     while (i < TDR_SAMPLES && !(RawSamples[i] >= threshold))
         ++i;
@@ -130,6 +148,30 @@ int FindEocEdge(double threshold, int deviceType, const std::vector<double>& raw
     if (DerivativeDisplay[i] <= 0.0)
         ++i;
     return i;
+}
+
+// Whether the edge at `foot` is an open end: twice the cable's level after it and, when
+// `cableBefore`, the cable's level right up to it. Levels count from the record's level before
+// the launch (0 once the baseline is off); a record without its launch (its baseline is the
+// cable) shows the cable's own level only as the rise of an open end, which is then all it
+// can be judged by before the edge. The levels go into the report.
+int JudgeOpenEnd(int foot, bool cableBefore, TdrEdgeReport& report)
+{
+    if (foot + kBeforeFirst < 0 || foot + kAfterLast > TDR_SAMPLES)
+        return TDR_EDGE_NOT_OPEN_END;   // no room to see the levels around it
+    const double before = MeanOf(RawSamples, foot + kBeforeFirst, foot + kBeforeLast);
+    const double after = MeanOf(RawSamples, foot + kAfterFirst, foot + kAfterLast);
+    // A cable end earlier than the cable window: the cable is what lies before the edge.
+    const double cable = foot + kBeforeFirst >= kCableLast ? MeanOf(RawSamples, kCableFirst, kCableLast) : before;
+    const double zero = cable > 0.25 * after ? 0.0 : 2.0 * cable - after;
+    const double unit = cable - zero;
+    if (!(unit > 0.0) || !std::isfinite(unit) || !std::isfinite(after))
+        return TDR_EDGE_NOT_OPEN_END;
+    report.before = (before - zero) / unit;
+    report.after = (after - zero) / unit;
+    const bool open = std::fabs(report.after / 2.0 - 1.0) <= kLevelTolerance &&
+                      (!cableBefore || std::fabs(report.before - 1.0) <= kLevelTolerance);
+    return open ? TDR_OK : TDR_EDGE_NOT_OPEN_END;
 }
 
 // A calibration that can be stored and used: every value a number, a positive incident level.
@@ -153,6 +195,7 @@ int StorageChannel(int deviceType, int channel)
 }
 } // namespace
 
+
 double CTdrDevice::Calibrate(CCalibration& cal, double knownZ, int start, int count, int extra, double* out)
 {
     const int c = cal.channel;
@@ -175,53 +218,88 @@ double CTdrDevice::Calibrate(CCalibration& cal, double knownZ, int start, int co
     for (int i = 0; i < count; ++i)
         sum += LevelTrace[e + start + i];
     const double result = CTdrDeviceImpl::LevelToImpedance(&cal, sum / count);
+    // The impedances are those of the calibration as it now stands: the run converted its
+    // levels with the calibration before this standard was added.
+    for (int i = 0; i < TDR_SAMPLES; ++i)
+        ImpedanceTrace[i] = CTdrDeviceImpl::LevelToImpedance(&cal, LevelTrace[i]);
     if (out)
         std::memcpy(out, ImpedanceTrace + copyFirst, sizeof(double) * (size_t)copyCount);
     return result;
 }
 
+// The capture stores only an open cable end: the record must show the cable's level right up
+// to the edge and twice it after, and an ordinary capture (which keeps the stored reference)
+// must find the end where it was. Anything else keeps every stored value.
 int CTdrDevice::CaptureEOC(int channel, double* out, int& count, bool newCapture)
 {
     if (!TdrValidChannel(channel))
         return TDR_CHANNEL_NOT_SERVED;
     CTdrDeviceImpl& d = *m_pImpl;
+    TdrEdgeReport& report = d.lastEdge;
+    report = TdrEdgeReport();
+    CChannel& ch = TdrChannels[channel];
+    report.storedIndex = ch.eocIndex;
     CCalibration cal(channel);
     int r = d.Acquire(channel, nullptr);
     if (r != TDR_OK)
-        return r;
-    const std::vector<double> raw(RawSamples, RawSamples + TDR_SAMPLES);
+        return report.result = r;
     d.ProcessTrace(channel, 100, &cal, 1);
-    const int edge = FindEocEdge(kCaptureThreshold, d.deviceType, raw, channel);
+    const int edge = FindEocEdge(kCaptureThreshold);
+    report.edge = edge;
     // An edge so early that the reference could not be laid before it, or so late that the
     // reference would run past the record, is no usable end of cable.
     const int index = edge - kEdgeToIndex;
     if (edge < 0 || index < CalPages::ReferenceCount + 50 || index + CalPages::ReferenceCount > TDR_SAMPLES)
-        return TDR_NO_EOC_EDGE;
-    CChannel& ch = TdrChannels[channel];
+        return report.result = TDR_NO_EOC_EDGE;
+    r = JudgeOpenEnd(edge, true, report);
+    if (r != TDR_OK)
+        return report.result = r;
+    const bool keepsReference = !newCapture && ch.UsableReferenceCount() > CalPages::MinReferenceCount;
+    if (keepsReference && std::abs(index - ch.eocIndex) > kLargestMove)
+        return report.result = TDR_EDGE_MOVED;
     ch.eocIndex = index;
-    if (newCapture || ch.UsableReferenceCount() <= CalPages::MinReferenceCount)
+    if (!keepsReference)
         ch.SetEocReference(DerivativeDisplay + index, CalPages::ReferenceCount);
     count = CalPages::ReferenceCount;
     if (out)
         std::memcpy(out, DerivativeDisplay + index, sizeof(double) * CalPages::ReferenceCount);
     // The new end of cable is in use from now on; a failed store is reported.
-    return d.SaveEocReference(channel) ? TDR_OK : TDR_NOT_RESPONDING;
+    return report.result = d.SaveEocReference(channel) ? TDR_OK : TDR_NOT_RESPONDING;
 }
 
+// The open end nearest the instrument beyond the cable end: with the probe on the cable and its
+// tip in the air, the end of the probe. An edge after which the record does not reach an open
+// end's level (a line of higher impedance on a coupon) is none.
 int CTdrDevice::GetEOCOffset(int channel)
 {
-    if (!TdrValidChannel(channel))
-        return -1;
     CTdrDeviceImpl& d = *m_pImpl;
-    CCalibration cal(channel);
-    if (d.Acquire(channel, nullptr) != TDR_OK)
+    TdrEdgeReport& report = d.lastEdge;
+    report = TdrEdgeReport();
+    if (!TdrValidChannel(channel)) {
+        report.result = TDR_CHANNEL_NOT_SERVED;
         return -1;
-    const std::vector<double> raw(RawSamples, RawSamples + TDR_SAMPLES);
+    }
+    report.storedIndex = TdrChannels[channel].eocIndex;
+    CCalibration cal(channel);
+    const int r = d.Acquire(channel, nullptr);
+    if (r != TDR_OK) {
+        report.result = r;
+        return -1;
+    }
     d.ProcessTrace(channel, 100, &cal, 1);
-    const int edge = FindEocEdge(kOffsetThreshold, d.deviceType, raw, channel);
+    const int edge = FindEocEdge(kOffsetThreshold);
+    report.edge = edge;
     if (edge < 0)
         return -1;
+    report.result = JudgeOpenEnd(edge, false, report);
+    if (report.result != TDR_OK)
+        return -1;
     return edge - TdrChannels[channel].eocIndex;
+}
+
+void CTdrDevice::GetLastEdge(TdrEdgeReport& report) const
+{
+    report = m_pImpl->lastEdge;
 }
 
 bool CTdrDevice::LoadFactoryCalibration(CCalibration& cal)

@@ -20,12 +20,16 @@ public:
     CTdrDevice& operator=(const CTdrDevice& other);
 
     int Initialize();
+    // Why the last Initialize left the instrument not running (TdrStartFailure).
+    int GetStartFailure();
     int GetConnectionState();
     int GetDeviceType();
     int PerformTest(int channel, int start, int count, double* out, const CCalibration* cal);
     double Calibrate(CCalibration& cal, double knownZ, int start, int count, int extra, double* out);
     int CaptureEOC(int channel, double* out, int& count, bool newCapture);
+    // -1 also when the edge found is not an open end; GetLastEdge tells what was seen.
     int GetEOCOffset(int channel);
+    void GetLastEdge(TdrEdgeReport& report) const;
     bool LoadFactoryCalibration(CCalibration& cal);
     int SaveCalibration(CCalibration& cal, bool characterize);
     int SaveFactoryCalibration(CCalibration& cal);

@@ -13,8 +13,18 @@
 
 namespace {
 const DWORD kTransferTimeout = 3000;
-// Answers passed over while looking for the one that answers a request: more than one stale
-// answer per failed exchange never queues up, so this bounds the search, not the protocol.
+// Nothing is left over on the input pipes while every transfer moves what it should: each
+// request's answer is read by that request. Answers are left over only from before the
+// connection began (the first request drains the pipes once) or after a transfer that failed
+// or timed out, whose answer may still come: for twice the transfer time-out after that, each
+// request first reads and drops whatever waits on the response and sample pipes, so that a
+// late answer is not taken for the next request's.
+const DWORD kStaleAnswerWindow = 2 * kTransferTimeout;
+// How long a drain read waits: an answer that waits in the instrument moves in the next bus
+// frame (1 ms at full speed), well within this.
+const DWORD kDrainTimeout = 10;
+// Left-over transfers read per pipe before a request: more than one per failed exchange never
+// queues up, so this bounds the drain, not the protocol.
 const int kMaxStaleAnswers = 16;
 
 // Errors with which the driver fails a transfer on a device that has been removed.
@@ -27,7 +37,7 @@ bool DeviceGone(DWORD error)
 
 CTdrDeviceImpl::CTdrDeviceImpl()
     : configured(0), found(0), pipesBound(0), vendorId(0), productId(0), deviceList(nullptr),
-      deviceNumber(0), deviceType(-1), lastChannelWord(-1), refCount(1), failedExchanges(0)
+      deviceNumber(0), deviceType(-1), lastChannelWord(-1), refCount(1), failedExchanges(0), staleUntil(0)
 {
 }
 
@@ -125,6 +135,9 @@ bool CTdrDeviceImpl::BindPipes()
         return false;
     }
     pipesBound = 1;
+    // The instrument may still hold answers to requests of an earlier connection: the first
+    // request drains the pipes once.
+    staleUntil = UsbDriver().GetTickCount() + 1;
     return true;
 }
 
@@ -168,25 +181,37 @@ int CTdrDeviceImpl::ConnectionState() const
 
 int CTdrDeviceImpl::Initialize()
 {
+    startFailure = TDR_START_OK;
     int state = ConnectionState();
-    if (state == TDR_NOT_FOUND)
+    if (state == TDR_NOT_FOUND) {
+        startFailure = TDR_START_NOT_FOUND;
         return state;
+    }
     if (state == TDR_NOT_CONFIGURED) {
         // Without running firmware nothing listens for the FPGA, and without its FPGA the
         // instrument cannot measure: either failure leaves it not configured.
-        bool loaded = LoadFirmwareFile();
+        const bool firmware = LoadFirmwareFile();
         Wait(2000);
-        loaded = loaded && LoadFpgaFile();
-        if (!loaded)
+        const bool fpga = firmware && LoadFpgaFile();
+        if (!fpga)
             configured = 0;
         state = ConnectionState();
+        if (state == TDR_NOT_FOUND)
+            startFailure = TDR_START_NOT_FOUND;
+        else if (!firmware)
+            startFailure = TDR_START_NO_FIRMWARE;
+        else if (!fpga)
+            startFailure = TDR_START_NO_FPGA;
     }
     // An instrument that does not answer is not running its firmware, whatever its
     // descriptor says: it is reported so, and every later exchange fails at once.
     if (state == TDR_CONNECTED && !LoadAllCalibrations()) {
         configured = 0;
         state = ConnectionState();
+        startFailure = state == TDR_NOT_FOUND ? TDR_START_NOT_FOUND : TDR_START_NO_ANSWER;
     }
+    if (state != TDR_CONNECTED && startFailure == TDR_START_OK)
+        startFailure = state == TDR_NOT_FOUND ? TDR_START_NOT_FOUND : TDR_START_NO_FIRMWARE;
     return state;
 }
 
@@ -340,12 +365,39 @@ bool CTdrDeviceImpl::TransferDone(DWORD error, DWORD moved, DWORD wanted)
     // Nothing is searched again later: an instrument that went away stays away for this run.
     if (DeviceGone(error))
         Close();
-    return error == 0 && moved == wanted;
+    const bool done = error == 0 && moved == wanted;
+    if (!done)
+        staleUntil = UsbDriver().GetTickCount() + kStaleAnswerWindow;
+    return done;
+}
+
+void CTdrDeviceImpl::DrainStaleAnswers()
+{
+    if (!pipesBound || UsbDriver().GetTickCount() >= staleUntil)
+        return;
+    std::vector<BYTE> scrap(2048);
+    for (CUsbIoPipe* pipe : {&responsePipe, &samplePipe}) {
+        for (int k = 0; k < kMaxStaleAnswers; ++k) {
+            DWORD n = (DWORD)scrap.size();
+            const DWORD err = pipe->TimedRead(scrap.data(), n, kDrainTimeout);
+            if (err != 0) {
+                if (DeviceGone(err))
+                    Close();
+                break;
+            }
+            ++staleAnswers;
+        }
+        if (!pipesBound)
+            return;
+    }
 }
 
 bool CTdrDeviceImpl::WriteCommand(const void* data, DWORD length)
 {
     if (!BindPipes())
+        return false;
+    DrainStaleAnswers();
+    if (!pipesBound)
         return false;
     DWORD n = length;
     const DWORD err = commandPipe.TimedWrite(data, n, kTransferTimeout);
@@ -381,15 +433,8 @@ bool CTdrDeviceImpl::WriteBulkData(const void* data, DWORD length)
 
 bool CTdrDeviceImpl::ReadAnswer(BYTE packet[68])
 {
-    const BYTE command = packet[0], echo = packet[2];
-    for (int k = 0; k <= kMaxStaleAnswers; ++k) {
-        std::memset(packet, 0, 68);
-        if (!ReadResponse(packet, 68))
-            return false;
-        if (packet[0] == command && packet[1] == echo)
-            return true;
-    }
-    return false;
+    std::memset(packet, 0, 68);
+    return ReadResponse(packet, 68);
 }
 
 // ---------------------------------------------------------------------------------------

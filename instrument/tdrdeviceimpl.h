@@ -4,6 +4,7 @@
 #include "afx.h"
 #include "usbio.h"
 #include "usbiopipe.h"
+#include "tdrapi.h"
 
 class CCalibration;
 
@@ -38,9 +39,12 @@ public:
     bool ReadSampleData(void* data, DWORD length);
     bool WriteBulkData(const void* data, DWORD length);
     bool TransferDone(DWORD error, DWORD moved, DWORD wanted);
-    // Reads the answer to the request in `packet` into it: answers that do not echo the
-    // request's command byte and first payload byte (left over from a request whose answer
-    // came too late, or garbage) are passed over. False when no answer to it arrives in time.
+    // Reads and drops what waits on the response and sample pipes, while answers may be left
+    // over (for a while after a failed transfer or a new connection); called before each
+    // request. What an answer carries at offsets 0 and 1 is not looked at.
+    void DrainStaleAnswers();
+    // Reads the answer to the request just written into `packet` (cleared first). False when
+    // no answer arrives in time.
     bool ReadAnswer(BYTE packet[68]);
 
     // ---- command protocol ----
@@ -105,6 +109,10 @@ public:
     int lastChannelWord;
     int refCount;             // CTdrDevice objects sharing this implementation
     int failedExchanges;      // transactions and command words that got no answer
+    ULONGLONG staleUntil;     // until then (driver clock) answers may be left over
+    TdrEdgeReport lastEdge;   // what the last end-of-cable search saw
+    int startFailure = TDR_START_OK;   // why the last Initialize did not succeed
+    int staleAnswers = 0;     // left-over transfers read and dropped
 };
 
 // Each pass makes array[j] and array[j+1] their mean, for j from first up to end-2.

@@ -24,27 +24,56 @@ DWORD CUsbIoPipe::ResetPipe()
     return IoctlSync(IOCTL_UIO_RESET_PIPE, nullptr, 0, nullptr, 0, nullptr);
 }
 
+// A transfer ends in one of two ways before this returns: complete (its own completion, not
+// just a signal of its event, which may be left over or early), or cancelled and then waited
+// for until the driver has let go of its buffer.
 DWORD CUsbIoPipe::WaitForCompletion(CUsbTransferBuffer& t, DWORD milliseconds)
 {
     IUsbDriver& drv = UsbDriver();
     if (t.m_dwStatus != ERROR_IO_PENDING)
         return t.m_dwStatus;
-    DWORD n = 0;
-    DWORD w = drv.WaitForSingleObject(t.m_Overlapped.hEvent, milliseconds);
-    if (w == WAIT_OBJECT_0) {
-        if (drv.GetOverlappedResult(m_hDevice, &t.m_Overlapped, &n, FALSE))
+    HANDLE ev = t.m_Overlapped.hEvent;
+    // The transfer's own result when it has ended; false while it is still under way.
+    auto ended = [&]() {
+        DWORD n = 0;
+        if (drv.GetOverlappedResult(m_hDevice, &t.m_Overlapped, &n, FALSE)) {
             t.m_dwStatus = 0;
-        else
-            t.m_dwStatus = drv.GetLastError();
+        } else {
+            const DWORD e = drv.GetLastError();
+            if (e == ERROR_IO_INCOMPLETE)
+                return false;
+            t.m_dwStatus = e ? e : USBIO_ERR_FAILED;
+        }
         t.m_dwBytesTransferred = n;
-        return t.m_dwStatus;
+        return true;
+    };
+    const ULONGLONG start = drv.GetTickCount();
+    DWORD result = USBIO_ERR_TIMEOUT;
+    for (;;) {
+        const ULONGLONG spent = drv.GetTickCount() - start;
+        const DWORD left = milliseconds == INFINITE ? INFINITE
+                                                    : (spent >= milliseconds ? 0 : (DWORD)(milliseconds - spent));
+        const DWORD w = drv.WaitForSingleObject(ev, left);
+        if (w != WAIT_OBJECT_0) {
+            if (w != WAIT_TIMEOUT)
+                result = drv.GetLastError() ? drv.GetLastError() : USBIO_ERR_FAILED;
+            break;
+        }
+        if (ended())
+            return t.m_dwStatus;
+        // Signalled, yet not ended: take the signal away and look once more, so that a
+        // completion between the two is not missed, then wait for the time that is left.
+        drv.ResetEvent(ev);
+        if (ended())
+            return t.m_dwStatus;
+        if (left == 0)
+            break;
     }
-    // Timed out (or the wait itself failed): cancel, and let the cancelled transfer finish so
-    // that the caller's buffer is free again when we return.
-    DWORD result = w == WAIT_TIMEOUT ? USBIO_ERR_TIMEOUT : (drv.GetLastError() ? drv.GetLastError() : USBIO_ERR_FAILED);
+    // Timed out (or the wait itself failed): cancel, and wait until the cancelled transfer has
+    // ended, so that the caller's buffer is free again when we return.
     drv.CancelIo(m_hDevice);
-    drv.WaitForSingleObject(t.m_Overlapped.hEvent, INFINITE);
-    drv.GetOverlappedResult(m_hDevice, &t.m_Overlapped, &n, FALSE);
+    DWORD n = 0;
+    drv.GetOverlappedResult(m_hDevice, &t.m_Overlapped, &n, TRUE);
     t.m_dwBytesTransferred = n;
     t.m_dwStatus = result;
     return result;
@@ -58,19 +87,28 @@ DWORD CUsbIoPipe::Timed(bool read, void* buffer, DWORD& length, DWORD millisecon
         return USBIO_ERR_DEVICE_NOT_OPEN;
     }
     if (!m_hTransferEvent)
-        m_hTransferEvent = drv.CreateEvent(FALSE, FALSE);
+        m_hTransferEvent = drv.CreateEvent(TRUE, FALSE);
     if (!m_hTransferEvent) {
         length = 0;
         return USBIO_ERR_NO_MEMORY;
     }
+    // Whatever an earlier transfer left on the event is no signal of this one.
+    drv.ResetEvent(m_hTransferEvent);
     CUsbTransferBuffer t(buffer, length, m_hTransferEvent);
     t.m_dwBytesToTransfer = length;
     DWORD n = 0;
     BOOL ok = read ? drv.ReadFile(m_hDevice, buffer, length, &n, &t.m_Overlapped)
                    : drv.WriteFile(m_hDevice, buffer, length, &n, &t.m_Overlapped);
     if (ok) {
-        t.m_dwStatus = 0;
-        t.m_dwBytesTransferred = n;
+        // Finished at once: the count is the transfer's own record's.
+        if (drv.GetOverlappedResult(m_hDevice, &t.m_Overlapped, &n, FALSE)) {
+            t.m_dwStatus = 0;
+            t.m_dwBytesTransferred = n;
+        } else {
+            t.m_dwStatus = drv.GetLastError();
+            if (t.m_dwStatus == 0)
+                t.m_dwStatus = USBIO_ERR_FAILED;
+        }
     } else {
         t.m_dwStatus = drv.GetLastError();
         if (t.m_dwStatus == 0)

@@ -27,8 +27,9 @@ public:
 private:
     DWORD Timed(bool read, void* buffer, DWORD& length, DWORD milliseconds);
 
-    // The event the timed transfers wait on: made at the first one, reused by every later one
-    // (each wait takes its signal, a cancelled transfer's included) and closed with the object.
-    // Kept apart from the control codes' event, so that transfers take no lock.
+    // The event the timed transfers wait on: made (manual-reset) at the first one, reset before
+    // every later one, and closed with the object. A transfer is judged ended by its own
+    // record, never by the event alone. Kept apart from the control codes' event, so that
+    // transfers take no lock.
     HANDLE m_hTransferEvent = nullptr;
 };

@@ -8,8 +8,7 @@ class CUsbTransferBuffer {
 public:
     CUsbTransferBuffer(void* data, DWORD size);   // wraps the caller's memory
     explicit CUsbTransferBuffer(DWORD size);      // allocates its own
-    // Wraps the caller's memory and waits on the caller's auto-reset event, which it does not
-    // close. The event must not be signalled when the transfer starts.
+    // Wraps the caller's memory and waits on the caller's event, which it does not close.
     CUsbTransferBuffer(void* data, DWORD size, HANDLE event);
     ~CUsbTransferBuffer();
     CUsbTransferBuffer(const CUsbTransferBuffer&) = delete;

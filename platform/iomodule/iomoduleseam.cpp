@@ -15,6 +15,17 @@ bool SimulatorRequested()
     const char* v = std::getenv("PELTA_SIMULATOR");
     return v && std::strcmp(v, "1") == 0;
 }
+
+// The simulated module; its pedals follow the bench file that PELTA_BENCH names, when it does.
+SimulatedIoModule* MakeSimulated()
+{
+    SimulatedIoModule* module = new SimulatedIoModule;
+    wchar_t bench[MAX_PATH] = {};
+    const DWORD n = ::GetEnvironmentVariableW(L"PELTA_BENCH", bench, MAX_PATH);
+    if (n > 0 && n < MAX_PATH)
+        module->FollowBench(bench);
+    return module;
+}
 } // namespace
 
 HDEVINFO IoModuleSeam::GetClassDevs(const GUID* interfaceClass, DWORD flags)
@@ -118,7 +129,7 @@ public:
             return *installed;
         // Made on first use and never destroyed, like the router (see Router()).
         if (SimulatorRequested()) {
-            static SimulatedIoModule* const simulated = new SimulatedIoModule;
+            static SimulatedIoModule* const simulated = MakeSimulated();
             return *simulated;
         }
         static IoModuleSeam* const system = new IoModuleSeam;

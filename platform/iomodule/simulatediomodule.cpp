@@ -37,6 +37,21 @@ SimulatedIoModule::SimulatedIoModule(Access access) : m_access(access)
                              true, VendorId, ProductId, true});
 }
 
+void SimulatedIoModule::FollowBench(const std::wstring& path)
+{
+    m_bench.reset(new CSimBench(path));
+    m_pressed[0] = m_bench->pedalDown[0];
+    m_pressed[1] = m_bench->pedalDown[1];
+}
+
+void SimulatedIoModule::ReadBench()
+{
+    if (m_bench && m_bench->Refresh()) {
+        m_pressed[0] = m_bench->pedalDown[0];
+        m_pressed[1] = m_bench->pedalDown[1];
+    }
+}
+
 void SimulatedIoModule::Press(int input)
 {
     if (input == 0 || input == 1)
@@ -238,6 +253,7 @@ BOOL SimulatedIoModule::IoControl(HANDLE device, DWORD code, void* in, DWORD inS
     BYTE answer[8] = {0};
     if (p.bytes[2] == 11) {
         // The input lines, pulled up: a pressed pedal pulls its line low.
+        ReadBench();
         answer[0] = 0xFF;
         for (int i = 0; i < 2; ++i)
             if (m_pressed[i])
@@ -283,6 +299,7 @@ BOOL SimulatedIoModule::GetFeature(HANDLE device, void* report, ULONG length)
         return Fail(ERROR_INVALID_FUNCTION);
     if (r[0] == ReportReadPorts && length == 8) {
         // The port word of the HID variant: a pressed pedal reads as a set bit.
+        ReadBench();
         std::memset(r + 1, 0, 7);
         for (int i = 0; i < 2; ++i)
             if (m_pressed[i])

@@ -5,7 +5,9 @@
 // to the system unless a test overrides ShowMessage / StopTimer.
 #pragma once
 #include "platform/iomodule/iomoduleseam.h"
+#include "platform/bench/simbench.h"
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,10 @@ public:
     enum { ReportReadPorts = 100, ReportWritePorts = 101, ReportInfo = 104 };
 
     explicit SimulatedIoModule(Access access = Usbiods);
+
+    // The pedals follow the bench file's "pedal" lines from now on, read again whenever the
+    // file changed when the module is next asked for its inputs.
+    void FollowBench(const std::wstring& path);
 
     // The pedals: input 0 and input 1.
     void Press(int input);
@@ -89,4 +95,7 @@ private:
     BYTE m_info[16];
 
     bool Usable(HANDLE h, bool hid, const Device** dev);
+    void ReadBench();
+
+    std::unique_ptr<CSimBench> m_bench;
 };

@@ -15,6 +15,8 @@ const int kType2Shift = 400;
 const int kType2Launch = 266;
 const double kType2Offset = 150.0;
 const double kType2Step = 9000.0;
+// Type 2 brings the cable's level to this (its normalisation window lies on the cable).
+const double kType2Matched = 12500.0;
 // The end of the probe cable, on every type: the step's round trip through about a metre of
 // cable takes most of the first 3000 samples.
 const int kCableEnd = 3075;
@@ -128,7 +130,7 @@ SimCoupon SimCoupon::Airline(double z, double samples)
 
 CSimTdrInstrument::CSimTdrInstrument(int deviceType, bool configured)
     : m_nType(deviceType), m_bConfigured(configured), m_bFpgaConfigured(configured),
-      m_bFx2Identity(deviceType == 0 && !configured), m_nCableEnd(kCableEnd), m_pages(256),
+      m_bFx2Identity(deviceType == 0 && !configured), m_nCableEnd(kCableEnd), m_nLaunch(kLaunch01), m_pages(256),
       m_record(kRecordLength, 0)
 {
     EraseMemory();
@@ -150,8 +152,8 @@ void CSimTdrInstrument::EraseMemory()
 // each channel (user and factory sets alike), no end-of-cable reference.
 void CSimTdrInstrument::PrefillCalibration()
 {
-    const double seLevel = m_nType == 2 ? 12500.0 : 25000.0;
-    const double diffLevel = m_nType == 2 ? 12500.0 : 21000.0;
+    const double seLevel = MatchedLevel(0);
+    const double diffLevel = MatchedLevel(6);
     if (m_nType == 0) {
         std::vector<BYTE>& h = Page(40);
         std::fill(h.begin(), h.end(), 0);
@@ -210,6 +212,77 @@ UsbDeviceDescriptor CSimTdrInstrument::Descriptor() const
     return d;
 }
 
+void CSimTdrInstrument::PlugIn(bool firmwareRunning)
+{
+    if (!m_bUnplugged)
+        return;
+    m_bUnplugged = false;
+    m_bConfigured = firmwareRunning;
+    m_bFpgaConfigured = firmwareRunning;
+    m_bInReset = false;
+    selectedChannel = -1;
+    m_responses.clear();
+    m_answered.clear();
+    m_samples.clear();
+}
+
+namespace {
+// The memory file: this magic, the page size as a 32-bit number, then the 256 pages.
+const char kMemoryMagic[8] = {'P', 'E', 'L', 'T', 'A', 'M', 'E', 'M'};
+}
+
+bool CSimTdrInstrument::KeepMemoryIn(const std::wstring& path)
+{
+    m_memoryFile.clear();
+    const size_t size = sizeof kMemoryMagic + 4 + 256 * (size_t)PageSize();
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (::GetLastError() != ERROR_FILE_NOT_FOUND)
+            return false;
+        m_memoryFile = path;   // made at the first page write
+        return true;
+    }
+    std::vector<BYTE> bytes(size + 1);
+    DWORD n = 0;
+    const BOOL read = ::ReadFile(h, bytes.data(), (DWORD)bytes.size(), &n, nullptr);
+    ::CloseHandle(h);
+    uint32_t pageSize = 0;
+    if (read && n == size)
+        memcpy(&pageSize, &bytes[sizeof kMemoryMagic], 4);
+    if (!read || n != size || memcmp(bytes.data(), kMemoryMagic, sizeof kMemoryMagic) != 0 ||
+        pageSize != (uint32_t)PageSize()) {
+        ::OutputDebugStringW((L"simulated instrument: " + path + L" is not this instrument's memory\n").c_str());
+        return false;
+    }
+    const BYTE* p = &bytes[sizeof kMemoryMagic + 4];
+    for (auto& page : m_pages) {
+        page.assign(p, p + PageSize());
+        p += PageSize();
+    }
+    m_memoryFile = path;
+    return true;
+}
+
+void CSimTdrInstrument::SaveMemory()
+{
+    if (m_memoryFile.empty())
+        return;
+    std::vector<BYTE> bytes(kMemoryMagic, kMemoryMagic + sizeof kMemoryMagic);
+    const uint32_t pageSize = (uint32_t)PageSize();
+    bytes.insert(bytes.end(), (const BYTE*)&pageSize, (const BYTE*)&pageSize + 4);
+    for (const auto& page : m_pages)
+        bytes.insert(bytes.end(), page.begin(), page.end());
+    const std::wstring temp = m_memoryFile + L".new";
+    HANDLE h = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    DWORD n = 0;
+    const BOOL written = ::WriteFile(h, bytes.data(), (DWORD)bytes.size(), &n, nullptr) && n == bytes.size();
+    ::CloseHandle(h);
+    if (!written || !::MoveFileExW(temp.c_str(), m_memoryFile.c_str(), MOVEFILE_REPLACE_EXISTING))
+        ::DeleteFileW(temp.c_str());
+}
+
 bool CSimTdrInstrument::IsPresent(ULONGLONG now) const
 {
     return !m_bUnplugged && now >= m_reappearAt;
@@ -238,6 +311,13 @@ double CSimTdrInstrument::StepAmplitude(int channel) const
     return channel >= 6 ? 21000.0 : 25000.0;
 }
 
+double CSimTdrInstrument::MatchedLevel(int channel) const
+{
+    if (m_nType == 2)
+        return kType2Matched;
+    return StepAmplitude(channel);
+}
+
 double CSimTdrInstrument::EdgeRise(double j)
 {
     if (j <= 0.0)
@@ -252,7 +332,7 @@ double CSimTdrInstrument::EdgeRise(double j)
 
 int CSimTdrInstrument::LaunchIndex() const
 {
-    return m_nType == 2 ? kType2Launch : kLaunch01;
+    return m_nType == 2 ? kType2Launch : m_nLaunch;
 }
 
 int CSimTdrInstrument::RawShift() const
@@ -358,7 +438,7 @@ void CSimTdrInstrument::MakeRecord(int channel, bool second, int16_t* out)
         if (m_nType == 2)
             value = sign * (kType2Offset + kType2Step * level);
         else
-            value = -v + v * level;
+            value = m_dOffset - v + v * level;
         value += m_dNoise * Gaussian();
         value = std::round(value);
         if (value > 32767.0) value = 32767.0;
@@ -423,7 +503,8 @@ void CSimTdrInstrument::BulkOut(int endpoint, const BYTE* data, DWORD length)
         if ((long)fpgaBytes.size() >= m_nFpgaExpected) {
             m_bFpgaConfigured = true;
             m_nFpgaExpected = -1;
-            Respond(0x53, 0, nullptr, 0);
+            const BYTE header[68] = {0x53};
+            Respond(header, nullptr, 0);
         }
     }
 }
@@ -442,6 +523,11 @@ const std::vector<BYTE>* CSimTdrInstrument::PeekInput(int endpoint) const
     return nullptr;
 }
 
+int CSimTdrInstrument::PeekCommand(int endpoint) const
+{
+    return endpoint == 0x86 && !m_answered.empty() ? m_answered.front() : -1;
+}
+
 std::vector<BYTE> CSimTdrInstrument::TakeInput(int endpoint)
 {
     std::deque<std::vector<BYTE>>& q = endpoint == 0x86 ? m_responses : m_samples;
@@ -449,18 +535,34 @@ std::vector<BYTE> CSimTdrInstrument::TakeInput(int endpoint)
     if (!q.empty()) {
         v = std::move(q.front());
         q.pop_front();
+        if (endpoint == 0x86)
+            m_answered.pop_front();
     }
     return v;
 }
 
-void CSimTdrInstrument::Respond(BYTE command, BYTE echo, const BYTE* payload, int length)
+void CSimTdrInstrument::Respond(const BYTE* request, const BYTE* payload, int length)
 {
     std::vector<BYTE> p(68, 0);
-    p[0] = command;
-    p[1] = echo;
+    switch (m_echo) {
+    case SimEcho::CommandAndFirstPayloadByte:
+        p[0] = request[0];
+        p[1] = request[2];
+        break;
+    case SimEcho::CommandAndZero:
+        p[0] = request[0];
+        break;
+    case SimEcho::RequestPayloadBytes:
+        p[0] = request[2];
+        p[1] = request[3];
+        break;
+    case SimEcho::Nothing:
+        break;
+    }
     if (payload && length > 0)
         memcpy(&p[2], payload, (size_t)std::min(length, 66));
     m_responses.push_back(std::move(p));
+    m_answered.push_back(request[0]);
 }
 
 void CSimTdrInstrument::Command(const BYTE* packet)
@@ -500,16 +602,16 @@ void CSimTdrInstrument::Command(const BYTE* packet)
         }
         answer[0] = (BYTE)(statusWord & 0xFF);
         answer[1] = (BYTE)(statusWord >> 8);
-        Respond(cmd, pl[0], answer, 66);
+        Respond(packet, answer, 66);
         break;
     }
     case 0xC9:
         answer[0] = (BYTE)(statusWord & 0xFF);
         answer[1] = (BYTE)(statusWord >> 8);
-        Respond(cmd, pl[0], answer, 66);
+        Respond(packet, answer, 66);
         break;
     case 0xA5: {
-        Respond(cmd, pl[0], nullptr, 0);
+        Respond(packet, nullptr, 0);
         int bytes = pl[0] * 512;
         std::vector<BYTE> block((size_t)bytes, 0);
         int first = m_nBlock * (bytes / 2);
@@ -525,29 +627,30 @@ void CSimTdrInstrument::Command(const BYTE* packet)
     case 0xC3: {
         answer[0] = pl[0];
         memcpy(answer + 1, Page(pl[0]).data(), (size_t)ps);
-        Respond(cmd, pl[0], answer, 66);
+        Respond(packet, answer, 66);
         break;
     }
     case 0xC6:
         memcpy(Page(pl[0]).data(), pl + 1, (size_t)ps);
         pageWrites.push_back(pl[0]);
-        Respond(cmd, pl[0], nullptr, 0);
+        SaveMemory();
+        Respond(packet, nullptr, 0);
         break;
-    case 0x90: memcpy(answer, portInputs, 6); Respond(cmd, pl[0], answer, 66); break;
-    case 0x91: memcpy(answer, portLatch, 6); Respond(cmd, pl[0], answer, 66); break;
-    case 0x92: memcpy(portLatch, pl, 6); Respond(cmd, pl[0], nullptr, 0); break;
+    case 0x90: memcpy(answer, portInputs, 6); Respond(packet, answer, 66); break;
+    case 0x91: memcpy(answer, portLatch, 6); Respond(packet, answer, 66); break;
+    case 0x92: memcpy(portLatch, pl, 6); Respond(packet, nullptr, 0); break;
     case 0x93: {
         memcpy(answer, portType, 6);
         // Bytes 4 and 5 of the direction answer carry the temperature in 1/256 degrees.
         int t = (int)std::lround(temperature * 256.0);
         answer[4] = (BYTE)(t & 0xFF);
         answer[5] = (BYTE)((t >> 8) & 0xFF);
-        Respond(cmd, pl[0], answer, 66);
+        Respond(packet, answer, 66);
         break;
     }
-    case 0x94: memcpy(portType, pl, 6); Respond(cmd, pl[0], nullptr, 0); break;
-    case 0x95: memcpy(answer, portPolarity, 6); Respond(cmd, pl[0], answer, 66); break;
-    case 0x96: memcpy(portPolarity, pl, 6); Respond(cmd, pl[0], nullptr, 0); break;
+    case 0x94: memcpy(portType, pl, 6); Respond(packet, nullptr, 0); break;
+    case 0x95: memcpy(answer, portPolarity, 6); Respond(packet, answer, 66); break;
+    case 0x96: memcpy(portPolarity, pl, 6); Respond(packet, nullptr, 0); break;
     case 0x53: {
         int32_t n;
         memcpy(&n, pl, 4);
@@ -556,12 +659,12 @@ void CSimTdrInstrument::Command(const BYTE* packet)
         if (m_nFpgaExpected == 0) {
             m_bFpgaConfigured = true;
             m_nFpgaExpected = -1;
-            Respond(cmd, pl[0], nullptr, 0);
+            Respond(packet, nullptr, 0);
         }
         break;
     }
     default:
-        Respond(cmd, pl[0], nullptr, 0);
+        Respond(packet, nullptr, 0);
         break;
     }
 }

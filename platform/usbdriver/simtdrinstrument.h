@@ -13,6 +13,7 @@
 #include "usbiodefs.h"
 #include <deque>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,11 @@ struct SimCoupon {
     static SimCoupon Airline(double z, double samples);
 };
 
+// What an answer carries at offsets 0 and 1, where instruments differ (the program reads an
+// answer's payload only): the command byte and the request's first payload byte, the command
+// byte and 0, the request's first two payload bytes, or nothing (zeros).
+enum class SimEcho { CommandAndFirstPayloadByte, CommandAndZero, RequestPayloadBytes, Nothing };
+
 class CSimTdrInstrument {
 public:
     CSimTdrInstrument(int deviceType, bool configured);
@@ -48,6 +54,10 @@ public:
     UsbDeviceDescriptor Descriptor() const;
     bool IsPresent(ULONGLONG now) const;
     void Unplug() { m_bUnplugged = true; }
+    // Plugged in again after Unplug: it powers up afresh, running its firmware or not, with
+    // nothing waiting on its pipes; its memory is kept.
+    void PlugIn(bool firmwareRunning);
+    bool IsUnplugged() const { return m_bUnplugged; }
     // An FX2 fresh from power-up that reports a non-zero release number all the same.
     void SetUnprogrammedReleaseNumber(uint16_t bcd) { m_unprogrammedBcd = bcd; }
 
@@ -56,7 +66,13 @@ public:
     void BulkOut(int endpoint, const BYTE* data, DWORD length);
     bool HasInput(int endpoint) const;
     const std::vector<BYTE>* PeekInput(int endpoint) const;
+    // The command byte of the request that the next answer on the response pipe answers (-1:
+    // none waiting, or another pipe).
+    int PeekCommand(int endpoint) const;
     std::vector<BYTE> TakeInput(int endpoint);
+
+    void SetEcho(SimEcho echo) { m_echo = echo; }
+    SimEcho Echo() const { return m_echo; }
 
     // ---- the model ----
     static double ReferenceImpedance(int channel) { return channel >= 6 ? 100.0 : 50.0; }
@@ -65,6 +81,13 @@ public:
     const SimCoupon& Coupon(int channel) const { return m_coupons[channel]; }
     // Record index (after the program's alignment on type 2) at which the launch edge starts.
     int LaunchIndex() const;
+    // Types 0/1: where the launch lies in the record. One far enough before its start (below
+    // -200) leaves the launch out: the record begins on the cable, its first rise the cable end.
+    void SetLaunchIndex(int index) { m_nLaunch = index; }
+    // Types 0/1: raw counts added to every sample. With the launch left out and an offset of
+    // minus the step, the record rises from minus the step on the cable to 0 behind an open
+    // cable end.
+    void SetRawOffset(double counts) { m_dOffset = counts; }
     // How many samples later than that the instrument sends the record (type 2 only: the
     // program moves the launch into place).
     int RawShift() const;
@@ -73,8 +96,12 @@ public:
     int CableEndIndex() const { return m_nCableEnd; }
     void SetCableEndIndex(int index) { m_nCableEnd = index; }
     // Amplitude in raw counts of the launched step: types 0/1 sit at minus it before the launch
-    // and at 0 on the cable; type 2 records a step of this size above its offset.
+    // and at 0 on the cable (plus the offset below); type 2 records a step of this size above
+    // its offset.
     double StepAmplitude(int channel) const;
+    // The level of a matched line in the processed record: what a calibration of this
+    // instrument holds as its incident level.
+    double MatchedLevel(int channel) const;
     void SetNoise(double sigma) { m_dNoise = sigma; }
     // Fills 8192 raw samples for a shot on the channel (second: the other polarity shot).
     void MakeRecord(int channel, bool second, int16_t* out);
@@ -97,6 +124,11 @@ public:
     int PageSize() const { return m_nType == 0 ? 32 : 64; }
     // Every page erased (all bytes 0xFF): an instrument that was never calibrated.
     void EraseMemory();
+    // Keeps the memory in a file across runs: what the file holds is taken now (a missing file
+    // is made at the first page write), and every page write rewrites it whole (a temporary
+    // file, then renamed). A file that is not this type's memory is never written; the memory
+    // then lives for this run only. False in that case.
+    bool KeepMemoryIn(const std::wstring& path);
 
     // ---- state a test can set or read ----
     BYTE portInputs[6] = {0, 0, 0, 0, 0, 0};
@@ -126,11 +158,11 @@ public:
 
 private:
     void Command(const BYTE* packet);
-    // An answer echoes the command byte at offset 0 and the first payload byte of the request
-    // (the low byte of a command word, a page number) at offset 1.
-    void Respond(BYTE command, BYTE echo, const BYTE* payload, int length);
+    // An answer to the request packet, its offsets 0 and 1 as the echo setting says.
+    void Respond(const BYTE* request, const BYTE* payload, int length);
     void Fire(int channel, bool second);
     void PrefillCalibration();
+    void SaveMemory();
     double Gaussian();
 
     int m_nType;
@@ -142,13 +174,18 @@ private:
     uint16_t m_unprogrammedBcd = 0;
     ULONGLONG m_reappearAt = 0;
     int m_nCableEnd;
+    int m_nLaunch;                    // types 0/1
+    double m_dOffset = 0.0;           // types 0/1
     double m_dNoise = 4.0;
     uint64_t m_rng = 0x9E3779B97F4A7C15ull;
     long m_nFpgaExpected = -1;
     SimCoupon m_coupons[9];
     std::vector<std::vector<BYTE>> m_pages;
+    std::wstring m_memoryFile;        // empty: the memory lives for this run only
     std::vector<int16_t> m_record;
     int m_nBlock = 0;
+    SimEcho m_echo = SimEcho::CommandAndFirstPayloadByte;
     std::deque<std::vector<BYTE>> m_responses;   // endpoint 0x86
+    std::deque<BYTE> m_answered;                 // the command each of them answers
     std::deque<std::vector<BYTE>> m_samples;     // endpoint 0x88
 };

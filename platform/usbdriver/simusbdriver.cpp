@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <algorithm>
 
 namespace {
 const uintptr_t kListBase = 0x7FE00000;
@@ -22,6 +23,36 @@ CSimTdrInstrument& CSimUsbDriver::AddInstrument(int deviceType, bool configured)
 {
     m_instruments.push_back(std::make_unique<CSimTdrInstrument>(deviceType, configured));
     return *m_instruments.back();
+}
+
+void CSimUsbDriver::UseBench(std::unique_ptr<CSimBench> bench)
+{
+    m_bench = std::move(bench);
+    if (!m_bench || m_instruments.empty())
+        return;
+    if (!m_bench->memoryPath.empty())
+        m_instruments[0]->KeepMemoryIn(m_bench->memoryPath);
+    m_bench->Refresh();
+    ApplyBench();
+}
+
+void CSimUsbDriver::FollowBench()
+{
+    if (m_bench && !m_instruments.empty() && m_bench->Refresh())
+        ApplyBench();
+}
+
+void CSimUsbDriver::ApplyBench()
+{
+    const CSimBench& b = *m_bench;
+    CSimTdrInstrument& inst = *m_instruments[0];
+    inst.SetEcho(b.echo);
+    if (!b.plugged)
+        inst.Unplug();
+    else
+        inst.PlugIn(b.firmware);
+    for (int c = 0; c < 9; ++c)
+        inst.SetCoupon(c, b.coupons[c]);
 }
 
 int CSimUsbDriver::OpenHandleCount() const { return (int)m_handles.size(); }
@@ -46,7 +77,7 @@ BOOL CSimUsbDriver::Fail(DWORD error)
     return FALSE;
 }
 
-// Transfers complete through the overlapped record, as a driver that queues every request.
+// A transfer that ends with this error (or with no data) at once.
 BOOL CSimUsbDriver::Complete(LPOVERLAPPED ov, DWORD error, DWORD bytes, LPDWORD done)
 {
     if (!ov) {
@@ -62,15 +93,107 @@ BOOL CSimUsbDriver::Complete(LPOVERLAPPED ov, DWORD error, DWORD bytes, LPDWORD 
     return Fail(ERROR_IO_PENDING);
 }
 
-// The transfer stays pending until it is cancelled (nothing in the simulation completes later).
-BOOL CSimUsbDriver::Pend(HANDLE h, LPOVERLAPPED ov)
+// A transfer that nothing ends but a cancellation (or CompleteAllPending).
+BOOL CSimUsbDriver::Pend(HANDLE h, LPOVERLAPPED ov, bool read, void* buffer, DWORD size)
 {
     if (!ov)
         return Fail(ERROR_INVALID_PARAMETER);
     ov->Internal = kStatusPending;
     ov->InternalHigh = 0;
-    m_pending[ov] = Pending{h};
+    Pending p;
+    p.handle = h;
+    p.read = read;
+    p.buffer = read ? (BYTE*)buffer : nullptr;
+    p.size = size;
+    m_pending[ov] = std::move(p);
     return Fail(ERROR_IO_PENDING);
+}
+
+SimCompletion CSimUsbDriver::NextCompletion()
+{
+    if (m_completions.empty())
+        return SimCompletion();
+    const SimCompletion c = m_completions[m_nextCompletion % m_completions.size()];
+    ++m_nextCompletion;
+    return c;
+}
+
+// The transfer's data moves now: into the caller's buffer for a read, to the instrument for a
+// write; then the transfer is complete and its event signalled.
+void CSimUsbDriver::Deliver(LPOVERLAPPED ov, Pending p)
+{
+    DWORD n = 0;
+    if (p.read) {
+        n = std::min<DWORD>(p.size, (DWORD)p.data.size());
+        if (n)
+            memcpy(p.buffer, p.data.data(), n);
+    } else {
+        n = (DWORD)p.data.size();
+        if (n && p.instrument >= 0 && p.instrument < (int)m_instruments.size())
+            m_instruments[(size_t)p.instrument]->BulkOut(p.endpoint, p.data.data(), n);
+    }
+    if (!ov)
+        return;
+    ov->Internal = 0;
+    ov->InternalHigh = n;
+    m_pending.erase(ov);
+    if (ov->hEvent)
+        ::SetEvent(ov->hEvent);
+}
+
+BOOL CSimUsbDriver::Finish(HANDLE h, LPOVERLAPPED ov, bool read, void* buffer, DWORD size, std::vector<BYTE> data,
+                           LPDWORD done)
+{
+    const DeviceHandle* d = Lookup(h);
+    Pending p;
+    p.handle = h;
+    p.read = read;
+    p.buffer = read ? (BYTE*)buffer : nullptr;
+    p.size = size;
+    p.data = std::move(data);
+    p.instrument = d ? d->instrument : -1;
+    p.endpoint = d ? d->endpoint : 0;
+    const DWORD bytes = read ? std::min<DWORD>(size, (DWORD)p.data.size()) : (DWORD)p.data.size();
+    if (!ov) {
+        Deliver(nullptr, std::move(p));
+        if (done)
+            *done = bytes;
+        m_lastError = 0;
+        return TRUE;
+    }
+    const SimCompletion c = NextCompletion();
+    switch (c.kind) {
+    case SimCompletion::AtOnce:
+        Deliver(ov, std::move(p));
+        if (done)
+            *done = bytes;
+        m_lastError = 0;
+        return TRUE;
+    case SimCompletion::Later:
+    case SimCompletion::EarlySignal:
+        ov->Internal = kStatusPending;
+        ov->InternalHigh = 0;
+        p.due = c.delayMs == INFINITE ? ~0ull : m_now + c.delayMs;
+        m_pending[ov] = std::move(p);
+        if (c.kind == SimCompletion::EarlySignal && ov->hEvent)
+            ::SetEvent(ov->hEvent);
+        return Fail(ERROR_IO_PENDING);
+    case SimCompletion::Queued:
+    default:
+        Deliver(ov, std::move(p));
+        return Fail(ERROR_IO_PENDING);
+    }
+}
+
+void CSimUsbDriver::CompleteAllPending()
+{
+    while (!m_pending.empty()) {
+        LPOVERLAPPED ov = m_pending.begin()->first;
+        Pending p = m_pending.begin()->second;
+        if (p.read && p.data.empty())
+            p.data.assign(p.size, 0xCD);
+        Deliver(ov, std::move(p));
+    }
 }
 
 const SimFault* CSimUsbDriver::TakeFault(int endpoint, int command)
@@ -94,6 +217,7 @@ const SimFault* CSimUsbDriver::TakeFault(int endpoint, int command)
 
 HANDLE CSimUsbDriver::CreateFile(LPCWSTR path, DWORD, DWORD, DWORD, DWORD)
 {
+    FollowBench();
     int n = -1;
     if (!path)
         return Fail(ERROR_INVALID_PARAMETER), INVALID_HANDLE_VALUE;
@@ -125,6 +249,7 @@ BOOL CSimUsbDriver::CloseHandle(HANDLE h)
 BOOL CSimUsbDriver::DeviceIoControl(HANDLE h, DWORD code, LPVOID in, DWORD inSize, LPVOID out,
                                     DWORD outSize, LPDWORD returned, LPOVERLAPPED)
 {
+    FollowBench();
     DeviceHandle* d = Lookup(h);
     if (!d)
         return Fail(ERROR_INVALID_HANDLE);
@@ -231,6 +356,7 @@ BOOL CSimUsbDriver::DeviceIoControl(HANDLE h, DWORD code, LPVOID in, DWORD inSiz
 
 BOOL CSimUsbDriver::ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED ov)
 {
+    FollowBench();
     DeviceHandle* d = Lookup(h);
     if (!d)
         return Fail(ERROR_INVALID_HANDLE);
@@ -241,8 +367,9 @@ BOOL CSimUsbDriver::ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, 
         return Fail(d->endpoint < 0 ? 0xE0001009 : 0xE0001010);
     ++m_nTransfers;
     const std::vector<BYTE>* head = dev.PeekInput(d->endpoint);
-    int command = d->endpoint == 0x86 && head && !head->empty() ? (*head)[0] : -1;
-    const SimFault* f = TakeFault(d->endpoint, command);
+    // Faults befall answers: a read that finds nothing waiting just waits (for a drain of the
+    // pipe, that is its time-out).
+    const SimFault* f = head ? TakeFault(d->endpoint, dev.PeekCommand(d->endpoint)) : nullptr;
     if (f) {
         switch (f->kind) {
         case SimFault::Fail:
@@ -250,39 +377,40 @@ BOOL CSimUsbDriver::ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, 
             return Complete(ov, USBIO_ERR_DEVICE_NOT_RESPONDING, 0, done);
         case SimFault::NoAnswer:
             dev.TakeInput(d->endpoint);
-            return Pend(h, ov);
+            return Pend(h, ov, true, buffer, size);
         case SimFault::Late:
-            return Pend(h, ov);            // the answer stays for the next read
+            return Pend(h, ov, true, buffer, size);   // the answer stays for the next read
         case SimFault::Unplug:
             dev.Unplug();
             return Complete(ov, USBIO_ERR_DEVICE_GONE, 0, done);
         case SimFault::Garbage: {
             if (!head)
-                return Pend(h, ov);        // garbage comes only in place of an answer
+                return Pend(h, ov, true, buffer, size);   // garbage comes only in place of an answer
             dev.TakeInput(d->endpoint);
-            BYTE* out = (BYTE*)buffer;
+            std::vector<BYTE> junk(size);
             for (DWORD k = 0; k < size; ++k) {
                 m_garbage = m_garbage * 1664525u + 1013904223u;
-                out[k] = (BYTE)(m_garbage >> 24);
+                junk[k] = (BYTE)(m_garbage >> 24);
             }
-            return Complete(ov, 0, size, done);
+            return Finish(h, ov, true, buffer, size, std::move(junk), done);
         }
         case SimFault::Short:
             break;
         }
     }
     if (!head)
-        return Pend(h, ov);
+        return Pend(h, ov, true, buffer, size);
     std::vector<BYTE> data = dev.TakeInput(d->endpoint);
     DWORD n = std::min<DWORD>(size, (DWORD)data.size());
     if (f && f->kind == SimFault::Short)
         n /= 2;
-    memcpy(buffer, data.data(), n);
-    return Complete(ov, 0, n, done);
+    data.resize(n);
+    return Finish(h, ov, true, buffer, size, std::move(data), done);
 }
 
 BOOL CSimUsbDriver::WriteFile(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED ov)
 {
+    FollowBench();
     DeviceHandle* d = Lookup(h);
     if (!d)
         return Fail(ERROR_INVALID_HANDLE);
@@ -299,7 +427,7 @@ BOOL CSimUsbDriver::WriteFile(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done
         switch (f->kind) {
         case SimFault::NoAnswer:
         case SimFault::Late:
-            return Pend(h, ov);
+            return Pend(h, ov, false, nullptr, size);
         case SimFault::Short:
             // Part of the packet went out: the instrument drops the incomplete command.
             return Complete(ov, 0, size / 2, done);
@@ -311,14 +439,20 @@ BOOL CSimUsbDriver::WriteFile(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done
             return Complete(ov, USBIO_ERR_DEVICE_GONE, 0, done);
         }
     }
-    dev.BulkOut(d->endpoint, data, size);
-    return Complete(ov, 0, size, done);
+    return Finish(h, ov, false, nullptr, size, std::vector<BYTE>(data, data + size), done);
 }
 
-BOOL CSimUsbDriver::GetOverlappedResult(HANDLE, LPOVERLAPPED ov, LPDWORD done, BOOL)
+// Waiting (wait TRUE) ends a transfer that completes later at its time; one that only a
+// cancellation ends would hold a real caller for ever, and is reported incomplete instead.
+BOOL CSimUsbDriver::GetOverlappedResult(HANDLE, LPOVERLAPPED ov, LPDWORD done, BOOL wait)
 {
     if (!ov)
         return Fail(ERROR_INVALID_PARAMETER);
+    auto it = m_pending.find(ov);
+    if (it != m_pending.end() && wait && it->second.due != ~0ull) {
+        m_now = std::max(m_now, it->second.due);
+        Deliver(ov, it->second);
+    }
     if (done)
         *done = (DWORD)ov->InternalHigh;
     if (m_pending.count(ov) || ov->Internal == kStatusPending)
@@ -350,13 +484,25 @@ HANDLE CSimUsbDriver::CreateEvent(BOOL manualReset, BOOL initialState)
     return ::CreateEventW(nullptr, manualReset, initialState, nullptr);
 }
 
-// Nothing in the simulation completes later on its own: an event that is not signalled now
-// stays so, and the wait ends at once with the clock moved on by the time-out.
+// A wait on an event that is not signalled ends when a transfer on it completes within the
+// time (the clock moves to its completion), else at once with the clock moved on by the
+// time-out. A wait without limit that nothing would end fails instead of holding the caller.
 DWORD CSimUsbDriver::WaitForSingleObject(HANDLE h, DWORD milliseconds)
 {
     DWORD r = ::WaitForSingleObject(h, 0);
     if (r != WAIT_TIMEOUT)
         return r;
+    LPOVERLAPPED next = nullptr;
+    for (auto& p : m_pending) {
+        if (p.first->hEvent == h && p.second.due != ~0ull && (!next || p.second.due < m_pending[next].due))
+            next = p.first;
+    }
+    const ULONGLONG limit = milliseconds == INFINITE ? ~0ull : m_now + milliseconds;
+    if (next && m_pending[next].due <= limit) {
+        m_now = std::max(m_now, m_pending[next].due);
+        Deliver(next, m_pending[next]);
+        return WAIT_OBJECT_0;
+    }
     if (milliseconds == INFINITE) {
         m_lastError = ERROR_INVALID_HANDLE;
         return WAIT_FAILED;
@@ -368,6 +514,7 @@ DWORD CSimUsbDriver::WaitForSingleObject(HANDLE h, DWORD milliseconds)
 
 HDEVINFO CSimUsbDriver::SetupDiGetClassDevs(const GUID* guid, DWORD)
 {
+    FollowBench();
     if (!m_bSetupApi)
         return nullptr;
     std::vector<int> present;

@@ -4,13 +4,14 @@
 #pragma once
 #include "usbdriver.h"
 #include "simtdrinstrument.h"
+#include "platform/bench/simbench.h"
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 // A transfer fault to inject: the matching transfers after the first `skip` fail in the
-// given way, `count` times (-1: for ever).
+// given way, `count` times (-1: for ever). A read counts only when an answer waits for it.
 //   NoAnswer  the transfer never completes (the answer, if any, is lost): the caller's time-out
 //   Short     half the bytes move
 //   Fail      the transfer fails at once (the answer, if any, is lost)
@@ -23,9 +24,26 @@ struct SimFault {
     enum Kind { NoAnswer, Short, Fail, Late, Garbage, Unplug };
     Kind kind = Fail;
     int endpoint = 0x86;      // 0x02, 0x04, 0x86 or 0x88
-    int command = -1;         // command byte of the packet concerned (-1: any)
+    int command = -1;         // command byte of the request concerned (-1: any)
     int skip = 0;
     int count = 1;
+};
+
+// How the stand-in completes a pipe transfer that has its data to move (a read with an answer
+// waiting, any write). Each transfer takes the next entry of the cycle set with
+// SetCompletions; without one, every transfer is Queued.
+//   Queued       the call reports the transfer pending and its event is signalled at once (a
+//                driver that queues every request and finishes it straight away)
+//   AtOnce       the call itself succeeds (ReadFile or WriteFile returns TRUE); the event is
+//                signalled as well and stays so until someone resets it
+//   Later        the transfer pends; it completes, data and event, once the caller has waited
+//                delayMs for it (INFINITE: never, until cancelled)
+//   EarlySignal  the event is signalled at once, but the transfer completes only after delayMs
+//                of waiting, as Later: a signal that is not this transfer's end
+struct SimCompletion {
+    enum Kind { Queued, AtOnce, Later, EarlySignal };
+    Kind kind = Queued;
+    DWORD delayMs = 0;
 };
 
 class CSimUsbDriver : public IUsbDriver {
@@ -35,6 +53,12 @@ public:
 
     // ---- set-up by tests ----
     CSimTdrInstrument& AddInstrument(int deviceType, bool configured = true);
+    // The first instrument follows this bench from now on: what its file says (the instrument
+    // plugged in or not, what hangs on each channel, the echo of its answers) is taken again
+    // whenever the file has changed, at the next call that reaches the instrument. The
+    // instrument keeps its memory in the bench's memory file.
+    void UseBench(std::unique_ptr<CSimBench> bench);
+    CSimBench* Bench() const { return m_bench.get(); }
     CSimTdrInstrument& Instrument(int n = 0) { return *m_instruments[(size_t)n]; }
     int InstrumentCount() const { return (int)m_instruments.size(); }
     void InjectFault(const SimFault& fault) { m_faults.push_back(fault); }
@@ -43,6 +67,18 @@ public:
     void SetApiVersion(uint16_t version) { m_apiVersion = version; }
     // The next n pipe-bind requests fail (as when the driver cannot bind the endpoint).
     void FailBinds(int n) { m_nFailBinds = n; }
+    // The completions that the following transfers take in turn (empty: all Queued).
+    void SetCompletions(const std::vector<SimCompletion>& cycle)
+    {
+        m_completions = cycle;
+        m_nextCompletion = 0;
+    }
+    // Transfers started and not yet completed or cancelled.
+    int PendingTransfers() const { return (int)m_pending.size(); }
+    // Every transfer still pending ends now as the device would end it: a read writes its
+    // answer into its buffer, or the bytes 0xCD where it has none (what arrives long after).
+    // A caller that let go of a buffer with its transfer still pending finds it written over.
+    void CompleteAllPending();
     ULONGLONG Now() const { return m_now; }
     // Milliseconds spent in Sleep calls, and in waits for transfers that did not complete.
     ULONGLONG SleptMs() const { return m_slept; }
@@ -67,6 +103,7 @@ public:
     BOOL GetOverlappedResult(HANDLE h, LPOVERLAPPED ov, LPDWORD done, BOOL wait) override;
     BOOL CancelIo(HANDLE h) override;
     HANDLE CreateEvent(BOOL manualReset, BOOL initialState) override;
+    BOOL ResetEvent(HANDLE h) override { return ::ResetEvent(h); }
     DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds) override;
     DWORD GetLastError() override { return m_lastError; }
 
@@ -89,11 +126,23 @@ private:
     };
     struct Pending {
         HANDLE handle;
+        BYTE* buffer = nullptr;          // the caller's, for a read
+        DWORD size = 0;
+        std::vector<BYTE> data;          // what a read delivers, or what a write sends
+        bool read = false;
+        int instrument = 0;
+        int endpoint = 0;
+        ULONGLONG due = ~0ull;           // on the clock; ~0: only a cancellation ends it
     };
     DeviceHandle* Lookup(HANDLE h);
     BOOL Fail(DWORD error);
     BOOL Complete(LPOVERLAPPED ov, DWORD error, DWORD bytes, LPDWORD done);
-    BOOL Pend(HANDLE h, LPOVERLAPPED ov);
+    BOOL Pend(HANDLE h, LPOVERLAPPED ov, bool read, void* buffer, DWORD size);
+    // Ends a transfer that moves data in the way the completion cycle says.
+    BOOL Finish(HANDLE h, LPOVERLAPPED ov, bool read, void* buffer, DWORD size, std::vector<BYTE> data,
+                LPDWORD done);
+    void Deliver(LPOVERLAPPED ov, Pending p);
+    SimCompletion NextCompletion();
     const SimFault* TakeFault(int endpoint, int command);
     std::string DevicePath(int instrument) const;
 
@@ -101,7 +150,11 @@ private:
     std::map<HANDLE, DeviceHandle> m_handles;
     std::map<HDEVINFO, std::vector<int>> m_lists;
     std::map<LPOVERLAPPED, Pending> m_pending;
+    void FollowBench();
+    void ApplyBench();
+
     std::vector<SimFault> m_faults;
+    std::unique_ptr<CSimBench> m_bench;
     uintptr_t m_nextHandle = 0x5100;
     DWORD m_lastError = 0;
     bool m_bSetupApi = true;
@@ -111,5 +164,7 @@ private:
     ULONGLONG m_timedOut = 0;
     int m_nTransfers = 0;
     int m_nFailBinds = 0;
+    std::vector<SimCompletion> m_completions;
+    size_t m_nextCompletion = 0;
     uint32_t m_garbage = 0x2545F491u;
 };

@@ -88,6 +88,11 @@ public:
         IUsbDriver& d = Serve(Current());
         return Made(d, d.CreateEvent(manualReset, initialState));
     }
+    BOOL ResetEvent(HANDLE h) override
+    {
+        IUsbDriver* d = Maker(h);
+        return d ? d->ResetEvent(h) : Invalid();
+    }
     DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds) override
     {
         IUsbDriver* d = Maker(h);
@@ -178,6 +183,15 @@ IUsbDriver* MakeEnvironmentUsbDriver()
     if (!EnvironmentIs(L"PELTA_SIMULATOR", L'1'))
         return new CWin32UsbDriver;
     CSimUsbDriver* sim = new CSimUsbDriver;
+    wchar_t bench[MAX_PATH] = {};
+    const DWORD n = ::GetEnvironmentVariableW(L"PELTA_BENCH", bench, MAX_PATH);
+    if (n > 0 && n < MAX_PATH) {
+        // The bench file says what instrument it is, and everything else.
+        std::unique_ptr<CSimBench> b(new CSimBench(bench));
+        sim->AddInstrument(b->type, b->firmware);
+        sim->UseBench(std::move(b));
+        return sim;
+    }
     int type = 1;
     if (EnvironmentIs(L"PELTA_SIMULATOR_DEVICE_TYPE", L'0'))
         type = 0;

@@ -19,6 +19,7 @@ public:
     virtual BOOL GetOverlappedResult(HANDLE h, LPOVERLAPPED ov, LPDWORD done, BOOL wait) = 0;
     virtual BOOL CancelIo(HANDLE h) = 0;
     virtual HANDLE CreateEvent(BOOL manualReset, BOOL initialState) = 0;
+    virtual BOOL ResetEvent(HANDLE h) = 0;
     virtual DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds) = 0;
     virtual DWORD GetLastError() = 0;
 
@@ -49,8 +50,10 @@ IUsbDriver& UsbDriver();
 IUsbDriver& UsbDriverInForce();
 
 // A new driver as the environment asks for it (PELTA_SIMULATOR=1: the stand-in with one
-// simulated instrument, of PELTA_SIMULATOR_DEVICE_TYPE 0, 1 or 2 (1 when not set), configured
-// unless PELTA_SIMULATOR_UNCONFIGURED=1; otherwise the real Win32 calls). The caller owns it.
+// simulated instrument; with PELTA_BENCH naming a bench file (simbench.h), the instrument that
+// file describes, following it; otherwise of PELTA_SIMULATOR_DEVICE_TYPE 0, 1 or 2 (1 when not
+// set), configured unless PELTA_SIMULATOR_UNCONFIGURED=1. Without PELTA_SIMULATOR: the real
+// Win32 calls). The caller owns it.
 IUsbDriver* MakeEnvironmentUsbDriver();
 
 // Installs a driver for this process (null returns to the default). The caller keeps

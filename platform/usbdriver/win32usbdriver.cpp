@@ -43,6 +43,11 @@ HANDLE CWin32UsbDriver::CreateEvent(BOOL manualReset, BOOL initialState)
     return ::CreateEventW(nullptr, manualReset, initialState, nullptr);
 }
 
+BOOL CWin32UsbDriver::ResetEvent(HANDLE h)
+{
+    return ::ResetEvent(h);
+}
+
 DWORD CWin32UsbDriver::WaitForSingleObject(HANDLE h, DWORD milliseconds)
 {
     return ::WaitForSingleObject(h, milliseconds);

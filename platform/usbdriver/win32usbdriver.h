@@ -16,6 +16,7 @@ public:
     BOOL GetOverlappedResult(HANDLE h, LPOVERLAPPED ov, LPDWORD done, BOOL wait) override;
     BOOL CancelIo(HANDLE h) override;
     HANDLE CreateEvent(BOOL manualReset, BOOL initialState) override;
+    BOOL ResetEvent(HANDLE h) override;
     DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds) override;
     DWORD GetLastError() override;
 

@@ -25,7 +25,7 @@ protected:
         for (int c = 0; c < TDR_CHANNELS; ++c) {
             TdrChannels[c].eocIndex = s.CableEndIndex();
             TdrChannels[c].Z0 = CSimTdrInstrument::ReferenceImpedance(c);
-            TdrChannels[c].incidentLevel = type == 2 ? 12500.0 : (c >= 6 ? 21000.0 : 25000.0);
+            TdrChannels[c].incidentLevel = s.MatchedLevel(c);
         }
         return s;
     }

@@ -74,6 +74,38 @@ TEST_F(CalibrateDialog, OpensWithItsControlsAndTheSelectedChannelsConstant)
 // the fit saved. Then the program starts again and reads the calibration from
 // the instrument's memory, and modelled lines of 50, 65 and 40 Ohm on the probe (the 65-Ohm
 // one right at the probe's end) read within 0.5 Ohm of their impedance, on every device type.
+// One airline's impedance typed wrong makes a fit far from the instrument's 50 Ohm: Save asks
+// first. No keeps the dialog open and stores nothing; Yes stores it.
+TEST_F(CalibrateDialog, AnImplausibleFitIsQuestionedBeforeSave)
+{
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+        Start(1);
+        sim->pageWrites.clear();
+        CCalibrateDlg dlg(Context());
+        D drv;
+        drv.boxAnswer = answer;
+        drv.Then([&](HWND h) {
+            const struct { double z; const wchar_t* typed; } airlines[] = {{30.0, L"30"}, {75.0, L"100"}};
+            for (const auto& a : airlines) {
+                sim->SetCoupon(0, SimCoupon::Airline(a.z, 3000));
+                D::SetText(h, IDC_CAL_KNOWN_IMPEDANCE, a.typed);
+                D::Click(h, IDC_CAL_CALIBRATE);
+            }
+            D::Click(h, IDOK);
+            if (answer == IDNO)   // the dialog is still there, its calibration with it
+                D::Click(h, IDCANCEL);
+        });
+        const INT_PTR r = dlg.DoModal();
+        std::printf("[calibration] one airline typed wrong: Z0 %.2f Ohm\n", dlg.Calibration(0).Z0);
+        ASSERT_EQ(drv.boxes.size(), 1u);
+        EXPECT_EQ(drv.boxes[0].caption, L"Check the Calibration");
+        EXPECT_NE(std::wstring::npos, drv.boxes[0].text.find(L"far from the 50 Ohms of the instrument's cable"));
+        EXPECT_EQ(r, answer == IDYES ? IDOK : IDCANCEL);
+        EXPECT_EQ(sim->pageWrites.empty(), answer == IDNO);
+    }
+}
+
 TEST_F(CalibrateDialog, CalibrationEndToEndReadsModelledLinesAfterARestart)
 {
     const double airlineSamples = 6 * 75.0;
@@ -176,7 +208,9 @@ TEST_F(CalibrateDialog, AFailedCaptureIsReported)
     const struct { const char* name; bool unplug; bool loadOnCable; const wchar_t* channel; const wchar_t* caption;
                    const wchar_t* text; int notResponding; } cases[] = {
         {"a matched load on the cable end", false, true, L"Single - 1", L"Characterizing Cable",
-         L"No end of cable was found on the Single - 1 cable. Disconnect all airlines and probes from it and try again.", 0},
+         L"No end of cable was found on the Single - 1 cable. An airline, probe or coupon may still be attached: "
+         L"disconnect everything from the cable and try again.\n\nThe stored end of cable is unchanged.",
+         0},
         {"the instrument gone", true, false, L"Single - 1", L"TDR not ready", L"The TDR hardware is not responding", 1},
         {"a channel the type does not serve", false, false, L"Single - 3", L"Characterizing Cable",
          L"The TDR does not serve the Single - 3 channel.", 0},
@@ -218,11 +252,14 @@ TEST_F(CalibrateDialog, VerifyShowsTheTraceAndTheMeanImpedance)
     drv.Then([&](HWND h) {
         D::SetText(h, IDC_CAL_AIRLINE_LENGTH, L"5");
         D::Click(h, IDC_CAL_VERIFY);
+        // Averaged clear of both ends of the airline, as a calibration averages it.
+        const int end = CCalibrateDlg::AveragingEnd(375);
+        EXPECT_LT(end, 375 - 40);
         double sum = 0;
-        for (int i = 150; i < 375; ++i)
+        for (int i = 150; i < end; ++i)
             sum += acquisition[i];
         wchar_t want[64];
-        swprintf(want, 64, L"%.2f Ohms", sum / 225);
+        swprintf(want, 64, L"%.2f Ohms", sum / (end - 150));
         EXPECT_EQ(D::Text(h, IDC_CAL_MEASURED), want);
         EXPECT_GT(Ohms(want), 50.5);  // above the reference line
         EXPECT_EQ(dlg.m_graph.GetCurve(0)->GetCount(), 375);

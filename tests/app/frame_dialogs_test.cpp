@@ -278,9 +278,10 @@ TEST_F(FrameDialogs, FileNewAsksForTheBoardDetailsOfTheNewDocument)
     EXPECT_TRUE(ActiveDocument()->m_strCustomer.IsEmpty());
 }
 
-TEST_F(FrameDialogs, FindEndOfProbeStoresTheChannelsOffsetOrTheDefault)
+// Without an instrument nothing is found: the stored offset stays and the operator is told.
+TEST_F(FrameDialogs, FindEndOfProbeWithoutAnInstrumentKeepsTheOffsetAndSaysWhy)
 {
-    Start();   // no instrument: no edge is found
+    Start();   // no instrument
     EndOfProbeOffsets[2] = 500;
     {
         D drv;
@@ -289,6 +290,7 @@ TEST_F(FrameDialogs, FindEndOfProbeStoresTheChannelsOffsetOrTheDefault)
             D::Click(h, IDCANCEL);
         });
         Choose(L"Hardware > Find End of Probe");
+        EXPECT_TRUE(drv.boxes.empty());
     }
     EXPECT_EQ(EndOfProbeOffsets[2], 500);
     {
@@ -298,11 +300,13 @@ TEST_F(FrameDialogs, FindEndOfProbeStoresTheChannelsOffsetOrTheDefault)
             D::Click(h, IDOK);
         });
         Choose(L"Hardware > Find End of Probe");
+        ASSERT_EQ(1u, drv.boxes.size());
+        EXPECT_EQ(L"Find End of Probe", drv.boxes[0].caption);
+        EXPECT_EQ(L"The TDR hardware is not responding.\n\nThe end of probe of Single - 3 stays at 500 samples.",
+                  drv.boxes[0].text);
     }
-    EXPECT_EQ(EndOfProbeOffsets[2], 376);
-    CSettings onDisk;
-    ASSERT_EQ(onDisk.Load(CSettings::GetPath()), CSettings::loaded);
-    EXPECT_EQ(onDisk.m_nEndOfProbeOffsets[2], 376);
+    EXPECT_EQ(EndOfProbeOffsets[2], 500);
+    EndOfProbeOffsets[2] = 376;
 }
 
 TEST_F(FrameDialogs, ShowEndOfProbeTogglesItsCheckAndSavesAtOnce)

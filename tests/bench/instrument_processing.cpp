@@ -46,7 +46,7 @@ void Calibrate(int channel, const CSimTdrInstrument& dev)
     TdrChannels[channel] = CChannel();
     TdrChannels[channel].eocIndex = dev.CableEndIndex();
     TdrChannels[channel].Z0 = CSimTdrInstrument::ReferenceImpedance(channel);
-    TdrChannels[channel].incidentLevel = dev.DeviceType() == 2 ? 12500.0 : (channel >= 6 ? 21000.0 : 25000.0);
+    TdrChannels[channel].incidentLevel = dev.MatchedLevel(channel);
 }
 
 void BenchPipeline(int type, int channel)

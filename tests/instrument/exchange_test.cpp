@@ -43,8 +43,13 @@ double Mean(const std::vector<double>& v, size_t first, size_t last)
 
 using Exchange = SimInstrumentTest;
 
-// A page answer that comes after the time-out: that read fails; the next read passes over
-// the late answer and returns its own page; nothing is shifted afterwards.
+// What draining the response and sample pipes costs a request when nothing waits there: the
+// first request of a connection drains, and every request for a while after a failed transfer.
+const ULONGLONG kDrain = SimInstrumentTest::kConnectionDrainMs;
+
+// A page answer that comes after the time-out: that read fails; the next read drains the
+// late answer away and returns its own page; nothing is shifted afterwards. Reads soon after
+// the failure drain first; later ones take the protocol's 30 ms only.
 TEST_F(Exchange, LateAnswerFailsItsOwnCallOnlyAndPagesStayInStep)
 {
     CSimTdrInstrument& inst = sim.AddInstrument(1, true);
@@ -59,20 +64,25 @@ TEST_F(Exchange, LateAnswerFailsItsOwnCallOnlyAndPagesStayInStep)
     Report("page read, answer late", r, t);
     EXPECT_EQ(1, r);
     EXPECT_EQ(0xEE, page[0]);
-    EXPECT_EQ(3000u + 30u, t.virtualMs);
+    EXPECT_EQ(kDrain + 3000u + 30u, t.virtualMs);
     for (int p : {101, 102, 100, 103}) {
         t = Time(sim, [&] { r = dev.ReadData(p, page); });
         ASSERT_EQ(0, r) << p;
         EXPECT_EQ(std::vector<BYTE>(64, (BYTE)p), std::vector<BYTE>(page, page + 64)) << p;
-        EXPECT_EQ(30u, t.virtualMs) << p;
+        EXPECT_EQ(kDrain + 30u, t.virtualMs) << p;
     }
+    EXPECT_EQ(1, dev.Impl()->staleAnswers);   // the late answer, read and dropped
+    sim.Sleep(6000);
+    t = Time(sim, [&] { r = dev.ReadData(101, page); });
+    EXPECT_EQ(0, r);
+    EXPECT_EQ(30u, t.virtualMs);
     if (::testing::Test::HasFailure())
         return;
     Report("page reads after it (each)", 0, t);
 }
 
-// A late answer inside an acquisition fails that measurement; the next one passes over the
-// stale answer and measures the line.
+// A late answer inside an acquisition fails that measurement; the next one drains the stale
+// answer away and measures the line, with no exchange failing again.
 TEST_F(Exchange, LateAnswerDuringAnAcquisitionFailsItAndTheNextMeasures)
 {
     struct Case { const char* name; SimFault fault; } cases[] = {
@@ -95,11 +105,12 @@ TEST_F(Exchange, LateAnswerDuringAnAcquisitionFailsItAndTheNextMeasures)
             EXPECT_EQ(1, r);
             EXPECT_EQ(-1.0, out[0]);
             EXPECT_LE(t.virtualMs, 3000u + 1000u);
+            const int failed = dev.Impl()->failedExchanges;
             for (int k = 0; k < 2; ++k) {
                 t = Time(s, [&] { r = dev.PerformTest(0, 500, 1000, out.data(), nullptr); });
                 ASSERT_EQ(0, r);
                 EXPECT_NEAR(50.0, Mean(out, 0, 1000), 0.25);
-                EXPECT_EQ(0u, s.TimedOutMs() - 3000u);
+                EXPECT_EQ(failed, dev.Impl()->failedExchanges);
             }
             EXPECT_EQ(0, dev.GetConnectionState());
         }
@@ -107,41 +118,29 @@ TEST_F(Exchange, LateAnswerDuringAnAcquisitionFailsItAndTheNextMeasures)
     }
 }
 
-// An instrument that answers garbage: no call succeeds with it, each fails after one time-out
-// (the wait for a real answer behind the garbage).
-TEST_F(Exchange, GarbageAnswersNeverMakeASuccess)
+// Garbage in place of an answer: an answer carries nothing that tells it from garbage (what
+// it holds at offsets 0 and 1 differs between instruments), so the call that gets it takes it.
+// It costs that one answer: the exchange stays in step, and the next calls get their own.
+TEST_F(Exchange, GarbageInPlaceOfAnAnswerCostsThatAnswerOnly)
 {
     CSimTdrInstrument& inst = sim.AddInstrument(1, true);
     UseModelCalibration(0);
+    for (int p = 100; p < 102; ++p)
+        std::fill(inst.Page(p).begin(), inst.Page(p).end(), (BYTE)p);
     CTdrDevice dev;
-    sim.InjectFault({SimFault::Garbage, 0x86, -1, 0, -1});
-    std::vector<double> out(1000, -1.0);
-    int r = -1;
-    Took t = Time(sim, [&] { r = dev.PerformTest(0, 500, 1000, out.data(), nullptr); });
-    Report("every answer garbage: PerformTest", r, t);
-    EXPECT_EQ(1, r);
-    EXPECT_EQ(-1.0, out[0]);
-    EXPECT_EQ(0, inst.shots);   // it went no further than the status word
-    EXPECT_EQ(3000u + 30u, t.virtualMs);
-
     BYTE page[64];
-    std::memset(page, 0xEE, sizeof(page));
-    t = Time(sim, [&] { r = dev.ReadData(40, page); });
-    Report("every answer garbage: ReadData", r, t);
-    EXPECT_EQ(1, r);
-    EXPECT_EQ(0xEE, page[0]);
-    EXPECT_EQ(-1, dev.SendUSB(0));
-    double temperature = -273.0;
-    dev.GetTemperature(temperature);
-    EXPECT_EQ(-273.0, temperature);
-
-    // One garbage answer in the middle of an acquisition: that measurement fails, the next
-    // one is right.
-    sim.ClearFaults();
+    sim.InjectFault({SimFault::Garbage, 0x86, 0xC3, 0, 1});
+    ASSERT_EQ(0, dev.ReadData(100, page));
+    EXPECT_NE(std::vector<BYTE>(64, 100), std::vector<BYTE>(page, page + 64));
+    for (int p : {101, 100}) {
+        ASSERT_EQ(0, dev.ReadData(p, page));
+        EXPECT_EQ(std::vector<BYTE>(64, (BYTE)p), std::vector<BYTE>(page, page + 64)) << p;
+    }
+    // A sample request answered with garbage: its answer carries nothing the acquisition uses.
     sim.InjectFault({SimFault::Garbage, 0x86, 0xA5, 2, 1});
-    t = Time(sim, [&] { r = dev.PerformTest(0, 500, 1000, out.data(), nullptr); });
-    Report("one sample-request answer garbage: PerformTest", r, t);
-    EXPECT_EQ(1, r);
+    std::vector<double> out(1000, -1.0);
+    ASSERT_EQ(0, dev.PerformTest(0, 500, 1000, out.data(), nullptr));
+    EXPECT_NEAR(50.0, Mean(out, 0, 1000), 0.25);
     ASSERT_EQ(0, dev.PerformTest(0, 500, 1000, out.data(), nullptr));
     EXPECT_NEAR(50.0, Mean(out, 0, 1000), 0.25);
 }
@@ -165,10 +164,11 @@ TEST_F(Exchange, UnplugMidAcquisitionIsReportedAtOnceAndStays)
             s.InjectFault(c.fault);
             std::vector<double> out(100, -1.0);
             int r = -1;
+            const ULONGLONG waited = s.TimedOutMs();
             Took t = Time(s, [&] { r = dev.PerformTest(0, 500, 100, out.data(), nullptr); });
             Report(c.name, r, t);
             EXPECT_EQ(1, r);
-            EXPECT_EQ(0u, s.TimedOutMs());
+            EXPECT_EQ(waited, s.TimedOutMs());
             EXPECT_EQ(3, dev.GetConnectionState());
             const int transfers = s.Transfers();
             t = Time(s, [&] { r = dev.PerformTest(0, 500, 100, out.data(), nullptr); });
@@ -204,7 +204,8 @@ TEST_F(Exchange, SilentInstrumentAtStartUpCostsOneTimeOut)
             Report(what, r, t);
             EXPECT_EQ(2, r);
             EXPECT_EQ(2, dev.GetConnectionState());
-            EXPECT_EQ(3000u + 30u, t.virtualMs);
+            EXPECT_EQ(TDR_START_NO_ANSWER, dev.GetStartFailure());
+            EXPECT_EQ(kDrain + 3000u + 30u, t.virtualMs);
             EXPECT_EQ(1u, inst.commands.size());   // one page read, then nothing more
 
             t = Time(s, [&] {
@@ -243,6 +244,64 @@ TEST_F(Exchange, StartUpReadsTheServedChannelsOnly)
             EXPECT_EQ(expected, inst.commands) << c.type;
         }
         SetUsbDriver(old);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Instruments differ in what their answers carry at offsets 0 and 1; the program reads the
+// payload only. Under every convention: start-up, a measurement, a page written and read back
+// and a port written and read back; then an answer that comes late fails its own call only,
+// and the next page read and measurement get their own answers.
+TEST_F(Exchange, EveryEchoConventionStartsMeasuresAndStaysInStep)
+{
+    const struct { const char* name; SimEcho echo; } conventions[] = {
+        {"command and first payload byte", SimEcho::CommandAndFirstPayloadByte},
+        {"command and zero", SimEcho::CommandAndZero},
+        {"the request's first two payload bytes", SimEcho::RequestPayloadBytes},
+        {"nothing", SimEcho::Nothing},
+    };
+    for (const auto& c : conventions) {
+        for (int type : {0, 1, 2}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", type " << type);
+            CSimUsbDriver s;
+            IUsbDriver* old = SetUsbDriver(&s);
+            CSimTdrInstrument& inst = s.AddInstrument(type, true);
+            inst.SetEcho(c.echo);
+            {
+                CTdrDevice dev;
+                ASSERT_EQ(0, dev.Initialize());
+                UseModelCalibration(0, inst);
+                std::vector<double> out(1000, -1.0);
+                ASSERT_EQ(0, dev.PerformTest(0, 500, 1000, out.data(), nullptr));
+                EXPECT_NEAR(50.0, Mean(out, 0, 1000), 0.25);
+
+                const int ps = type == 0 ? 32 : 64;
+                std::vector<BYTE> page((size_t)ps), back((size_t)ps, 0);
+                for (int i = 0; i < ps; ++i)
+                    page[(size_t)i] = (BYTE)(7 * i + type);
+                ASSERT_EQ(0, dev.WriteData(150, page.data()));
+                ASSERT_EQ(0, dev.ReadData(150, back.data()));
+                EXPECT_EQ(page, back);
+
+                unsigned char port = 0;
+                dev.WritePortState(1, 0x09);
+                dev.ReadPortState(1, port);
+                EXPECT_EQ(0x09, port);
+
+                s.InjectFault({SimFault::Late, 0x86, 0xC3, 0, 1});
+                std::fill(back.begin(), back.end(), 0);
+                EXPECT_EQ(1, dev.ReadData(150, back.data()));
+                ASSERT_EQ(0, dev.ReadData(150, back.data()));
+                EXPECT_EQ(page, back);
+                ASSERT_EQ(0, dev.PerformTest(0, 500, 1000, out.data(), nullptr));
+                EXPECT_NEAR(50.0, Mean(out, 0, 1000), 0.25);
+                EXPECT_EQ(0, dev.GetConnectionState());
+            }
+            SetUsbDriver(old);
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "iomodule_simfixture.h"
 #include <cmath>
 #include <limits>
@@ -7,16 +8,16 @@ namespace {
 using CalFit = IoModuleSimTest;
 using EndOfCable = IoModuleSimTest;
 
-// Mean level and impedance over a window after the end-of-cable index, in the records the
-// last run left.
+// Mean level over a window after the end-of-cable index, in the records the last run left,
+// and the mean impedance that those levels read through a calibration (the one the run had).
 struct Means { double level, z; };
-Means WindowMeans(int channel, int start, int count)
+Means WindowMeans(int channel, int start, int count, const CCalibration& by)
 {
     const int e = TdrChannels[channel].eocIndex;
     Means m = {0, 0};
     for (int i = 0; i < count; ++i) {
         m.level += LevelTrace[e + start + i];
-        m.z += ImpedanceTrace[e + start + i];
+        m.z += CTdrDeviceImpl::LevelToImpedance(&by, LevelTrace[e + start + i]);
     }
     m.level /= count;
     m.z /= count;
@@ -43,8 +44,9 @@ TEST_F(CalFit, TwoModelledAirlinesGiveThePairFitAndReadBackAsTheirImpedance)
 
     // First standard: no pair yet.
     airline(30.0);
+    const CCalibration atA(cal);
     const double r1 = dev.Calibrate(cal, 30.0, start, count, extra, out.data());
-    const Means a = WindowMeans(0, start, count);
+    const Means a = WindowMeans(0, start, count, atA);
     const double z0a = z0Before * 30.0 / a.z;
     EXPECT_EQ(incident0, cal.incidentLevel);
     EXPECT_DOUBLE_EQ(z0a, cal.Z0);
@@ -53,15 +55,19 @@ TEST_F(CalFit, TwoModelledAirlinesGiveThePairFitAndReadBackAsTheirImpedance)
     for (int k = 2; k < 16; ++k)
         EXPECT_EQ(0.0, cal.table[k]);
     EXPECT_NEAR(30.0, r1, 1e-6);
+    // The trace handed out reads through the calibration as fitted now, as does the record.
     const int e = TdrChannels[0].eocIndex;
-    for (size_t i = 0; i < out.size(); ++i)
+    for (size_t i = 0; i < out.size(); ++i) {
         ASSERT_EQ(ImpedanceTrace[e - extra + (int)i], out[i]) << i;
+        ASSERT_EQ(CTdrDeviceImpl::LevelToImpedance(&cal, LevelTrace[e - extra + (int)i]), out[i]) << i;
+    }
 
     // Second standard: one pair fixes the incident level, Z0 and a two-pair table.
     airline(75.0);
+    const CCalibration atB(cal);
     const double z0AtB = cal.Z0;
     const double r2 = dev.Calibrate(cal, 75.0, start, count, extra, nullptr);
-    const Means b = WindowMeans(0, start, count);
+    const Means b = WindowMeans(0, start, count, atB);
     const double z0b = z0AtB * 75.0 / b.z;
     // Pair (most recent first): a = the 75-Ohm line, b = the 30-Ohm line.
     const double z0ab = 75.0 * 30.0 * (b.level - a.level) / (a.level * 75.0 - b.level * 30.0);
@@ -77,7 +83,7 @@ TEST_F(CalFit, TwoModelledAirlinesGiveThePairFitAndReadBackAsTheirImpedance)
     EXPECT_NEAR(75.0, r2, 1e-6);
     // The pair finds the instrument as modelled: the step of a matched line and the cable's
     // impedance.
-    EXPECT_NEAR(25000.0, cal.incidentLevel, 25000.0 * 0.005);
+    EXPECT_NEAR(sim.MatchedLevel(0), cal.incidentLevel, sim.MatchedLevel(0) * 0.005);
     EXPECT_NEAR(50.0, cal.Z0, 0.5);
     ASSERT_EQ(2, cal.points->GetCount());
     EXPECT_NEAR(z0b, cal.points->GetHead()->z0Estimate, 1e-9 * z0b);
@@ -224,7 +230,9 @@ TEST_F(EndOfCable, CaptureFindsTheModelledCableEndAndStoresItsReference)
 // stored index lies 15 samples before the foot of the cable end's edge (where the walk down
 // the derivative's rising flank stops), and that foot lies on the modelled cable end's rise.
 // The end-of-probe search then finds the probe's open end with the probe on the cable, and
-// the cable end again without it; both follow the cable end when its length changes.
+// the cable end again without it; both follow the cable end when its length changes. With the
+// probe on a coupon of a higher impedance, the first open end (the coupon's far end) reads
+// above an open end's level at first: it is no end of probe.
 TEST_F(EndOfCable, CaptureAndOffsetFindTheCableEndOnEveryChannelOfEveryType)
 {
     struct Case { int type, channel; } cases[] = {
@@ -254,7 +262,11 @@ TEST_F(EndOfCable, CaptureAndOffsetFindTheCableEndOnEveryChannelOfEveryType)
         SimCoupon coupon = probe;
         coupon.sections = {{1500.0, CSimTdrInstrument::ReferenceImpedance(c.channel) * 1.3}};
         sim.SetCoupon(c.channel, coupon);   // the probe on a coupon: its open end is further on
-        EXPECT_NEAR(376 + 1500 + 15, dev.GetEOCOffset(c.channel), 3);
+        EXPECT_EQ(-1, dev.GetEOCOffset(c.channel));
+        TdrEdgeReport edge;
+        dev.GetLastEdge(edge);
+        EXPECT_EQ(TDR_EDGE_NOT_OPEN_END, edge.result);
+        EXPECT_NEAR(TdrChannels[c.channel].eocIndex + 376 + 1500 + 15, edge.edge, 3);
 
         sim.SetCoupon(c.channel, SimCoupon::OpenCable());
         sim.SetNoise(0);   // sample by sample
@@ -263,6 +275,103 @@ TEST_F(EndOfCable, CaptureAndOffsetFindTheCableEndOnEveryChannelOfEveryType)
         for (int k : {-50, 9, 120}) {
             sim.SetCableEndIndex(end + k);
             EXPECT_EQ(still + k, dev.GetEOCOffset(c.channel)) << k;
+        }
+    }
+}
+
+// The end of cable of a record whose first rise is the cable end (the launch lies before the
+// record's start: it sits at minus the step on the cable and rises to 0 behind the open end,
+// which the processing brings to 25000, so the thresholds are the numbers 18000 and 15000
+// themselves) and of one with the launch, a matched probe cable and the open cable end: the
+// capture succeeds with the index 15 samples before the foot of the open end's rise, and
+// both records give the same end.
+TEST_F(EndOfCable, OneStepAndLaunchRecordsFindTheSameCableEnd)
+{
+    for (int type : {0, 1}) {
+        for (int channel : {0, 6}) {
+            SCOPED_TRACE(::testing::Message() << "type " << type << " channel " << channel);
+            CSimTdrInstrument& sim = Reset(type);
+            sim.SetNoise(0);
+            sim.SetCoupon(channel, SimCoupon::OpenCable());
+            CTdrDevice dev;
+            ASSERT_EQ(0, dev.Initialize());
+            int index[2] = {};
+            for (int shape = 0; shape < 2; ++shape) {
+                sim.SetLaunchIndex(shape == 0 ? 200 : -400);
+                sim.SetRawOffset(shape == 0 ? 0.0 : -sim.StepAmplitude(channel));
+                int count = 0;
+                ASSERT_EQ(0, dev.CaptureEOC(channel, nullptr, count, true));
+                index[shape] = TdrChannels[channel].eocIndex;
+                const int foot = index[shape] + 15;
+                const double* d = DerivativeDisplay;
+                EXPECT_TRUE((d[foot - 1] <= 0.0 && d[foot] > 10.0) ||
+                            (d[foot] > 0.0 && d[foot] <= 10.0 && d[foot + 1] > 10.0));
+                EXPECT_GE(foot, sim.CableEndIndex() - 12);   // the derivative spans 8 samples
+                EXPECT_LE(foot, sim.CableEndIndex() + 12);
+                EXPECT_NEAR(15, dev.GetEOCOffset(channel), 1);
+            }
+            EXPECT_NEAR(index[0], index[1], 6);
+            std::printf("[end of cable] type %d channel %d: launch and cable: index %d; first rise the cable "
+                        "end: index %d (cable end modelled at %d)\n",
+                        type, channel, index[0], index[1], sim.CableEndIndex());
+        }
+    }
+}
+
+// What hangs on the cable end is no end of cable: a capture finds the far end of it and keeps
+// every stored value (index, reference, the instrument's pages), and the report says why. A
+// line of another impedance shows in the levels around the edge; one matched to the cable
+// (an airline of 50 Ohm, a probe, a coupon of matched lines) only by where its far end lies,
+// which an ordinary capture (it keeps the stored reference) compares with the stored end.
+TEST_F(EndOfCable, AnythingOnTheCableEndIsRefusedAndNothingStored)
+{
+    SimCoupon probe = SimCoupon::OpenCable();
+    probe.probeSamples = 376;
+    SimCoupon coupon = probe;
+    coupon.sections = {{3000.0, 50.0}};
+    const struct { const char* name; SimCoupon attached; bool newCapture; int result; } cases[] = {
+        {"30-Ohm airline", SimCoupon::Airline(30, 300), false, TDR_EDGE_NOT_OPEN_END},
+        {"75-Ohm airline", SimCoupon::Airline(75, 450), false, TDR_EDGE_NOT_OPEN_END},
+        {"30-Ohm airline, characterising", SimCoupon::Airline(30, 300), true, TDR_EDGE_NOT_OPEN_END},
+        {"50-Ohm airline", SimCoupon::Airline(50, 300), false, TDR_EDGE_MOVED},
+        {"the probe, its tip in the air", probe, false, TDR_EDGE_MOVED},
+        {"the probe on a matched coupon", coupon, false, TDR_EDGE_MOVED},
+    };
+    for (int type : {0, 1, 2}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "type " << type << ": " << c.name);
+            CSimTdrInstrument& sim = Reset(type);
+            CTdrDevice dev;
+            ASSERT_EQ(0, dev.Initialize());
+            sim.SetCoupon(0, SimCoupon::OpenCable());
+            int count = 0;
+            ASSERT_EQ(0, dev.CaptureEOC(0, nullptr, count, true));
+            const CChannel& ch = TdrChannels[0];
+            const int index = ch.eocIndex;
+            const std::vector<double> ref(ch.eocRef, ch.eocRef + ch.eocCount);
+            sim.pageWrites.clear();
+            sim.SetCoupon(0, c.attached);
+            count = -5;
+            EXPECT_EQ(c.result, dev.CaptureEOC(0, nullptr, count, c.newCapture));
+            EXPECT_EQ(-5, count);
+            EXPECT_EQ(index, ch.eocIndex);
+            EXPECT_EQ(ref, std::vector<double>(ch.eocRef, ch.eocRef + ch.eocCount));
+            EXPECT_TRUE(sim.pageWrites.empty());
+            TdrEdgeReport edge;
+            dev.GetLastEdge(edge);
+            EXPECT_EQ(c.result, edge.result);
+            EXPECT_EQ(index, edge.storedIndex);
+            if (c.result == TDR_EDGE_MOVED) {   // the far end, a line's length further on
+                EXPECT_NEAR(1.0, edge.before, 0.05);
+                EXPECT_NEAR(2.0, edge.after, 0.1);
+                EXPECT_GT(edge.edge - 15 - index, 250);
+            } else {
+                EXPECT_GT(std::fabs(edge.before - 1.0), 0.05);
+            }
+            if (type == 1)
+                std::printf("[end of cable] %-32s result %d: edge %d samples past the stored end, levels %.3f / "
+                            "%.3f of the cable's\n",
+                            c.name, edge.result, edge.edge - 15 - index, edge.before, edge.after);
         }
     }
 }

@@ -130,7 +130,9 @@ TEST_F(SimInstrumentTest, FailedPageTransactionsChangeNothing)
     EXPECT_EQ(1, dev.ReadData(120, page));
     EXPECT_EQ(0x42, page[0]);
     EXPECT_EQ(0x42, page[63]);
-    EXPECT_EQ(3000u, sim.TimedOutMs());
+    // The connection's first request drains the pipes, and so does the read after the failed
+    // write (its answer might still come).
+    EXPECT_EQ(2 * kConnectionDrainMs + 3000u, sim.TimedOutMs());
 }
 
 TEST_F(SimInstrumentTest, PortWriteChangesOnlyItsByte)

@@ -9,6 +9,11 @@
 #include "platform/usbdriver/simusbdriver.h"
 
 class SimInstrumentTest : public ::testing::Test {
+public:
+    // What the first request of a connection spends draining the response and sample pipes
+    // (answers left from before it began): one read of each, which waits 10 ms for nothing.
+    static constexpr ULONGLONG kConnectionDrainMs = 20;
+
 protected:
     void SetUp() override
     {
@@ -33,7 +38,7 @@ protected:
         CChannel& c = TdrChannels[channel];
         c.eocIndex = dev.CableEndIndex();
         c.Z0 = CSimTdrInstrument::ReferenceImpedance(channel);
-        c.incidentLevel = dev.DeviceType() == 2 ? 12500.0 : (channel >= 6 ? 21000.0 : 25000.0);
+        c.incidentLevel = dev.MatchedLevel(channel);
     }
 
     CSimUsbDriver sim;

@@ -409,3 +409,115 @@ TEST_F(SimInstrumentTest, TimedTransfersReuseOneEventOfThePipe)
 }
 
 }  // namespace
+
+namespace {
+
+// Every way a driver can end a timed transfer, for a read and for a write: it finishes within
+// the call that starts it, later while the caller waits, after the time-out, never, or it
+// signals its event before it has ended. Whatever the way, the call returns only once the
+// transfer has ended (no transfer is left pending) and the caller's buffer holds what the
+// transfer moved and nothing else: a driver finishing a leftover transfer afterwards
+// (CompleteAllPending writes into the buffer of any still pending) changes nothing.
+TEST_F(SimInstrumentTest, EveryTimedTransferEndsBeforeItsBufferIsGivenBack)
+{
+    CSimTdrInstrument& inst = sim.AddInstrument(1, true);
+    CUsbIoPipe cmd, rsp;
+    ASSERT_EQ(0u, cmd.BindPipe(0, 0x02, nullptr, nullptr));
+    ASSERT_EQ(0u, rsp.BindPipe(0, 0x86, nullptr, nullptr));
+    using C = SimCompletion;
+    const DWORD timeout = 250;
+    const struct Case {
+        const char* name;
+        std::vector<SimCompletion> cycle;   // the transfers in turn; the last one is checked
+        bool moves;                         // it ends complete within the time-out
+        ULONGLONG took;                     // on the driver's clock
+    } cases[] = {
+        {"queued", {{C::Queued, 0}}, true, 0},
+        {"at once", {{C::AtOnce, 0}}, true, 0},
+        {"later, within the time-out", {{C::Later, 200}}, true, 200},
+        {"later, after the time-out", {{C::Later, 400}}, false, timeout},
+        {"never", {{C::Later, INFINITE}}, false, timeout},
+        {"signalled early, ended within the time-out", {{C::EarlySignal, 100}}, true, 100},
+        {"signalled early, never ended", {{C::EarlySignal, INFINITE}}, false, timeout},
+        // The first transfer finishes at once and leaves the event signalled; the next one must
+        // not take that signal for its own end.
+        {"at once, then later", {{C::AtOnce, 0}, {C::Later, 200}}, true, 200},
+        {"at once, then never", {{C::AtOnce, 0}, {C::Later, INFINITE}}, false, timeout},
+    };
+    for (const Case& c : cases) {
+        for (bool read : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.name << (read ? ", read" : ", write"));
+            for (size_t k = 0; k < c.cycle.size(); ++k) {
+                const bool last = k + 1 == c.cycle.size();
+                sim.SetCompletions({});
+                BYTE packet[68] = {0x58, 0, (BYTE)(0x10 + k)};
+                if (read) {   // the request whose answer is read
+                    DWORD n = 68;
+                    ASSERT_EQ(0u, cmd.TimedWrite(packet, n, timeout));
+                }
+                sim.SetCompletions({c.cycle[k]});
+                BYTE buffer[68];
+                std::memset(buffer, 0xEE, sizeof buffer);
+                if (!read)
+                    std::memcpy(buffer, packet, sizeof packet);
+                const std::vector<BYTE> before(buffer, buffer + 68);
+                const size_t commandsBefore = inst.commands.size();
+                const ULONGLONG t0 = sim.Now();
+                DWORD n = 68;
+                const DWORD r = read ? rsp.TimedRead(buffer, n, timeout) : cmd.TimedWrite(buffer, n, timeout);
+                const std::vector<BYTE> after(buffer, buffer + 68);
+                EXPECT_EQ(0, sim.PendingTransfers());
+                sim.SetCompletions({});
+                sim.CompleteAllPending();
+                EXPECT_EQ(after, std::vector<BYTE>(buffer, buffer + 68)) << "written after the call returned";
+                if (!last)
+                    continue;
+                EXPECT_EQ(c.moves ? 0u : 0xE000100Cu, r);
+                EXPECT_EQ(c.moves ? 68u : 0u, n);
+                EXPECT_EQ(c.took, sim.Now() - t0);
+                if (read) {
+                    // The answer to this request (it echoes the request's first payload byte).
+                    EXPECT_EQ(c.moves ? 0x10 + k : 0xEE, (size_t)after[1]);
+                    if (!c.moves) {
+                        EXPECT_EQ(before, after);
+                    }
+                } else {
+                    EXPECT_EQ(commandsBefore + (c.moves ? 1 : 0), inst.commands.size());
+                }
+            }
+            // Whatever was left waiting is read away before the next case.
+            for (DWORD n = 68; rsp.TimedRead(std::vector<BYTE>(68).data(), n, 10) == 0; n = 68) {
+            }
+        }
+    }
+}
+
+// The instrument reached through a driver that ends its transfers every way in turn: start-up,
+// a measurement and a page written and read back give what the plainest driver gives.
+TEST_F(SimInstrumentTest, AnInstrumentWorksWhateverWayItsTransfersEnd)
+{
+    using C = SimCompletion;
+    CSimTdrInstrument& inst = sim.AddInstrument(2, true);
+    UseModelCalibration(0);
+    sim.SetCompletions({{C::AtOnce, 0}, {C::Queued, 0}, {C::Later, 40}, {C::EarlySignal, 15}, {C::AtOnce, 0}});
+    CTdrDevice dev;
+    ASSERT_EQ(0, dev.Initialize());
+    UseModelCalibration(0);
+    std::vector<double> out(1000);
+    ASSERT_EQ(0, dev.PerformTest(0, 500, 1000, out.data(), nullptr));
+    double mean = 0.0;
+    for (double z : out)
+        mean += z / out.size();
+    EXPECT_NEAR(50.0, mean, 0.3);
+    BYTE page[64], back[64] = {};
+    for (int i = 0; i < 64; ++i)
+        page[i] = (BYTE)(3 * i + 1);
+    ASSERT_EQ(0, dev.WriteData(120, page));
+    ASSERT_EQ(0, dev.ReadData(120, back));
+    EXPECT_EQ(0, std::memcmp(page, back, 64));
+    EXPECT_EQ(0, sim.PendingTransfers());
+    EXPECT_EQ(kConnectionDrainMs, sim.TimedOutMs());   // only the first request's drain
+    (void)inst;
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include "platform/bench/simbench.h"
+#include <windows.h>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = (char)std::tolower((unsigned char)c);
+    return s;
+}
+
+// A positive, finite number, the whole word.
+bool Number(const std::string& word, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(word.c_str(), &end);
+    return !word.empty() && end && *end == '\0' && std::isfinite(value) && value > 0.0;
+}
+
+// The words of "channel N ..." after the channel number, into the channel's set-up.
+bool ParseChannel(int channel, const std::vector<std::string>& w, SimCoupon& c, std::string& why)
+{
+    c = SimCoupon::OpenCable();
+    const double zRef = CSimTdrInstrument::ReferenceImpedance(channel);
+    // The longest thing that still shows in a record: the record's length in samples.
+    const double longest = 8000.0 / CSimBench::SamplesPerInch;
+    size_t i = 2;
+    if (i < w.size() && w[i] == "open") {
+        if (w.size() != 3)
+            return why = "\"open\" stands alone: nothing hangs on the cable", false;
+        return true;
+    }
+    double value = 0.0;
+    if (i < w.size() && w[i] == "probe") {
+        if (i + 1 >= w.size() || !Number(w[i + 1], value) || value > longest)
+            return why = "\"probe\" takes its length in inches", false;
+        c.probeSamples = value * CSimBench::SamplesPerInch;
+        i += 2;
+    }
+    for (; i < w.size(); i += 3) {
+        if (w[i] == "end")
+            break;
+        double z = 0.0, len = 0.0;
+        if ((w[i] != "airline" && w[i] != "line") || i + 2 >= w.size() || !Number(w[i + 1], z) ||
+            !Number(w[i + 2], len) || len > longest)
+            return why = "expected \"airline <ohms> <inches>\", \"line <ohms> <inches>\" or \"end\" at \"" + w[i] + "\"",
+                   false;
+        c.sections.push_back({len * CSimBench::SamplesPerInch, z});
+    }
+    if (i < w.size()) {
+        if (i + 2 != w.size())
+            return why = "\"end\" takes one word and comes last", false;
+        const std::string& e = w[i + 1];
+        if (e == "open")
+            c.terminationZ = std::numeric_limits<double>::infinity();
+        else if (e == "short")
+            c.terminationZ = 0.0;
+        else if (e == "matched")
+            c.terminationZ = zRef;
+        else if (Number(e, value))
+            c.terminationZ = value;
+        else
+            return why = "\"end\" is open, short, matched or an impedance in ohms", false;
+    }
+    return true;
+}
+
+}  // namespace
+
+CSimBench::CSimBench(const std::wstring& path) : m_path(path)
+{
+    for (SimCoupon& c : coupons)
+        c = SimCoupon::OpenCable();
+    Refresh();
+}
+
+bool CSimBench::Parse(const std::string& text, CSimBench& bench, std::string& error)
+{
+    CSimBench b(bench);
+    b.type = 1;
+    b.firmware = true;
+    b.plugged = true;
+    b.echo = SimEcho::CommandAndFirstPayloadByte;
+    b.pedalDown[0] = b.pedalDown[1] = false;
+    b.memoryPath.clear();
+    for (int c = 0; c < 9; ++c) {
+        b.channelGiven[c] = false;
+        b.coupons[c] = SimCoupon::OpenCable();
+    }
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+            w.push_back(Lower(word));
+        if (w.empty())
+            continue;
+        std::string why;
+        const std::string& key = w[0];
+        if (key == "instrument") {
+            if (w.size() != 2 || (w[1] != "0" && w[1] != "1" && w[1] != "2"))
+                why = "\"instrument\" is 0, 1 or 2";
+            else
+                b.type = w[1][0] - '0';
+        } else if (key == "firmware") {
+            if (w.size() != 2 || (w[1] != "running" && w[1] != "none"))
+                why = "\"firmware\" is running or none";
+            else
+                b.firmware = w[1] == "running";
+        } else if (key == "plugged") {
+            if (w.size() != 2 || (w[1] != "yes" && w[1] != "no"))
+                why = "\"plugged\" is yes or no";
+            else
+                b.plugged = w[1] == "yes";
+        } else if (key == "echo") {
+            static const struct { const char* word; SimEcho echo; } kEchoes[] = {
+                {"command-and-first-byte", SimEcho::CommandAndFirstPayloadByte},
+                {"command-and-zero", SimEcho::CommandAndZero},
+                {"payload-bytes", SimEcho::RequestPayloadBytes},
+                {"nothing", SimEcho::Nothing}};
+            why = "\"echo\" is command-and-first-byte, command-and-zero, payload-bytes or nothing";
+            for (const auto& e : kEchoes) {
+                if (w.size() == 2 && w[1] == e.word) {
+                    b.echo = e.echo;
+                    why.clear();
+                }
+            }
+        } else if (key == "memory" && w.size() < 2) {
+            why = "\"memory\" takes the name of the instrument's memory file";
+        } else if (key == "memory") {
+            // The rest of the line, as written (a file name may hold capitals and blanks).
+            std::string name = line.substr(line.find_first_not_of(" \t"));
+            name = name.substr(name.find_first_of(" \t"));
+            name.erase(0, name.find_first_not_of(" \t"));
+            name.erase(name.find_last_not_of(" \t\r") + 1);
+            std::wstring wide(name.begin(), name.end());
+            const bool absolute = wide.size() > 1 && (wide[1] == L':' || wide[0] == L'\\' || wide[0] == L'/');
+            if (!absolute) {
+                const size_t slash = b.m_path.find_last_of(L"\\/");
+                wide = (slash == std::wstring::npos ? std::wstring() : b.m_path.substr(0, slash + 1)) + wide;
+            }
+            b.memoryPath = wide;
+        } else if (key == "pedal") {
+            if (w.size() != 3 || (w[1] != "1" && w[1] != "2") || (w[2] != "up" && w[2] != "down"))
+                why = "\"pedal\" is 1 or 2, then up or down";
+            else
+                b.pedalDown[w[1][0] - '1'] = w[2] == "down";
+        } else if (key == "channel") {
+            const int c = w.size() >= 3 && w[1].size() == 1 && w[1][0] >= '0' && w[1][0] <= '8' ? w[1][0] - '0' : -1;
+            if (c < 0)
+                why = "\"channel\" takes a channel 0 to 8, then what hangs on it";
+            else if (ParseChannel(c, w, b.coupons[c], why))
+                b.channelGiven[c] = true;
+        } else {
+            why = "unknown setting \"" + key + "\"";
+        }
+        if (!why.empty()) {
+            error = "line " + std::to_string(number) + ": " + why;
+            return false;
+        }
+    }
+    bench = b;
+    error.clear();
+    return true;
+}
+
+// The file is small: it is read whole at every look and parsed when its text changed (a time
+// stamp may not change between two quick edits of the same size).
+bool CSimBench::Refresh()
+{
+    HANDLE h = ::CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        m_error = "the bench file cannot be read";
+        return false;
+    }
+    std::string text;
+    char chunk[4096];
+    DWORD n = 0;
+    while (::ReadFile(h, chunk, sizeof chunk, &n, nullptr) && n > 0 && text.size() < (1u << 20))
+        text.append(chunk, n);
+    ::CloseHandle(h);
+    if (m_bRead && text == m_text)
+        return false;
+    m_text = text;
+    m_bRead = true;
+    std::string error;
+    if (!Parse(text, *this, error)) {
+        m_error = error;
+        ::OutputDebugStringA(("simulated bench: " + error + "\n").c_str());
+        return false;
+    }
+    m_error.clear();
+    return true;
+}

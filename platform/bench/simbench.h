@@ -1,0 +1,63 @@
+// The simulated bench: a text file that says what stands beside the simulated instrument and
+// foot switch (what hangs on each channel's probe cable, whether the instrument is plugged in,
+// which pedals are held down, where the instrument keeps its memory), edited by a person or by
+// scripts/bench while the program runs. The stand-ins read the file whenever they are used and
+// take it again when it has changed, so a change takes effect at the next acquisition.
+//
+// One setting a line, '#' starts a comment; lengths are in inches of line, 75 record samples
+// each (the step's round trip through an inch of airline):
+//   instrument 1               type 0, 1 or 2 (taken when the program starts)
+//   firmware running           or none: fresh from power-up, the program loads it
+//   plugged yes                or no: the instrument's USB cable is pulled out
+//   echo command-and-first-byte    what answers carry at offsets 0 and 1: command-and-first-byte,
+//                              command-and-zero, payload-bytes or nothing
+//   memory bench-memory.bin    the instrument's memory, kept across restarts (a path relative
+//                              to the bench file's folder)
+//   pedal 1 up                 the foot switch: pedal 1 starts a test, pedal 2 accepts; up, down
+//   channel 0 open             what hangs on channel 0's probe cable (0 to 8), in order:
+//                                open          nothing: the cable end is open
+//                                probe L       the probe, L inches, its tip in the air unless
+//                                              lines follow it
+//                                airline Z L   a line of Z Ohm and L inches (also "line Z L")
+//                                end E         the far end: open (the default), short, matched
+//                                              (the channel's 50 or 100 Ohm) or an impedance
+//   e.g. "channel 0 airline 30 4 end open", "channel 1 probe 5 line 65 12 line 40 8".
+#pragma once
+#include "platform/usbdriver/simtdrinstrument.h"
+#include <string>
+
+class CSimBench {
+public:
+    static constexpr double SamplesPerInch = 75.0;
+
+    // The bench of the file at `path` (read at once; a file that cannot be read leaves the
+    // defaults below).
+    explicit CSimBench(const std::wstring& path);
+
+    // Reads the file again; true when its text changed since the last look and was taken (the
+    // settings may have changed). A file that does not parse changes
+    // nothing: the settings read last stay and Error() says what is wrong.
+    bool Refresh();
+    const std::wstring& Path() const { return m_path; }
+    const std::string& Error() const { return m_error; }
+
+    // Parses a bench description into `bench`'s settings; false (with a message naming the
+    // line) when a line is not understood, and then `bench` is unchanged.
+    static bool Parse(const std::string& text, CSimBench& bench, std::string& error);
+
+    // The settings.
+    int type = 1;
+    bool firmware = true;
+    bool plugged = true;
+    SimEcho echo = SimEcho::CommandAndFirstPayloadByte;
+    bool pedalDown[2] = {false, false};
+    std::wstring memoryPath;          // full path; empty: the memory is not kept
+    bool channelGiven[9] = {};        // a channel line was read for it
+    SimCoupon coupons[9];
+
+private:
+    std::wstring m_path;
+    std::string m_error;
+    std::string m_text;               // the file's text at the last look
+    bool m_bRead = false;
+};

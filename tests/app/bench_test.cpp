@@ -1,0 +1,343 @@
+// The program on the simulated bench, as a person at the bench uses it: the bench file says
+// what hangs on each cable and is changed between button presses, the program is driven
+// through its menus, dialogs and keys, and it is closed and started again on the same
+// instrument, whose memory the bench keeps in a file.
+#include "program_fixture.h"
+#include "app/tracedef.h"
+#include "app/trace.h"
+#include "platform/bench/simbench.h"
+#include "res/caldlg_ids.h"
+#include <map>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+using D = DialogDriver;
+
+namespace {
+
+class Bench : public ProgramTest {
+protected:
+    // The bench file as a person writes it; the instrument and the foot switch follow it.
+    void Describe(const std::string& text)
+    {
+        std::ofstream f(BenchPath().ToAnsi().c_str(), std::ios::binary | std::ios::trunc);
+        f << text;
+    }
+    CString BenchPath() const { return m_tmp.Path(L"bench.txt"); }
+
+    // Powers the simulated bench up: a fresh driver reading the bench file, as a new run of
+    // the program makes it.
+    void PowerUp()
+    {
+        SetUsbDriver(nullptr);
+        m_usb.reset(new CSimUsbDriver);
+        std::unique_ptr<CSimBench> bench(new CSimBench(std::wstring(BenchPath())));
+        m_usb->AddInstrument(bench->type, bench->firmware);
+        m_usb->UseBench(std::move(bench));
+        SetUsbDriver(m_usb.get());
+    }
+    // ... and starts the program on it.
+    void StartOnBench()
+    {
+        PowerUp();
+        Start();
+    }
+    // Closes the program and lets the bench power down; its memory stays in its file.
+    void StopAll()
+    {
+        Stop();
+        theApp.m_device.Impl()->Close();
+        SetUsbDriver(nullptr);
+        m_usb.reset();
+        for (CChannel& c : TdrChannels)
+            c = CChannel();
+    }
+
+    // A document with one definition per channel, window 0 to 25 in from the end of the cable,
+    // measurement region 10 to 20 in, opened as File > Open does.
+    void OpenDefinitions(std::initializer_list<std::pair<int, double>> channelTargets)
+    {
+        const CString path = m_tmp.Path(L"lines.tds");
+        CString error;
+        {
+            CPeltaDoc doc;
+            for (const auto& ct : channelTargets) {
+                CTraceDef* p = new CTraceDef;
+                CCriteria& c = p->m_criteria;
+                c.m_nID = doc.m_nNextDefinitionID++;
+                c.m_strName.Format(L"Channel %d", ct.first);
+                c.m_nChannel = ct.first;
+                c.m_bDifferential = ct.first >= 6;
+                c.m_dTarget = ct.second;
+                c.m_dMax = ct.second * 1.1;
+                c.m_dMin = ct.second * 0.9;
+                c.m_dFrom = 0.0;
+                c.m_dTo = 25.0;
+                c.m_dStart = 10.0;
+                c.m_dEnd = 20.0;
+                p->m_trace.m_criteria = c;
+                doc.AppendDefinition(p);
+            }
+            ASSERT_TRUE(doc.WriteFile(path, error)) << error.ToAnsi();
+        }
+        ASSERT_NE(theApp.OpenDocumentFile(path), nullptr);
+        Pump();
+    }
+
+    // A test on the definition's row, as the first pedal of the foot switch starts it (the
+    // main frame sends the view WM_PERFORM_TEST). The view's trace.
+    const ZTrace& Measure(int row)
+    {
+        CPeltaView* view = ActiveView();
+        view->m_listDefs.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        view->m_listDefs.SetCurSel(row);
+        view->SendMessage(WM_PERFORM_TEST, 0, 0);
+        Pump();
+        return view->m_trace;
+    }
+
+    // The calibration dialog on a channel: the end of the cable captured with nothing on it,
+    // then each airline put on the cable end (as the bench file says it) and measured with the
+    // impedance and length typed as given, then Save. The measured impedances shown.
+    struct Airline {
+        double z;
+        double inches;          // as it is
+        const wchar_t* typedZ;
+        const wchar_t* typedInches;
+    };
+    std::vector<double> Calibrate(int channel, const wchar_t* name, const std::vector<Airline>& airlines)
+    {
+        std::vector<double> shown;
+        D drv;
+        drv.Then([&](HWND h) {
+            D::SelectComboItem(h, IDC_CAL_CHANNEL, name);
+            SetChannel(channel, "open");
+            D::Click(h, IDC_CAL_EOC);
+            for (const Airline& a : airlines) {
+                char line[80];
+                std::snprintf(line, sizeof line, "airline %g %g end open", a.z, a.inches);
+                SetChannel(channel, line);
+                D::SetText(h, IDC_CAL_KNOWN_IMPEDANCE, a.typedZ);
+                D::SetText(h, IDC_CAL_AIRLINE_LENGTH, a.typedInches);
+                D::Click(h, IDC_CAL_CALIBRATE);
+                shown.push_back(std::wcstod(D::Text(h, IDC_CAL_MEASURED).c_str(), nullptr));
+            }
+            D::SetText(h, IDC_CAL_OPERATOR, L"Bench Operator");
+            D::Click(h, IDOK);
+        });
+        Choose(L"Hardware > Calibrate");
+        EXPECT_EQ(1u, drv.boxes.size());   // "Ensure that all airlines or probes are disconnected"
+        EXPECT_TRUE(drv.unexpected.empty());
+        return shown;
+    }
+
+    // Sets one channel line of the bench, the others as they are.
+    void SetChannel(int channel, const std::string& what)
+    {
+        m_channels[channel] = what;
+        std::string text = m_head;
+        for (const auto& c : m_channels)
+            text += "channel " + std::to_string(c.first) + " " + c.second + "\n";
+        Describe(text);
+    }
+
+    void CalibrateRestartAndMeasure(int type);
+
+    std::string m_head;
+    std::map<int, std::string> m_channels;
+    std::unique_ptr<CSimUsbDriver> m_usb;
+};
+
+// Through the program's windows on every device type: the end of the cable captured with the
+// cable end open, two open-ended airlines on a single-ended and on a differential channel
+// (one single-ended airline below 37 Ohm), each fit saved; the program closed and started
+// again; then lines of 50, 65 and 40 Ohm on the single-ended probe and of 100 Ohm on the
+// differential one, each measured with the foot switch's test request, read within 0.5 Ohm over the definition's
+// region. Once with airlines as long as typed, once with airlines 3 % shorter.
+void Bench::CalibrateRestartAndMeasure(int type)
+{
+    {
+        for (double shorter : {0.0, 0.03}) {
+            SCOPED_TRACE(::testing::Message() << "type " << type << (shorter > 0 ? ", airlines 3 % short" : ""));
+            char head[160];
+            std::snprintf(head, sizeof head, "instrument %d\nmemory memory-%d-%g.bin\n", type, type, shorter);
+            m_head = head;
+            m_channels = {{0, "open"}, {6, "open"}};
+            SetChannel(0, "open");
+            StartOnBench();
+            ASSERT_TRUE(theApp.m_bTdrReady);
+            const double len = 6.0 * (1.0 - shorter);
+            const std::vector<double> se =
+                Calibrate(0, L"Single - 1", {{30.0, len, L"30", L"6"}, {75.0, len, L"75", L"6"}});
+            const std::vector<double> diff =
+                Calibrate(6, L"Differential - A", {{60.0, len, L"60", L"6"}, {150.0, len, L"150", L"6"}});
+            ASSERT_EQ(2u, se.size());
+            ASSERT_EQ(2u, diff.size());
+            std::printf("[bench] type %d%s: the dialog showed %.2f and %.2f Ohm (single-ended), %.2f and %.2f Ohm "
+                        "(differential); fit: incident level %.1f, Z0 %.3f and %.1f, %.3f\n",
+                        type, shorter > 0 ? ", airlines 3 % short" : "", se[0], se[1], diff[0], diff[1],
+                        TdrChannels[0].incidentLevel, TdrChannels[0].Z0, TdrChannels[6].incidentLevel,
+                        TdrChannels[6].Z0);
+            StopAll();
+
+            StartOnBench();
+            ASSERT_TRUE(theApp.m_bTdrReady);
+            OpenDefinitions({{0, 50.0}, {6, 100.0}});
+            const struct { int row, channel; double z; } lines[] = {{0, 0, 50}, {0, 0, 65}, {0, 0, 40}, {1, 6, 100}};
+            for (const auto& l : lines) {
+                char what[80];
+                std::snprintf(what, sizeof what, "probe 5.0133 line %g 30 end open", l.z);
+                SetChannel(l.channel, what);
+                const ZTrace& trace = Measure(l.row);
+                ASSERT_GT(trace.m_nCount, 0);
+                EXPECT_NEAR(l.z, trace.m_dMax, 0.5) << l.z;
+                EXPECT_NEAR(l.z, trace.m_dMin, 0.5) << l.z;
+                std::printf("[bench] type %d%s: %5.1f Ohm line reads %.3f average, %.3f to %.3f\n", type,
+                            shorter > 0 ? ", airlines 3 % short" : "", l.z, trace.m_dAverage, trace.m_dMin,
+                            trace.m_dMax);
+            }
+            StopAll();
+        }
+    }
+}
+
+// One suite per device type, so that they run side by side.
+class BenchType0 : public Bench {};
+class BenchType1 : public Bench {};
+class BenchType2 : public Bench {};
+TEST_F(BenchType0, CalibratedThroughTheWindowsEveryLineReadsWithinHalfAnOhmAfterARestart)
+{
+    CalibrateRestartAndMeasure(0);
+}
+TEST_F(BenchType1, CalibratedThroughTheWindowsEveryLineReadsWithinHalfAnOhmAfterARestart)
+{
+    CalibrateRestartAndMeasure(1);
+}
+TEST_F(BenchType2, CalibratedThroughTheWindowsEveryLineReadsWithinHalfAnOhmAfterARestart)
+{
+    CalibrateRestartAndMeasure(2);
+}
+
+// With something on the cable end, neither the end-of-cable capture nor Find End of Probe
+// stores anything, and each says why; what was stored stays, also across a restart.
+TEST_F(Bench, EocAndFindEndOfProbeWithSomethingAttachedKeepTheStoredValuesAndSayWhy)
+{
+    m_head = "instrument 1\nmemory memory.bin\n";
+    SetChannel(0, "open");
+    StartOnBench();
+    auto eoc = [&](const std::string& attached) {
+        SetChannel(0, attached);
+        D drv;
+        drv.Then([](HWND h) {
+            D::Click(h, IDC_CAL_EOC);
+            D::Click(h, IDCANCEL);
+        });
+        Choose(L"Hardware > Calibrate");
+        return drv.boxes;
+    };
+    auto findEndOfProbe = [&](const std::string& attached) {
+        SetChannel(0, attached);
+        D drv;
+        drv.Then([](HWND h) {
+            D::SelectComboItem(h, IDC_CHANNEL_COMBO, L"Single - 1");
+            D::Click(h, IDOK);
+        });
+        Choose(L"Hardware > Find End of Probe");
+        return drv.boxes;
+    };
+    ASSERT_EQ(1u, eoc("open").size());   // only the request to disconnect everything
+    const int stored = TdrChannels[0].eocIndex;
+    const std::vector<BYTE> referencePage = m_usb->Instrument().Page(12);
+    EXPECT_TRUE(findEndOfProbe("probe 5.0133").empty());
+    const int endOfProbe = EndOfProbeOffsets[0];
+    EXPECT_NEAR(376 + 15, endOfProbe, 2);
+
+    const struct { const char* attached; const wchar_t* says; } eocCases[] = {
+        {"probe 5.0133 line 50 40 end open", L"lies 3376 samples (45.0 in) beyond the stored end of cable"},
+        {"airline 30 6 end open", L"is not an open cable end: before it the record reads 0.75 times"},
+        {"airline 50 4 end open", L"samples (4.0 in) beyond the stored end of cable"},
+    };
+    for (const auto& c : eocCases) {
+        SCOPED_TRACE(c.attached);
+        const std::vector<D::Box> boxes = eoc(c.attached);
+        ASSERT_EQ(2u, boxes.size());
+        EXPECT_EQ(L"Characterizing Cable", boxes[1].caption);
+        EXPECT_NE(std::wstring::npos, boxes[1].text.find(c.says)) << std::string(boxes[1].text.begin(), boxes[1].text.end());
+        EXPECT_NE(std::wstring::npos, boxes[1].text.find(L"The stored end of cable is unchanged."));
+        EXPECT_EQ(stored, TdrChannels[0].eocIndex);
+    }
+    const struct { const char* attached; const wchar_t* says; } probeCases[] = {
+        {"probe 5.0133 line 50 40 end open", L"far from the stored end of probe"},
+        {"probe 5.0133 line 80 40 end open", L"is not an open end: after it the record reads"},
+    };
+    for (const auto& c : probeCases) {
+        SCOPED_TRACE(c.attached);
+        const std::vector<D::Box> boxes = findEndOfProbe(c.attached);
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(L"Find End of Probe", boxes[0].caption);
+        EXPECT_NE(std::wstring::npos, boxes[0].text.find(c.says)) << std::string(boxes[0].text.begin(), boxes[0].text.end());
+        EXPECT_EQ(endOfProbe, EndOfProbeOffsets[0]);
+    }
+
+    StopAll();
+    StartOnBench();
+    EXPECT_EQ(stored, TdrChannels[0].eocIndex);
+    EXPECT_EQ(referencePage, m_usb->Instrument().Page(12));
+    EXPECT_EQ(endOfProbe, EndOfProbeOffsets[0]);
+}
+
+// A start-up that failed is told once the splash window is gone, and the next test request
+// starts the instrument again: here after an answer that came too late at start-up.
+TEST_F(Bench, AFailedStartUpIsToldAndTheNextTestStartsTheInstrumentAgain)
+{
+    m_head = "instrument 2\nmemory memory.bin\n";
+    SetChannel(0, "probe 5.0133 line 50 30 end open");
+    PowerUp();
+    m_usb->InjectFault({SimFault::Late, 0x86, 0xC3, 0, 1});
+    {
+        D drv;
+        Start();
+        ASSERT_EQ(1u, drv.boxes.size());
+        EXPECT_NE(std::wstring::npos, drv.boxes[0].text.find(L"did not answer while its calibration was read"));
+        EXPECT_NE(std::wstring::npos, drv.boxes[0].text.find(L"the next test you start tries again"));
+    }
+    EXPECT_FALSE(theApp.m_bTdrReady);
+    OpenDefinitions({{0, 50.0}});
+    {
+        D drv;
+        const ZTrace& trace = Measure(0);
+        EXPECT_TRUE(drv.boxes.empty());
+        EXPECT_TRUE(theApp.m_bTdrReady);
+        ASSERT_GT(trace.m_nCount, 0);
+        EXPECT_NEAR(50.0, trace.m_dAverage, 0.5);
+    }
+
+}
+
+// Counted from the end of the probe, a window moves by the channel's end-of-probe offset; one
+// that it pushes past the record is refused before the instrument is asked, with a message.
+TEST_F(Bench, AWindowTheEndOfProbePushesPastTheRecordIsRefused)
+{
+    m_head = "instrument 1\n";
+    SetChannel(0, "probe 5.0133 line 50 30 end open");
+    StartOnBench();
+    OpenDefinitions({{0, 50.0}});
+    Frame()->m_nXOrigin = XORIGIN_END_OF_PROBE;
+    EndOfProbeOffsets[0] = 3400;   // a coupon's far end, found before such searches were refused
+    const int shots = m_usb->Instrument().shots;
+    D drv;
+    Measure(0);
+    ASSERT_EQ(1u, drv.boxes.size());
+    EXPECT_EQ(L"Invalid Criteria", drv.boxes[0].caption);
+    EXPECT_NE(std::wstring::npos, drv.boxes[0].text.find(L"counted from the end of the probe (3400 samples after"));
+    EXPECT_EQ(shots, m_usb->Instrument().shots);
+    EndOfProbeOffsets[0] = 376;
+    drv.boxes.clear();
+    const ZTrace& trace = Measure(0);
+    EXPECT_TRUE(drv.boxes.empty());
+    EXPECT_NEAR(50.0, trace.m_dAverage, 0.5);
+}
+
+}  // namespace

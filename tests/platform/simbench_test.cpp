@@ -1,0 +1,233 @@
+// The simulated bench: its file read as the README documents it, and the simulated instrument
+// and foot switch following it while they run: what hangs on a channel changes between two
+// acquisitions, the instrument goes away and comes back, its memory outlives the program, the
+// pedals go down and up.
+#include "instrument/iomodule_simfixture.h"
+#include "documents/tempfolder.h"
+#include "platform/bench/simbench.h"
+#include "platform/iomodule/simulatediomodule.h"
+#include "instrument/usbiodsdevice.h"
+#include "instrument/usbhiddevice.h"
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <string>
+
+namespace {
+
+void Write(const CString& path, const std::string& text)
+{
+    std::ofstream f(path.ToAnsi().c_str(), std::ios::binary | std::ios::trunc);
+    f << text;
+}
+
+std::string Read(const CString& path)
+{
+    std::ifstream f(path.ToAnsi().c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+const double kOpen = std::numeric_limits<double>::infinity();
+
+TEST(SimBench, ReadsEachSettingAndRefusesWhatItDoesNotUnderstand)
+{
+    TempFolder folder;
+    CSimBench bench(std::wstring(folder.Path(L"bench.txt")));
+    std::string error;
+    ASSERT_TRUE(CSimBench::Parse("# a bench\n"
+                                 "instrument 2\nfirmware none\nplugged no   # pulled out\n"
+                                 "echo payload-bytes\nmemory my memory.bin\npedal 2 down\n"
+                                 "channel 0 open\n"
+                                 "channel 1 airline 30 4 end open\n"
+                                 "channel 2 probe 5 line 65 10 LINE 40 2.5 end matched\n"
+                                 "channel 6 airline 150 3 end short\n"
+                                 "channel 7 probe 5.0\n"
+                                 "channel 8 line 75 1 end 33\n",
+                                 bench, error))
+        << error;
+    EXPECT_EQ(2, bench.type);
+    EXPECT_FALSE(bench.firmware);
+    EXPECT_FALSE(bench.plugged);
+    EXPECT_EQ(SimEcho::RequestPayloadBytes, bench.echo);
+    EXPECT_EQ(std::wstring(folder.Path(L"my memory.bin")), bench.memoryPath);
+    EXPECT_FALSE(bench.pedalDown[0]);
+    EXPECT_TRUE(bench.pedalDown[1]);
+    const struct { int channel; double probe; std::vector<SimSection> sections; double end; } expected[] = {
+        {0, 0, {}, kOpen},
+        {1, 0, {{300, 30}}, kOpen},
+        {2, 375, {{750, 65}, {187.5, 40}}, 50},
+        {6, 0, {{225, 150}}, 0},
+        {7, 375, {}, kOpen},
+        {8, 0, {{75, 75}}, 33},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.channel);
+        const SimCoupon& c = bench.coupons[e.channel];
+        EXPECT_TRUE(bench.channelGiven[e.channel]);
+        EXPECT_EQ(e.probe, c.probeSamples);
+        ASSERT_EQ(e.sections.size(), c.sections.size());
+        for (size_t k = 0; k < e.sections.size(); ++k) {
+            EXPECT_EQ(e.sections[k].samples, c.sections[k].samples);
+            EXPECT_EQ(e.sections[k].z, c.sections[k].z);
+        }
+        EXPECT_EQ(e.end, c.terminationZ);
+    }
+    EXPECT_FALSE(bench.channelGiven[3]);
+
+    // A line that is not understood is named, and nothing changes.
+    const struct { const char* text; const char* error; } bad[] = {
+        {"instrument 3\n", "line 1: \"instrument\" is 0, 1 or 2"},
+        {"plugged yes\nplugged maybe\n", "line 2: \"plugged\" is yes or no"},
+        {"channel 9 open\n", "line 1: \"channel\" takes a channel 0 to 8, then what hangs on it"},
+        {"channel 0 airline 30\n", "line 1: expected \"airline <ohms> <inches>\", \"line <ohms> <inches>\" or "
+                                   "\"end\" at \"airline\""},
+        {"channel 0 airline -30 4\n", "line 1: expected \"airline <ohms> <inches>\", \"line <ohms> <inches>\" or "
+                                      "\"end\" at \"airline\""},
+        {"channel 0 open probe 5\n", "line 1: \"open\" stands alone: nothing hangs on the cable"},
+        {"channel 0 airline 30 4 end ajar\n", "line 1: \"end\" is open, short, matched or an impedance in ohms"},
+        {"pedal 3 down\n", "line 1: \"pedal\" is 1 or 2, then up or down"},
+        {"memory\n", "line 1: \"memory\" takes the name of the instrument's memory file"},
+        {"lights on\n", "line 1: unknown setting \"lights\""},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.text);
+        EXPECT_FALSE(CSimBench::Parse(b.text, bench, error));
+        EXPECT_EQ(b.error, error);
+        EXPECT_EQ(2, bench.type);
+        EXPECT_EQ(30.0, bench.coupons[1].sections[0].z);
+    }
+}
+
+using BenchInstrument = IoModuleSimTest;
+
+// The mean impedance of a stretch of the line on channel 0, from the end of the probe on.
+double LineReads(CTdrDevice& dev)
+{
+    std::vector<double> out(1000);
+    if (dev.PerformTest(0, 376 + 300, 1000, out.data(), nullptr) != 0)
+        return -1.0;
+    double sum = 0.0;
+    for (double z : out)
+        sum += z;
+    return sum / 1000;
+}
+
+// The instrument follows the file while the program runs: a changed coupon shows at the next
+// acquisition, an unplugged instrument fails and reads "not found", one plugged back is found
+// by the next start; a file that does not parse changes nothing.
+TEST_F(BenchInstrument, TheInstrumentFollowsTheBenchBetweenAcquisitions)
+{
+    TempFolder folder;
+    const CString path = folder.Path(L"bench.txt");
+    const std::string head = "instrument 1\nmemory memory.bin\n";
+    Write(path, head + "channel 0 probe 5.0133 line 65 30\n");
+    SetUsbDriver(nullptr);
+    driver.reset(new CSimUsbDriver);
+    SetUsbDriver(driver.get());
+    std::unique_ptr<CSimBench> bench(new CSimBench(std::wstring(path)));
+    driver->AddInstrument(bench->type, bench->firmware);
+    driver->UseBench(std::move(bench));
+    CTdrDevice dev;
+    ASSERT_EQ(0, dev.Initialize());   // its memory holds the calibration of the modelled cable
+    EXPECT_NEAR(65.0, LineReads(dev), 0.5);
+    Write(path, head + "channel 0 probe 5.0133 line 40 30\n");
+    EXPECT_NEAR(40.0, LineReads(dev), 0.5);
+    Write(path, head + "channel 0 probe 5.0133 line 40 30\nchannel 1 bent\n");   // refused: kept
+    EXPECT_NEAR(40.0, LineReads(dev), 0.5);
+
+    Write(path, head + "plugged no\nchannel 0 probe 5.0133 line 40 30\n");
+    EXPECT_EQ(-1.0, LineReads(dev));
+    EXPECT_EQ(TDR_NOT_FOUND, dev.GetConnectionState());
+    Write(path, head + "plugged yes\nchannel 0 probe 5.0133 line 50 30\n");
+    CTdrDevice again;
+    ASSERT_EQ(0, again.Initialize());
+    EXPECT_NEAR(50.0, LineReads(again), 0.5);
+}
+
+// The instrument's memory lives in the bench's memory file: what one run writes the next run
+// reads. A file that is not an instrument's memory is neither taken nor written over.
+TEST_F(BenchInstrument, TheMemoryOutlivesTheProgramAndADamagedOneIsLeftAlone)
+{
+    TempFolder folder;
+    const CString path = folder.Path(L"bench.txt");
+    Write(path, "instrument 2\nmemory memory.bin\nchannel 0 open\n");
+    auto start = [&]() {
+        SetUsbDriver(nullptr);
+        driver.reset(new CSimUsbDriver);
+        SetUsbDriver(driver.get());
+        std::unique_ptr<CSimBench> bench(new CSimBench(std::wstring(path)));
+        driver->AddInstrument(bench->type, bench->firmware);
+        driver->UseBench(std::move(bench));
+    };
+    start();
+    BYTE page[64], back[64] = {};
+    for (int i = 0; i < 64; ++i)
+        page[i] = (BYTE)(i * 5 + 3);
+    {
+        CTdrDevice dev;
+        ASSERT_EQ(0, dev.Initialize());
+        ASSERT_EQ(0, dev.WriteData(200, page));
+    }
+    start();
+    {
+        CTdrDevice dev;
+        ASSERT_EQ(0, dev.Initialize());
+        ASSERT_EQ(0, dev.ReadData(200, back));
+        EXPECT_EQ(0, std::memcmp(page, back, 64));
+    }
+    // Not this type's memory (a type-0 instrument keeps 32-byte pages): not taken, not written.
+    Write(path, "instrument 0\nmemory memory.bin\n");
+    const std::string kept = Read(folder.Path(L"memory.bin"));
+    start();
+    {
+        CTdrDevice dev;
+        ASSERT_EQ(0, dev.Initialize());
+        ASSERT_EQ(0, dev.WriteData(200, page));
+    }
+    EXPECT_EQ(kept, Read(folder.Path(L"memory.bin")));
+    EXPECT_EQ(2u, folder.Files().size());   // the bench and the memory, no temporary file
+}
+
+// The foot switch's pedals are the bench's "pedal" lines, read at each poll, on either of the
+// module's access paths (a pressed pedal reads as a clear bit).
+TEST(SimBench, ThePedalsFollowTheBench)
+{
+    TempFolder folder;
+    const CString path = folder.Path(L"bench.txt");
+    for (auto access : {SimulatedIoModule::Usbiods, SimulatedIoModule::Hid}) {
+        SCOPED_TRACE(access == SimulatedIoModule::Usbiods ? "USBIODS" : "HID");
+        Write(path, "pedal 1 up\npedal 2 up\n");
+        SimulatedIoModule module(access);
+        module.FollowBench(std::wstring(path));
+        InstallIoModuleSeam(&module);
+        CUsbIodsDevice iods;
+        CUsbHidDevice hid;
+        CString paths[CUsbIodsDevice::MaxDevices];
+        const bool usbiods = iods.EnumerateDevices(paths) > 0 && iods.Open(paths[0]);
+        ASSERT_TRUE(usbiods || hid.OpenFootSwitch() == 0);
+        auto inputs = [&]() {
+            if (usbiods) {
+                UsbIodsPacket packet = {};
+                packet.wValue = 11;
+                iods.SendPacket(packet);
+                return reinterpret_cast<BYTE*>(&packet)[0] & 3;
+            }
+            int word = 0;
+            EXPECT_EQ(0, hid.ReadPorts(word));
+            return ~word & 3;
+        };
+        const struct { const char* bench; int inputs; } steps[] = {
+            {"pedal 1 up\npedal 2 up\n", 3}, {"pedal 1 down\npedal 2 up\n", 2},
+            {"pedal 1 down\npedal 2 down\n", 0}, {"pedal 1 up\npedal 2 down\n", 1}, {"pedal 1 up\n", 3}};
+        for (const auto& step : steps) {
+            Write(path, step.bench);
+            EXPECT_EQ(step.inputs, inputs()) << step.bench;
+        }
+        iods.Close();
+        hid.Close();
+        InstallIoModuleSeam(nullptr);
+    }
+}
+
+}  // namespace
