@@ -123,6 +123,11 @@ public:
     }
     ~RealMouse()
     {
+        // The pointer leaves the test's windows: resting on them, it would hand the next test's
+        // windows moves of its own (a tooltip then hides the moment it shows).
+        const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+        MoveTo({cx - 1, cy - 1});
+        Pump();
         if (m_hook)
             ::UnhookWindowsHookEx(m_hook);
     }
