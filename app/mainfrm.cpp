@@ -331,6 +331,12 @@ void CMainFrame::PollIoDevice()
 
 void CMainFrame::OnLiveMode()
 {
+    // With a document open the view's rule enables the command: live mode goes on only for a
+    // user who may perform tests, whatever sent the command; it can always be switched off.
+    CMDIChildWnd* pChild = MDIGetActive();
+    const bool view = pChild != nullptr && pChild->GetActiveView() != nullptr;
+    if (!m_bLiveMode && view && !(theApp.UserPermissions & PERM_PERFORM_TESTS))
+        return;
     m_bLiveMode = !m_bLiveMode;
 }
 
