@@ -2,20 +2,15 @@
 #include "peltascriptdoc.h"
 #include "columnlist.h"
 #include "settings.h"
+#include "ansitext.h"
 #include <algorithm>
 #include <vector>
 
-std::string CCsvExport::ToAnsi(const CString& piece)
+std::string CCsvExport::Encode(const CString& text)
 {
-    int nLen = piece.GetLength();
-    if (nLen == 0)
-        return std::string();
-    int nBytes = ::WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, piece, nLen, nullptr, 0, nullptr, nullptr);
-    if (nBytes <= 0)
-        return std::string();
-    std::string out((size_t)nBytes, '\0');
-    ::WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, piece, nLen, &out[0], nBytes, nullptr, nullptr);
-    return out;
+    if (CAnsiText::Fits(text, text.GetLength()))
+        return CAnsiText::Convert(text, text.GetLength());
+    return "\xEF\xBB\xBF" + CAnsiText::Utf8(text, text.GetLength());
 }
 
 CString CCsvExport::Field(const CString& value)
@@ -60,10 +55,10 @@ public:
         s.Format(L"%.2lf", value);
         return AddSpaced(s);
     }
-    std::string End()
+    CString End()
     {
         m_text += L"\n";
-        return CCsvExport::ToAnsi(m_text);
+        return m_text;
     }
 
 private:
@@ -71,7 +66,7 @@ private:
     bool m_bFirst = true;
 };
 
-void BoardHeader(std::string& out, const CPeltaDoc& doc, const CTime& now)
+void BoardHeader(CString& out, const CPeltaDoc& doc, const CTime& now)
 {
     using F = CCsvExport;
     CString s;
@@ -81,12 +76,12 @@ void BoardHeader(std::string& out, const CPeltaDoc& doc, const CTime& now)
              (LPCWSTR)F::Field(doc.m_strPartNumber), (LPCWSTR)F::SpacedField(doc.m_strRevisionNumber),
              (LPCWSTR)F::SpacedField(doc.m_strJobNumber), (LPCWSTR)F::SpacedField(doc.m_strWorkOrder),
              (LPCWSTR)now.Format(L"%#c"), (LPCWSTR)F::Field(doc.GetPathName()));
-    out += CCsvExport::ToAnsi(s);
+    out += s;
 }
 
-std::string ColumnsLayout(const CPeltaDoc& doc, const CColumnList& columns, BOOL bDefinitions)
+CString ColumnsLayout(const CPeltaDoc& doc, const CColumnList& columns, BOOL bDefinitions)
 {
-    std::string out;
+    CString out;
     CsvLine titles;
     for (int i = 0; i < columns.m_nCount; ++i) {
         int nId = columns.m_nIds[i];
@@ -117,20 +112,20 @@ std::string ColumnsLayout(const CPeltaDoc& doc, const CColumnList& columns, BOOL
 
 std::string CCsvExport::BuildDefinitions(const CPeltaDoc& doc, const CColumnList& columns)
 {
-    return ColumnsLayout(doc, columns, TRUE);
+    return Encode(ColumnsLayout(doc, columns, TRUE));
 }
 
 std::string CCsvExport::BuildColumns(const CPeltaDoc& doc, const CColumnList& columns)
 {
-    return ColumnsLayout(doc, columns, FALSE);
+    return Encode(ColumnsLayout(doc, columns, FALSE));
 }
 
 std::string CCsvExport::BuildSummary(const CPeltaDoc& doc, int mode, const CTime& now)
 {
-    std::string out;
+    CString out;
     BoardHeader(out, doc, now);
     if (mode == 1) {
-        out += ToAnsi(L"Trace Name,Result,Average,Serial #,Time/Date,Max Val,Min Val,Std Dev,Operator\n");
+        out += L"Trace Name,Result,Average,Serial #,Time/Date,Max Val,Min Val,Std Dev,Operator\n";
         for (const ZTrace* t = doc.m_pTraces; t; t = t->m_pNext) {
             CsvLine line;
             line.Add(t->m_strName);
@@ -143,7 +138,7 @@ std::string CCsvExport::BuildSummary(const CPeltaDoc& doc, int mode, const CTime
             out += line.AddSpaced(t->m_strOperator).End();
         }
     } else {
-        out += ToAnsi(L"Definition Name,Impedance,Error,Start Pos,End Pos,Type,Pass On\n");
+        out += L"Definition Name,Impedance,Error,Start Pos,End Pos,Type,Pass On\n";
         for (const CTraceDef* d = doc.m_pDefinitions; d; d = d->m_pNext) {
             const CCriteria& c = d->m_criteria;
             CString tol;
@@ -159,12 +154,12 @@ std::string CCsvExport::BuildSummary(const CPeltaDoc& doc, int mode, const CTime
                        .End();
         }
     }
-    return out;
+    return Encode(out);
 }
 
 std::string CCsvExport::BuildBrief(const CPeltaDoc& doc, const CTime& now)
 {
-    std::string out;
+    CString out;
     BoardHeader(out, doc, now);
 
     std::vector<const CTraceDef*> defs;
@@ -202,18 +197,18 @@ std::string CCsvExport::BuildBrief(const CPeltaDoc& doc, const CTime& now)
         out += line.End();
         i = j;
     }
-    return out;
+    return Encode(out);
 }
 
 std::string CCsvExport::BuildComplete(const CPeltaDoc& doc)
 {
-    std::string out;
+    CString out;
     int nNext = 0;
     for (const ZTrace* t = doc.m_pTraces; t; t = t->m_pNext)
         nNext = std::max(nNext, t->m_nCouponID + 1);
     CString s;
     s.Format(L"Version,4.x,Next ID,%d\n", nNext);
-    out += ToAnsi(s);
+    out += s;
 
     static const LPCWSTR header[] = {
         L"Index,Station,Description,Nominal Ohms,Layer,Tol+,Tol-,Vp,Loss Comp,Method,Differential,Horizontal,",
@@ -224,7 +219,7 @@ std::string CCsvExport::BuildComplete(const CPeltaDoc& doc)
         L"Loss Comp Start,XTalk,Valid Cal,Instrument,Crosstalk Limit,Crosstalk Test,Coupon Length,Instrument Class,SPC1,SPC2\n",
     };
     for (LPCWSTR piece : header)
-        out += ToAnsi(piece);
+        out += piece;
 
     for (const ZTrace* t = doc.m_pTraces; t; t = t->m_pNext) {
         const CCriteria& c = t->m_criteria;
@@ -232,19 +227,19 @@ std::string CCsvExport::BuildComplete(const CPeltaDoc& doc)
         s.Format(L"%d, ,%s,%.2lf,%s,%.2lf,%.2lf,%.2lf,%.4lf Ohms per Inch,1,1,1,", t->m_nCouponID,
                  (LPCWSTR)Field(c.m_strName), c.m_dTarget, (LPCWSTR)Field(c.m_strLayer), c.m_dMax - c.m_dTarget,
                  c.m_dTarget - c.m_dMin, 1.0 / (c.m_dSamplesPerInch * 0.021), c.m_dLossSlope);
-        out += ToAnsi(s);
+        out += s;
         s.Format(L"2,6.0 in,%.2lf %s,%.2lf %s,%d,%.2lf,%.2lf,%.2lf,%.2lf, , , ,", f * c.m_dStart,
                  UnitAbbrev(c.m_nUnits), f * c.m_dEnd, UnitAbbrev(c.m_nUnits), t->m_bPass ? 1 : 0,
                  t->m_dAverage, t->m_dStdDev, t->m_dMax, t->m_dMin);
-        out += ToAnsi(s);
+        out += s;
         s.Format(L"%s, ,%s,%s,%s,%s,%s,%s,%s, , , , , , , , , , , , , , ,%.2lf, ,1,Korvane TDR,-1,0,0,0,0,0\n",
                  (LPCWSTR)Field(t->m_strSerial), (LPCWSTR)Field(t->m_strOperator), (LPCWSTR)Field(doc.m_strJobNumber),
                  (LPCWSTR)t->m_time.Format(L"%m/%d/%y"), (LPCWSTR)t->m_time.Format(L"%X"),
                  (LPCWSTR)Field(doc.m_strCustomer), (LPCWSTR)Field(doc.m_strBoardType), (LPCWSTR)Field(doc.m_strPartNumber),
                  c.m_dLossStart);
-        out += ToAnsi(s);
+        out += s;
     }
-    return out;
+    return Encode(out);
 }
 
 std::string CCsvExport::Build(const CPeltaDoc& doc, const CSettings& settings, int nLayout, const CTime& now)

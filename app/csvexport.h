@@ -1,7 +1,9 @@
 // The comma-separated exports of a document: the definitions, and the logged traces as
-// 1-Summary, 2-Brief, 3-Complete and 4-Columns. Texts go out in the ANSI code page, lines end
-// with a line feed. A field that holds a comma, a quote or a line break is quoted (its quotes
-// doubled) so that the columns after it hold; every other field is written as it stands.
+// 1-Summary, 2-Brief, 3-Complete and 4-Columns. A file goes out in the ANSI code page when
+// every character of it has a code there, else in UTF-8 after a byte-order mark, so that no
+// name is changed; lines end with a line feed. A field that holds a comma, a quote or a line
+// break is quoted (its quotes doubled) so that the columns after it hold; every other field
+// is written as it stands.
 #pragma once
 #include "afxwin.h"
 #include <string>
@@ -20,7 +22,7 @@ public:
         layoutColumns = 4       // 4-Columns (the coupon list's columns)
     };
 
-    // The file contents (ANSI bytes). now is the time the board header shows.
+    // The file contents (bytes, see Encode). now is the time the board header shows.
     static std::string BuildDefinitions(const CPeltaDoc& doc, const CColumnList& columns);
     // mode 1: logged traces; mode 0: definitions.
     static std::string BuildSummary(const CPeltaDoc& doc, int mode, const CTime& now);
@@ -39,8 +41,9 @@ public:
     // writes nothing; a file that cannot be written is reported. TRUE when a file was written.
     static BOOL Export(CWnd* pParent, const CPeltaDoc& doc, const CSettings& settings, int nLayout);
 
-    // The ANSI form of one piece (composite characters checked), of any length.
-    static std::string ToAnsi(const CString& piece);
+    // The bytes of a whole file: its ANSI form when every character fits the ANSI code page
+    // (the form the exports always had), else the UTF-8 byte-order mark and its UTF-8 form.
+    static std::string Encode(const CString& text);
 
     // A field as it goes into the file: as it stands, or in quotes with its quotes doubled
     // when it holds a comma, a quote or a line break.

@@ -184,11 +184,11 @@ void CMainFrame::LoadSettings()
 {
     m_strOutputFile = theApp.m_strOutputFile;
     const CString path = GetPath();
-    if (Load(path) == damaged) {
+    CString replaced, message;
+    if (Load(path, &replaced) == damaged) {
         // The file is rewritten at the latest when the program closes: keep what it held and
         // say so now, while it can still be repaired.
         const CString copy = KeepDamagedCopy(path);
-        CString message;
         if (!copy.IsEmpty())
             message.Format(L"The settings file \"%s\" could not be read: it is damaged or incomplete.\n\n"
                            L"A copy of it was kept as \"%s\". The settings that could be read are used, "
@@ -199,8 +199,17 @@ void CMainFrame::LoadSettings()
                            L"copy of it could be kept.\n\nThe settings that could be read are used, built-in "
                            L"values for the rest; the file is replaced when the settings are next saved.",
                            (LPCWSTR)path);
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
     }
+    if (!replaced.IsEmpty()) {
+        // Told in the same message as damage: once, at the start.
+        CString part;
+        part.Format(L"The settings file \"%s\" holds values that the program cannot use; their built-in "
+                    L"values are used instead:\n\n%s",
+                    (LPCWSTR)path, (LPCWSTR)replaced);
+        message += message.IsEmpty() ? part : L"\n\n" + part;
+    }
+    if (!message.IsEmpty())
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
     theApp.m_strOutputFile = m_strOutputFile;
     for (int i = 0; i < 9; i++)
         EndOfProbeOffsets[i] = m_nEndOfProbeOffsets[i];
@@ -323,6 +332,12 @@ void CMainFrame::PollIoDevice()
 
 void CMainFrame::OnLiveMode()
 {
+    // With a document open the view's rule enables the command: live mode goes on only for a
+    // user who may perform tests, whatever sent the command; it can always be switched off.
+    CMDIChildWnd* pChild = MDIGetActive();
+    const bool view = pChild != nullptr && pChild->GetActiveView() != nullptr;
+    if (!m_bLiveMode && view && !(theApp.UserPermissions & PERM_PERFORM_TESTS))
+        return;
     m_bLiveMode = !m_bLiveMode;
 }
 

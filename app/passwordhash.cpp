@@ -7,7 +7,8 @@ const wchar_t CPasswordHash::Algorithm[] = L"PBKDF2-HMAC-SHA256";
 const int CPasswordHash::Iterations = 200000;
 const int CPasswordHash::LegacyIterations = 100000;
 const int CPasswordHash::ConversionIterations = 5000;
-const int CPasswordHash::MaxIterations = 16 * CPasswordHash::Iterations;
+const int CPasswordHash::MinIterations = CPasswordHash::ConversionIterations;
+const int CPasswordHash::MaxIterations = CPasswordHash::Iterations;
 
 namespace {
 
@@ -73,6 +74,12 @@ bool Derive(LPCWSTR lpszPassword, const BYTE* salt, ULONG saltLen, int nIteratio
 BOOL CPasswordHash::IsKnownAlgorithm(LPCWSTR lpszAlgorithm)
 {
     return lpszAlgorithm != nullptr && wcscmp(lpszAlgorithm, Algorithm) == 0;
+}
+
+BOOL CPasswordHash::IsHex(LPCWSTR lpszText)
+{
+    std::vector<BYTE> bytes;
+    return lpszText != nullptr && FromHex(lpszText, bytes) && !bytes.empty();
 }
 
 CString CPasswordHash::NewSalt()

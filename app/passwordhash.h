@@ -21,10 +21,15 @@ public:
     // read: cheap, so that reading takes little time however many such records the file
     // holds; the user's first login replaces it by a full hash.
     static const int ConversionIterations;
-    // A stored count above this is refused as damage: a check must stay short.
+    // The counts a stored hash may have: from the cheap one of a converted plain password up
+    // to that of a new hash. A count outside is damage: below, the hash is weaker than any this
+    // program makes; above, a login attempt would take longer than on a sound file.
+    static const int MinIterations;
     static const int MaxIterations;
 
     static BOOL IsKnownAlgorithm(LPCWSTR lpszAlgorithm);
+    // Whether text is hex digits of at least one whole byte, as a salt or hash is stored.
+    static BOOL IsHex(LPCWSTR lpszText);
 
     // A new random salt as hex text; empty when the system gives no random bytes.
     static CString NewSalt();

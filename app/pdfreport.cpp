@@ -8,14 +8,25 @@
 #include "user.h"
 #include "resource.h"
 #include "printreport.h"
+#include "ansitext.h"
+#include <shlobj.h>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #ifdef HAVE_LIBHARU
 #include <hpdf.h>
+#include <hpdf_doc.h>
+#include <hpdf_font.h>
+#include <hpdf_fontdef.h>
+#include <hpdf_streams.h>
+#include <algorithm>
+#include <cstdio>
 #endif
 
 BOOL CPeltaDoc::s_bCompressPdf = TRUE;
+CString CPeltaDoc::s_strPdfFontFolder;
 
 namespace {
 
@@ -86,9 +97,11 @@ void CPeltaDoc::CreatePdfReport(BYTE incremental)
     if (dlg.DoModal() != IDOK)
         return;
 
-    CString strError;
-    if (!WritePdfReport(dlg.GetPathName(), *pSettings, incremental, strError))
+    CString strError, strWarning;
+    if (!WritePdfReport(dlg.GetPathName(), *pSettings, incremental, strError, &strWarning))
         AfxMessageBox(strError, MB_OK | MB_ICONEXCLAMATION);
+    else if (!strWarning.IsEmpty())
+        AfxMessageBox(strWarning, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CPeltaDoc::OnCreateReportFull()
@@ -110,30 +123,201 @@ void CPeltaDoc::OnUpdateCreateReport(CCmdUI* pCmdUI)
 
 #ifdef HAVE_LIBHARU
 
-namespace {
+// The fonts the report's texts are shown in, and each text as the runs of bytes to show in
+// them. ANSI form: Helvetica, texts in the ANSI code page (the report as it always was).
+// Unicode form: TrueType fonts, texts in UTF-8 (libHaru's UTF-8 encoder, BMP characters),
+// each character in the first font that has a glyph for it.
+struct CPdfFonts {
+    struct Face {
+        const char* name;           // the font definition's name in the document
+        HPDF_FontDef def;
+        HPDF_Font font;             // made when first used, so that an unused face is not embedded
+    };
+    struct Run {
+        HPDF_Font font;
+        std::string bytes;
+    };
 
-// The ANSI form of any length: measured first, so long texts are neither cut nor read past a
-// buffer.
-std::string PdfText(LPCWSTR lpszText)
-{
-    int nLen = lstrlenW(lpszText);
-    if (nLen == 0)
-        return std::string();
-    int nBytes = ::WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, lpszText, nLen, nullptr, 0, nullptr, nullptr);
-    if (nBytes <= 0)
-        return std::string();
-    std::string out((size_t)nBytes, '\0');
-    ::WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, lpszText, nLen, &out[0], nBytes, nullptr, nullptr);
-    return out;
-}
+    BOOL unicode = FALSE;
+    HPDF_Doc pdf = nullptr;
+    HPDF_Font ansi = nullptr;       // the ANSI form's font
+    std::vector<Face> faces;        // the Unicode form's fonts, by preference
+    BOOL lost = FALSE;              // ANSI form: a character was replaced or cannot be shown
+    BOOL missingGlyph = FALSE;      // Unicode form: a character that no face has
 
-}  // namespace
+    // The font the report's own texts are set in.
+    HPDF_Font Primary() { return unicode ? FaceFont(0) : ansi; }
+
+    HPDF_Font FaceFont(size_t i)
+    {
+        if (faces[i].font == nullptr) {
+            faces[i].font = HPDF_GetFont(pdf, faces[i].name, "UTF-8");
+            WriteToUnicode(faces[i].font);
+        }
+        return faces[i].font;
+    }
+
+    std::vector<Run> Runs(LPCWSTR lpszText)
+    {
+        std::vector<Run> runs;
+        const int n = lstrlenW(lpszText);
+        if (n == 0)
+            return runs;
+        if (!unicode) {
+            // The standard font shows the Western code page; elsewhere only plain ASCII.
+            if (!CAnsiText::Fits(lpszText, n) || (::GetACP() != 1252 && !IsAscii(lpszText, n)))
+                lost = TRUE;
+            runs.push_back({ansi, CAnsiText::Convert(lpszText, n)});
+            return runs;
+        }
+        for (int i = 0; i < n;) {
+            const size_t face = FaceOf(lpszText[i]);
+            int j = i + 1;
+            while (j < n && FaceOf(lpszText[j]) == face)
+                ++j;
+            runs.push_back({FaceFont(face), CAnsiText::Utf8(lpszText + i, j - i)});
+            i = j;
+        }
+        return runs;
+    }
+
+    // Before the document is written: the parts of every composite glyph used are kept in
+    // the embedded fonts.
+    void KeepCompositeParts()
+    {
+        for (const Face& f : faces)
+            if (f.font != nullptr)
+                KeepCompositeParts(f.def);
+    }
+
+private:
+    // libHaru embeds only the glyphs a text used and the parts of the composite ones, but it
+    // reads a part's number as a signed 16-bit value: in a font of more than 32767 glyphs
+    // (the CJK fonts) a part numbered above that is left out and its glyph draws as nothing.
+    // Marks those parts (and theirs) as used.
+    static void KeepCompositeParts(HPDF_FontDef def)
+    {
+        HPDF_TTFontDefAttr attr = (HPDF_TTFontDefAttr)def->attr;
+        if (attr == nullptr || !attr->embedding || attr->stream == nullptr || attr->glyph_tbl.flgs == nullptr)
+            return;
+        const bool shortOffsets = attr->header.index_to_loc_format == 0;
+        auto at = [&](HPDF_UINT gid) { return attr->glyph_tbl.offsets[gid] * (shortOffsets ? 2u : 1u); };
+        auto read16 = [&](HPDF_UINT16& value) {
+            HPDF_BYTE b[2] = {};
+            HPDF_UINT n = 2;
+            if (HPDF_Stream_Read(attr->stream, b, &n) != HPDF_OK || n != 2)
+                return false;
+            value = (HPDF_UINT16)((b[0] << 8) | b[1]);
+            return true;
+        };
+        std::vector<HPDF_UINT> pending;
+        for (HPDF_UINT gid = 0; gid < attr->num_glyphs; ++gid)
+            if (attr->glyph_tbl.flgs[gid])
+                pending.push_back(gid);
+        while (!pending.empty()) {
+            const HPDF_UINT gid = pending.back();
+            pending.pop_back();
+            if (at(gid + 1) < at(gid) + 10 ||
+                HPDF_Stream_Seek(attr->stream, (HPDF_INT)(attr->glyph_tbl.base_offset + at(gid)), HPDF_SEEK_SET) !=
+                    HPDF_OK)
+                continue;
+            HPDF_UINT16 contours = 0, flags = 0, part = 0;
+            if (!read16(contours) || !(contours & 0x8000) ||
+                HPDF_Stream_Seek(attr->stream, 8, HPDF_SEEK_CUR) != HPDF_OK)
+                continue;   // a simple glyph: no parts
+            do {
+                if (!read16(flags) || !read16(part))
+                    break;
+                if (part < attr->num_glyphs && !attr->glyph_tbl.flgs[part]) {
+                    attr->glyph_tbl.flgs[part] = 1;
+                    pending.push_back(part);
+                }
+                // The part's arguments (words or bytes), then its scale: one value, two, or a
+                // two-by-two matrix.
+                HPDF_INT skip = (flags & 0x0001) ? 4 : 2;
+                skip += (flags & 0x0008) ? 2 : (flags & 0x0040) ? 4 : (flags & 0x0080) ? 8 : 0;
+                if (HPDF_Stream_Seek(attr->stream, skip, HPDF_SEEK_CUR) != HPDF_OK)
+                    break;
+            } while (flags & 0x0020);   // more parts follow
+        }
+    }
+
+    // libHaru gives the font its UTF-8 encoder's CID map as the map to Unicode, a form that
+    // readers refuse. The codes this encoder writes are the characters' own (UTF-16, BMP),
+    // so the map to Unicode is the identity: ranges of 256 codes, the surrogates left out.
+    static void WriteToUnicode(HPDF_Font font)
+    {
+        HPDF_FontAttr attr = font != nullptr ? (HPDF_FontAttr)font->attr : nullptr;
+        if (attr == nullptr || attr->cmap_stream == nullptr || attr->cmap_stream->stream == nullptr)
+            return;
+        std::vector<int> blocks;
+        for (int high = 0; high < 256; ++high)
+            if (high < 0xD8 || high > 0xDF)
+                blocks.push_back(high);
+        std::string map = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                          "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                          "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                          "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+        for (size_t first = 0; first < blocks.size(); first += 100) {
+            const size_t n = std::min<size_t>(100, blocks.size() - first);
+            map += std::to_string(n) + " beginbfrange\n";
+            for (size_t i = first; i < first + n; ++i) {
+                char line[32];
+                std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", blocks[i], blocks[i], blocks[i]);
+                map += line;
+            }
+            map += "endbfrange\n";
+        }
+        map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+        HPDF_Stream stream = attr->cmap_stream->stream;
+        HPDF_MemStream_FreeData(stream);
+        HPDF_Stream_WriteStr(stream, map.c_str());
+    }
+
+    static bool IsAscii(LPCWSTR p, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            if (p[i] > 0x7F)
+                return false;
+        return true;
+    }
+
+    // The first face with a glyph for the character; the first face when none has one (the
+    // character is still in the file's text, shown as the font's empty box). The halves of a
+    // character beyond the BMP, which the encoder cannot carry, stay with the first face too.
+    size_t FaceOf(wchar_t ch)
+    {
+        auto known = m_faceOf.find(ch);
+        if (known != m_faceOf.end())
+            return known->second;
+        size_t face = 0;
+        if (ch >= 0x20 && (ch < 0xD800 || ch > 0xDFFF)) {
+            size_t i = 0;
+            while (i < faces.size() && HPDF_TTFontDef_GetGlyphid(faces[i].def, (HPDF_UINT16)ch) == 0)
+                ++i;
+            if (i < faces.size())
+                face = i;
+            else
+                missingGlyph = TRUE;
+        }
+        m_faceOf.emplace(ch, face);
+        return face;
+    }
+
+    std::unordered_map<wchar_t, size_t> m_faceOf;
+};
 
 void CPeltaDoc::ShowPdfText(HPDF_Page page, LPCWSTR lpszText)
 {
-    std::string text = PdfText(lpszText);
-    if (!text.empty())
-        HPDF_Page_ShowText(page, text.c_str());
+    if (m_pPdfFonts == nullptr)
+        return;
+    for (const CPdfFonts::Run& run : m_pPdfFonts->Runs(lpszText)) {
+        if (run.bytes.empty())
+            continue;
+        if (run.font != HPDF_Page_GetCurrentFont(page))
+            HPDF_Page_SetFontAndSize(page, run.font, HPDF_Page_GetCurrentFontSize(page));
+        HPDF_Page_ShowText(page, run.bytes.c_str());
+    }
 }
 
 namespace {
@@ -311,8 +495,66 @@ void CPeltaDoc::NewPdfPage(HPDF_Page& page, BOOL bTraces)
         WritePdfDefinitionHeader(page);
 }
 
-BOOL CPeltaDoc::WritePdfReport(LPCWSTR lpszPath, const CSettings& settings, BYTE incremental, CString& strError)
+namespace {
+
+// The folder of the report's TrueType fonts.
+CString PdfFontFolder()
 {
+    if (!CPeltaDoc::s_strPdfFontFolder.IsEmpty())
+        return CPeltaDoc::s_strPdfFontFolder;
+    wchar_t folder[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_FONTS, nullptr, SHGFP_TYPE_CURRENT, folder)))
+        return CString();
+    return folder;
+}
+
+// TrueType fonts that between them show most scripts, by preference: those of Windows
+// (Latin, Greek and Cyrillic in Arial and Segoe UI; Chinese in Microsoft YaHei and SimSun;
+// Japanese in MS Gothic; Korean in Malgun Gothic), then free fonts that an installation may
+// add to the fonts folder (DejaVu Sans; WenQuanYi Micro Hei, which has all of these scripts).
+// A collection (.ttc) gives its first font.
+const wchar_t* const kUnicodeFontFiles[] = {L"arial.ttf",     L"segoeui.ttf",  L"msyh.ttc",
+                                            L"msyh.ttf",      L"simsun.ttc",   L"msgothic.ttc",
+                                            L"malgun.ttf",    L"DejaVuSans.ttf", L"wqy-microhei.ttc"};
+
+// Loads the fonts of the list that the folder holds and libHaru can embed. A font that
+// fails to load leaves no error behind for the report.
+void LoadUnicodeFaces(HPDF_Doc pdf, PdfErrorState& state, CPdfFonts& fonts)
+{
+    HPDF_UseUTFEncodings(pdf);
+    const CString folder = PdfFontFolder();
+    if (folder.IsEmpty())
+        return;
+    for (const wchar_t* file : kUnicodeFontFiles) {
+        CString path = folder + L"\\" + file;
+        if (::GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES || !CAnsiText::Fits(path, path.GetLength()))
+            continue;
+        const std::string ansiPath = CAnsiText::Convert(path, path.GetLength());
+        const bool collection = path.Right(4).CompareNoCase(L".ttc") == 0;
+        const PdfErrorState before = state;
+        const char* name = collection ? HPDF_LoadTTFontFromFile2(pdf, ansiPath.c_str(), 0, HPDF_TRUE)
+                                      : HPDF_LoadTTFontFromFile(pdf, ansiPath.c_str(), HPDF_TRUE);
+        HPDF_FontDef def = name != nullptr ? HPDF_Doc_FindFontDef(pdf, name) : nullptr;
+        if (def == nullptr) {
+            HPDF_ResetError(pdf);
+            state = before;
+            continue;
+        }
+        bool known = false;
+        for (const CPdfFonts::Face& f : fonts.faces)
+            known = known || f.def == def;
+        if (!known)
+            fonts.faces.push_back({name, def, nullptr});
+    }
+}
+
+}  // namespace
+
+BOOL CPeltaDoc::BuildPdfReport(const CSettings& settings, BYTE incremental, CPdfFonts& fonts,
+                               std::vector<BYTE>& bytes, std::vector<ZTrace*>& flagged, CString& strError)
+{
+    bytes.clear();
+    flagged.clear();
     PdfErrorState state;
     HPDF_Doc pdf = HPDF_New(&CPeltaDoc::PdfErrorHandler, &state);
     if (!pdf) {
@@ -320,12 +562,23 @@ BOOL CPeltaDoc::WritePdfReport(LPCWSTR lpszPath, const CSettings& settings, BYTE
         return FALSE;
     }
     HPDF_SetCompressionMode(pdf, s_bCompressPdf ? HPDF_COMP_ALL : HPDF_COMP_NONE);
-    // Texts are converted to the ANSI code page; on the Western code page the font's
-    // encoding must be the same one, or accented letters print as other characters.
-    HPDF_Font font = HPDF_GetFont(pdf, "Helvetica", ::GetACP() == 1252 ? "WinAnsiEncoding" : nullptr);
+    fonts.pdf = pdf;
+    if (fonts.unicode) {
+        LoadUnicodeFaces(pdf, state, fonts);
+        if (fonts.faces.empty()) {
+            HPDF_Free(pdf);
+            return TRUE;   // no font: the caller keeps the ANSI form
+        }
+    } else {
+        // Texts are converted to the ANSI code page; on the Western code page the font's
+        // encoding must be the same one, or accented letters print as other characters.
+        fonts.ansi = HPDF_GetFont(pdf, "Helvetica", ::GetACP() == 1252 ? "WinAnsiEncoding" : nullptr);
+    }
+    HPDF_Font font = fonts.Primary();
 
     m_pPdf = pdf;
     m_pPdfFont = font;
+    m_pPdfFonts = &fonts;
     m_pReportSettings = &settings;
 
     // The traces the report lists: the filter, and in an incremental report only those no
@@ -348,10 +601,14 @@ BOOL CPeltaDoc::WritePdfReport(LPCWSTR lpszPath, const CSettings& settings, BYTE
     std::vector<const ZTrace*> definitionRows;
     for (CTraceDef* d = m_pDefinitions; d; d = d->m_pNext)
         definitionRows.push_back(&d->m_trace);
-    auto measure = [font](const CString& text) {
-        std::string s = PdfText(text);
-        HPDF_TextWidth tw = HPDF_Font_TextWidth(font, (const HPDF_BYTE*)s.data(), (HPDF_UINT)s.size());
-        return tw.width * FONT_SIZE / 1000.0;
+    auto measure = [&fonts](const CString& text) {
+        double width = 0.0;
+        for (const CPdfFonts::Run& run : fonts.Runs(text)) {
+            HPDF_TextWidth tw =
+                HPDF_Font_TextWidth(run.font, (const HPDF_BYTE*)run.bytes.data(), (HPDF_UINT)run.bytes.size());
+            width += tw.width * FONT_SIZE / 1000.0;
+        }
+        return width;
     };
     const double dAvailable = HPDF_Page_GetWidth(page) - 2 * TABLE_LEFT;
     CColumnLayout definitionLayout = CPrintReport::FitTable(this, settings.m_definitionColumns, definitionRows,
@@ -380,7 +637,6 @@ BOOL CPeltaDoc::WritePdfReport(LPCWSTR lpszPath, const CSettings& settings, BYTE
     }
 
     // Logged-trace pages. The flags are only kept when the file is written.
-    std::vector<ZTrace*> flagged;
     NewPdfPage(page, TRUE);
     if (m_pTraces) {
         BeginRows(page, font, traceLayout);
@@ -400,12 +656,13 @@ BOOL CPeltaDoc::WritePdfReport(LPCWSTR lpszPath, const CSettings& settings, BYTE
 
     m_pPdf = nullptr;
     m_pPdfFont = nullptr;
+    m_pPdfFonts = nullptr;
     m_pReportSettings = nullptr;
     m_pPdfDefinitionLayout = nullptr;
     m_pPdfTraceLayout = nullptr;
 
-    // The whole file in memory first, then written through a temporary file.
-    std::vector<BYTE> bytes;
+    // The whole file in memory.
+    fonts.KeepCompositeParts();
     if (state.error == 0 && HPDF_SaveToStream(pdf) == HPDF_OK) {
         HPDF_UINT32 nSize = HPDF_GetStreamSize(pdf);
         bytes.resize(nSize);
@@ -413,12 +670,52 @@ BOOL CPeltaDoc::WritePdfReport(LPCWSTR lpszPath, const CSettings& settings, BYTE
         if (nSize == 0 || HPDF_ReadFromStream(pdf, bytes.data(), &nRead) != HPDF_OK || nRead != nSize)
             bytes.clear();
     }
+    HPDF_Free(pdf);
+    fonts.pdf = nullptr;
     if (state.error != 0 || bytes.empty()) {
         strError.Format(L"The PDF report could not be built (error 0x%04lX, %lu).", state.error, state.detail);
-        HPDF_Free(pdf);
+        bytes.clear();
         return FALSE;
     }
-    HPDF_Free(pdf);
+    return TRUE;
+}
+
+BOOL CPeltaDoc::WritePdfReport(LPCWSTR lpszPath, const CSettings& settings, BYTE incremental, CString& strError,
+                               CString* pstrWarning)
+{
+    if (pstrWarning)
+        pstrWarning->Empty();
+    std::vector<BYTE> bytes;
+    std::vector<ZTrace*> flagged;
+    CPdfFonts ansi;
+    if (!BuildPdfReport(settings, incremental, ansi, bytes, flagged, strError))
+        return FALSE;
+    if (ansi.lost) {
+        // A text holds characters that the ANSI form would replace: the report again, in
+        // TrueType fonts that show them.
+        CPdfFonts unicode;
+        unicode.unicode = TRUE;
+        std::vector<BYTE> unicodeBytes;
+        std::vector<ZTrace*> unicodeFlagged;
+        if (!BuildPdfReport(settings, incremental, unicode, unicodeBytes, unicodeFlagged, strError))
+            return FALSE;
+        CString warning;
+        if (unicode.faces.empty()) {
+            warning.Format(L"The report holds characters that the standard PDF font cannot show, and no TrueType "
+                           L"font to show them was found in \"%s\". They have been replaced by \"?\" or by similar "
+                           L"letters.",
+                           (LPCWSTR)PdfFontFolder());
+        } else {
+            bytes.swap(unicodeBytes);
+            flagged.swap(unicodeFlagged);
+            if (unicode.missingGlyph)
+                warning.Format(L"The report holds characters that none of the fonts found in \"%s\" can show. "
+                               L"They are kept in the report's text but may print as empty boxes.",
+                               (LPCWSTR)PdfFontFolder());
+        }
+        if (pstrWarning)
+            *pstrWarning = warning;
+    }
 
     CMirrorFile file;
     CFileException fe;
@@ -454,7 +751,7 @@ void CPeltaDoc::WritePdfTraceRow(_HPDF_Dict_Rec*, const ZTrace*) {}
 void CPeltaDoc::WritePdfHeader(_HPDF_Dict_Rec*, const CColumnLayout&) {}
 void CPeltaDoc::NewPdfPage(_HPDF_Dict_Rec*&, BOOL) {}
 
-BOOL CPeltaDoc::WritePdfReport(LPCWSTR, const CSettings&, BYTE, CString& strError)
+BOOL CPeltaDoc::WritePdfReport(LPCWSTR, const CSettings&, BYTE, CString& strError, CString*)
 {
     strError = L"This build cannot write PDF reports.";
     return FALSE;

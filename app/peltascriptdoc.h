@@ -11,6 +11,7 @@ class CSettings;
 struct CColumnLayout;
 struct _HPDF_Doc_Rec;
 struct _HPDF_Dict_Rec;
+struct CPdfFonts;
 
 class CPeltaDoc : public CDocument {
     DECLARE_DYNCREATE(CPeltaDoc)
@@ -122,7 +123,13 @@ public:
     // to lpszPath (a temporary file replaces the old one only when complete). On failure the
     // reported flags are as before, strError holds the reason and FALSE is returned; on
     // success the listed traces are flagged reported and the document is modified.
-    BOOL WritePdfReport(LPCWSTR lpszPath, const CSettings& settings, BYTE incremental, CString& strError);
+    // Texts are written in the ANSI code page and Helvetica, as they always were, unless one
+    // holds a character that these cannot show: then the report is written in UTF-8 with
+    // TrueType fonts of s_strPdfFontFolder, each character in the first font that has it.
+    // When no such font is there, or a character is in none of them, *pstrWarning says so
+    // (the report is still written, in the ANSI form when no font was found).
+    BOOL WritePdfReport(LPCWSTR lpszPath, const CSettings& settings, BYTE incremental, CString& strError,
+                        CString* pstrWarning = nullptr);
     void WritePdfSummaryPage(_HPDF_Dict_Rec* page, _HPDF_Dict_Rec* font);
     void WritePdfBoardDetails(_HPDF_Dict_Rec* page, BYTE ownTextObject);
     void WritePdfDefinitionHeader(_HPDF_Dict_Rec* page);
@@ -134,6 +141,8 @@ public:
     static void PdfErrorHandler(unsigned long error_no, unsigned long detail_no, void* user_data);
     // Page streams are compressed; tests switch this off to read the page contents.
     static BOOL s_bCompressPdf;
+    // The folder of the report's TrueType fonts; empty: the system's fonts folder.
+    static CString s_strPdfFontFolder;
 
     afx_msg void OnCreateReportFull();
     afx_msg void OnCreateReportIncremental();
@@ -142,6 +151,11 @@ public:
 private:
     void WritePdfHeader(_HPDF_Dict_Rec* page, const CColumnLayout& layout);
     void NewPdfPage(_HPDF_Dict_Rec*& page, BOOL bTraces);
+    // The report in memory with the fonts given (their mode chosen by the caller); the
+    // traces it lists that were not reported before go into flagged.
+    BOOL BuildPdfReport(const CSettings& settings, BYTE incremental, CPdfFonts& fonts, std::vector<BYTE>& bytes,
+                        std::vector<ZTrace*>& flagged, CString& strError);
+    CPdfFonts* m_pPdfFonts = nullptr;                        // while a report is written
     const CSettings* m_pReportSettings = nullptr;   // while a report is written
     const CColumnLayout* m_pPdfDefinitionLayout = nullptr;   // the two tables' columns, the same
     const CColumnLayout* m_pPdfTraceLayout = nullptr;        // on every page of the report

@@ -983,8 +983,12 @@ void CPeltaView::OnPerformTestCommand()
     OnPerformTest(0, 0);
 }
 
+// Each handler below tests its permission itself: the class library's enabling check covers
+// only menus and accelerators, not a WM_COMMAND that another window or process sends.
 void CPeltaView::OnLogCouponData()
 {
+    if (!Permitted(PERM_LOG_DATA))
+        return;
     LogCouponData();
     OnUpdate(nullptr, 0, nullptr);
 }
@@ -999,9 +1003,23 @@ void CPeltaView::OnUpdateLogCouponData(CCmdUI* pCmdUI)
     pCmdUI->Enable((theApp.UserPermissions & PERM_LOG_DATA) && theApp.m_bTdrReady);
 }
 
-void CPeltaView::OnAutoAdvanceNone() { Prefs().m_nAutoAdvance = 0; }
-void CPeltaView::OnAutoAdvanceTest() { Prefs().m_nAutoAdvance = 1; }
-void CPeltaView::OnAutoAdvancePass() { Prefs().m_nAutoAdvance = 2; }
+void CPeltaView::OnAutoAdvanceNone()
+{
+    if (Permitted(PERM_MODIFY_PREFERENCES))
+        Prefs().m_nAutoAdvance = 0;
+}
+
+void CPeltaView::OnAutoAdvanceTest()
+{
+    if (Permitted(PERM_MODIFY_PREFERENCES))
+        Prefs().m_nAutoAdvance = 1;
+}
+
+void CPeltaView::OnAutoAdvancePass()
+{
+    if (Permitted(PERM_MODIFY_PREFERENCES))
+        Prefs().m_nAutoAdvance = 2;
+}
 
 void CPeltaView::OnUpdateAutoAdvanceNone(CCmdUI* pCmdUI)
 {
@@ -1021,7 +1039,11 @@ void CPeltaView::OnUpdateAutoAdvancePass(CCmdUI* pCmdUI)
     pCmdUI->SetCheck(Prefs().m_nAutoAdvance == 2);
 }
 
-void CPeltaView::OnAutoLog() { Prefs().m_bAutoLog = !Prefs().m_bAutoLog; }
+void CPeltaView::OnAutoLog()
+{
+    if (Permitted(PERM_MODIFY_PREFERENCES))
+        Prefs().m_bAutoLog = !Prefs().m_bAutoLog;
+}
 
 void CPeltaView::OnUpdateAutoLog(CCmdUI* pCmdUI)
 {
@@ -1029,7 +1051,11 @@ void CPeltaView::OnUpdateAutoLog(CCmdUI* pCmdUI)
     pCmdUI->SetCheck(Prefs().m_bAutoLog != 0);
 }
 
-void CPeltaView::OnSounds() { Prefs().m_bSounds = !Prefs().m_bSounds; }
+void CPeltaView::OnSounds()
+{
+    if (Permitted(PERM_MODIFY_PREFERENCES))
+        Prefs().m_bSounds = !Prefs().m_bSounds;
+}
 
 void CPeltaView::OnUpdateSounds(CCmdUI* pCmdUI)
 {

@@ -1,10 +1,42 @@
 #include "settings.h"
 #include "appdatafolder.h"
+#include "trace.h"
+#include "instrument/tdrrecords.h"
 #include <shlobj.h>
+#include <cmath>
 
 namespace {
 const int kDefaultOffset = 376;
 const int kMinimumOffset = 30;
+// An offset at or past the end of the instrument's record leaves no sample to measure.
+const int kMaximumOffset = TDR_SAMPLES - 1;
+const double kMaximumAutoLogDelay = 10.0;   // seconds, as the Auto Log Delay dialog allows
+
+// What makes a default test definition unusable, or empty: it indexes the channel, unit and
+// scale tables, and every new definition starts from it.
+CString CriteriaProblem(const CCriteria& c)
+{
+    CString problem;
+    bool scale = false;
+    for (const COhmsPerDivision& o : OhmsPerDivision)
+        scale = scale || o.m_dOhms == c.m_dOhmsPerDiv;
+    const double numbers[] = {c.m_dTarget, c.m_dPlusPct, c.m_dMinusPct, c.m_dMin, c.m_dMax, c.m_dStart, c.m_dEnd,
+                              c.m_dFrom, c.m_dTo, c.m_dSamplesPerInch, c.m_dLossStart, c.m_dLossSlope};
+    bool finite = true;
+    for (double d : numbers)
+        finite = finite && std::isfinite(d);
+    if (c.m_nChannel < 0 || c.m_nChannel >= NUM_CHANNELS)
+        problem.Format(L"channel %d", c.m_nChannel);
+    else if (c.m_nUnits < 0 || c.m_nUnits >= NUM_UNITS)
+        problem.Format(L"display unit %d", c.m_nUnits);
+    else if (!scale)
+        problem.Format(L"%g Ohms per division", c.m_dOhmsPerDiv);
+    else if (!finite)
+        problem = L"a value that is not a number";
+    else if (!(c.m_dSamplesPerInch > 0.0))
+        problem.Format(L"%g samples per inch", c.m_dSamplesPerInch);
+    return problem;
+}
 }  // namespace
 
 CSettings::CSettings()
@@ -48,6 +80,10 @@ void CSettings::Serialize(CArchive& ar)
     int s = 0;
     DWORD dw = 0;
     ar >> s;
+    // Below 1 no program wrote it: read as schema 1 it would drop every later field unseen,
+    // and the next save would lose them.
+    if (s < 1)
+        AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
     DWORD* colours[] = {(DWORD*)&m_crBackground, (DWORD*)&m_crGrid, (DWORD*)&m_crCriteriaBox,
                         (DWORD*)&m_crParameters, (DWORD*)&m_crTrace, (DWORD*)&m_crAxis};
     for (DWORD* c : colours)
@@ -120,7 +156,7 @@ void CSettings::Serialize(CArchive& ar)
     }
 }
 
-void CSettings::FixUp(BOOL bDefinitionColumnsRead, BOOL bCouponColumnsRead)
+void CSettings::FixUp(BOOL bDefinitionColumnsRead, BOOL bCouponColumnsRead, CString* pstrReplaced)
 {
     for (int& n : m_nEndOfProbeOffsets)
         if (n < kMinimumOffset)
@@ -129,15 +165,81 @@ void CSettings::FixUp(BOOL bDefinitionColumnsRead, BOOL bCouponColumnsRead)
         m_definitionColumns.SetDefinitionDefaults();
     if (!bCouponColumnsRead)
         m_couponColumns.SetCouponDefaults();
+    CString replaced;
+    Bound(replaced);
+    if (pstrReplaced)
+        *pstrReplaced = replaced;
 }
 
-CSettings::LoadResult CSettings::Load(LPCWSTR lpszPath)
+void CSettings::Bound(CString& strReplaced)
+{
+    const CSettings defaults;
+    auto tell = [&](LPCWSTR name, const CString& read, const CString& used) {
+        strReplaced.AppendFormat(L"%s: %s (%s used)\n", name, (LPCWSTR)read, (LPCWSTR)used);
+    };
+    auto number = [](int n) {
+        CString s;
+        s.Format(L"%d", n);
+        return s;
+    };
+    auto bound = [&](LPCWSTR name, int& value, int lo, int hi, int builtIn) {
+        if (value < lo || value > hi) {
+            tell(name, number(value), number(builtIn));
+            value = builtIn;
+        }
+    };
+
+    // A colour is red, green and blue in the low three bytes; a high byte would make it a
+    // palette index or the "automatic" value, which the charts do not draw.
+    const struct { LPCWSTR name; COLORREF CSettings::*member; } colours[] = {
+        {L"Background colour", &CSettings::m_crBackground}, {L"Grid colour", &CSettings::m_crGrid},
+        {L"Criteria box colour", &CSettings::m_crCriteriaBox}, {L"Parameters colour", &CSettings::m_crParameters},
+        {L"Trace colour", &CSettings::m_crTrace}, {L"Loss compensation colour", &CSettings::m_crLossComp},
+        {L"Axis colour", &CSettings::m_crAxis}, {L"Cursor colour", &CSettings::m_crCursors}};
+    for (const auto& c : colours) {
+        COLORREF& value = this->*c.member;
+        if (value > 0xFFFFFF) {
+            CString read, used;
+            read.Format(L"0x%08X", (unsigned)value);
+            used.Format(L"0x%06X", (unsigned)(defaults.*c.member));
+            tell(c.name, read, used);
+            value = defaults.*c.member;
+        }
+    }
+    bound(L"Show End of Probe", m_bShowEndOfProbe, 0, 1, defaults.m_bShowEndOfProbe);
+    // Offsets below the minimum are the instrument's "none found" and become the default
+    // without a word; one past the record is a setting that cannot be measured with.
+    for (int ch = 0; ch < NUM_CHANNELS; ++ch) {
+        CString name;
+        name.Format(L"End-of-probe offset of %s", ChannelNames[ch]);
+        bound(name, m_nEndOfProbeOffsets[ch], kMinimumOffset, kMaximumOffset, kDefaultOffset);
+    }
+    CString problem = CriteriaProblem(m_defaultCriteria);
+    if (!problem.IsEmpty()) {
+        tell(L"Default test definition", problem, L"the built-in definition");
+        m_defaultCriteria = defaults.m_defaultCriteria;
+    }
+    bound(L"Auto Advance", m_nAutoAdvance, 0, 2, defaults.m_nAutoAdvance);
+    bound(L"Auto Log", m_bAutoLog, 0, 1, defaults.m_bAutoLog);
+    bound(L"Start X-Axis From", m_nXOrigin, XORIGIN_END_OF_CABLE, XORIGIN_END_OF_PROBE, defaults.m_nXOrigin);
+    if (!(m_dAutoLogDelay >= 0.0 && m_dAutoLogDelay <= kMaximumAutoLogDelay)) {
+        CString read, used;
+        read.Format(L"%g s", m_dAutoLogDelay);
+        used.Format(L"%g s", defaults.m_dAutoLogDelay);
+        tell(L"Auto Log Delay", read, used);
+        m_dAutoLogDelay = defaults.m_dAutoLogDelay;
+    }
+    bound(L"Sounds", m_bSounds, 0, 1, defaults.m_bSounds);
+    bound(L"Show Cursors", m_bShowCursors, 0, 1, defaults.m_bShowCursors);
+}
+
+CSettings::LoadResult CSettings::Load(LPCWSTR lpszPath, CString* pstrReplaced)
 {
     m_bDefColumnsRead = m_bCouponColumnsRead = FALSE;
     CFile file;
     CFileException fe;
     if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyWrite, &fe)) {
-        FixUp(FALSE, FALSE);
+        FixUp(FALSE, FALSE, pstrReplaced);
         return ::GetFileAttributesW(lpszPath) == INVALID_FILE_ATTRIBUTES ? noFile : damaged;
     }
     LoadResult result = loaded;
@@ -152,7 +254,7 @@ CSettings::LoadResult CSettings::Load(LPCWSTR lpszPath)
         file.Abort();
         result = damaged;
     }
-    FixUp(m_bDefColumnsRead, m_bCouponColumnsRead);
+    FixUp(m_bDefColumnsRead, m_bCouponColumnsRead, pstrReplaced);
     return result;
 }
 

@@ -25,8 +25,10 @@ public:
 
     // Reads the file into these values. Fields of older schemas get their defaults; offsets
     // below 30 become 376; column lists not read get their defaults, on every path. A file
-    // that fails to read is never deleted: the fields read before the damage are kept.
-    LoadResult Load(LPCWSTR lpszPath);
+    // that fails to read is never deleted: the fields read before the damage are kept. A
+    // numeric value that the program cannot use (out of its range) takes its built-in value
+    // and gets a line in *pstrReplaced: "<setting>: <value read> (<value used> used)".
+    LoadResult Load(LPCWSTR lpszPath, CString* pstrReplaced = nullptr);
     // Writes the whole file at schema 15 through a temporary file that replaces the old one
     // only when complete. FALSE with a reason when it cannot be written (the old file stays).
     BOOL Save(LPCWSTR lpszPath, CString& strError);
@@ -62,7 +64,8 @@ public:
     CColumnList m_couponColumns;
 
 private:
-    void FixUp(BOOL bDefinitionColumnsRead, BOOL bCouponColumnsRead);
+    void FixUp(BOOL bDefinitionColumnsRead, BOOL bCouponColumnsRead, CString* pstrReplaced);
+    void Bound(CString& strReplaced);
     BOOL m_bDefColumnsRead = FALSE;
     BOOL m_bCouponColumnsRead = FALSE;
 };

@@ -76,7 +76,20 @@ void CUser::Serialize(CArchive& ar)
         return;
     }
     ar >> m_strAlgorithm >> m_nIterations;
-    // A count that would make a check run for minutes is damage, not a stronger hash.
-    if (m_nIterations < 1 || m_nIterations > CPasswordHash::MaxIterations)
-        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+}
+
+BOOL CUser::IsSound(CString& strProblem) const
+{
+    strProblem.Empty();
+    if (m_bConverted)
+        return TRUE;
+    // A salt that is not hex makes every check fail at once, and so would tell that the name
+    // exists; a count out of range makes a check cheaper or longer than any other.
+    const CString name = m_strName.Left(64);
+    if (!CPasswordHash::IsHex(m_strSalt))
+        strProblem.Format(L"the salt of the user \"%s\" is not hex text", (LPCWSTR)name);
+    else if (m_nIterations < CPasswordHash::MinIterations || m_nIterations > CPasswordHash::MaxIterations)
+        strProblem.Format(L"the iteration count of the user \"%s\" is %d, outside %d to %d", (LPCWSTR)name,
+                          m_nIterations, CPasswordHash::MinIterations, CPasswordHash::MaxIterations);
+    return strProblem.IsEmpty();
 }

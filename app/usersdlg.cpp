@@ -125,6 +125,13 @@ void CUsersDlg::OnAddUser()
     CAddUserDlg dlg(this);
     if (dlg.DoModal() != IDOK)
         return;
+    // A file with two users of one name is read as damaged: do not write one.
+    if (CUsersFile::Find(m_pWorking, dlg.m_strName) != nullptr) {
+        CString msg;
+        msg.Format(L"A user named \"%s\" already exists. Please enter a unique user name.", (LPCWSTR)dlg.m_strName);
+        MessageBox(msg, L"Duplicate User Name", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     CUser* u = new CUser;
     u->m_strName = dlg.m_strName;
     u->SetPassword(dlg.m_strPassword);

@@ -1,6 +1,7 @@
 #include "usersfile.h"
 #include "appdatafolder.h"
 #include <shlobj.h>
+#include <set>
 
 CString CUsersFile::GetPath(BOOL bForWriting)
 {
@@ -16,11 +17,17 @@ void CUsersFile::FreeList(CUser*& head)
     }
 }
 
-CUsersFile::LoadResult CUsersFile::Load(LPCWSTR lpszPath, CUser*& head, BOOL* pbConverted)
+CUsersFile::LoadResult CUsersFile::Load(LPCWSTR lpszPath, CUser*& head, BOOL* pbConverted, CString* pstrProblem)
 {
     FreeList(head);
     if (pbConverted)
         *pbConverted = FALSE;
+    CString problem;
+    auto damage = [&](LPCWSTR lpszProblem) {
+        if (pstrProblem)
+            *pstrProblem = lpszProblem;
+        return damaged;
+    };
 
     CFile file;
     CFileException fe;
@@ -29,25 +36,36 @@ CUsersFile::LoadResult CUsersFile::Load(LPCWSTR lpszPath, CUser*& head, BOOL* pb
         // opened must not hand out every permission.
         if (fe.m_cause == CFileException::fileNotFound || fe.m_cause == CFileException::badPath)
             return missing;
-        return ::GetFileAttributesW(lpszPath) == INVALID_FILE_ATTRIBUTES ? missing : damaged;
+        if (::GetFileAttributesW(lpszPath) == INVALID_FILE_ATTRIBUTES)
+            return missing;
+        return damage(L"it cannot be opened");
     }
 
     CUser* list = nullptr;
     BOOL converted = FALSE;
+    // Damage found by the checks below: the reason, then the archive's own exception ends
+    // the reading.
+    auto refuse = [&](const CString& why) {
+        problem = why;
+        AfxThrowArchiveException(CArchiveException::genericException, lpszPath);
+    };
     try {
         CArchive ar(&file, CArchive::load);
         ar.m_strFileName = lpszPath;
         DWORD magic = 0;
         ar >> magic;
         if (magic != USERS_FILE_MAGIC)
-            AfxThrowArchiveException(CArchiveException::badClass, lpszPath);
+            refuse(L"it is not a users file");
         int schema = 0, more = 0, count = 0;
         ar >> schema;
+        std::set<CString> names;
         for (ar >> more; more != 0; ar >> more) {
             // A list marker is 1 before each record and 0 at the end; anything else, and a
             // list longer than any installation's, is damage.
-            if (more != 1 || ++count > MaxUsers)
-                AfxThrowArchiveException(CArchiveException::genericException, lpszPath);
+            if (more != 1)
+                refuse(L"its list of users is broken");
+            if (++count > MaxUsers)
+                refuse(L"it holds more users than an installation can have");
             CUser* user = new CUser;
             try {
                 user->Serialize(ar);
@@ -55,29 +73,43 @@ CUsersFile::LoadResult CUsersFile::Load(LPCWSTR lpszPath, CUser*& head, BOOL* pb
                 delete user;
                 throw;
             }
-            if (user->m_bConverted)
-                converted = TRUE;
             user->m_pNext = list;
             list = user;
+            if (user->m_bConverted)
+                converted = TRUE;
+            // Two records of one name: the later one would win the login and so override
+            // the rights of the user the administrator made.
+            if (!names.insert(user->m_strName).second)
+                refuse(L"it holds two users named \"" + user->m_strName.Left(64) + L"\"");
+            CString why;
+            if (!user->IsSound(why))
+                refuse(why);
         }
         // Nothing may follow the end of the list, and a list without users is only the
         // exact form that saving no users writes: a file whose first marker was cleared
         // must not read as "no users", which grants everything.
-        if (ar.BytesLeft() != 0 || (list == nullptr && schema != 1))
-            AfxThrowArchiveException(CArchiveException::genericException, lpszPath);
+        if (ar.BytesLeft() != 0)
+            refuse(L"bytes follow the end of its list of users");
+        if (list == nullptr && schema != 1)
+            refuse(L"its list of users is broken");
         ar.Close();
         file.Close();
     } catch (CException* e) {
+        if (problem.IsEmpty()) {
+            CArchiveException* pArchive = dynamic_cast<CArchiveException*>(e);
+            CString reason = pArchive != nullptr ? pArchive->GetReason() : CString();
+            problem = reason.IsEmpty() ? CString(L"it is damaged") : L"it " + reason;
+        }
         e->Delete();
         FreeList(list);
         file.Abort();
-        return damaged;
+        return damage(problem);
     }
     // The file is sound: only now do plain passwords cost their hashing.
     for (CUser* u = list; u; u = u->m_pNext) {
         if (!u->HashPlainPassword()) {
             FreeList(list);
-            return damaged;
+            return damage(L"a password it holds in clear text could not be hashed");
         }
     }
     head = list;
@@ -102,15 +134,15 @@ BOOL CUsersFile::LoadAtStart(LPCWSTR lpszPath, CUser*& head, int& permissions, C
 {
     strMessage.Empty();
     BOOL converted = FALSE;
-    switch (Load(lpszPath, head, &converted)) {
+    CString problem;
+    switch (Load(lpszPath, head, &converted, &problem)) {
     case missing:
         return FALSE;
     case damaged:
         permissions = 0;
-        strMessage.Format(L"The users file \"%s\" could not be read: it is damaged, incomplete or "
-                          L"not a users file.\n\nNo permissions are granted. The file has been left "
-                          L"as it is for an administrator to repair or replace.",
-                          lpszPath);
+        strMessage.Format(L"The users file \"%s\" could not be read: %s.\n\nNo permissions are granted. "
+                          L"The file has been left as it is for an administrator to repair or replace.",
+                          lpszPath, (LPCWSTR)problem);
         return FALSE;
     case loaded:
         break;

@@ -11,7 +11,9 @@ public:
         loaded,    // read whole: at least one user, or the exact empty form (no users)
         missing,   // no file: no users
         damaged    // present but unreadable, cut short, not a users file, holding bytes
-                   // after its end, or more users than an installation has: nothing read
+                   // after its end, more users than an installation has, two users of one
+                   // name, or a record whose salt or iteration count cannot be sound:
+                   // nothing read
     };
     enum LoginResult { loginOk, loginUnknownUser, loginWrongPassword };
 
@@ -22,10 +24,12 @@ public:
     static CString GetPath(BOOL bForWriting);
 
     // Replaces head by the users of the file, in the reverse of the file order. On damage
-    // the list stays empty and the file is left as it is. pbConverted tells whether any
-    // record held a plain password (then the file should be rewritten at once). The plain
-    // passwords are hashed only once the whole file has been read and found sound.
-    static LoadResult Load(LPCWSTR lpszPath, CUser*& head, BOOL* pbConverted = nullptr);
+    // the list stays empty, the file is left as it is and pstrProblem says what is wrong.
+    // pbConverted tells whether any record held a plain password (then the file should be
+    // rewritten at once). The plain passwords are hashed only once the whole file has been
+    // read and found sound.
+    static LoadResult Load(LPCWSTR lpszPath, CUser*& head, BOOL* pbConverted = nullptr,
+                           CString* pstrProblem = nullptr);
 
     // Writes the list through a temporary file put in place only when complete; FALSE (and
     // the old file untouched) when it cannot be written.
@@ -35,7 +39,7 @@ public:
 
     // Start-up: loads the file at lpszPath into head and decides the permission mask. No
     // file: no users, every permission. Damaged: no users, no permission, and strMessage
-    // says so. A file with plain passwords is rewritten in the hashed form at once.
+    // says so and why. A file with plain passwords is rewritten in the hashed form at once.
     // Returns TRUE when a login should follow (users exist).
     static BOOL LoadAtStart(LPCWSTR lpszPath, CUser*& head, int& permissions, CString& strMessage);
 

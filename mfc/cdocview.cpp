@@ -308,15 +308,22 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
     return TRUE;
 }
 
-void CDocument::ReportSaveLoadException(LPCTSTR, CException* e, BOOL bSaving, UINT nIDPDefault)
+void CDocument::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault)
 {
     if (e != nullptr && dynamic_cast<CUserException*>(e) != nullptr)
         return;   // already reported
     CString prompt;
     if (e != nullptr) {
         if (CArchiveException* pArchive = dynamic_cast<CArchiveException*>(e)) {
-            if (!bSaving && pArchive->m_cause != CArchiveException::none)
-                prompt = AFX_PROMPT_INVALID_FORMAT;
+            if (!bSaving && pArchive->m_cause != CArchiveException::none) {
+                // Which file, and what was wrong with it.
+                CString name = pArchive->m_strFileName;
+                if (lpszPathName != nullptr && *lpszPathName)
+                    name = lpszPathName;
+                CString reason = pArchive->GetReason();
+                prompt.Format(L"%s\n\n%s %s.", AFX_PROMPT_INVALID_FORMAT, (LPCWSTR)name,
+                              reason.IsEmpty() ? L"does not have the layout of this kind of file" : (LPCWSTR)reason);
+            }
         }
         if (prompt.IsEmpty())
             prompt = e->GetMessageText();

@@ -55,18 +55,26 @@ CString CFileException::GetMessageText() const
     }
 }
 
+CString CArchiveException::GetReason() const
+{
+    switch (m_cause) {
+    case endOfFile: return L"ends too early";
+    case badIndex: return L"holds a value out of range";
+    case badSchema: return L"was written by an unknown version";
+    case badClass: return L"holds an unknown object";
+    default: return CString();
+    }
+}
+
 CString CArchiveException::GetMessageText() const
 {
+    if (m_cause == readOnly)
+        return L"Tried to write to an archive opened for loading.";
+    if (m_cause == writeOnly)
+        return L"Tried to read from an archive opened for storing.";
     CString name = m_strFileName.IsEmpty() ? CString(L"the file") : m_strFileName;
-    switch (m_cause) {
-    case endOfFile: return L"Unexpected file format: " + name + L" ends too early.";
-    case badIndex: return L"Unexpected file format: " + name + L" holds a value out of range.";
-    case badSchema: return L"Unexpected file format: " + name + L" was written by an unknown version.";
-    case badClass: return L"Unexpected file format: " + name + L" holds an unknown object.";
-    case readOnly: return L"Tried to write to an archive opened for loading.";
-    case writeOnly: return L"Tried to read from an archive opened for storing.";
-    default: return L"Unexpected file format: " + name + L".";
-    }
+    CString reason = GetReason();
+    return L"Unexpected file format: " + name + (reason.IsEmpty() ? CString() : L" " + reason) + L".";
 }
 
 void AFXAPI AfxThrowMemoryException() { throw new CMemoryException; }

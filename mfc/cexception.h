@@ -50,6 +50,9 @@ public:
     CArchiveException(int cause = none, LPCWSTR lpszArchiveName = nullptr)
         : m_cause(cause), m_strFileName(lpszArchiveName ? lpszArchiveName : L"") {}
     CString GetMessageText() const override;
+    // What is wrong with the file, as words that follow its name ("ends too early"); empty
+    // when the cause says nothing more than that the layout is not the expected one.
+    CString GetReason() const;
 
     int m_cause;
     CString m_strFileName;

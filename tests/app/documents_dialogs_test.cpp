@@ -314,6 +314,43 @@ TEST(UsersDialog, RefusesMoreUsersThanTheFileMayHold)
     CUsersFile::FreeList(appUsers);
 }
 
+TEST(UsersDialog, RefusesASecondUserOfTheSameName)
+{
+    // A file with two users of one name is read as damaged at the next start: the dialog
+    // never makes one. Names differing only in letter case are different users.
+    TempFolder tmp;
+    CUser* appUsers = NewUser(L"root", L"r", -1, 1, NewUser(L"tom", L"t", 0x8));
+    D drv;
+    drv.Then([&](HWND h) {
+        for (LPCWSTR name : {L"tom", L"root", L"Tom"}) {
+            drv.Then([name](HWND a) {
+                D::SetText(a, IDC_USER_NAME, name);
+                D::SetText(a, IDC_USER_PASSWORD, L"mine");
+                D::SetText(a, IDC_USER_CONFIRM_PASSWORD, L"mine");
+                D::Click(a, IDOK);
+            });
+            D::Click(h, IDC_USERS_ADD_USER);
+        }
+        ASSERT_EQ(drv.boxes.size(), 2u);
+        for (const D::Box& box : drv.boxes) {
+            EXPECT_EQ(box.caption, L"Duplicate User Name");
+            EXPECT_NE(box.text.find(L"already exists"), std::wstring::npos);
+        }
+        EXPECT_EQ(D::ListCount(h, IDC_USERS_LIST), 3);
+        D::Click(h, IDOK);
+    });
+    CUsersDlg dlg(&appUsers, CUsersFile::GetPath(TRUE));
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    CUser* loaded = nullptr;
+    ASSERT_EQ(CUsersFile::Load(CUsersFile::GetPath(FALSE), loaded), CUsersFile::loaded);
+    EXPECT_EQ(Names(loaded), std::vector<std::wstring>({L"root", L"tom", L"Tom"}));
+    int mask = 0;
+    EXPECT_EQ(CUsersFile::CheckLogin(loaded, L"tom", L"t", mask), CUsersFile::loginOk);
+    EXPECT_EQ(mask, 0x8);
+    CUsersFile::FreeList(loaded);
+    CUsersFile::FreeList(appUsers);
+}
+
 TEST(BoardDialog, ShowsTheDetailsAndTakesEditsOnlyOnOK)
 {
     const int ids[7] = {IDC_BOARD_CUSTOMER, IDC_BOARD_TYPE, IDC_BOARD_PART_NUMBER, IDC_BOARD_REVISION,

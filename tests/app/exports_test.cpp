@@ -38,9 +38,118 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+// The rows of a CSV file as Python's csv module reads them: in UTF-8 after a byte-order mark,
+// else in the ANSI code page. Empty when Python cannot be run.
+std::vector<std::vector<std::wstring>> CsvRows(const std::wstring& file)
+{
+    std::vector<std::vector<std::wstring>> rows;
+    const std::wstring script = pdftools::TempName(L"csv") + L".py", out = pdftools::TempName(L"rows");
+    const char code[] =
+        "import csv, os, sys\n"
+        "raw = open(sys.argv[1], 'rb').read()\n"
+        "encoding = 'utf-8-sig' if raw.startswith(b'\\xef\\xbb\\xbf') else sys.argv[3]\n"
+        "with open(sys.argv[1], encoding=encoding, newline='') as f:\n"
+        "    rows = list(csv.reader(f))\n"
+        "with open(sys.argv[2] + '.part', 'w', encoding='utf-8', newline='') as o:\n"
+        "    o.write('\\x1e'.join('\\x1f'.join(row) for row in rows))\n"
+        "os.replace(sys.argv[2] + '.part', sys.argv[2])\n";
+    HANDLE h = ::CreateFileW(script.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD n = 0;
+    ::WriteFile(h, code, (DWORD)strlen(code), &n, nullptr);
+    ::CloseHandle(h);
+    const std::string ansi = "cp" + std::to_string(::GetACP());
+    const bool ran = pdftools::RunShell("python3 '" + pdftools::UnixPath(script) + "' '" + pdftools::UnixPath(file) +
+                                            "' '" + pdftools::UnixPath(out) + "' " + ansi,
+                                        out);
+    ::DeleteFileW(script.c_str());
+    if (!ran)
+        return rows;
+    const std::string utf8 = pdftools::ReadFileBytes(out);
+    ::DeleteFileW(out.c_str());
+    std::wstring text(utf8.size(), L'\0');
+    text.resize((size_t)::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), &text[0], (int)text.size()));
+    rows.emplace_back(1);
+    for (wchar_t c : text) {
+        if (c == 0x1E)
+            rows.emplace_back(1);
+        else if (c == 0x1F)
+            rows.back().emplace_back();
+        else
+            rows.back().back() += c;
+    }
+    return rows;
+}
+
+bool HasField(const std::vector<std::vector<std::wstring>>& rows, const std::wstring& field)
+{
+    for (const auto& row : rows)
+        for (const std::wstring& f : row)
+            if (f == field)
+                return true;
+    return false;
+}
+
 }  // namespace
 
-class Exports : public ReportsFixture {};
+class Exports : public ReportsFixture {
+protected:
+    // The export command with its file chosen in the save dialog; the bytes it wrote.
+    std::string ExportTo(UINT command, const CString& path)
+    {
+        SaveAs save;
+        save.path = path;
+        AfxSetFileDialogHook(ChooseFile, &save);
+        Menu(command);
+        AfxSetFileDialogHook(nullptr);
+        return pdftools::ReadFileBytes((LPCWSTR)path);
+    }
+};
+
+TEST_F(Exports, NamesBeyondTheCodePageSurviveAndAnAnsiFileStaysAsItWas)
+{
+    // Greek, Cyrillic and Chinese beside a letter of the Western code page, and a comma that
+    // the field's quotes keep.
+    const std::wstring name = L"Z0 \u03A9 \u0418\u043C\u043F\u0435\u0434\u0430\u043D\u0441 \u963B\u6297 \u00FC, top";
+    const std::wstring customer = L"\u041A\u043E\u0440\u0432\u0430\u043D GmbH";
+    Open(L"unicode", [&](CPeltaDoc& doc) {
+        FillFixedDocument(doc);
+        doc.m_strCustomer = customer.c_str();
+        doc.m_pDefinitions->m_criteria.m_strName = name.c_str();
+        doc.m_pDefinitions->m_trace.m_criteria.m_strName = name.c_str();
+        for (ZTrace* t = doc.m_pTraces; t; t = t->m_pNext)
+            if (t->m_criteria.m_nID == 0)
+                t->m_strName = t->m_criteria.m_strName = name.c_str();
+    });
+    m_pFrame->m_strExportDir = m_tmp.Folder();
+    const UINT layouts[] = {ID_EXPORT_DEFINITIONS, ID_EXPORT_SUMMARY, ID_EXPORT_BRIEF, ID_EXPORT_COMPLETE,
+                            ID_EXPORT_COLUMNS};
+    const CString path = m_tmp.Path(L"unicode.csv");
+    for (UINT command : layouts) {
+        SCOPED_TRACE(command);
+        const std::string bytes = ExportTo(command, path);
+        EXPECT_EQ(bytes.compare(0, 3, "\xEF\xBB\xBF"), 0) << "UTF-8 with its byte-order mark";
+        const auto rows = CsvRows((LPCWSTR)path);
+        ASSERT_FALSE(rows.empty()) << "python3 did not read the file";
+        EXPECT_TRUE(HasField(rows, name));
+        if (command == ID_EXPORT_SUMMARY || command == ID_EXPORT_BRIEF || command == ID_EXPORT_COMPLETE)
+            EXPECT_TRUE(HasField(rows, customer));
+        ::DeleteFileW(path);
+    }
+    m_pDoc->OnCloseDocument();
+    m_pDoc = nullptr;
+
+    // Every character in the code page: the file is what it always was, one byte each.
+    Open(L"western", [](CPeltaDoc& doc) {
+        FillFixedDocument(doc);
+        doc.m_strCustomer = L"M\u00FCller GmbH";
+    });
+    const std::string bytes = ExportTo(ID_EXPORT_SUMMARY, m_tmp.Path(L"western.csv"));
+    if (::GetACP() == 1252) {
+        const std::string first = "Customer,M\xFCller GmbH\n";
+        EXPECT_EQ(bytes.substr(0, first.size()), first);
+        EXPECT_TRUE(HasField(CsvRows((LPCWSTR)m_tmp.Path(L"western.csv")), L"M\u00FCller GmbH"));
+    }
+}
 
 TEST_F(Exports, EachLayoutThroughItsMenuItem)
 {

@@ -252,6 +252,37 @@ TEST_F(Program, DamagedSettingsFileIsKeptAsideAndTheUserToldOnce)
     EXPECT_EQ(ReadAll(CSettings::GetPath() + L".damaged2"), (std::vector<BYTE>{1, 2, 3}));
 }
 
+TEST_F(Program, SettingsOutOfRangeAreToldOnceAndTheBuiltInValuesUsed)
+{
+    {
+        CSettings s;
+        s.m_nEndOfProbeOffsets[2] = 2147483000;   // every test would blame the definition's window
+        s.m_nAutoAdvance = 7;                     // advancing, with no menu item checked
+        s.m_strCompany[0] = L"Kept Company";
+        CString error;
+        ASSERT_TRUE(s.Save(CSettings::GetPath(), error));
+    }
+    {
+        D drv;
+        Start();
+        ASSERT_EQ(drv.boxes.size(), 1u);
+        const std::wstring& text = drv.boxes[0].text;
+        EXPECT_NE(text.find(L"End-of-probe offset of Single - 3: 2147483000 (376 used)"), std::wstring::npos)
+            << Narrow(text);
+        EXPECT_NE(text.find(L"Auto Advance: 7 (0 used)"), std::wstring::npos) << Narrow(text);
+        EXPECT_EQ(text.find(L"could not be read"), std::wstring::npos);
+    }
+    EXPECT_EQ(EndOfProbeOffsets[2], 376);
+    EXPECT_EQ(Frame()->m_nAutoAdvance, 0);
+    EXPECT_EQ(Frame()->m_strCompany[0], CString(L"Kept Company"));   // the rest as read
+    Stop();   // writes the settings file with the values in use
+    {
+        D drv;
+        Start();
+        EXPECT_TRUE(drv.boxes.empty());
+    }
+}
+
 TEST_F(Program, NoTestIsRequestedBehindADialogByLiveModeOrTheFootSwitch)
 {
     SimulatedIoModule pedals(SimulatedIoModule::Hid);

@@ -312,6 +312,105 @@ TEST_F(PdfReport, HundredOhmValuesFitTheirColumns)
 }
 
 namespace {
+std::string Utf8(const std::wstring& w)
+{
+    std::string s(w.size() * 4, '\0');
+    s.resize((size_t)::WideCharToMultiByte(CP_UTF8, 0, w.data(), (int)w.size(), &s[0], (int)s.size(), nullptr, nullptr));
+    return s;
+}
+
+// The words of a report's page that lie on the line of a label (the label itself not counted).
+std::string ValueOnLine(const pdftools::Document& pdf, int page, const char* label)
+{
+    const pdftools::Word* at = pdf.Find(label, page);
+    if (at == nullptr)
+        return std::string();
+    std::string value;
+    for (const pdftools::Word& w : pdftools::Line(pdf, page, at->yMin))
+        if (w.xMin > at->xMax + 1.0)
+            value += (value.empty() ? "" : " ") + w.text;
+    return value;
+}
+}  // namespace
+
+TEST_F(PdfReport, NamesBeyondTheCodePageKeepTheirCharacters)
+{
+    if (!pdftools::HaveTool("pdftotext"))
+        GTEST_SKIP() << "no pdftotext";
+    const std::wstring name = L"Z0 \u03A9 \u0418\u043C\u043F\u0435\u0434\u0430\u043D\u0441 \u963B\u6297 \u00FC";
+    doc.m_strCustomer = name.c_str();
+    settings.m_strCompany[0] = L"\u0394 Labs";
+    doc.m_pDefinitions->m_criteria.m_strName = name.c_str();
+    doc.m_pDefinitions->m_trace.m_criteria.m_strName = name.c_str();
+    LogCoupon(0, 1);
+    doc.m_pTraces->m_strName = doc.m_pTraces->m_criteria.m_strName = name.c_str();
+    CString err, warning;
+    ASSERT_TRUE(doc.WritePdfReport(dir.Path(L"u.pdf"), settings, 0, err, &warning)) << err.ToAnsi();
+    EXPECT_TRUE(warning.IsEmpty()) << warning.ToAnsi();
+    const std::string bytes = pdftools::ReadFileBytes((LPCWSTR)dir.Path(L"u.pdf"));
+    EXPECT_NE(bytes.find("/FontFile2"), std::string::npos);   // a TrueType font, embedded
+    EXPECT_NE(bytes.find("/ToUnicode"), std::string::npos);
+    if (const char* keep = getenv("PELTA_PDF_SAMPLE"))
+        WriteBytes(CString(CStringA(keep)), bytes);
+
+    pdftools::Document pdf;
+    ASSERT_TRUE(pdftools::ReadWords((LPCWSTR)dir.Path(L"u.pdf"), pdf));
+    ASSERT_EQ(pdf.Pages(), 3);
+    EXPECT_EQ(ValueOnLine(pdf, 1, "Customer"), Utf8(name));
+    EXPECT_EQ(ValueOnLine(pdf, 1, "Company"), Utf8(L"\u0394 Labs"));
+    // And drawn: each word of the name has ink in its box (a glyph the font file lacks
+    // would still read back as text, but print as nothing).
+    pdftools::Image page;
+    ASSERT_TRUE(pdftools::RenderPage((LPCWSTR)dir.Path(L"u.pdf"), 1, 144, page));
+    for (const wchar_t* word : {L"Z0", L"\u03A9", L"\u0418\u043C\u043F\u0435\u0434\u0430\u043D\u0441", L"\u963B\u6297",
+                                L"\u00FC"}) {
+        const pdftools::Word* w = pdf.Find(Utf8(word), 1);
+        ASSERT_NE(w, nullptr) << Utf8(word);
+        int ink = 0;
+        for (int y = (int)(w->yMin * 2); y < (int)(w->yMax * 2); ++y)
+            for (int x = (int)(w->xMin * 2); x < (int)(w->xMax * 2); ++x)
+                ink += GetRValue(page.At(x, y)) < 128 ? 1 : 0;
+        EXPECT_GT(ink, 10) << Utf8(word);
+    }
+    EXPECT_EQ(ValueOnLine(pdf, 2, "Customer"), Utf8(name));
+    // The definition's and the logged trace's rows, below the table's titles, start with it.
+    for (int page : {2, 3}) {
+        const pdftools::Word* title = pdf.Find("Name", page);
+        ASSERT_NE(title, nullptr) << page;
+        std::string row;
+        for (const pdftools::Word& w : pdftools::Line(pdf, page, title->yMin + 25))
+            row += (row.empty() ? "" : " ") + w.text;
+        EXPECT_EQ(row.compare(0, Utf8(name).size(), Utf8(name)), 0) << row;
+    }
+}
+
+TEST_F(PdfReport, AnAnsiReportKeepsItsFormAndWithoutATrueTypeFontTheReportSaysSo)
+{
+    // Every character in the code page: Helvetica alone, no font embedded.
+    LogCoupon(0, 1);
+    CString err, warning;
+    ASSERT_TRUE(doc.WritePdfReport(dir.Path(L"a.pdf"), settings, 0, err, &warning)) << err.ToAnsi();
+    EXPECT_TRUE(warning.IsEmpty());
+    std::string bytes = pdftools::ReadFileBytes((LPCWSTR)dir.Path(L"a.pdf"));
+    EXPECT_EQ(bytes.find("/FontFile2"), std::string::npos);
+    EXPECT_EQ(bytes.find("/Type0"), std::string::npos);
+    EXPECT_NE(bytes.find("/BaseFont /Helvetica"), std::string::npos);
+
+    // A name beyond it and no TrueType font in the fonts folder: the report as before, and
+    // the operator is told.
+    doc.m_strCustomer = L"\u963B\u6297";
+    CPeltaDoc::s_strPdfFontFolder = dir.m_path;
+    const BOOL written = doc.WritePdfReport(dir.Path(L"b.pdf"), settings, 0, err, &warning);
+    CPeltaDoc::s_strPdfFontFolder.Empty();
+    ASSERT_TRUE(written) << err.ToAnsi();
+    EXPECT_NE(warning.Find(L"no TrueType font"), -1) << warning.ToAnsi();
+    EXPECT_NE(warning.Find(dir.m_path), -1) << warning.ToAnsi();
+    bytes = pdftools::ReadFileBytes((LPCWSTR)dir.Path(L"b.pdf"));
+    EXPECT_EQ(bytes.find("/FontFile2"), std::string::npos);
+    EXPECT_NE(PdfPages(bytes).contents[0].find(Shown("??")), std::string::npos);
+}
+
+namespace {
 struct DialogSeen {
     int calls = 0;
     CString path;

@@ -137,7 +137,10 @@ protected:
     }
 
     // Dispatches everything queued (as the program's message loop does, accelerators and
-    // idle updates of the toolbar included) until nothing is left.
+    // idle updates of the toolbar included) until nothing is left. The frame's timers come
+    // round for ever (the foot-switch poll every 100 ms): on a loaded machine the idle updates
+    // between two of them take longer than that, so a timer message is dispatched but does not
+    // count as more work coming.
     void Pump()
     {
         for (int idle = 0; idle < 3;) {
@@ -151,7 +154,8 @@ protected:
                     ::TranslateMessage(&msg);
                     ::DispatchMessageW(&msg);
                 }
-                idle = 0;
+                if (msg.message != WM_TIMER)
+                    idle = 0;
             } else {
                 theApp.OnIdle(0);
                 theApp.OnIdle(1);

@@ -44,7 +44,7 @@ protected:
 
 }  // namespace
 
-TEST_F(DocumentFiles, CutShortFileIsRefusedWithAMessageAndKept)
+TEST_F(DocumentFiles, DamagedFileIsRefusedWithAMessageThatSaysWhichAndWhyAndKept)
 {
     CPeltaDoc doc;
     doc.AppendDefinition(new CTraceDef);
@@ -52,17 +52,30 @@ TEST_F(DocumentFiles, CutShortFileIsRefusedWithAMessageAndKept)
     ASSERT_TRUE(doc.WriteFile(path, error));
     std::vector<BYTE> whole = ReadAll(path);
     std::vector<BYTE> cut(whole.begin(), whole.begin() + whole.size() / 2);
+    // A logged trace (its oldest record form) that claims a negative number of points.
+    std::vector<BYTE> negativeCount = Archived([](CArchive& ar) {
+        ar << 7 << 0 << 0 << CString(L"0");
+        for (int i = 0; i < 5; ++i)
+            ar << CString();
+        ar << 0 << 0 << 0 << 0 << CString() << CString() << 0;
+        ar << 1 << 1 << CString(L"t") << CTime(2026, 1, 2, 3, 4, 5) << 50.0 << 1.0 << 51.0 << 49.0 << (BYTE)1 << -5;
+    });
 
-    for (const std::vector<BYTE>& bytes : {cut, std::vector<BYTE>()}) {
-        SCOPED_TRACE(bytes.size());
-        WriteAll(path, bytes);
+    const struct { const char* what; std::vector<BYTE> bytes; const wchar_t* why; } cases[] = {
+        {"cut in half", cut, L"ends too early"},
+        {"empty", {}, L"ends too early"},
+        {"a negative point count", negativeCount, L"holds a value out of range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(path, c.bytes);
         prompts.texts.clear();
         CPeltaDoc opened;
         EXPECT_FALSE(opened.OnOpenDocument(path));
         ASSERT_EQ(prompts.texts.size(), 1u);
-        EXPECT_FALSE(prompts.texts[0].IsEmpty());
+        EXPECT_EQ(prompts.texts[0], L"Unexpected file format.\n\n" + path + L" " + c.why + L".");
         EXPECT_EQ(opened.m_pDefinitions, nullptr);
-        EXPECT_EQ(ReadAll(path), bytes);
+        EXPECT_EQ(ReadAll(path), c.bytes);
     }
 }
 

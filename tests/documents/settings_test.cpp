@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include "tempfolder.h"
 #include "app/settings.h"
+#include <cstring>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -231,4 +234,116 @@ TEST(Settings, FailedSaveLeavesTheOldFile)
     EXPECT_FALSE(error.IsEmpty());
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(tmp.Files().size(), 1u);
+}
+
+TEST(Settings, NumericValuesOutOfRangeTakeTheirBuiltInValueAndAreTold)
+{
+    TempFolder tmp;
+    CString path = CSettings::GetPath(), error;
+    const CSettings builtIn;
+    const double kIntMax = 2147483647.0;
+    // One numeric setting: how a test puts a raw value into it, reads it back, its sound
+    // range, its built-in value and the name the operator is told.
+    struct Field {
+        std::string label;
+        std::function<void(CSettings&, double)> set;
+        std::function<double(const CSettings&)> get;
+        double lowest, largest, builtIn;
+        bool belowIsSilent = false;   // end-of-probe offsets below 30 mean "none found"
+    };
+    std::vector<Field> fields;
+    const struct { const char* label; COLORREF CSettings::*member; } colours[] = {
+        {"Background colour", &CSettings::m_crBackground}, {"Grid colour", &CSettings::m_crGrid},
+        {"Criteria box colour", &CSettings::m_crCriteriaBox}, {"Parameters colour", &CSettings::m_crParameters},
+        {"Trace colour", &CSettings::m_crTrace}, {"Loss compensation colour", &CSettings::m_crLossComp},
+        {"Axis colour", &CSettings::m_crAxis}, {"Cursor colour", &CSettings::m_crCursors}};
+    for (const auto& c : colours) {
+        auto m = c.member;
+        fields.push_back({c.label, [m](CSettings& s, double v) { s.*m = (COLORREF)(DWORD)(long long)v; },
+                          [m](const CSettings& s) { return (double)(s.*m); }, 0.0, (double)0xFFFFFF,
+                          (double)(builtIn.*m)});
+    }
+    auto intField = [&](const char* label, int CSettings::*m, double lowest, double largest) {
+        fields.push_back({label, [m](CSettings& s, double v) { s.*m = (int)(long long)v; },
+                          [m](const CSettings& s) { return (double)(s.*m); }, lowest, largest,
+                          (double)(builtIn.*m)});
+    };
+    intField("Reserved 1 (not used)", &CSettings::m_nReserved1, -kIntMax - 1, kIntMax);
+    intField("Reserved 2 (not used)", &CSettings::m_nReserved2, -kIntMax - 1, kIntMax);
+    intField("Show End of Probe", &CSettings::m_bShowEndOfProbe, 0, 1);
+    intField("Auto Advance", &CSettings::m_nAutoAdvance, 0, 2);
+    intField("Auto Log", &CSettings::m_bAutoLog, 0, 1);
+    intField("Start X-Axis From", &CSettings::m_nXOrigin, 0, 1);
+    intField("Sounds", &CSettings::m_bSounds, 0, 1);
+    intField("Show Cursors", &CSettings::m_bShowCursors, 0, 1);
+    for (int ch = 0; ch < 9; ++ch) {
+        fields.push_back({"End-of-probe offset of " + CString(ChannelNames[ch]).ToAnsi(),
+                          [ch](CSettings& s, double v) { s.m_nEndOfProbeOffsets[ch] = (int)(long long)v; },
+                          [ch](const CSettings& s) { return (double)s.m_nEndOfProbeOffsets[ch]; }, 30, 7999, 376,
+                          true});
+    }
+    fields.push_back({"Auto Log Delay", [](CSettings& s, double v) { s.m_dAutoLogDelay = v; },
+                      [](const CSettings& s) { return s.m_dAutoLogDelay; }, 0.0, 10.0, 0.7});
+    fields.push_back({"Default test definition", [](CSettings& s, double v) { s.m_defaultCriteria.m_nChannel = (int)(long long)v; },
+                      [](const CSettings& s) { return (double)s.m_defaultCriteria.m_nChannel; }, 0, 8, 0});
+    fields.push_back({"Default test definition", [](CSettings& s, double v) { s.m_defaultCriteria.m_nUnits = (int)(long long)v; },
+                      [](const CSettings& s) { return (double)s.m_defaultCriteria.m_nUnits; }, 0, 5, 0});
+
+    for (const Field& f : fields) {
+        for (double v : {-1.0, 0.0, f.largest, kIntMax}) {
+            SCOPED_TRACE(f.label + " = " + std::to_string(v));
+            CSettings s;
+            f.set(s, v);
+            ASSERT_TRUE(s.Save(path, error)) << error.ToAnsi();
+            CSettings r;
+            CString replaced;
+            ASSERT_EQ(r.Load(path, &replaced), CSettings::loaded);
+            const bool sound = v >= f.lowest && v <= f.largest;
+            const bool told = !sound && !(f.belowIsSilent && v < f.lowest);
+            EXPECT_EQ(f.get(r), sound ? v : f.builtIn);
+            if (told) {
+                EXPECT_NE(replaced.Find(CString(f.label.c_str())), -1) << replaced.ToAnsi();
+                EXPECT_EQ(replaced.Replace(L"\n", L"\n"), 1) << "one line, for this value only";
+            } else {
+                EXPECT_TRUE(replaced.IsEmpty()) << replaced.ToAnsi();
+            }
+        }
+    }
+
+    // The file's own numbers: a schema below 1 no program wrote (read as schema 1 it would
+    // drop every later setting unseen), and a column count beyond the twenty columns.
+    CSettings twenty;
+    int all[20];
+    for (int i = 0; i < 20; ++i) all[i] = i;
+    twenty.m_definitionColumns.SetColumns(all, 20);
+    twenty.m_couponColumns.SetCouponDefaults();   // eleven columns after the twenty
+    ASSERT_TRUE(twenty.Save(path, error));
+    const std::vector<BYTE> sound = ReadAll(path);
+    const size_t definitionCount = sound.size() - (8 + 11 * 4) - (8 + 20 * 4) + 4;
+    auto patched = [&](size_t at, int value) {
+        std::vector<BYTE> b = sound;
+        std::memcpy(&b[at], &value, 4);
+        return b;
+    };
+    CSettings none;
+    none.m_definitionColumns.SetColumns(nullptr, 0);
+    ASSERT_TRUE(none.Save(path, error));
+    const std::vector<BYTE> noColumns = ReadAll(path);
+    const struct { const char* what; std::vector<BYTE> bytes; CSettings::LoadResult result; int columns; } files[] = {
+        {"schema -1", patched(0, -1), CSettings::damaged, 4},
+        {"schema 0", patched(0, 0), CSettings::damaged, 4},
+        {"schema 15", patched(0, 15), CSettings::loaded, 20},
+        {"schema 2^31-1", patched(0, 0x7FFFFFFF), CSettings::loaded, 20},
+        {"column count -1", patched(definitionCount, -1), CSettings::damaged, 4},
+        {"column count 0", noColumns, CSettings::loaded, 0},
+        {"column count 20", patched(definitionCount, 20), CSettings::loaded, 20},
+        {"column count 2^31-1", patched(definitionCount, 0x7FFFFFFF), CSettings::damaged, 4},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        WriteAll(path, f.bytes);
+        CSettings r;
+        EXPECT_EQ(r.Load(path), f.result);
+        EXPECT_EQ(r.m_definitionColumns.m_nCount, f.columns);
+    }
 }

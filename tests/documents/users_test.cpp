@@ -97,7 +97,6 @@ TEST(Users, LoginTableByExactNameAndPassword)
     CUser* head = MakeUser(L"Admin", L"root", -1, 1);
     head->m_pNext = MakeUser(L"alice", L"lower", 0x18);
     head->m_pNext->m_pNext = MakeUser(L"Alice", L"upper", 0x08);
-    head->m_pNext->m_pNext->m_pNext = MakeUser(L"Alice", L"twin", 0x20);   // same name again
     ASSERT_TRUE(CUsersFile::Save(path, head));
     CUsersFile::FreeList(head);
 
@@ -105,9 +104,9 @@ TEST(Users, LoginTableByExactNameAndPassword)
     CString msg;
     ASSERT_TRUE(CUsersFile::LoadAtStart(path, head, perms, msg));
     EXPECT_TRUE(msg.IsEmpty());
-    EXPECT_EQ(ListLength(head), 4);
+    EXPECT_EQ(ListLength(head), 3);
     EXPECT_EQ(head->m_strName, CString(L"Alice"));      // the file's last user comes first
-    EXPECT_EQ(head->m_nPermissions, 0x20);
+    EXPECT_EQ(head->m_nPermissions, 0x08);
 
     struct Case { LPCWSTR name, password; CUsersFile::LoginResult result; int mask; };
     const Case cases[] = {
@@ -115,8 +114,7 @@ TEST(Users, LoginTableByExactNameAndPassword)
         {L"alice", L"lower", CUsersFile::loginOk, 0x18},
         {L"alice", L"upper", CUsersFile::loginWrongPassword, 0},
         {L"ALICE", L"upper", CUsersFile::loginUnknownUser, 0},
-        {L"Alice", L"twin", CUsersFile::loginOk, 0x20},          // first in list order
-        {L"Alice", L"upper", CUsersFile::loginWrongPassword, 0}, // the later twin is never reached
+        {L"Alice", L"upper", CUsersFile::loginOk, 0x08},
         {L"admin", L"root", CUsersFile::loginUnknownUser, 0},
         {L"Admin", L"ROOT", CUsersFile::loginWrongPassword, 0},
         {L"Bob", L"", CUsersFile::loginUnknownUser, 0},
@@ -260,6 +258,122 @@ TEST(Users, MissingFileGrantsEverythingDamagedFileGrantsNothingAndStays)
         // Found damaged before any plain password cost its hashing.
         EXPECT_EQ(CPasswordHash::IterationsRun(), iterations);
     }
+}
+
+TEST(Users, TamperedRecordsGrantNothingSayWhyAndCostNoMoreThanASoundLogin)
+{
+    TempFolder tmp;
+    CString path = CUsersFile::GetPath(TRUE);
+    CUser* admin = MakeUser(L"Admin", L"root", -1, 1);
+    CUser* op = MakeUser(L"Op", L"pass", 0x8);
+    CUser* intruder = MakeUser(L"Op", L"mine", -1);       // the same name with every permission
+    auto tampered = [&](auto change) {
+        CUser* u = new CUser(*op);
+        change(*u);
+        return u;
+    };
+    CUser* notHex = tampered([](CUser& u) { u.m_strSalt = L"salt-of-op!"; });
+    CUser* noSalt = tampered([](CUser& u) { u.m_strSalt.Empty(); });
+    CUser* halfByte = tampered([](CUser& u) { u.m_strSalt += L"a"; });
+    auto counted = [&](int n) { return tampered([n](CUser& u) { u.m_nIterations = n; }); };
+    CUser* cheapest = MakeUser(L"Op", L"pass", 0x8);
+    CString pw(L"pass");
+    ASSERT_TRUE(cheapest->SetPassword(pw, CPasswordHash::MinIterations));
+    auto file = [&](std::vector<CUser*> records) {
+        return UsersFile((int)records.size(), [&](CArchive& ar, int i) { records[(size_t)i]->Serialize(ar); });
+    };
+    std::vector<CUser*> owned = {admin, op, intruder, notHex, noSalt, halfByte, cheapest};
+    auto keep = [&](CUser* u) {
+        owned.push_back(u);
+        return u;
+    };
+
+    struct Case { const char* what; std::vector<BYTE> bytes; const wchar_t* why; };
+    const Case cases[] = {
+        {"a record of the same name after the real one", file({admin, op, intruder}), L"two users named \"Op\""},
+        {"a record of the same name before the real one", file({admin, intruder, op}), L"two users named \"Op\""},
+        {"a salt that is not hex", file({admin, notHex}), L"the salt of the user \"Op\" is not hex text"},
+        {"an empty salt", file({admin, noSalt}), L"the salt of the user \"Op\" is not hex text"},
+        {"a salt of half a byte more", file({admin, halfByte}), L"the salt of the user \"Op\" is not hex text"},
+        {"iteration count 0", file({admin, keep(counted(0))}), L"the iteration count of the user \"Op\" is 0,"},
+        {"iteration count just below the range", file({admin, keep(counted(CPasswordHash::MinIterations - 1))}),
+         L"outside 5000 to 200000"},
+        {"iteration count just above the range", file({admin, keep(counted(CPasswordHash::MaxIterations + 1))}),
+         L"is 200001, outside"},
+        {"iteration count at the old maximum", file({admin, keep(counted(16 * CPasswordHash::Iterations))}),
+         L"is 3200000, outside"},
+        {"iteration count 2^31-1", file({admin, keep(counted(0x7FFFFFFF))}), L"is 2147483647, outside"},
+    };
+
+    // Processor time of this thread: on a busy machine the clock says more about the others.
+    auto cpuMs = [] {
+        FILETIME created, exited, kernel, user;
+        ::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user);
+        return (double)(((ULONGLONG)kernel.dwHighDateTime << 32 | kernel.dwLowDateTime) +
+                        ((ULONGLONG)user.dwHighDateTime << 32 | user.dwLowDateTime)) / 10000.0;
+    };
+    // One login attempt as the Login dialog makes it, on whatever the start left: its work
+    // (iterations) and its best processor time of three.
+    auto attempt = [&](CUser* head, LPCWSTR name, LPCWSTR password, LONGLONG& work) {
+        double best = 1e30;
+        for (int round = 0; round < 3; ++round) {
+            int mask = 0;
+            const LONGLONG before = CPasswordHash::IterationsRun();
+            const double t0 = cpuMs();
+            CUsersFile::CheckLogin(head, name, password, mask);
+            best = std::min(best, cpuMs() - t0);
+            work = CPasswordHash::IterationsRun() - before;
+        }
+        return best;
+    };
+
+    // The sound file and the cheapest count still allowed: both read, and log in.
+    for (CUser* second : {op, cheapest}) {
+        WriteAll(path, file({admin, second}));
+        CUser* head = nullptr;
+        int perms = 0;
+        CString msg;
+        ASSERT_TRUE(CUsersFile::LoadAtStart(path, head, perms, msg)) << msg.ToAnsi();
+        int mask = 0;
+        EXPECT_EQ(CUsersFile::CheckLogin(head, L"Op", L"pass", mask), CUsersFile::loginOk);
+        EXPECT_EQ(mask, 0x8);
+        CUsersFile::FreeList(head);
+    }
+    WriteAll(path, file({admin, op}));
+    CUser* sound = nullptr;
+    ASSERT_EQ(CUsersFile::Load(path, sound), CUsersFile::loaded);
+    LONGLONG soundWork = 0;
+    const double soundMs = attempt(sound, L"Op", L"mine", soundWork);
+    CUsersFile::FreeList(sound);
+    std::printf("login attempt, processor time: sound file %.0f ms (%lld iterations)\n", soundMs, soundWork);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(path, c.bytes);
+        CUser* head = nullptr;
+        int perms = -1;
+        CString msg;
+        EXPECT_FALSE(CUsersFile::LoadAtStart(path, head, perms, msg));
+        EXPECT_EQ(perms, 0);                            // grants nothing
+        EXPECT_EQ(head, nullptr);
+        EXPECT_NE(msg.Find(L"could not be read"), -1) << msg.ToAnsi();
+        EXPECT_NE(msg.Find(c.why), -1) << msg.ToAnsi();
+        EXPECT_EQ(ReadAll(path), c.bytes);              // left for an administrator
+        // Neither the intruder's password nor the real one gets in, and an attempt costs no
+        // more than one on the sound file.
+        for (LPCWSTR password : {L"mine", L"pass"}) {
+            int mask = 0;
+            EXPECT_EQ(CUsersFile::CheckLogin(head, L"Op", password, mask), CUsersFile::loginUnknownUser);
+            EXPECT_EQ(mask, 0);
+        }
+        LONGLONG work = 0;
+        const double ms = attempt(head, L"Op", L"mine", work);
+        EXPECT_LE(work, soundWork);
+        EXPECT_LT(ms, soundMs * 1.5 + 20);
+        std::printf("login attempt, processor time: %s %.0f ms (%lld iterations)\n", c.what, ms, work);
+    }
+    for (CUser* u : owned)
+        delete u;
 }
 
 TEST(Users, OnlyTheExactEmptyFormReadsAsNoUsers)

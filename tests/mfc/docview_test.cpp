@@ -365,13 +365,14 @@ TEST_F(DocView, FailedSaveKeepsTheOldFileAndFailedOpenCreatesNoDocument)
     EXPECT_EQ(pDoc->GetTitle(), L"keep.bin");
     app.CloseAllDocuments(FALSE);
 
-    // Cut short: the open fails with the format message and leaves no document behind.
+    // Cut short: the open fails with the format message, which names the file and what is
+    // wrong with it, and leaves no document behind.
     CString bad = Path(L"short.bin");
     WriteAll(bad, {9, 9});
     prompts.texts.clear();
     EXPECT_EQ(app.OpenDocumentFile(bad), nullptr);
     ASSERT_EQ(prompts.texts.size(), 1u);
-    EXPECT_EQ(prompts.texts[0], L"Unexpected file format.");
+    EXPECT_EQ(prompts.texts[0], L"Unexpected file format.\n\n" + bad + L" ends too early.");
     EXPECT_EQ(DocCount(), 0);
     EXPECT_EQ(pMain->MDIGetActive(), nullptr);
     EXPECT_EQ(ReadAll(bad), (std::vector<char>{9, 9}));
