@@ -22,8 +22,8 @@ public:
     // the lock and the loss mode are written as soon as they are switched; the rest at OK.
     CCriteria m_criteria;
 
-    // Shows the values in another display unit (0..5); lengths are converted, percentages
-    // of the region are not.
+    // Shows the values in another display unit (0..5): the fields show the lengths (not the
+    // region's percentages) converted; the values held stay as they are.
     void SetUnits(int nUnits);
     // The checks of OK on the values in inches: the first failing one is shown (caption
     // "Criteria Validation") and FALSE is returned.
