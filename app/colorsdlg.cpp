@@ -15,15 +15,29 @@ CColorsDlg::CColorsDlg(CSettings& prefs, std::function<void()> redraw, CWnd* pPa
 {
 }
 
-COLORREF* CColorsDlg::Colour(int nControlId)
+namespace {
+COLORREF* ColourOf(CSettings& prefs, int nControlId)
 {
-    COLORREF* colours[COLOURS] = {&m_prefs.m_crBackground, &m_prefs.m_crGrid,  &m_prefs.m_crCriteriaBox,
-                                  &m_prefs.m_crParameters, &m_prefs.m_crTrace, &m_prefs.m_crAxis,
-                                  &m_prefs.m_crLossComp,   &m_prefs.m_crCursors};
-    for (int i = 0; i < COLOURS; ++i)
-        if (ControlIds[i] == nControlId)
+    COLORREF* colours[CColorsDlg::COLOURS] = {&prefs.m_crBackground, &prefs.m_crGrid,  &prefs.m_crCriteriaBox,
+                                              &prefs.m_crParameters, &prefs.m_crTrace, &prefs.m_crAxis,
+                                              &prefs.m_crLossComp,   &prefs.m_crCursors};
+    for (int i = 0; i < CColorsDlg::COLOURS; ++i)
+        if (CColorsDlg::ControlIds[i] == nControlId)
             return colours[i];
     return nullptr;
+}
+}  // namespace
+
+COLORREF* CColorsDlg::Colour(int nControlId)
+{
+    return ColourOf(m_prefs, nControlId);
+}
+
+COLORREF CColorsDlg::ButtonColour(int i) const
+{
+    // "Automatic" is the colour a first start has, never the button's marker value.
+    const COLORREF c = m_buttons[i].GetColor();
+    return c == CLR_AUTOMATIC_COLOUR ? m_buttons[i].GetAutomaticColor() : c;
 }
 
 void CColorsDlg::DoDataExchange(CDataExchange* pDX)
@@ -36,9 +50,11 @@ void CColorsDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CColorsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    CSettings defaults;
     for (int i = 0; i < COLOURS; ++i) {
         m_crOriginal[i] = *Colour(ControlIds[i]);
         m_buttons[i].SetColor(m_crOriginal[i]);
+        m_buttons[i].SetAutomaticColor(*ColourOf(defaults, ControlIds[i]));
     }
     return TRUE;
 }
@@ -50,7 +66,7 @@ LRESULT CColorsDlg::OnColourChange(WPARAM, LPARAM lParam)
         return TRUE;
     for (int i = 0; i < COLOURS; ++i)
         if (ControlIds[i] == (int)lParam)
-            *pColour = m_buttons[i].GetColor();
+            *pColour = ButtonColour(i);
     if (m_redraw)
         m_redraw();
     return TRUE;
@@ -59,7 +75,7 @@ LRESULT CColorsDlg::OnColourChange(WPARAM, LPARAM lParam)
 void CColorsDlg::TakeButtonColours()
 {
     for (int i = 0; i < COLOURS; ++i)
-        *Colour(ControlIds[i]) = m_buttons[i].GetColor();
+        *Colour(ControlIds[i]) = ButtonColour(i);
 }
 
 void CColorsDlg::OnCancel()

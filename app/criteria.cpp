@@ -1,4 +1,5 @@
 #include "criteria.h"
+#include <cmath>
 
 const LPCWSTR UnitNames[NUM_UNITS] = {
     L"Inches", L"Feet", L"Millimeters", L"Meters", L"Nano Seconds", L"Pico Seconds"};
@@ -74,6 +75,30 @@ void CCriteria::FormatTolerance(CString& out) const
         else
             out.Format(L"+%.1lf%%/ -%.1lf%%", m_dPlusPct, m_dMinusPct);
     }
+}
+
+int CCriteria::RepairUnusableValues(std::vector<CString>& fixes)
+{
+    const size_t before = fixes.size();
+    CString line;
+    if (m_nUnits < 0 || m_nUnits >= NUM_UNITS) {
+        line.Format(L"display unit %d is not a unit of the program; %s are used", m_nUnits, UnitNames[UNITS_INCHES]);
+        fixes.push_back(line);
+        m_nUnits = UNITS_INCHES;
+    }
+    if (m_nChannel < 0 || m_nChannel >= NUM_CHANNELS) {
+        const int channel = m_bDifferential ? FIRST_DIFFERENTIAL_CHANNEL : 0;
+        line.Format(L"channel %d does not exist; %s is used", m_nChannel, ChannelNames[channel]);
+        fixes.push_back(line);
+        m_nChannel = channel;
+    }
+    if (!(m_dSamplesPerInch > 0.0) || !std::isfinite(m_dSamplesPerInch)) {
+        const double spi = CCriteria().m_dSamplesPerInch;
+        line.Format(L"samples per inch of %g give no trace positions; %.1f is used", m_dSamplesPerInch, spi);
+        fixes.push_back(line);
+        m_dSamplesPerInch = spi;
+    }
+    return (int)(fixes.size() - before);
 }
 
 void CCriteria::Serialize(CArchive& ar)

@@ -6,6 +6,7 @@
 // shown and typed (see InchesToUnits / UnitsToInches).
 #pragma once
 #include "afx.h"
+#include <vector>
 
 // ---- display units ------------------------------------------------------------------------
 enum {
@@ -65,6 +66,14 @@ public:
     // The tolerance text of list cells and the CSV summary: "+/- 10.0%", "+/- 5.00 Ohms",
     // "+10.0%/ -5.0%", "+5.00/ -2.50 Ohms".
     void FormatTolerance(CString& out) const;
+
+    // A stored record may hold values that nothing in the program can work with: a display
+    // unit outside the unit tables, a channel outside 0..8, samples per inch that are not a
+    // positive number (every position would be infinite). Each such field is replaced (inches;
+    // the first single-ended or differential channel, by the differential flag; 76 samples per
+    // inch, the value of a new definition) and one line naming the field and both values is
+    // added to fixes. Returns the number of fields replaced.
+    int RepairUnusableValues(std::vector<CString>& fixes);
 
     // Display-unit helpers for this definition's m_nUnits.
     double UnitFactor() const { return ::UnitFactor(m_nUnits); }

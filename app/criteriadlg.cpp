@@ -66,32 +66,6 @@ int PermissionOf(int nID)
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-// A number field: written with nDecimals decimals, or in the class library's default form
-// when nDecimals is negative; read back strictly. A field the user may not change is not
-// read: its value stays exactly as it was, unrounded.
-void DDX_Number(CDataExchange* pDX, int nIDC, double& value, int nDecimals, bool bReadOnly)
-{
-    HWND hWndCtrl = pDX->PrepareEditCtrl(nIDC);
-    if (!pDX->m_bSaveAndValidate) {
-        CString text;
-        if (nDecimals >= 0)
-            text.Format(L"%.*lf", nDecimals, value);
-        else
-            text.Format(L"%.*g", DBL_DIG, value);
-        ::SetWindowTextW(hWndCtrl, text);
-        return;
-    }
-    if (bReadOnly)
-        return;
-    wchar_t buf[128] = {0};
-    ::GetWindowTextW(hWndCtrl, buf, 128);
-    double v = 0.0;
-    if (!CCriteriaDlg::ReadNumber(buf, v)) {
-        AfxMessageBox(NOT_A_NUMBER, MB_ICONEXCLAMATION);
-        pDX->Fail();
-    }
-    value = v;
-}
 }  // namespace
 
 bool CCriteriaDlg::ReadNumber(LPCWSTR lpszText, double& value)
@@ -140,6 +114,42 @@ bool CCriteriaDlg::ReadNumber(LPCWSTR lpszText, double& value)
 
 CCriteriaDlg::CCriteriaDlg(CWnd* pParent) : CDialog(IDD, pParent), m_criteria(0) {}
 
+void CCriteriaDlg::ShowNumber(int nIDC, double value, int nDecimals)
+{
+    CString text;
+    if (nDecimals >= 0)
+        text.Format(L"%.*lf", nDecimals, value);
+    else
+        text.Format(L"%.*g", DBL_DIG, value);
+    SetDlgItemText(nIDC, text);
+    m_shownText[nIDC] = text;
+}
+
+void CCriteriaDlg::ExchangeNumber(CDataExchange* pDX, int nIDC, double& value, int nDecimals, bool bReadOnly,
+                                  double dScale)
+{
+    HWND hWndCtrl = pDX->PrepareEditCtrl(nIDC);
+    if (!pDX->m_bSaveAndValidate) {
+        ShowNumber(nIDC, value * dScale, nDecimals);
+        return;
+    }
+    if (bReadOnly)
+        return;
+    wchar_t buf[128] = {0};
+    ::GetWindowTextW(hWndCtrl, buf, 128);
+    // A field still showing what the dialog wrote into it keeps its value exactly: only what
+    // the user typed is taken at the precision it was typed with.
+    auto shown = m_shownText.find(nIDC);
+    if (shown != m_shownText.end() && shown->second == buf)
+        return;
+    double v = 0.0;
+    if (!ReadNumber(buf, v)) {
+        AfxMessageBox(NOT_A_NUMBER, MB_ICONEXCLAMATION);
+        pDX->Fail();
+    }
+    value = v / dScale;
+}
+
 void CCriteriaDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
@@ -151,23 +161,27 @@ void CCriteriaDlg::DoDataExchange(CDataExchange* pDX)
     auto keep = [this, saving](int nID) { return saving && Denied(PermissionOf(nID)); };
     if (!keep(IDC_CRIT_NAME))
         DDX_Text(pDX, IDC_CRIT_NAME, m_strName);
-    DDX_Number(pDX, IDC_CRIT_TARGET, m_dTarget, 1, keep(IDC_CRIT_TARGET));
+    // Lengths are held in inches (the region in percent in percentage mode) and the loss
+    // slope in Ohms per inch; the fields show them in the display unit.
+    const double f = UnitFactors[SafeUnitIndex(m_nDisplayUnits)];
+    const double region = m_bRegionPercent ? 1.0 : f;
+    ExchangeNumber(pDX, IDC_CRIT_TARGET, m_dTarget, 1, keep(IDC_CRIT_TARGET));
     if (!keep(IDC_CRIT_LAYER))
         DDX_Text(pDX, IDC_CRIT_LAYER, m_strLayer);
-    DDX_Number(pDX, IDC_CRIT_START, m_dStart, 2, keep(IDC_CRIT_START));
-    DDX_Number(pDX, IDC_CRIT_END, m_dEnd, 2, keep(IDC_CRIT_END));
-    DDX_Number(pDX, IDC_CRIT_FROM, m_dFrom, 2, keep(IDC_CRIT_FROM));
-    DDX_Number(pDX, IDC_CRIT_TO, m_dTo, 2, keep(IDC_CRIT_TO));
+    ExchangeNumber(pDX, IDC_CRIT_START, m_dStart, 2, keep(IDC_CRIT_START), region);
+    ExchangeNumber(pDX, IDC_CRIT_END, m_dEnd, 2, keep(IDC_CRIT_END), region);
+    ExchangeNumber(pDX, IDC_CRIT_FROM, m_dFrom, 2, keep(IDC_CRIT_FROM), f);
+    ExchangeNumber(pDX, IDC_CRIT_TO, m_dTo, 2, keep(IDC_CRIT_TO), f);
     // Shown minus first, so that writing the plus text mirrors it into a locked minus field;
     // read plus first, so that a bad number is reported on the field the user typed it in.
     if (saving)
-        DDX_Number(pDX, IDC_CRIT_PLUS, m_dPlus, 1, keep(IDC_CRIT_PLUS));
-    DDX_Number(pDX, IDC_CRIT_MINUS, m_dMinus, -1, keep(IDC_CRIT_MINUS));
+        ExchangeNumber(pDX, IDC_CRIT_PLUS, m_dPlus, 1, keep(IDC_CRIT_PLUS));
+    ExchangeNumber(pDX, IDC_CRIT_MINUS, m_dMinus, -1, keep(IDC_CRIT_MINUS));
     if (!saving)
-        DDX_Number(pDX, IDC_CRIT_PLUS, m_dPlus, 1, false);
-    DDX_Number(pDX, IDC_CRIT_LOSS_SLOPE, m_dLossSlope, 2, keep(IDC_CRIT_LOSS_SLOPE));
-    DDX_Number(pDX, IDC_CRIT_LOSS_START, m_dLossStart, 1, keep(IDC_CRIT_LOSS_START));
-    DDX_Number(pDX, IDC_CRIT_VELOCITY, m_dVelocity, 2, keep(IDC_CRIT_VELOCITY));
+        ExchangeNumber(pDX, IDC_CRIT_PLUS, m_dPlus, 1, false);
+    ExchangeNumber(pDX, IDC_CRIT_LOSS_SLOPE, m_dLossSlope, 2, keep(IDC_CRIT_LOSS_SLOPE), 1.0 / f);
+    ExchangeNumber(pDX, IDC_CRIT_LOSS_START, m_dLossStart, 1, keep(IDC_CRIT_LOSS_START), f);
+    ExchangeNumber(pDX, IDC_CRIT_VELOCITY, m_dVelocity, 2, keep(IDC_CRIT_VELOCITY));
     if (!keep(IDC_CRIT_AGGRESSIVE))
         DDX_Check(pDX, IDC_CRIT_AGGRESSIVE, m_bAggressive);
     if (!keep(IDC_CRIT_PASS_ON_AVERAGE))
@@ -176,6 +190,9 @@ void CCriteriaDlg::DoDataExchange(CDataExchange* pDX)
         DDX_Check(pDX, IDC_CRIT_REGION_PERCENT, m_bRegionPercent);
     if (!keep(IDC_CRIT_LOCKED))
         DDX_Check(pDX, IDC_CRIT_LOCKED, m_criteria.m_bLocked);
+    // A locked minus tolerance is the plus tolerance, whatever the mirrored text rounds to.
+    if (saving && m_criteria.m_bLocked)
+        m_dMinus = m_dPlus;
 }
 
 BOOL CCriteriaDlg::OnInitDialog()
@@ -206,9 +223,12 @@ BOOL CCriteriaDlg::OnInitDialog()
     }
     if (c.m_bLocked)
         m_dMinus = m_dPlus;
-    m_dStash[0] = c.m_bRegionPercent ? 4.0 : 25.0;
-    m_dStash[1] = c.m_bRegionPercent ? 7.0 : 75.0;
-    m_nDisplayUnits = UNITS_INCHES;
+    // The other region mode first shows 4.0 and 7.0 (in the definition's unit) or 25.0 and
+    // 75.0 percent.
+    const int units = SafeUnitIndex(c.m_nUnits);
+    m_dStash[0] = c.m_bRegionPercent ? UnitsToInches(4.0, units) : 25.0;
+    m_dStash[1] = c.m_bRegionPercent ? UnitsToInches(7.0, units) : 75.0;
+    m_nDisplayUnits = units;
 
     CDialog::OnInitDialog();   // attaches the combo boxes and shows the values once
 
@@ -223,7 +243,6 @@ BOOL CCriteriaDlg::OnInitDialog()
 
     for (int u = 0; u < NUM_UNITS; u++)
         m_cbUnits.AddString(UnitNames[u]);
-    const int units = SafeUnitIndex(c.m_nUnits);
     SetUnits(units);
     m_cbUnits.SetCurSel(units);
 
@@ -232,10 +251,9 @@ BOOL CCriteriaDlg::OnInitDialog()
     CheckToleranceButtons();
     CheckRadioButton(IDC_CRIT_VELOCITY_DEFAULT, IDC_CRIT_VELOCITY_USER,
                      m_bUserVelocity ? IDC_CRIT_VELOCITY_USER : IDC_CRIT_VELOCITY_DEFAULT);
-    if (m_bUserVelocity)
-        OnVelocityUser();
-    else
-        OnVelocityDefault();
+    // The field shows the velocity the definition holds, in either mode; only a click on
+    // "Default" sets the default velocity.
+    EnableField(IDC_CRIT_VELOCITY, m_bUserVelocity != 0);
     CheckRadioButton(IDC_CRIT_LOSS_DEFAULT, IDC_CRIT_LOSS_USER,
                      c.m_bUserLossComp ? IDC_CRIT_LOSS_USER : IDC_CRIT_LOSS_DEFAULT);
     if (c.m_bUserLossComp)
@@ -250,6 +268,7 @@ BOOL CCriteriaDlg::OnInitDialog()
     }
 
     UpdateData(FALSE);
+    m_opened = {m_dTarget, m_dPlus, m_dMinus, m_criteria.m_bTolInOhms, m_criteria.m_bLocked, m_dVelocity};
 
     for (const PermissionFields& p : kPermissionFields)
         if (Denied(p.nPermission))
@@ -271,23 +290,12 @@ void CCriteriaDlg::EnableField(int nID, bool bEnable)
 void CCriteriaDlg::SetUnits(int nUnits)
 {
     const int u = SafeUnitIndex(nUnits);
-    const double fOld = UnitFactors[SafeUnitIndex(m_nDisplayUnits)];
-    const double fNew = UnitFactors[u];
     for (int id : {IDC_CRIT_FROM_UNITS, IDC_CRIT_TO_UNITS, IDC_CRIT_LOSS_SLOPE_UNITS, IDC_CRIT_LOSS_START_UNITS})
         SetDlgItemText(id, UnitAbbrevs[u]);
     const LPCWSTR regionLabel = m_bRegionPercent ? L"pct" : UnitAbbrevs[u];
     SetDlgItemText(IDC_CRIT_START_UNITS, regionLabel);
     SetDlgItemText(IDC_CRIT_END_UNITS, regionLabel);
-    auto convert = [fOld, fNew](double& v) { v = v / fOld * fNew; };
-    if (!m_bRegionPercent) {
-        convert(m_dStart);
-        convert(m_dEnd);
-    }
-    convert(m_dFrom);
-    convert(m_dTo);
-    convert(m_dLossStart);
-    // The slope is Ohms per display unit: it scales the other way.
-    m_dLossSlope = m_dLossSlope * fOld / fNew;
+    // The values are held in inches: only what the fields show changes.
     m_nDisplayUnits = u;
     UpdateData(FALSE);
 }
@@ -320,12 +328,8 @@ void CCriteriaDlg::CheckToleranceButtons()
 
 void CCriteriaDlg::ShowTolerance()
 {
-    CString text;
-    text.Format(L"%.1lf", m_dPlus);
-    SetDlgItemText(IDC_CRIT_PLUS, text);
-    if (!m_criteria.m_bLocked)
-        text.Format(L"%.1lf", m_dMinus);
-    SetDlgItemText(IDC_CRIT_MINUS, text);
+    ShowNumber(IDC_CRIT_PLUS, m_dPlus, 1);
+    ShowNumber(IDC_CRIT_MINUS, m_criteria.m_bLocked ? m_dPlus : m_dMinus, 1);
 }
 
 void CCriteriaDlg::SwitchTolerance(int bToOhms)
@@ -373,8 +377,8 @@ void CCriteriaDlg::OnLossUser()
 void CCriteriaDlg::OnVelocityDefault()
 {
     EnableField(IDC_CRIT_VELOCITY, false);
-    SetDlgItemText(IDC_CRIT_VELOCITY, L"0.66");
     m_dVelocity = DEFAULT_VELOCITY;
+    ShowNumber(IDC_CRIT_VELOCITY, m_dVelocity, 2);
     m_bUserVelocity = 0;
 }
 
@@ -524,35 +528,38 @@ void CCriteriaDlg::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
-    const int units = m_nDisplayUnits;
     if (!Denied(PERM_EDIT_UNITS))
-        m_criteria.m_nUnits = units;
-    SetUnits(UNITS_INCHES);
+        m_criteria.m_nUnits = m_nDisplayUnits;
     ComputeLimits();
     CCriteria& c = m_criteria;
-    m_dSamplesPerInch = Denied(PERM_EDIT_VELOCITY) ? c.m_dSamplesPerInch : 1.0 / (m_dVelocity * SECONDS_FACTOR);
-    if (!Validate()) {
-        SetUnits(units);
+    // The velocity as it was opened keeps the samples per inch exactly.
+    const bool velocityKept = Denied(PERM_EDIT_VELOCITY) || m_dVelocity == m_opened.dVelocity;
+    m_dSamplesPerInch = velocityKept ? c.m_dSamplesPerInch : 1.0 / (m_dVelocity * SECONDS_FACTOR);
+    if (!Validate())
         return;
-    }
 
-    // Fields the user may not change keep their stored values exactly.
+    // Fields the user may not change keep their stored values exactly; so does every value
+    // the user left as it was shown (the fields round what they show).
     if (!Denied(PERM_EDIT_DESCRIPTION))
         c.m_strName = m_strName;
     if (!Denied(PERM_EDIT_TARGET))
         c.m_dTarget = m_dTarget;
     const double T = c.m_dTarget;
-    if (!Denied(PERM_EDIT_TOLERANCE)) {
-        double plus = m_dPlus, minus = m_dMinus;
-        if (c.m_bTolInOhms) {
-            plus = 100.0 * plus / T;
-            minus = 100.0 * minus / T;
+    const bool toleranceKept = T == m_opened.dTarget && m_dPlus == m_opened.dPlus && m_dMinus == m_opened.dMinus &&
+                               c.m_bTolInOhms == m_opened.bTolInOhms && c.m_bLocked == m_opened.bLocked;
+    if (!toleranceKept) {
+        if (!Denied(PERM_EDIT_TOLERANCE)) {
+            double plus = m_dPlus, minus = m_dMinus;
+            if (c.m_bTolInOhms) {
+                plus = 100.0 * plus / T;
+                minus = 100.0 * minus / T;
+            }
+            c.m_dPlusPct = plus;
+            c.m_dMinusPct = minus;
         }
-        c.m_dPlusPct = plus;
-        c.m_dMinusPct = minus;
+        c.m_dMin = T - T * c.m_dMinusPct / 100.0;
+        c.m_dMax = T * c.m_dPlusPct / 100.0 + T;
     }
-    c.m_dMin = T - T * c.m_dMinusPct / 100.0;
-    c.m_dMax = T * c.m_dPlusPct / 100.0 + T;
     if (!Denied(PERM_EDIT_POSITIONS)) {
         c.m_dStart = m_dStart;
         c.m_dEnd = m_dEnd;

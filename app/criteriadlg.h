@@ -11,6 +11,7 @@
 #pragma once
 #include "afxwin.h"
 #include "criteria.h"
+#include <map>
 
 class CCriteriaDlg : public CDialog {
 public:
@@ -21,8 +22,8 @@ public:
     // the lock and the loss mode are written as soon as they are switched; the rest at OK.
     CCriteria m_criteria;
 
-    // Shows the values in another display unit (0..5); lengths are converted, percentages
-    // of the region are not.
+    // Shows the values in another display unit (0..5): the fields show the lengths (not the
+    // region's percentages) converted; the values held stay as they are.
     void SetUnits(int nUnits);
     // The checks of OK on the values in inches: the first failing one is shown (caption
     // "Criteria Validation") and FALSE is returned.
@@ -52,14 +53,15 @@ protected:
     afx_msg void OnSelChangeOhmsPerDivision() {}
     DECLARE_MESSAGE_MAP()
 
-    // The values shown, in the current display unit.
+    // The values edited. Lengths are held in inches (start and end in percent in percentage
+    // mode) and the loss slope in Ohms per inch, whatever unit the fields show them in.
     CString m_strName;
     double m_dTarget = 0.0;
     CString m_strLayer;
     double m_dStart = 0.0, m_dEnd = 0.0;
     double m_dFrom = 0.0, m_dTo = 0.0;
     double m_dPlus = 0.0, m_dMinus = 0.0;   // percent or Ohms, by m_criteria.m_bTolInOhms
-    double m_dLossSlope = 0.0;              // Ohms per display unit
+    double m_dLossSlope = 0.0;              // Ohms per inch
     double m_dLossStart = 0.0;
     double m_dVelocity = 0.0;               // fraction of the speed of light
     int m_bAggressive = 0;
@@ -73,6 +75,16 @@ protected:
     double m_dSamplesPerInch = 0.0;
     int m_nDisplayUnits = UNITS_INCHES;
     double m_dStash[2] = {0.0, 0.0};        // start and end last shown in the other region mode
+    // The tolerance and velocity as the dialog opened: left so, OK stores the definition's
+    // own values, not their rounded display.
+    struct Opened {
+        double dTarget, dPlus, dMinus;
+        int bTolInOhms, bLocked;
+        double dVelocity;
+    } m_opened = {};
+    // What each number field was last given to show. A field whose text is still that keeps
+    // its value exactly; a text the user typed is read.
+    std::map<int, CString> m_shownText;
     int m_nPermissions = -1;                // mask in force when the dialog opened
 
     CComboBox m_cbUnits;
@@ -83,6 +95,13 @@ private:
     bool Denied(int nPermission) const { return (m_nPermissions & nPermission) == 0; }
     void EnableField(int nID, bool bEnable);
     void ShowTolerance();
+    // Writes value into a number field (nDecimals decimals, or the class library's default
+    // form when negative) and remembers the text.
+    void ShowNumber(int nIDC, double value, int nDecimals);
+    // The exchange of one number field. The field shows value x dScale; a typed text t is
+    // read as t / dScale. Bad numbers get "Enter a number." and fail the exchange.
+    void ExchangeNumber(CDataExchange* pDX, int nIDC, double& value, int nDecimals, bool bReadOnly,
+                        double dScale = 1.0);
     // Switches the tolerance between percent and Ohms; FALSE when it cannot (the radio
     // buttons then show the mode still in force).
     void SwitchTolerance(int bToOhms);

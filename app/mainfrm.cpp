@@ -3,7 +3,6 @@
 #include "peltascriptdoc.h"
 #include "user.h"
 #include "autologdelaydlg.h"
-#include "boarddlg.h"
 #include "calibratedlg.h"
 #include "calresetdlg.h"
 #include "channeldlg.h"
@@ -61,6 +60,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_SET_NEXT_SERIAL, OnUpdatePreferences)
     ON_COMMAND(ID_RESET_CALIBRATION, OnResetCalibration)
     ON_COMMAND(ID_DIAGNOSTICS, OnDiagnostics)
+    ON_UPDATE_COMMAND_UI(ID_RESET_CALIBRATION, OnUpdateCalibrationTools)
+    ON_UPDATE_COMMAND_UI(ID_DIAGNOSTICS, OnUpdateCalibrationTools)
     ON_COMMAND(ID_AUTO_LOG_DELAY, OnAutoLogDelay)
     ON_COMMAND(ID_USER_MANAGER, OnUserManager)
     ON_UPDATE_COMMAND_UI(ID_USER_MANAGER, OnUpdateUserManager)
@@ -254,23 +255,9 @@ void CMainFrame::OnFileNew()
     CPeltaDoc* pDoc = pChild != nullptr ? DYNAMIC_DOWNCAST(CPeltaDoc, pChild->GetActiveDocument()) : nullptr;
     if (pDoc == nullptr || pDoc == pOld)
         return;   // no new document came up
-    CBoardDlg dlg(this);
-    dlg.m_strCustomer = pDoc->m_strCustomer;
-    dlg.m_strBoardType = pDoc->m_strBoardType;
-    dlg.m_strPartNumber = pDoc->m_strPartNumber;
-    dlg.m_strRevisionNumber = pDoc->m_strRevisionNumber;
-    dlg.m_strNotes = pDoc->m_strNotes;
-    dlg.m_strJobNumber = pDoc->m_strJobNumber;
-    dlg.m_strWorkOrder = pDoc->m_strWorkOrder;
-    if (dlg.DoModal() != IDOK)
-        return;
-    pDoc->m_strCustomer = dlg.m_strCustomer;
-    pDoc->m_strBoardType = dlg.m_strBoardType;
-    pDoc->m_strPartNumber = dlg.m_strPartNumber;
-    pDoc->m_strRevisionNumber = dlg.m_strRevisionNumber;
-    pDoc->m_strNotes = dlg.m_strNotes;
-    pDoc->m_strJobNumber = dlg.m_strJobNumber;
-    pDoc->m_strWorkOrder = dlg.m_strWorkOrder;
+    // What the operator types here is the document's: it marks the new document modified, so
+    // that closing it asks whether to save.
+    pDoc->EditBoardDetails(this);
 }
 
 static CView* ActiveChildView(CMDIFrameWnd* pFrame)
@@ -421,6 +408,11 @@ void CMainFrame::OnUpdateCalibrate(CCmdUI* pCmdUI)
     pCmdUI->Enable(Permitted(PERM_CALIBRATE) && theApp.m_bTdrReady);
 }
 
+void CMainFrame::OnUpdateCalibrationTools(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(Permitted(PERM_CALIBRATE));
+}
+
 void CMainFrame::OnSetOutputFile()
 {
     if (!Permitted(PERM_MODIFY_PREFERENCES))
@@ -537,14 +529,20 @@ void CMainFrame::OnCustomerInfo()
     SaveSettings();
 }
 
+// Both change or drive the instrument's calibration state (a factory load replaces the
+// channel's calibration for every later measurement): they need the calibration permission.
 void CMainFrame::OnResetCalibration()
 {
+    if (!Permitted(PERM_CALIBRATE))
+        return;
     CCalResetDlg dlg(theApp.m_device, this);
     dlg.DoModal();
 }
 
 void CMainFrame::OnDiagnostics()
 {
+    if (!Permitted(PERM_CALIBRATE))
+        return;
     CDiagnosticDlg dlg(TdrContext(), this);
     dlg.DoModal();
 }

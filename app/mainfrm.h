@@ -91,6 +91,7 @@ protected:
     afx_msg void OnUpdatePreferences(CCmdUI* pCmdUI);
     afx_msg void OnResetCalibration();
     afx_msg void OnDiagnostics();
+    afx_msg void OnUpdateCalibrationTools(CCmdUI* pCmdUI);
     afx_msg void OnAutoLogDelay();
     // User Manager, Login and Logout while no document (and so no view) is open
     afx_msg void OnUserManager();

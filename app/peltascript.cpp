@@ -96,6 +96,7 @@ void CPeltaApp::LoadUsers()
 {
     CString message;
     CUsersFile::LoadAtStart(CUsersFile::GetPath(FALSE), m_pUsers, UserPermissions, message);
+    m_nNoUsersPermissions = m_pUsers == nullptr ? UserPermissions : -1;
     if (!message.IsEmpty())
         AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
 }
@@ -110,10 +111,22 @@ void CPeltaApp::Login()
     CLoginDlg dlg(m_pUsers, m_pMainWnd);
     dlg.DoModal();
     UserPermissions = dlg.m_nPermissions;   // 0 when cancelled
+    // With no users nobody can log in, and nobody could log in again after being locked
+    // out: the program stays as it runs without users.
+    if (m_pUsers == nullptr)
+        UserPermissions = m_nNoUsersPermissions;
     // The user's hash was made stronger with the password just typed; when the file cannot
     // take it, the old hash keeps working.
     if (dlg.m_bRehashed)
         SaveUsers();
+}
+
+void CPeltaApp::Logout()
+{
+    // Without users there is nobody to log in again: logging out leaves the program as it
+    // runs without users (everything permitted, or nothing after a users file that could not
+    // be read). With users, every permission goes until the next login.
+    UserPermissions = m_pUsers == nullptr ? m_nNoUsersPermissions : 0;
 }
 
 BOOL CPeltaApp::CanManageUsers() const

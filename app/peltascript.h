@@ -25,6 +25,9 @@ public:
     int UserPermissions = -1;          // permission mask in force (all bits without users)
 
     CUser* m_pUsers = nullptr;         // the user list (head), owned here
+    // The mask the program runs with while no users are defined: every permission, or none
+    // after a users file that could not be read.
+    int m_nNoUsersPermissions = -1;
 
     BOOL InitInstance() override;
 
@@ -37,7 +40,7 @@ public:
     void LoadUsers();
     BOOL SaveUsers();
     void Login();
-    void Logout() { UserPermissions = 0; }
+    void Logout();
     void ManageUsers();
     BOOL CanManageUsers() const;
     void FileNew() { CWinApp::OnFileNew(); }

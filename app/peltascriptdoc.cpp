@@ -84,6 +84,7 @@ void CPeltaDoc::DeleteContents()
     }
     FreeUndoList();
     ResetValues();
+    m_strRepairs.Empty();
 }
 
 BOOL CPeltaDoc::OnNewDocument()
@@ -101,7 +102,13 @@ BOOL CPeltaDoc::OnOpenDocument(LPCTSTR lpszPathName)
         DeleteContents();
         return FALSE;
     }
-    return CDocument::OnOpenDocument(lpszPathName);
+    if (!CDocument::OnOpenDocument(lpszPathName))
+        return FALSE;
+    if (!m_strRepairs.IsEmpty()) {
+        SetModifiedFlag();
+        AfxMessageBox(m_strRepairs, MB_OK | MB_ICONEXCLAMATION);
+    }
+    return TRUE;
 }
 
 BOOL CPeltaDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
@@ -210,7 +217,36 @@ void CPeltaDoc::Serialize(CArchive& ar)
     // no entry walks the list.
     ReadList(ar, LastLink(&m_pDefinitions));
     ReadList(ar, LastLink(&m_pTraces));
+    RepairUnusableValues();
     UpdateCouponResults();
+}
+
+void CPeltaDoc::RepairUnusableValues()
+{
+    CString lines;
+    for (CTraceDef* d = m_pDefinitions; d; d = d->m_pNext) {
+        std::vector<CString> fixes;
+        d->m_criteria.RepairUnusableValues(fixes);
+        for (const CString& fix : fixes)
+            lines.AppendFormat(L"Definition \"%s\": %s.\n", (LPCWSTR)d->m_criteria.m_strName, (LPCWSTR)fix);
+        std::vector<CString> traceFixes;
+        if (d->m_trace.m_criteria.RepairUnusableValues(traceFixes) > 0)
+            d->m_trace.SetDefault();   // placed again with the repaired values
+    }
+    int traces = 0;
+    for (ZTrace* t = m_pTraces; t; t = t->m_pNext) {
+        std::vector<CString> fixes;
+        if (t->m_criteria.RepairUnusableValues(fixes) > 0)
+            traces++;
+    }
+    if (traces == 1)
+        lines += L"One logged trace held such values; they were replaced the same way.\n";
+    else if (traces > 1)
+        lines.AppendFormat(L"%d logged traces held such values; they were replaced the same way.\n", traces);
+    m_strRepairs.Empty();
+    if (!lines.IsEmpty())
+        m_strRepairs = L"Some values in this file cannot be used and were replaced:\n\n" + lines +
+                       L"\nThe file itself stays as it is until the document is saved.";
 }
 
 BOOL CPeltaDoc::ReadFile(LPCWSTR lpszPath, CString& strError)

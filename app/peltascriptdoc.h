@@ -46,6 +46,15 @@ public:
     BOOL ReadFile(LPCWSTR lpszPath, CString& strError);
     BOOL WriteFile(LPCWSTR lpszPath, CString& strError);
 
+    // Values of a file that nothing in the program can work with (a display unit or channel
+    // outside the tables, samples per inch that are not a positive number) are replaced as
+    // the file is read, in the definitions and in the logged traces' copies of them; the
+    // rest of the file reads as it is. m_strRepairs then tells the user which fields of which
+    // definitions were replaced (empty when none was); opening the file shows it and marks
+    // the document modified, since it no longer holds what the file holds.
+    void RepairUnusableValues();
+    CString m_strRepairs;
+
     // Recomputes every logged trace's coupon-pass flag: a coupon passes when every one of
     // its traces (all traces with its coupon ID, wherever the sort put them) was tested
     // (average above 0.0) and passed.

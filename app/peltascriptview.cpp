@@ -10,6 +10,7 @@
 #include "chart/xgraphaxis.h"
 #include "chart/xgraphdataserie.h"
 #include "instrument/tdrrecords.h"
+#include <cmath>
 
 IMPLEMENT_DYNCREATE(CPeltaView, CView)
 
@@ -338,9 +339,13 @@ void CPeltaView::OnUpdate(CView* pSender, LPARAM, CObject*)
     double lower = c.m_dTarget - 5.0 * c.m_dOhmsPerDiv;
     if (lower < 0.0)
         lower = 0.0;
+    // The ranges are also the chart's home (its Home key): the definition's window and scale,
+    // not the extent of whatever trace the chart was handed since.
+    pY->SetInitialRange(lower, lower + 10.0 * c.m_dOhmsPerDiv);
     pY->SetRange(lower, lower + 10.0 * c.m_dOhmsPerDiv, c.m_dOhmsPerDiv);
 
     const double step = UnitTickSteps[unit];
+    pX->SetInitialRange((c.m_dFrom - 0.5) * f, (c.m_dTo + 0.5) * f);
     pX->SetRange((c.m_dFrom - 0.5) * f, (c.m_dTo + 0.5) * f, step);
     pX->SetFirstTickValue(c.m_dFrom * f);
     pX->SetNumberFormat(step < 0.05 ? L" %.3f" : step < 0.1 ? L" %.2f" : L" %.1f");
@@ -350,6 +355,12 @@ void CPeltaView::OnUpdate(CView* pSender, LPARAM, CObject*)
     while (pX->GetMarkerCount() > 0)
         pX->DeleteMarker(0);
     pX->SetMarker(0, f * m_trace.m_dEndOfProbe, END_OF_PROBE_COLOUR, PS_SOLID);
+    if (m_trace.m_dEndOfProbe < 0.0) {
+        // Not shown (-1.0): the marker keeps its place among the markers but draws nothing,
+        // also in a window that reaches left of the X origin.
+        pX->GetMarker(0).nStyle = PS_NULL;
+        pX->GetMarker(0).bShowValue = false;
+    }
     if (s.m_bShowCursors) {
         // The cursors are held by their pixels, read through the axis as the chart places it.
         // The chart places its axes when it paints: after a change of the X range (another
@@ -519,25 +530,22 @@ static void ResetColumns(CXListCtrl& list, const CColumnList& columns)
     }
 }
 
-void CPeltaView::CListFill::Take(const CColumnList& cols, const CPeltaDoc* pDoc)
-{
-    columns = cols;
-    strJobNumber = pDoc->m_strJobNumber;
-    strPartNumber = pDoc->m_strPartNumber;
-    strRevisionNumber = pDoc->m_strRevisionNumber;
-    strWorkOrder = pDoc->m_strWorkOrder;
-}
-
-CColumnDocFields CPeltaView::CListFill::DocFields() const
-{
-    return CColumnDocFields(strJobNumber, strPartNumber, strRevisionNumber, strWorkOrder);
-}
-
 static CColumnDocFields CurrentDocFields(const CPeltaDoc* pDoc)
 {
     return pDoc ? CColumnDocFields(pDoc->m_strJobNumber, pDoc->m_strPartNumber, pDoc->m_strRevisionNumber,
                                    pDoc->m_strWorkOrder)
                 : CColumnDocFields();
+}
+
+void CPeltaView::CListFill::Take(const CColumnList& cols, const CPeltaDoc* pDocument)
+{
+    columns = cols;
+    pDoc = pDocument;
+}
+
+CColumnDocFields CPeltaView::CListFill::DocFields() const
+{
+    return CurrentDocFields(pDoc);
 }
 
 void CPeltaView::DefinitionCell(const CColumnList& cols, const CColumnDocFields& doc, int i, const ZTrace* pTrace,
@@ -684,7 +692,10 @@ LRESULT CPeltaView::OnPerformTest(WPARAM, LPARAM)
     // A window the instrument cannot deliver is refused here and never reaches it: one that
     // ends before it starts (or holds no sample), and one longer than the acquisition buffer.
     CString problem;
-    if (!(count >= 1.0))
+    if (!(spi > 0.0) || !std::isfinite(spi))
+        problem.Format(L"The samples per inch of \"%s\" (%g) are not a positive number: the trace has no positions.",
+                       (LPCWSTR)criteria.m_strName, spi);
+    else if (!(count >= 1.0))
         problem.Format(L"The trace window of \"%s\" ends before it starts.", (LPCWSTR)criteria.m_strName);
     else if (count > ACQUISITION_SIZE)
         problem.Format(L"The trace window of \"%s\" asks for more than the %d samples that the instrument records.",

@@ -28,6 +28,8 @@ public:
 
     void UpdateResultLabels();
     void FillDefinitionList(bool bReset);
+    // Fills the definitions list again, keeping the selected definition selected.
+    void RefillDefinitionList();
     void SetDefinitionRow(int nRow, ZTrace* pTrace, bool bMeasured);
     void RefreshDefinitionRows();
     void FillCouponList();
@@ -65,13 +67,14 @@ public:
     // ---- List filling (peltascriptview.cpp) ---------------------------------------------------
     // Both lists are owner-data lists: a fill hands them the rows' pointers only, and a cell is
     // formatted when the list shows it, so a fill takes no longer for a year of logged traces
-    // than for one coupon. The cells are formatted with the columns and the document's board
-    // texts as they were at the fill, as rows written at the fill would hold them; a row that
-    // the view writes afterwards (SetDefinitionRow, SetCouponRow) keeps what it was given.
+    // than for one coupon. The cells are formatted with the columns as they were at the fill
+    // (a change of columns fills the list again) and with the document's board texts as they
+    // are when the cell is shown, so that the rows never show texts the document no longer
+    // holds.
     struct CListFill {
         CColumnList columns;
-        CString strJobNumber, strPartNumber, strRevisionNumber, strWorkOrder;
-        void Take(const CColumnList& cols, const CPeltaDoc* pDoc);
+        const CPeltaDoc* pDoc = nullptr;
+        void Take(const CColumnList& cols, const CPeltaDoc* pDocument);
         CColumnDocFields DocFields() const;
     };
     CListFill m_definitionFill, m_couponFill;
@@ -160,6 +163,9 @@ protected:
     void PasteDefinitions();
     void DeleteDefinitions();
     void DeleteCoupons();
+    // The definition as untested and outside the current coupon: no measurement, no accepted
+    // trace.
+    void ForgetMeasurement(CTraceDef* pDef);
     void UndoDelete();
     void VirtualRetest();
     void EditCoupon();

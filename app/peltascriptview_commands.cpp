@@ -50,8 +50,13 @@ void CPeltaView::OnUpdateShowCursors(CCmdUI* pCmdUI)
 void CPeltaView::OnProperties()
 {
     // The board dialog on the document's seven details; OK takes them back and, when they
-    // changed, marks the document modified.
-    GetDocument()->EditBoardDetails(this);
+    // changed, marks the document modified. Every row of both lists shows them at once, the
+    // rows that hold cells of their own (an accepted trace, a row kept at its last verdict)
+    // included.
+    if (GetDocument()->EditBoardDetails(this)) {
+        RefillDefinitionList();
+        FillCouponList();
+    }
 }
 
 void CPeltaView::OnReportOn(UINT nID)
@@ -96,6 +101,11 @@ void CPeltaView::OnSelectColumns()
         FillCouponList();
         return;
     }
+    RefillDefinitionList();
+}
+
+void CPeltaView::RefillDefinitionList()
+{
     // The rows come back with the selection they had.
     CTraceDef* pSelected = SelectedDefinition();
     FillDefinitionList(false);

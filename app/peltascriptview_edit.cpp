@@ -96,9 +96,9 @@ void CPeltaView::PasteDefinitions()
     for (CTraceDef* pClip = theApp.m_pClipboard; pClip != nullptr; pClip = pClip->m_pNext) {
         CTraceDef* pDef = new CTraceDef(*pClip);
         pDef->m_criteria.m_nID = pDoc->TakeDefinitionID();
-        pDef->m_trace.m_criteria.m_nID = pDef->m_criteria.m_nID;
-        // The copy carries no current-coupon trace, so it cannot be in the current coupon.
-        pDef->m_nCouponRow = -1;
+        // A new definition: what was measured for the one it was copied from is not its own
+        // measurement, and it joins the current coupon untested.
+        ForgetMeasurement(pDef);
         block.push_back(pDef);
     }
     pDoc->InsertDefinitions(block, SelectedDefinition());
@@ -116,9 +116,28 @@ void CPeltaView::DeleteDefinitions()
             defs.push_back(pDef);
     if (pDoc->DeleteDefinitions(defs) == 0)
         return;
+    // Should an undo bring them back, they come back as they went while their coupon is still
+    // the current one; once it has been logged without them, their readings belong to no
+    // coupon of the document.
+    for (CTraceDef* pDef : defs) {
+        pDef->m_nDeletedInCoupon = pDoc->m_nNextCouponID;
+        if (m_pShownDefinition == pDef)
+            m_pShownDefinition = nullptr;
+    }
     FillDefinitionList(true);
     // Rows of the current coupon point into the deleted definitions: they go with them.
     FillCouponList();
+}
+
+void CPeltaView::ForgetMeasurement(CTraceDef* pDef)
+{
+    const ZTraceSettings settings = TraceSettings();
+    pDef->m_bMeasured = 0;
+    pDef->m_nCouponRow = -1;
+    pDef->m_trace.m_criteria = pDef->m_criteria;
+    pDef->m_trace.SetDefault(settings);
+    pDef->m_couponTrace.m_criteria = pDef->m_criteria;
+    pDef->m_couponTrace.SetDefault(settings);
 }
 
 void CPeltaView::DeleteCoupons()
@@ -161,6 +180,14 @@ void CPeltaView::UndoDelete()
     BOOL bDefinitions = FALSE, bTraces = FALSE;
     if (pDoc == nullptr || !pDoc->UndoDeletion(bDefinitions, bTraces))
         return;
+    for (CTraceDef* p = pDoc->m_pDefinitions; bDefinitions && p != nullptr; p = p->m_pNext) {
+        if (p->m_nDeletedInCoupon < 0)
+            continue;
+        // A coupon was logged while it was deleted: it joins the present one untested.
+        if (p->m_nDeletedInCoupon != pDoc->m_nNextCouponID)
+            ForgetMeasurement(p);
+        p->m_nDeletedInCoupon = -1;
+    }
     if (bDefinitions)
         FillDefinitionList(true);
     // A definition that comes back brings its row of the current coupon with it.

@@ -8,6 +8,8 @@
 #include "user.h"
 #include "afxpriv.h"
 #include "chart/xgraphaxis.h"
+#include "chart/xgraphdataserie.h"
+#include "chart/xgraphlabel.h"
 #include <algorithm>
 #include <cmath>
 
@@ -27,6 +29,13 @@ const int LOGO_WIDTH = 114;      // the logo's size on the page, on paper as in 
 const int LOGO_HEIGHT = 38;
 const int GRAPH_TOP = 130;       // the chart's top edge, below the page header
 const int GRAPH_BOTTOM = 40;     // the chart's bottom edge above the page's, clear of the logo
+
+// A colour as it prints on white paper: one too light to be seen there prints black.
+COLORREF VisibleOnWhite(COLORREF colour)
+{
+    const int luma = (299 * GetRValue(colour) + 587 * GetGValue(colour) + 114 * GetBValue(colour)) / 1000;
+    return luma > 220 ? RGB(0, 0, 0) : colour;
+}
 
 BOOL MakeFont(CFont& font, int nHeight, int nWeight)
 {
@@ -222,34 +231,43 @@ void CPeltaView::PrintGraph(CDC* pDC, CPrintInfo* pInfo, int W, int H)
     // number and logo (the bottom 0.38 inch), 0.01 inch in from each side.
     int w = pDC->GetDeviceCaps(HORZRES), h = pDC->GetDeviceCaps(VERTRES);
     CRect rect(w / W, h * GRAPH_TOP / H, w - w / W, h - h * GRAPH_BOTTOM / H);
-    // On white, whatever the screen's colours; the axes and their texts (light on the
-    // screen's dark ground) print black.
+    // On white, whatever the screen's colours: the axes and their texts (light on the
+    // screen's dark ground) print black, and so does any mark too light to see on white (the
+    // cursors are white by default). Everything goes back to the screen's colours afterwards.
     const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
-    struct AxisColours {
-        CXGraphAxis* pAxis;
-        COLORREF crLine, crText;
+    std::vector<std::pair<COLORREF*, COLORREF>> saved;
+    auto print = [&saved](COLORREF& colour, COLORREF as) {
+        saved.emplace_back(&colour, colour);
+        colour = as;
     };
-    std::vector<AxisColours> axes;
+    auto axis = [&](CXGraphAxis* pAxis) {
+        print(pAxis->m_crColor, black);
+        print(pAxis->m_crTextColor, black);
+        for (int i = 0; i < pAxis->GetMarkerCount(); ++i)
+            print(pAxis->GetMarker(i).crColor, VisibleOnWhite(pAxis->GetMarker(i).crColor));
+    };
     for (int i = 0; i < m_chart.GetXAxisCount(); ++i)
-        axes.push_back({m_chart.GetXAxis(i), m_chart.GetXAxis(i)->GetColor(), m_chart.GetXAxis(i)->m_crTextColor});
+        axis(m_chart.GetXAxis(i));
     for (int i = 0; i < m_chart.GetYAxisCount(); ++i)
-        axes.push_back({m_chart.GetYAxis(i), m_chart.GetYAxis(i)->GetColor(), m_chart.GetYAxis(i)->m_crTextColor});
-    for (const AxisColours& a : axes) {
-        a.pAxis->SetColor(black);
-        a.pAxis->SetTextColor(black);
-    }
+        axis(m_chart.GetYAxis(i));
+    for (int i = 0; i < m_chart.GetCurveCount(); ++i)
+        print(m_chart.GetCurve(i)->m_crColor, VisibleOnWhite(m_chart.GetCurve(i)->m_crColor));
+    for (CXGraphLabel* pLabel : {m_pLabelName, m_pLabelTime, m_pLabelAverage, m_pLabelMinMax, m_pLabelLimits,
+                                 m_pLabelPositions, m_pLabelDuration, m_pLabelVerdict})
+        if (pLabel != nullptr)
+            print(pLabel->m_crTextColor, VisibleOnWhite(pLabel->m_crTextColor));
     m_chart.SetPlotAreaColor(white);
     m_chart.SetBackColor(white);
     m_chart.SetChartAreaColor(white);
-    m_chart.Print(pDC, rect, pDC->IsKindOf(RUNTIME_CLASS(CPreviewDC)) != FALSE);
+    // The chart is drawn the same way into a preview as onto paper, so that the preview shows
+    // what the paper will: the same marks and the cursor read-outs beneath the plot.
+    m_chart.Print(pDC, rect, false);
     const COLORREF background = Prefs().m_crBackground;
     m_chart.SetPlotAreaColor(background);
     m_chart.SetBackColor(background);
     m_chart.SetChartAreaColor(background);
-    for (const AxisColours& a : axes) {
-        a.pAxis->SetColor(a.crLine);
-        a.pAxis->SetTextColor(a.crText);
-    }
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+        *it->first = it->second;
     m_chart.Invalidate();
 }
 

@@ -28,4 +28,7 @@ public:
     CString m_strCell;
     BYTE m_bMeasured = 0;
     int m_nCouponRow = -1;
+    // While the definition is deleted (on the undo stack): the number of the coupon that was
+    // current when it was deleted; -1 otherwise. Not copied, not stored.
+    int m_nDeletedInCoupon = -1;
 };

@@ -166,7 +166,17 @@ LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
     Default();
     if (m_lpszTemplateName)
         ExecuteDlgInit(m_lpszTemplateName);
-    return OnInitDialog();
+    CRect before;
+    GetWindowRect(&before);
+    const LRESULT result = OnInitDialog();
+    // As the class library does: a pop-up dialog that its initialisation left where the
+    // system put it (at its template's position, near the owner's top-left corner) opens
+    // centred on its owner.
+    CRect after;
+    GetWindowRect(&after);
+    if ((GetStyle() & WS_CHILD) == 0 && before.TopLeft() == after.TopLeft())
+        CenterWindow();
+    return result;
 }
 
 BOOL CDialog::OnInitDialog()

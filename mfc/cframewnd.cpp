@@ -962,8 +962,16 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
             text.AppendFormat(L":%d", m_nWindow);
         CString old;
         GetWindowText(old);
-        if (old != text)
+        if (old != text) {
             SetWindowText(text);
+            // The Window menu lists the children by their titles, taken when it is built: it
+            // is built again so that it names this document as its window now does.
+            if (HWND hWndMDIClient = ::GetParent(m_hWnd)) {
+                ::SendMessageW(hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
+                if (pFrame != nullptr)
+                    ::DrawMenuBar(pFrame->m_hWnd);
+            }
+        }
     }
 }
 

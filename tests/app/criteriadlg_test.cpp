@@ -220,7 +220,7 @@ TEST_F(CriteriaDlgTest, LengthsTypedInAnyUnitAreStoredInInches)
         to.Format(L"%.2lf", 8.0 * f);
         start.Format(L"%.2lf", 2.0 * f);
         end.Format(L"%.2lf", 6.0 * f);
-        lossStart.Format(L"%.1lf", 5.0 * f);
+        lossStart.Format(L"%.1lf", 8.0 * f);   // not the 5 inches shown
         std::wstring toLabel, startLabel, slopeLabel;
         EditorRun r = Run(CCriteria(0), [&](HWND h) {
             D::SelectComboItem(h, IDC_CRIT_UNITS, UnitNames[u]);

@@ -257,7 +257,7 @@ TEST_F(FrameDialogs, FileNewAsksForTheBoardDetailsOfTheNewDocument)
     ASSERT_NE(second, first);
     EXPECT_EQ(second->m_strCustomer, CString(L"Acme Boards"));
     EXPECT_EQ(second->m_strWorkOrder, CString(L"WO-17"));
-    EXPECT_FALSE(second->IsModified());
+    EXPECT_TRUE(second->IsModified());   // what was typed is asked about at close
     EXPECT_TRUE(first->m_strCustomer.IsEmpty());
     {
         D drv;   // Ctrl+N, cancelled: a new document with empty details

@@ -37,8 +37,8 @@ const std::vector<Rule>& Rules()
         {L"Hardware > Calibrate", [](int m, bool r) { return Has(m, PERM_CALIBRATE) && r; }},
         {L"Hardware > Find End of Probe", [](int m, bool) { return Has(m, PERM_MODIFY_PREFERENCES); }},
         {L"Hardware > Show End of Probe", [](int m, bool) { return Has(m, PERM_MODIFY_PREFERENCES); }},
-        {L"Hardware > Reset Calibration", [](int, bool) { return true; }},
-        {L"Hardware > Diagnostics", [](int, bool) { return true; }},
+        {L"Hardware > Reset Calibration", [](int m, bool) { return Has(m, PERM_CALIBRATE); }},
+        {L"Hardware > Diagnostics", [](int m, bool) { return Has(m, PERM_CALIBRATE); }},
         {L"Help > About Pelta...", [](int, bool) { return true; }},
     };
     return rules;
@@ -56,8 +56,8 @@ const std::map<std::wstring, std::wstring>& Opens()
         {L"Utilities > Set Directories", L"dialog \"File Location Preferences\""},
         {L"Utilities > Default Test Def", L"dialog \"Test Editor\""},
         {L"Utilities > User Manager", L"dialog \"User Management\""},
-        {L"Utilities > Login", L"dialog \"Login\"; permissions 0xffffffff -> 0x0"},
-        {L"Utilities > Logout", L"permissions 0xffffffff -> 0x0"},
+        {L"Utilities > Login", L"dialog \"Login\""},
+        {L"Utilities > Logout", L"nothing seen"},
         {L"View > Toolbar", L"bar shown or hidden"},
         {L"Hardware > Calibrate", L"dialog \"\""},
         {L"Hardware > Find End of Probe", L"dialog \"Select Channel\""},
@@ -251,8 +251,9 @@ TEST_F(Menus, EveryCommandByKeyboardAtSeveralPermissionsAndInstrumentStates)
                              L"Hardware > Diagnostics", L"Utilities > Colors", L"File > New"})
         openedNoDocument[p] = ChooseAndSee(p);
     EXPECT_EQ(Narrow(openedNoDocument[L"Utilities > User Manager"]), "dialog \"User Management\"");
-    EXPECT_EQ(Narrow(openedNoDocument[L"Utilities > Logout"]), "permissions 0xffffffff -> 0x0");
-    EXPECT_EQ(Narrow(openedNoDocument[L"Utilities > Login"]), "dialog \"Login\"; permissions 0xffffffff -> 0x0");
+    // Without users nobody could log in again: the program stays as it runs without users.
+    EXPECT_EQ(Narrow(openedNoDocument[L"Utilities > Logout"]), "nothing seen");
+    EXPECT_EQ(Narrow(openedNoDocument[L"Utilities > Login"]), "dialog \"Login\"");
     EXPECT_EQ(Narrow(openedNoDocument[L"Hardware > Diagnostics"]), "dialog \"Diagnostics\"");
     EXPECT_EQ(Narrow(openedNoDocument[L"Utilities > Colors"]), "dialog \"Display Colors\"");
     EXPECT_EQ(Narrow(openedNoDocument[L"File > New"]), "dialog \"Board Details\"; documents 0 -> 1");

@@ -179,17 +179,7 @@ TEST_F(PrintPreview, PreviewAndPaperShowTheSamePages)
     // The paper's width in inches and the printed page's width in 0.01 inch (landscape).
     int W = 0;
     double paperInches = 0;
-    {
-        CDC ic;
-        wchar_t name[256];
-        DWORD len = 256;
-        ::GetDefaultPrinterW(name, &len);
-        ic.Attach(::CreateICW(L"WINSPOOL", name, nullptr, nullptr));
-        W = (int)(std::max(ic.GetDeviceCaps(HORZSIZE), ic.GetDeviceCaps(VERTSIZE)) * 100 / 25.4);
-        paperInches = (double)std::max(ic.GetDeviceCaps(PHYSICALWIDTH), ic.GetDeviceCaps(PHYSICALHEIGHT)) /
-                      ic.GetDeviceCaps(LOGPIXELSX);
-        ic.DeleteDC();
-    }
+    PaperSize(W, paperInches);
     for (UINT n = 1; n <= 2; ++n) {
         const pdftools::Image& screen = shown[n - 1];
         pdftools::Image paper;

@@ -263,6 +263,21 @@ protected:
         return files;
     }
 
+    // The default printer's paper: its width in 0.01 inch as the reports measure a page
+    // (landscape), and its physical width in inches.
+    static void PaperSize(int& W, double& inches)
+    {
+        CDC ic;
+        wchar_t name[256];
+        DWORD len = 256;
+        ::GetDefaultPrinterW(name, &len);
+        ic.Attach(::CreateICW(L"WINSPOOL", name, nullptr, nullptr));
+        W = (int)(std::max(ic.GetDeviceCaps(HORZSIZE), ic.GetDeviceCaps(VERTSIZE)) * 100 / 25.4);
+        inches = (double)std::max(ic.GetDeviceCaps(PHYSICALWIDTH), ic.GetDeviceCaps(PHYSICALHEIGHT)) /
+                 ic.GetDeviceCaps(LOGPIXELSX);
+        ic.DeleteDC();
+    }
+
     static bool HavePrinter()
     {
         wchar_t name[256];

@@ -1,0 +1,402 @@
+// What the operator enters or measures, and what the main view shows of it, through the
+// program's own windows: a measurement is never logged again under another coupon, board
+// details typed into the document stay with it, the lists show what the document holds, the
+// chart's home is the definition's window and scale, an automatic colour draws the default
+// colour, a hidden end-of-probe marker stays hidden, and values of a file that cannot be used
+// are replaced with a message that names them.
+#include "workstation_fixture.h"
+#include "app/user.h"
+#include "app/colorsdlg.h"
+#include "app/criteriadlg.h"
+#include "controls/colourpopup.h"
+#include "chart/xgraphaxis.h"
+#include "resource.h"
+#include <algorithm>
+
+namespace {
+
+using D = DialogDriver;
+
+class OperatorData : public WorkstationTest {
+protected:
+    CTraceDef* Def(int n)
+    {
+        CTraceDef* p = Doc()->m_pDefinitions;
+        while (n-- > 0 && p)
+            p = p->m_pNext;
+        return p;
+    }
+    CTraceDef* DefNamed(LPCWSTR name)
+    {
+        for (CTraceDef* p = Doc()->m_pDefinitions; p; p = p->m_pNext)
+            if (p->m_criteria.m_strName == name)
+                return p;
+        return nullptr;
+    }
+    // The row of a definition clicked, Enter (measure), Shift+Enter (accept).
+    void MeasureAndAccept(int row)
+    {
+        ClickRow(View()->m_listDefs, row);
+        EXPECT_TRUE(Key(VK_RETURN));
+        EXPECT_TRUE(Key(VK_RETURN, false, true));
+    }
+    void LogCoupon()
+    {
+        dialogs.Then([](HWND h) { ::SendMessageW(h, WM_COMMAND, IDOK, 0); });
+        Menu(ID_LOG_COUPON_DATA);
+    }
+    std::vector<ZTrace*> LoggedUnder(int coupon)
+    {
+        std::vector<ZTrace*> v;
+        for (ZTrace* t = Doc()->m_pTraces; t; t = t->m_pNext)
+            if (t->m_nCouponID == coupon)
+                v.push_back(t);
+        return v;
+    }
+    // The coupon list's cell of the row showing this trace, in the column of this title.
+    CString CouponCell(const ZTrace* pTrace, LPCWSTR column)
+    {
+        CXListCtrl& list = View()->m_listCoupons;
+        int col = -1;
+        for (int i = 0; i < Prefs().m_couponColumns.m_nCount; i++)
+            if (CString(ColumnTable[Prefs().m_couponColumns.m_nIds[i]].m_pszTitle) == column)
+                col = i;
+        for (int row = 0; row < list.GetItemCount(); row++)
+            if ((const ZTrace*)list.GetItemData(row) == pTrace)
+                return col < 0 ? CString(L"<no column>") : list.GetItemText(row, col);
+        return L"<no row>";
+    }
+    CSettings& Prefs() { return *frame; }
+};
+
+// ---- measurements and the coupon they belong to ------------------------------------------
+
+TEST_F(OperatorData, ARestoredOrPastedDefinitionJoinsTheCouponUnmeasured)
+{
+    // "Top", measured and accepted, comes back into the document: deleted, the coupon logged
+    // without it and the deletion undone; or copied and pasted before "Bottom".
+    for (bool byUndo : {true, false}) {
+        SCOPED_TRACE(byUndo ? "undo of a deletion" : "paste of a copy");
+        Coupon(0, 50.0);
+        Open({{L"Top", 0, 50.0}, {L"Bottom", 0, 50.0}});
+        MeasureAndAccept(0);
+        const int topID = Def(0)->m_criteria.m_nID;
+        ClickRow(View()->m_listDefs, 0);
+        if (byUndo) {
+            Key(VK_DELETE);
+            EXPECT_EQ(DefNamed(L"Top"), nullptr);
+            LogCoupon();
+            Key('Z', true);
+        } else {
+            Key('C', true);
+            ClickRow(View()->m_listDefs, 1);
+            Key('V', true);
+        }
+        CTraceDef* pBack = nullptr;
+        for (CTraceDef* p = Doc()->m_pDefinitions; p; p = p->m_pNext)
+            if (p->m_criteria.m_strName == L"Top" && (byUndo || p->m_criteria.m_nID != topID))
+                pBack = p;
+        ASSERT_NE(pBack, nullptr);
+        // It shows no verdict and has no row in the current coupon.
+        EXPECT_FALSE(pBack->m_bMeasured);
+        EXPECT_LT(pBack->m_nCouponRow, 0);
+        // Accepting it without a new measurement takes nothing; the coupon logs it untested,
+        // not with a reading taken for another coupon or another definition.
+        ClickRow(View()->m_listDefs, pBack->m_nListRow);
+        Key(VK_RETURN, false, true);
+        EXPECT_LT(pBack->m_nCouponRow, 0);
+        const int coupon = Doc()->m_nNextCouponID;
+        LogCoupon();
+        int logged = 0;
+        for (ZTrace* t : LoggedUnder(coupon))
+            if (t->m_criteria.m_nID == pBack->m_criteria.m_nID) {
+                logged++;
+                EXPECT_EQ(t->m_dAverage, 0.0) << "logged with a reading it never had";
+            }
+        EXPECT_EQ(logged, 1);
+        for (CDocument* pDoc : Documents())
+            pDoc->SetModifiedFlag(FALSE);
+        theApp.CloseAllDocuments(FALSE);
+        Pump();
+    }
+}
+
+// ---- the board details -------------------------------------------------------------------
+
+TEST_F(OperatorData, BoardDetailsTypedAtFileNewStayWithTheDocumentAndAreAskedAboutAtClose)
+{
+    dialogs.Then([](HWND h) {
+        EXPECT_EQ(D::Caption(h), L"Board Details");
+        D::SetText(h, IDC_BOARD_CUSTOMER, L"Acme Boards");
+        D::SetText(h, IDC_BOARD_JOB_NUMBER, L"J-77");
+        D::Click(h, IDOK);
+    });
+    Menu(ID_FILE_NEW);
+    CPeltaDoc* pDoc = Doc();
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(pDoc->m_strCustomer, L"Acme Boards");
+    EXPECT_EQ(pDoc->m_strJobNumber, L"J-77");
+    EXPECT_TRUE(pDoc->IsModified());
+    // Closing the window asks whether to save what was typed (answered No here).
+    prompts.clear();
+    Child()->SendMessage(WM_CLOSE);
+    Pump();
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_NE(prompts[0].Find(L"Save changes"), -1) << prompts[0].ToAnsi();
+
+    // Nothing typed (OK on empty details, or Cancel): nothing to ask about.
+    for (int button : {IDOK, IDCANCEL}) {
+        dialogs.Then([button](HWND h) { D::Click(h, button); });
+        Menu(ID_FILE_NEW);
+        ASSERT_NE(Doc(), nullptr);
+        EXPECT_FALSE(Doc()->IsModified());
+    }
+}
+
+TEST_F(OperatorData, TheListsShowTheBoardDetailsTheDocumentHoldsNow)
+{
+    Coupon(0, 50.0);
+    Open({{L"Top", 0, 50.0}, {L"Bottom", 0, 50.0}});
+    MeasureAndAccept(0);
+    LogCoupon();               // a logged coupon row
+    MeasureAndAccept(1);       // and a row of the current coupon
+    ZTrace* logged = Doc()->m_pTraces;
+    ZTrace* current = &Def(1)->m_couponTrace;
+    ASSERT_NE(logged, nullptr);
+    // The coupon list shows the job number and the work order from the start.
+    Prefs().m_couponColumns.m_nIds[Prefs().m_couponColumns.m_nCount++] = 19;   // Work Order #
+    View()->FillCouponList();
+    EXPECT_EQ(CouponCell(logged, L"Job Num"), L"");
+
+    dialogs.Then([](HWND h) {
+        D::SetText(h, IDC_BOARD_JOB_NUMBER, L"J-2");
+        D::SetText(h, IDC_BOARD_WORK_ORDER, L"WO-9");
+        D::Click(h, IDOK);
+    });
+    Menu(ID_PROPERTIES);
+    ASSERT_EQ(Doc()->m_strJobNumber, L"J-2");
+    for (const ZTrace* t : std::vector<const ZTrace*>{logged, current}) {
+        EXPECT_EQ(CouponCell(t, L"Job Num"), L"J-2");
+        EXPECT_EQ(CouponCell(t, L"Work Order #"), L"WO-9");
+    }
+}
+
+// ---- the chart ---------------------------------------------------------------------------
+
+TEST_F(OperatorData, HomeReturnsToTheSelectedDefinitionsWindowAndScale)
+{
+    // A coupon that ends open: its trace climbs far above any scale. Then another definition,
+    // another window, another scale.
+    SimCoupon open;
+    open.sections.push_back({120.0, 50.0});
+    open.sections.push_back({3000.0, 1e9});
+    Instrument().SetCoupon(0, open);
+    Open({{L"Open end", 0, 50.0}, {L"Short", 0, 100.0}});
+    Def(1)->m_criteria.m_dFrom = 2.0;
+    Def(1)->m_criteria.m_dTo = 4.0;
+    Def(1)->m_criteria.m_dStart = 2.5;
+    Def(1)->m_criteria.m_dEnd = 3.5;
+    Def(1)->m_criteria.m_dOhmsPerDiv = 2.0;
+    Def(1)->m_trace.m_criteria = Def(1)->m_criteria;
+    ClickRow(View()->m_listDefs, 0);
+    Key(VK_RETURN);
+    Paint();
+    ClickRow(View()->m_listDefs, 1);
+    Paint();
+    CXGraph& chart = View()->m_chart;
+    // Home, as the chart takes it from the keyboard.
+    chart.SetFocus();
+    chart.SendMessage(WM_KEYDOWN, VK_HOME, 1);
+    chart.SendMessage(WM_KEYUP, VK_HOME, 0xC0000001);
+    Paint();
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    chart.GetXAxis(0)->GetRange(&xMin, &xMax, nullptr);
+    chart.GetYAxis(0)->GetRange(&yMin, &yMax, nullptr);
+    EXPECT_DOUBLE_EQ(xMin, 1.5);
+    EXPECT_DOUBLE_EQ(xMax, 4.5);
+    EXPECT_DOUBLE_EQ(yMin, 90.0);
+    EXPECT_DOUBLE_EQ(yMax, 110.0);
+}
+
+// Pixels of the chart's plot in a colour (within a few levels).
+int PixelsOf(CXGraph& chart, COLORREF colour)
+{
+    chart.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    CClientDC dc(&chart);
+    const CRect plot = chart.GetPlotRect();
+    int n = 0;
+    for (int y = plot.top; y < plot.bottom; y++)
+        for (int x = plot.left - 2; x < plot.right; x++) {
+            const COLORREF c = ::GetPixel(dc.m_hDC, x, y);
+            n += std::abs(GetRValue(c) - GetRValue(colour)) < 8 && std::abs(GetGValue(c) - GetGValue(colour)) < 8 &&
+                 std::abs(GetBValue(c) - GetBValue(colour)) < 8;
+        }
+    return n;
+}
+
+TEST_F(OperatorData, AHiddenEndOfProbeIsNotDrawnInAWindowThatStartsLeftOfTheOrigin)
+{
+    const COLORREF endOfProbe = 0xFF5519;
+    Coupon(0, 50.0);
+    Open({{L"Wide", 0, 50.0}});
+    Def(0)->m_criteria.m_dFrom = -1.5;   // the window reaches past -1.0 in
+    Def(0)->m_trace.m_criteria = Def(0)->m_criteria;
+    ASSERT_FALSE(frame->m_bShowEndOfProbe);
+    ClickRow(View()->m_listDefs, 0);
+    Paint();
+    EXPECT_EQ(PixelsOf(View()->m_chart, endOfProbe), 0);
+    // Shown, it is drawn.
+    Menu(ID_SHOW_END_OF_PROBE);
+    ASSERT_TRUE(frame->m_bShowEndOfProbe);
+    Key(VK_RETURN);
+    Paint();
+    EXPECT_GT(PixelsOf(View()->m_chart, endOfProbe), 20);
+}
+
+TEST_F(OperatorData, AutomaticInDisplayColorsDrawsTheDefaultColour)
+{
+    Coupon(0, 50.0);
+    Open({{L"Top", 0, 50.0}});
+    ClickRow(View()->m_listDefs, 0);
+    Key(VK_RETURN);
+    const COLORREF defaultTrace = CSettings().m_crTrace, red = RGB(255, 0, 0);
+    frame->m_crTrace = red;
+    View()->OnUpdate(nullptr, 0, nullptr);
+    ASSERT_GT(PixelsOf(View()->m_chart, red), 20);
+    dialogs.Then([](HWND h) {
+        D::Click(h, IDC_COLOR_TRACE);   // opens the popup under the button
+        CWnd* popup = CWnd::FromHandlePermanent(::GetCapture());
+        ASSERT_NE(popup, nullptr);
+        // From no highlight Down goes to "More Colors...", then "Automatic".
+        for (int i = 0; i < 2; ++i)
+            popup->SendMessage(WM_KEYDOWN, VK_DOWN, 1);
+        popup->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+        D::Click(h, IDOK);
+    });
+    Menu(ID_COLORS);
+    EXPECT_EQ(frame->m_crTrace, defaultTrace);
+    EXPECT_EQ(PixelsOf(View()->m_chart, red), 0);
+    EXPECT_GT(PixelsOf(View()->m_chart, defaultTrace), 20);
+}
+
+// ---- values of a file that cannot be used ------------------------------------------------
+
+TEST_F(OperatorData, DamagedValuesOfAFileAreReplacedWithAMessageNamingThemAndTheRestOpens)
+{
+    Coupon(0, 50.0);
+    CString path = folder.Path(L"damaged.tds"), error;
+    {
+        CPeltaDoc doc;
+        struct Damage {
+            LPCWSTR name;
+            std::function<void(CCriteria&)> spoil;
+        } damage[] = {
+            {L"Unit", [](CCriteria& c) { c.m_nUnits = 17; }},
+            {L"Channel", [](CCriteria& c) { c.m_nChannel = 99; }},
+            {L"Zero velocity", [](CCriteria& c) { c.m_dSamplesPerInch = 0.0; }},
+            {L"Negative velocity", [](CCriteria& c) { c.m_dSamplesPerInch = -76.0; }},
+            {L"Sound", [](CCriteria&) {}},
+        };
+        for (const Damage& d : damage) {
+            CTraceDef* p = new CTraceDef;
+            p->m_criteria.m_nID = doc.m_nNextDefinitionID++;
+            p->m_criteria.m_strName = d.name;
+            d.spoil(p->m_criteria);
+            p->m_trace.m_criteria = p->m_criteria;
+            doc.AppendDefinition(p);
+        }
+        ZTrace* t = new ZTrace;
+        t->m_criteria = doc.m_pDefinitions->m_criteria;   // a logged trace of "Unit"
+        doc.AppendTrace(t);
+        ASSERT_TRUE(doc.WriteFile(path, error)) << error.ToAnsi();
+    }
+    prompts.clear();
+    ASSERT_NE(theApp.OpenDocumentFile(path), nullptr);
+    Pump();
+    ASSERT_EQ(prompts.size(), 1u);
+    const CString& message = prompts[0];
+    for (LPCWSTR named : {L"\"Unit\": display unit 17", L"\"Channel\": channel 99", L"\"Zero velocity\": samples per inch of 0",
+                          L"\"Negative velocity\": samples per inch of -76", L"One logged trace"})
+        EXPECT_NE(message.Find(named), -1) << named << " in " << message.ToAnsi();
+    EXPECT_EQ(message.Find(L"Sound"), -1);
+    // Every definition opened, repaired; the document says it differs from its file.
+    EXPECT_EQ(View()->m_listDefs.GetItemCount(), 5);
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(DefNamed(L"Unit")->m_criteria.m_nUnits, UNITS_INCHES);
+    EXPECT_EQ(DefNamed(L"Channel")->m_criteria.m_nChannel, 0);
+    EXPECT_EQ(DefNamed(L"Zero velocity")->m_criteria.m_dSamplesPerInch, 76.0);
+    EXPECT_EQ(Doc()->m_pTraces->m_criteria.m_nUnits, UNITS_INCHES);
+    // A repaired definition measures like any other.
+    ClickRow(View()->m_listDefs, DefNamed(L"Zero velocity")->m_nListRow);
+    dialogs.boxes.clear();
+    Key(VK_RETURN);
+    EXPECT_TRUE(dialogs.boxes.empty()) << CString(dialogs.boxes[0].text.c_str()).ToAnsi();
+    EXPECT_TRUE(DefNamed(L"Zero velocity")->m_bMeasured);
+}
+
+// ---- the Test Editor on a definition of the document -------------------------------------
+
+// Values that no display unit shows exactly.
+void Awkward(CCriteria& c, int units)
+{
+    c.m_nUnits = units;
+    c.m_dTarget = 51.234;
+    c.m_dPlusPct = c.m_dMinusPct = 7.777;
+    c.m_bLocked = 1;
+    c.m_dMax = c.m_dTarget * 1.07777;
+    c.m_dMin = c.m_dTarget * (1 - 0.07777);
+    c.m_dStart = 4.123;
+    c.m_dEnd = 6.789;
+    c.m_dFrom = 0.123;
+    c.m_dTo = 9.876;
+    c.m_bUserLossComp = 1;
+    c.m_dLossSlope = 0.10;
+    c.m_dLossStart = 5.555;
+    c.m_bUserVelocity = 0;
+    c.m_dSamplesPerInch = 76.0;   // not the default velocity's 72.15
+}
+
+std::vector<BYTE> Bytes(const CCriteria& c)
+{
+    return Archived([&](CArchive& ar) { const_cast<CCriteria&>(c).Serialize(ar); });
+}
+
+TEST_F(OperatorData, TheTestEditorChangesOnlyWhatWasEdited)
+{
+    Open({{L"Top", 0, 50.0}});
+    struct Edit {
+        const char* what;
+        std::function<void(HWND)> type;
+        std::function<void(CCriteria&)> expect;   // the change to the definition
+    } edits[] = {
+        {"nothing", [](HWND) {}, [](CCriteria&) {}},
+        {"the name", [](HWND h) { D::SetText(h, IDC_CRIT_NAME, L"Renamed"); },
+         [](CCriteria& c) { c.m_strName = L"Renamed"; }},
+        {"the loss start, typed in the display unit",
+         [](HWND h) { D::SetText(h, IDC_CRIT_LOSS_START, L"3.0"); },
+         [](CCriteria& c) { c.m_dLossStart = UnitsToInches(3.0, c.m_nUnits); }},
+    };
+    for (int units : {UNITS_INCHES, UNITS_FEET, UNITS_MILLIMETERS, UNITS_METERS, UNITS_NANOSECONDS, UNITS_PICOSECONDS})
+        for (double slope : {0.10, 1.00})
+            for (const Edit& e : edits) {
+                SCOPED_TRACE(std::string(CString(UnitNames[units]).ToAnsi()) + ", slope " + std::to_string(slope) +
+                             ", " + e.what);
+                CCriteria& c = Def(0)->m_criteria;
+                Awkward(c, units);
+                c.m_dLossSlope = slope;
+                CCriteria expected = c;
+                e.expect(expected);
+                ClickRow(View()->m_listDefs, 0);
+                dialogs.Then([&](HWND h) {
+                    e.type(h);
+                    D::Click(h, IDOK);
+                });
+                Key(VK_F4);
+                ASSERT_TRUE(dialogs.boxes.empty()) << CString(dialogs.boxes[0].text.c_str()).ToAnsi();
+                EXPECT_EQ(Bytes(c), Bytes(expected));
+                EXPECT_EQ(c.m_dLossSlope, slope);
+                EXPECT_EQ(c.m_dStart, 4.123);
+            }
+}
+
+}  // namespace
