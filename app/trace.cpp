@@ -1,4 +1,5 @@
 #include "trace.h"
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -117,24 +118,27 @@ std::shared_ptr<SERIEPOINT[]> UntestedPoints(double f, double spi)
     });
 }
 
-// Points of traces read from a file come from blocks of a megabyte, filled by the traces read
-// one after another: a document of ten thousand traces takes its points in about a hundred
-// allocations instead of ten thousand (under Wine a fifth fewer fresh pages too). A block
-// lives while a trace uses it; a trace too large for a quarter of one gets an array of its
-// own. Traces are read on the user-interface thread only.
-SERIEPOINT* PointsFromBlock(int nCount, std::shared_ptr<void>& owner)
+// Points of traces read from a file come from blocks of up to a megabyte, filled by the traces
+// read one after another: a document of ten thousand traces takes its points in about a
+// hundred allocations instead of ten thousand (under Wine a fifth fewer fresh pages too). A
+// block lives while a trace uses it; a trace too large for a quarter of one gets an array of
+// its own. No block is larger than the points the rest of the file can hold (nPointsLeft, at
+// least nCount), so a short file never makes a large one. Traces are read on the
+// user-interface thread only.
+SERIEPOINT* PointsFromBlock(int nCount, ULONGLONG nPointsLeft, std::shared_ptr<void>& owner)
 {
     const size_t kBlockPoints = 65536;
     static std::weak_ptr<SERIEPOINT[]> s_block;
-    static size_t s_used = kBlockPoints;
+    static size_t s_size = 0, s_used = 0;
     if ((size_t)nCount > kBlockPoints / 4) {
         std::shared_ptr<SERIEPOINT[]> own(new SERIEPOINT[(size_t)nCount]);
         owner = own;
         return own.get();
     }
     std::shared_ptr<SERIEPOINT[]> block = s_block.lock();
-    if (!block || kBlockPoints - s_used < (size_t)nCount) {
-        block.reset(new SERIEPOINT[kBlockPoints]);
+    if (!block || s_size - s_used < (size_t)nCount) {
+        s_size = (size_t)std::max<ULONGLONG>((ULONGLONG)nCount, std::min<ULONGLONG>(kBlockPoints, nPointsLeft));
+        block.reset(new SERIEPOINT[s_size]);
         s_block = block;
         s_used = 0;
     }
@@ -578,7 +582,7 @@ void ZTrace::Serialize(CArchive& ar)
     if ((ULONGLONG)nCount * 2 * sizeof(double) > ar.BytesLeft())
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
     std::shared_ptr<void> block;
-    SERIEPOINT* pPoints = nCount > 0 ? PointsFromBlock(nCount, block) : nullptr;
+    SERIEPOINT* pPoints = nCount > 0 ? PointsFromBlock(nCount, ar.BytesLeft() / sizeof(SERIEPOINT), block) : nullptr;
     if (nCount > 0)
         ar.ReadDoubles(&pPoints[0].x, 2 * (size_t)nCount);
     CCriteria criteria(m_criteria);
