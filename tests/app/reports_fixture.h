@@ -286,7 +286,9 @@ protected:
     }
 
     // Sends a print command through the frame, answers the print dialog with OK, and returns
-    // the PDF the printer wrote for the job (empty when none came within a minute).
+    // the PDF the printer wrote for the job (empty when none came within three minutes: the
+    // queue prints one job at a time, and beside other suites that print it can run a minute
+    // behind).
     std::wstring PrintFromMenu(UINT nID)
     {
         return Print([&] { Menu(nID); });
@@ -338,7 +340,7 @@ protected:
         std::wstring title;
         for (const wchar_t* p = m_pDoc->GetTitle(); *p && *p != L'.'; ++p)
             title += *p;
-        for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 60000; ::Sleep(100)) {
+        for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 180000; ::Sleep(100)) {
             for (const std::wstring& f : PdfFiles()) {
                 if (before.count(f) || f.find(title) == std::wstring::npos)
                     continue;
