@@ -17,14 +17,27 @@ T** LastLink(T** link)
     return link;
 }
 
+// An entry made from its record. A logged trace is built from it directly: a new trace's
+// time stamp would only be overwritten.
+std::unique_ptr<CTraceDef> ReadEntry(CArchive& ar, CTraceDef*)
+{
+    std::unique_ptr<CTraceDef> entry(new CTraceDef);
+    entry->Serialize(ar);
+    return entry;
+}
+
+std::unique_ptr<ZTrace> ReadEntry(CArchive& ar, ZTrace*)
+{
+    return std::unique_ptr<ZTrace>(new ZTrace(ar));
+}
+
 // Entries while the int32 before each is non-zero, each linked at *tail as it is read.
 template <class T>
 void ReadList(CArchive& ar, T** tail)
 {
     int more = 0;
     for (ar >> more; more != 0; ar >> more) {
-        std::unique_ptr<T> entry(new T);
-        entry->Serialize(ar);
+        std::unique_ptr<T> entry = ReadEntry(ar, (T*)nullptr);
         entry->m_pNext = nullptr;
         *tail = entry.release();
         tail = &(*tail)->m_pNext;

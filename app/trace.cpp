@@ -1,4 +1,5 @@
 #include "trace.h"
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -117,6 +118,36 @@ std::shared_ptr<SERIEPOINT[]> UntestedPoints(double f, double spi)
     });
 }
 
+// Points of traces read from a file come from blocks of up to a megabyte, filled by the traces
+// read one after another: a document of ten thousand traces takes its points in about a
+// hundred allocations instead of ten thousand (under Wine a fifth fewer fresh pages too). A
+// block lives while a trace uses it; a trace too large for a quarter of one gets an array of
+// its own. No block is larger than the points the rest of the file can hold (nPointsLeft, at
+// least nCount), so a short file never makes a large one. Traces are read on the
+// user-interface thread only.
+SERIEPOINT* PointsFromBlock(int nCount, ULONGLONG nPointsLeft, std::shared_ptr<void>& owner)
+{
+    const size_t kBlockPoints = 65536;
+    static std::weak_ptr<SERIEPOINT[]> s_block;
+    static size_t s_size = 0, s_used = 0;
+    if ((size_t)nCount > kBlockPoints / 4) {
+        std::shared_ptr<SERIEPOINT[]> own(new SERIEPOINT[(size_t)nCount]);
+        owner = own;
+        return own.get();
+    }
+    std::shared_ptr<SERIEPOINT[]> block = s_block.lock();
+    if (!block || s_size - s_used < (size_t)nCount) {
+        s_size = (size_t)std::max<ULONGLONG>((ULONGLONG)nCount, std::min<ULONGLONG>(kBlockPoints, nPointsLeft));
+        block.reset(new SERIEPOINT[s_size]);
+        s_block = block;
+        s_used = 0;
+    }
+    SERIEPOINT* p = block.get() + s_used;
+    s_used += (size_t)nCount;
+    owner = std::move(block);
+    return p;
+}
+
 }  // namespace
 
 // ---- ZTraceSettings ---------------------------------------------------------------------
@@ -168,12 +199,31 @@ ZTrace::ZTrace(AnalysedTag) : m_time(CTime::GetCurrentTime()), m_criteria(0)
     SetDefault();
 }
 
-ZTrace::ZTrace() : m_criteria(0)
+const ZTrace& ZTrace::Untested()
 {
     static const ZTrace untested{AnalysedTag{}};
+    return untested;
+}
+
+ZTrace::ZTrace() : m_criteria(0)
+{
     InitMembers();
-    CopyFrom(untested);
+    CopyFrom(Untested());
     m_time = CTime::GetCurrentTime();
+}
+
+// The record sets the time: a new trace's time stamp would only be overwritten.
+ZTrace::ZTrace(CArchive& ar) : m_criteria(0)
+{
+    InitMembers();
+    CopyFrom(Untested());
+    try {
+        Serialize(ar);
+    } catch (...) {
+        ReplacePoints(nullptr, 0);
+        FreeLossPoints();
+        throw;
+    }
 }
 
 ZTrace::ZTrace(const ZTrace& src) : m_criteria(src.m_criteria)
@@ -252,6 +302,8 @@ void ZTrace::ReplacePoints(SERIEPOINT* pPoints, int nCount)
 {
     if (m_pSharedPoints)
         m_pSharedPoints.reset();
+    else if (m_pPointBlock)
+        m_pPointBlock.reset();
     else
         delete[] m_pPoints;
     m_pPoints = pPoints;
@@ -529,7 +581,8 @@ void ZTrace::Serialize(CArchive& ar)
         AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     if ((ULONGLONG)nCount * 2 * sizeof(double) > ar.BytesLeft())
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
-    std::unique_ptr<SERIEPOINT[]> pPoints(nCount > 0 ? new SERIEPOINT[nCount] : nullptr);
+    std::shared_ptr<void> block;
+    SERIEPOINT* pPoints = nCount > 0 ? PointsFromBlock(nCount, ar.BytesLeft() / sizeof(SERIEPOINT), block) : nullptr;
     if (nCount > 0)
         ar.ReadDoubles(&pPoints[0].x, 2 * (size_t)nCount);
     CCriteria criteria(m_criteria);
@@ -550,7 +603,10 @@ void ZTrace::Serialize(CArchive& ar)
     m_nCouponID = nCouponID;
     m_bReported = bReported;
     m_criteria = criteria;
-    ReplacePoints(pPoints.release(), nCount);
+    ReplacePoints(nullptr, 0);
+    m_pPointBlock = std::move(block);
+    m_pPoints = pPoints;
+    m_nCount = nCount;
 
     // The record does not hold the first-sample index, but the stored positions do: point 0
     // lies at first sample x unit factor / samples per inch. Recovering it keeps a stored

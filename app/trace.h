@@ -39,13 +39,15 @@ struct ZTraceSettings {
 // and samples per inch alone. All untested traces with the same of both share one read-only
 // point array (and, with loss compensation, one compensated array per loss start and slope),
 // so that the two untested traces of every definition cost no point memory of their own. A
-// trace gets arrays of its own as soon as it takes other points (a measurement, a file).
+// trace gets arrays of its own as soon as it takes other points (a measurement, a file; the
+// points of traces read from a file lie in blocks shared with the traces read with them).
 // Nothing writes into a trace's points from outside; the chart only reads them.
 class ZTrace {
 public:
     enum { SCHEMA = 5, DEFAULT_COUNT = 2000, OPEN_END_OHMS = 250 };
 
     ZTrace();                                   // an untested 2000-point zero trace
+    explicit ZTrace(CArchive& ar);              // a trace read from its record (loading)
     ZTrace(const ZTrace& src);                  // like assignment into a new trace
     ZTrace& operator=(const ZTrace& src);
     virtual ~ZTrace();
@@ -101,6 +103,7 @@ public:
 private:
     struct AnalysedTag {};
     explicit ZTrace(AnalysedTag);
+    static const ZTrace& Untested();
     void InitMembers();
     void ReplacePoints(SERIEPOINT* pPoints, int nCount);
     void ShareUntestedPoints();
@@ -108,5 +111,6 @@ private:
     void CopyFrom(const ZTrace& src);
 
     std::shared_ptr<SERIEPOINT[]> m_pSharedPoints;   // set while m_pPoints is shared
+    std::shared_ptr<void> m_pPointBlock;             // the block m_pPoints lies in, when read from a file
     std::shared_ptr<SERIEPOINT[]> m_pSharedLoss;     // set while m_pLossPoints is shared
 };

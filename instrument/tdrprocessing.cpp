@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
@@ -483,45 +482,4 @@ int CTdrDeviceImpl::FindStepEdge(double* record, int shift, bool smooth)
     if (smooth)
         SmoothPairs(record, 0, TDR_SAMPLES, 2);
     return shift;
-}
-
-// One line per sample: seven values while the reference lasts, six afterwards, then a NUL.
-void CTdrDeviceImpl::WriteDumpFile(const double* ref, int N)
-{
-    if (TdrLiveModeIsOn() || OutputFilePath.IsEmpty())
-        return;
-    std::wstring text;
-    text.reserve(8000 * 100);
-    wchar_t line[512];
-    for (int i = 0; i < TDR_SAMPLES; ++i) {
-        int n;
-        if (i < N)
-            n = _snwprintf(line, 512, L"%g, %g, %g, %g, %g, %g, %g\n", RawCopy[i], RawSamples[i], DerivativeTrace[i],
-                           LevelTrace[i], ImpedanceTrace[i], DerivativeDisplay[i], ref[i]);
-        else
-            n = _snwprintf(line, 512, L"%g, %g, %g, %g, %g, %g\n", RawCopy[i], RawSamples[i], DerivativeTrace[i],
-                           LevelTrace[i], ImpedanceTrace[i], DerivativeDisplay[i]);
-        if (n > 0)
-            text.append(line, (size_t)n);
-    }
-    int bytes = ::WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, text.c_str(), (int)text.size(), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string ansi((size_t)std::max(bytes, 0), '\0');
-    if (bytes > 0)
-        ::WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, text.c_str(), (int)text.size(), &ansi[0], bytes, nullptr,
-                              nullptr);
-    ansi.push_back('\0');
-
-    // Written beside the target and put in place when complete, so a failed write never
-    // leaves a half-written dump; a file that cannot be written is skipped silently.
-    CMirrorFile f;
-    if (!f.Open(OutputFilePath, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary))
-        return;
-    try {
-        f.Write(ansi.data(), (UINT)ansi.size());
-        f.Close();
-    } catch (CException* e) {
-        e->Delete();
-        f.Abort();
-    }
 }

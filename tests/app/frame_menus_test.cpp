@@ -220,7 +220,8 @@ TEST_F(Menus, EveryCommandByKeyboardAtSeveralPermissionsAndInstrumentStates)
     for (const Item& item : columns[0].items) {
         const std::wstring& p = item.path;
         if (!item.enabled || p == L"File > Exit" || p == L"File > Close" || p == L"File > Print Preview" ||
-            p.rfind(L"Window > ", 0) == 0 || p.find(L"Recent File") != std::wstring::npos)
+            p.rfind(L"Window > ", 0) == 0 || p.find(L"Recent File") != std::wstring::npos ||
+            (item.id >= ID_FILE_MRU_FIRST && item.id <= ID_FILE_MRU_LAST))
             continue;
         opened[p] = ChooseAndSee(p);
     }

@@ -4,7 +4,8 @@
 // simulated acquisitions. Then, for a measurement on the simulated instrument, the program's
 // own work beside the protocol's fixed pauses (which the simulator's virtual clock counts
 // without waiting): its share of the 200 ms live-mode period, the USB transfers it makes and
-// the kernel events it creates for them.
+// the kernel events it creates for them. Last, the dump file a measurement writes outside live
+// mode, against a plain write of its bytes.
 //
 //   wine build/bench_instrument_processing.exe
 #include "instrument/calibration.h"
@@ -12,10 +13,12 @@
 #include "instrument/tdrdeviceimpl.h"
 #include "instrument/tdrrecords.h"
 #include "platform/usbdriver/simusbdriver.h"
+#include "tests/instrument/reference_dump.h"
 #include "tests/instrument/reference_processing.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -174,6 +177,69 @@ void BenchPerformTest(int type, int channel)
     SetUsbDriver(old);
 }
 
+// The dump file after a measurement (type 1, channel 0): the program's writer, beside the same
+// bytes written plainly (one CreateFile and WriteFile, no temporary file) and through the safe
+// writer that the dump uses, and beside the lines formatted by the C runtime, as the writer
+// did before.
+void BenchDumpFile()
+{
+    CSimUsbDriver sim;
+    IUsbDriver* old = SetUsbDriver(&sim);
+    CSimTdrInstrument& inst = sim.AddInstrument(1, true);
+    Calibrate(0, inst);
+    wchar_t dir[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, dir);
+    const std::wstring dump = std::wstring(dir) + L"pelta-bench-dump.csv";
+    const std::wstring plain = std::wstring(dir) + L"pelta-bench-plain.csv";
+    {
+        CTdrDevice dev;
+        CTdrDeviceImpl& impl = *dev.Impl();
+        CCalibration cal(0);
+        if (impl.Acquire(0, nullptr) != 0) {
+            printf("acquisition failed\n");
+            SetUsbDriver(old);
+            return;
+        }
+        impl.ProcessTrace(0, 3600, &cal, 0);   // no path yet: no dump
+        const double* ref;
+        int N, s0, end;
+        impl.RunGeometry(&cal, 3600, ref, N, s0, end);
+        OutputFilePath = dump.c_str();
+        const int runs = 20;
+        double best = 1e9, bestPlain = 1e9, bestSafe = 1e9, bestRuntime = 1e9;
+        std::string bytes;
+        for (int r = 0; r < runs; ++r) {
+            double t0 = Now();
+            impl.WriteDumpFile(ref, N);
+            best = std::min(best, Now() - t0);
+            t0 = Now();
+            bytes = RuntimeDump(ref, N);
+            bestRuntime = std::min(bestRuntime, Now() - t0);
+            t0 = Now();
+            HANDLE h = ::CreateFileW(plain.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            DWORD put = 0;
+            ::WriteFile(h, bytes.data(), (DWORD)bytes.size(), &put, nullptr);
+            ::CloseHandle(h);
+            bestPlain = std::min(bestPlain, Now() - t0);
+            t0 = Now();
+            CMirrorFile f;   // the program's safe writer: a temporary file, flushed, renamed
+            if (f.Open(plain.c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary)) {
+                f.Write(bytes.data(), (UINT)bytes.size());
+                f.Close();
+            }
+            bestSafe = std::min(bestSafe, Now() - t0);
+        }
+        OutputFilePath = L"";
+        printf("dump file (%.0f KB): written %5.2f ms; its bytes written plainly %5.2f ms (%.2f times), through the "
+               "safe writer %5.2f ms; its lines formatted by the C runtime alone %5.2f ms\n",
+               bytes.size() / 1024.0, best * 1e3, bestPlain * 1e3, best / bestPlain, bestSafe * 1e3,
+               bestRuntime * 1e3);
+    }
+    ::DeleteFileW(dump.c_str());
+    ::DeleteFileW(plain.c_str());
+    SetUsbDriver(old);
+}
+
 }  // namespace
 
 int main()
@@ -190,5 +256,6 @@ int main()
     BenchPerformTest(1, 6);
     BenchPerformTest(2, 0);
     BenchPerformTest(2, 6);
+    BenchDumpFile();
     return 0;
 }

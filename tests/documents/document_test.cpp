@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include "tempfolder.h"
 #include "app/peltascriptdoc.h"
 
@@ -400,4 +401,68 @@ TEST(Document, OpenedDefinitionsShareTheirUntestedPoints)
     CString again = tmp.Path(L"again.tds");
     ASSERT_TRUE(back.WriteFile(again, error)) << error.ToAnsi();
     EXPECT_EQ(ReadAll(again).size(), file.size());
+}
+
+// Logged traces read from a file keep their points in blocks shared with the traces read next
+// to them: each trace's points stay its own and alive whatever is deleted, copied or judged
+// again around it, and each trace keeps the time of its record.
+TEST(Document, OpenedTracesKeepTheirOwnPointsWhateverHappensAroundThem)
+{
+    TempFolder tmp;
+    CPeltaDoc doc;
+    const int kTraces = 300, kPoints = 700;   // a few blocks' worth
+    std::vector<double> z(kPoints);
+    for (int i = 0; i < kTraces; ++i) {
+        for (int j = 0; j < kPoints; ++j)
+            z[(size_t)j] = i * 1000.0 + j;
+        ZTrace* t = Logged(i, L"SN", 1, 50.0);
+        t->SetData(nullptr, z.data(), kPoints, 0, ZTraceSettings());
+        t->m_time = CTime(1000 + i);
+        doc.AppendTrace(t);
+    }
+    CString path = tmp.Path(L"logged.tds"), error;
+    ASSERT_TRUE(doc.WriteFile(path, error)) << error.ToAnsi();
+    CPeltaDoc back;
+    ASSERT_TRUE(back.ReadFile(path, error)) << error.ToAnsi();
+    const std::vector<ZTrace*> written = Traces(doc), read = Traces(back);
+    ASSERT_EQ(read.size(), (size_t)kTraces);
+
+    // A copy outlives its source; the first hundred traces go, then every other one.
+    ZTrace copy(*read[1]);
+    ZTrace** link = &back.m_pTraces;
+    std::vector<int> kept;
+    for (int i = 0; i < kTraces; ++i) {
+        if (i < 100 || i % 2 == 0) {
+            delete read[(size_t)i];
+            continue;
+        }
+        *link = read[(size_t)i];
+        link = &read[(size_t)i]->m_pNext;
+        kept.push_back(i);
+    }
+    *link = nullptr;
+    // One kept trace judged again in millimetres: its positions change, no other trace's.
+    ZTrace* judged = read[151];
+    judged->m_criteria.m_nUnits = UNITS_MILLIMETERS;
+    judged->Analyse(ZTraceSettings());
+
+    auto same = [](const ZTrace& a, const ZTrace& b) {
+        return a.m_nCount == b.m_nCount &&
+               std::memcmp(a.m_pPoints, b.m_pPoints, sizeof(SERIEPOINT) * (size_t)a.m_nCount) == 0;
+    };
+    EXPECT_TRUE(same(copy, *written[1]));
+    for (int i : kept) {
+        SCOPED_TRACE(i);
+        const ZTrace& t = *read[(size_t)i];
+        EXPECT_EQ(t.m_time, CTime(1000 + i));
+        if (&t != judged) {
+            EXPECT_TRUE(same(t, *written[(size_t)i]));
+            continue;
+        }
+        ASSERT_EQ(t.m_nCount, kPoints);
+        for (int j = 0; j < kPoints; ++j) {
+            EXPECT_EQ(t.m_pPoints[j].y, i * 1000.0 + j);
+            EXPECT_EQ(t.m_pPoints[j].x, j * UnitFactors[UNITS_MILLIMETERS] / t.m_criteria.m_dSamplesPerInch);
+        }
+    }
 }

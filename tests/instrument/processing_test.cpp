@@ -1,6 +1,8 @@
 // The processing stages that are fixed by formula, with exact values, and the dump file.
 #include "sim_fixture.h"
+#include "reference_dump.h"
 #include "instrument/calibration.h"
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -244,19 +246,6 @@ std::string ReadAll(const std::wstring& path)
     return s;
 }
 
-std::string Line(const char* fmt, int i, int values)
-{
-    wchar_t w[512];
-    std::wstring wf(fmt, fmt + strlen(fmt));
-    if (values == 7)
-        _snwprintf(w, 512, wf.c_str(), RawCopy[i], RawSamples[i], DerivativeTrace[i], LevelTrace[i],
-                   ImpedanceTrace[i], DerivativeDisplay[i], DefaultEocReference[i]);
-    else
-        _snwprintf(w, 512, wf.c_str(), RawCopy[i], RawSamples[i], DerivativeTrace[i], LevelTrace[i],
-                   ImpedanceTrace[i], DerivativeDisplay[i]);
-    return std::string(w, w + wcslen(w));
-}
-
 bool g_live = false;
 bool LiveMode() { return g_live; }
 
@@ -270,26 +259,77 @@ TEST_F(SimInstrumentTest, DumpFileHoldsOneLinePerSampleThenANul)
     double out[10];
     ASSERT_EQ(0, dev.PerformTest(0, 500, 10, out, nullptr));
     std::string text = ReadAll(path);
+    EXPECT_TRUE(text == RuntimeDump(DefaultEocReference, 222));   // too long to print
     ASSERT_FALSE(text.empty());
     ASSERT_EQ('\0', text.back());
     text.pop_back();
-    ASSERT_EQ('\n', text.back());
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string l; std::getline(in, l);)
         lines.push_back(l);
     ASSERT_EQ(8000u, lines.size());
     EXPECT_EQ(std::string::npos, text.find('\r'));
-    const char* seven = "%g, %g, %g, %g, %g, %g, %g";
-    const char* six = "%g, %g, %g, %g, %g, %g";
-    for (int i : {0, 1, 221}) {
-        EXPECT_EQ(Line(seven, i, 7), lines[(size_t)i]) << i;
-        EXPECT_EQ(6, std::count(lines[(size_t)i].begin(), lines[(size_t)i].end(), ','));
+    for (size_t i : {0, 221, 222, 7999})
+        EXPECT_EQ(i < 222 ? 6 : 5, std::count(lines[i].begin(), lines[i].end(), ',')) << i;
+    ::DeleteFileW(path.c_str());
+}
+
+// Values where a formatter of its own could part from the runtime's "%g": halves at the sixth
+// digit (the runtime rounds them away from zero) and the doubles next to them, the edges
+// between fixed and exponent notation, signed zero, the smallest and largest doubles,
+// infinities and NaNs, and random bit patterns; with the runtime's three exponent digits and
+// with the two that the program switches it to.
+TEST_F(SimInstrumentTest, DumpFileWritesNumbersAsTheRuntimeDoes)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.5, 25000.0, 123456.5, -905188.5, 1234565.0, 6942425.0,
+                                  4020405000000000.0, -5.759425e19, 999999.5, 999999.4999999999, 1e6, 99999.95,
+                                  1e-4, 9.999995e-5, 0.0001234565, 1e-5, 1e15, 1e16, 1e21, 1e22, 1e23, 1e-17,
+                                  1e-18, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, inf, -inf,
+                                  nan, -nan};
+    uint64_t seed = 1;
+    auto next = [&] { return seed = seed * 6364136223846793005ULL + 1442695040888963407ULL; };
+    while (values.size() < 7 * TDR_SAMPLES) {
+        const uint64_t r = next();
+        double v;
+        if (r % 3 == 0) {
+            std::memcpy(&v, &r, sizeof v);
+        } else {   // a half at the sixth digit, or the double on either side of it
+            const double half = (100000 + (double)(r % 900000) + 0.5) * std::pow(10.0, (int)(next() % 40) - 20);
+            v = r % 3 == 1 ? half : std::nextafter(half, (r >> 32) % 2 ? inf : -inf);
+        }
+        values.push_back(r & (1ULL << 40) ? -v : v);
     }
-    for (int i : {222, 3100, 7999}) {
-        EXPECT_EQ(Line(six, i, 6), lines[(size_t)i]) << i;
-        EXPECT_EQ(5, std::count(lines[(size_t)i].begin(), lines[(size_t)i].end(), ','));
+    double* const columns[7] = {RawCopy, RawSamples, DerivativeTrace, LevelTrace, ImpedanceTrace,
+                                DerivativeDisplay, ScratchTrace};
+    for (int i = 0; i < TDR_SAMPLES; ++i)
+        for (int c = 0; c < 7; ++c)
+            columns[c][i] = values[(size_t)(c * TDR_SAMPLES + i)];
+
+    typedef unsigned(__cdecl * SetOutputFormat)(unsigned);
+    const auto setOutputFormat =
+        (SetOutputFormat)(void*)::GetProcAddress(::GetModuleHandleW(L"msvcrt.dll"), "_set_output_format");
+    ASSERT_NE(setOutputFormat, nullptr);
+    const std::wstring path = TempPath(L"numbers.csv");
+    OutputFilePath = path.c_str();
+    CTdrDeviceImpl impl;
+    const unsigned before = setOutputFormat(0);
+    for (unsigned format : {0u, 1u /* _TWO_DIGIT_EXPONENT */}) {
+        setOutputFormat(format);
+        for (int N : {0, 300}) {
+            impl.WriteDumpFile(ScratchTrace, N);
+            const std::string expected = RuntimeDump(ScratchTrace, N), text = ReadAll(path);
+            const auto diff = std::mismatch(text.begin(), text.end(), expected.begin(), expected.end());
+            if (diff.first != text.end() || diff.second != expected.end()) {
+                const size_t at = (size_t)(diff.first - text.begin());
+                const size_t from = at == 0 ? 0 : text.rfind('\n', at - 1) + 1;
+                ADD_FAILURE() << "format " << format << ", N " << N << ": \""
+                              << text.substr(from, text.find('\n', from) - from) << "\" instead of \""
+                              << expected.substr(from, expected.find('\n', from) - from) << "\"";
+            }
+        }
     }
+    setOutputFormat(before);
     ::DeleteFileW(path.c_str());
 }
 
