@@ -2,7 +2,7 @@
 // the application's buffer, flag and channel routing stood in by the fixture.
 #pragma once
 #include "instrument/iomodule_simfixture.h"
-#include "documents/dialogdriver.h"
+#include "dialogdriver.h"
 #include "app/tdrdialogcontext.h"
 #include "app/criteria.h"
 #include "app/picture_file.h"
