@@ -11,6 +11,10 @@ class CPrintDialog;
 class CPreviewView;
 struct CPrintPreviewState;
 
+// Prompts and names that both documents and their templates show.
+#define AFX_PROMPT_FAILED_TO_OPEN     L"Failed to open document."
+#define AFX_TEXT_UNTITLED             L"Untitled"
+
 class CDocument : public CCmdTarget {
     DECLARE_DYNAMIC(CDocument)
 public:

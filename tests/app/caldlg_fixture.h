@@ -2,7 +2,7 @@
 // the application's buffer, flag and channel routing stood in by the fixture.
 #pragma once
 #include "instrument/iomodule_simfixture.h"
-#include "documents/dialogdriver.h"
+#include "dialogdriver.h"
 #include "app/tdrdialogcontext.h"
 #include "app/criteria.h"
 #include "app/picture_file.h"
@@ -67,31 +67,11 @@ protected:
         IoModuleSimTest::TearDown();
     }
 
-    static void SelectCombo(HWND h, int id, const wchar_t* text)
-    {
-        int i = (int)::SendDlgItemMessageW(h, id, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)text);
-        ::SendDlgItemMessageW(h, id, CB_SETCURSEL, i, 0);
-        ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)::GetDlgItem(h, id));
-    }
-    static std::vector<std::wstring> ComboItems(HWND h, int id)
-    {
-        std::vector<std::wstring> v;
-        int n = (int)::SendDlgItemMessageW(h, id, CB_GETCOUNT, 0, 0);
-        for (int i = 0; i < n; ++i) {
-            wchar_t buf[128] = {};
-            ::SendDlgItemMessageW(h, id, CB_GETLBTEXT, i, (LPARAM)buf);
-            v.push_back(buf);
-        }
-        return v;
-    }
-    static std::wstring ComboSelection(HWND h, int id)
-    {
-        int i = (int)::SendDlgItemMessageW(h, id, CB_GETCURSEL, 0, 0);
-        wchar_t buf[128] = {};
-        if (i >= 0)
-            ::SendDlgItemMessageW(h, id, CB_GETLBTEXT, i, (LPARAM)buf);
-        return buf;
-    }
+    // The shared driver's combo box helpers, by the names these tests use.
+    static void SelectCombo(HWND h, int id, const wchar_t* text) { DialogDriver::SelectComboItem(h, id, text); }
+    static std::vector<std::wstring> ComboItems(HWND h, int id) { return DialogDriver::ComboItems(h, id); }
+    static std::wstring ComboSelection(HWND h, int id) { return DialogDriver::ComboSelection(h, id); }
+
     // The dialog as it stands, written as a bitmap file named `name` in the folder that
     // CALDLG_SNAPSHOT_DIR names (for a look at the chart and the layout); nothing without it.
     static void Snapshot(HWND h, const char* name)

@@ -4,8 +4,8 @@
 // modes. Also the two small dialogs of definition editing.
 #include <gtest/gtest.h>
 #include "afxwin.h"
-#include "documents/dialogdriver.h"
-#include "documents/tempfolder.h"
+#include "dialogdriver.h"
+#include "tempfolder.h"
 #include "app/criteriadlg.h"
 #include "app/percentdlg.h"
 #include "app/tracenamedlg.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "afxwin.h"
-#include "documents/tempfolder.h"
-#include "documents/dialogdriver.h"
+#include "tempfolder.h"
+#include "dialogdriver.h"
 #include "app/peltascript.h"
 #include "app/usersfile.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include "afxwin.h"
 #include "resource.h"
-#include "documents/tempfolder.h"
-#include "documents/dialogdriver.h"
+#include "tempfolder.h"
+#include "dialogdriver.h"
 #include "app/logindlg.h"
 #include "app/adduserdlg.h"
 #include "app/permissionsdlg.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "afxwin.h"
-#include "documents/tempfolder.h"
+#include "tempfolder.h"
 #include "app/peltascript.h"
 #include "app/mainfrm.h"
 

@@ -14,35 +14,6 @@
 
 namespace {
 
-class TempDir {
-public:
-    TempDir()
-    {
-        WCHAR base[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, base);
-        for (int i = 0;; ++i) {
-            m_path.Format(L"%spelta-pdf-%lu-%d", base, ::GetCurrentProcessId(), i);
-            if (::CreateDirectoryW(m_path, nullptr))
-                break;
-        }
-    }
-    ~TempDir()
-    {
-        WIN32_FIND_DATAW fd;
-        HANDLE h = ::FindFirstFileW(m_path + L"\\*", &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    ::DeleteFileW(m_path + L"\\" + fd.cFileName);
-            } while (::FindNextFileW(h, &fd));
-            ::FindClose(h);
-        }
-        ::RemoveDirectoryW(m_path);
-    }
-    CString Path(LPCWSTR name) const { return m_path + L"\\" + name; }
-    CString m_path;
-};
-
 void WriteBytes(LPCWSTR path, const std::string& s)
 {
     HANDLE h = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -140,7 +111,7 @@ protected:
         return pdftools::ReadFileBytes((LPCWSTR)dir.Path(L"r.pdf"));
     }
 
-    TempDir dir;
+    TempFolder dir;
     CSettings settings;
     CPeltaDoc doc;
 };
@@ -261,10 +232,10 @@ TEST_F(PdfReport, ProposedFileNames)
     doc.SetTitle(L"Coupons.tds");
     WriteBytes(dir.Path(L"Coupons.pdf"), "x");
     WriteBytes(dir.Path(L"Coupons-1.pdf"), "x");
-    EXPECT_EQ(doc.ProposePdfPath(dir.m_path), dir.Path(L"Coupons-2.pdf"));
-    EXPECT_EQ(doc.ProposePdfPath(dir.m_path + L"\\"), dir.Path(L"Coupons-2.pdf"));
+    EXPECT_EQ(doc.ProposePdfPath(dir.Folder()), dir.Path(L"Coupons-2.pdf"));
+    EXPECT_EQ(doc.ProposePdfPath(dir.Folder() + L"\\"), dir.Path(L"Coupons-2.pdf"));
     doc.SetTitle(L"Board7.TDS");
-    EXPECT_EQ(doc.ProposePdfPath(dir.m_path), dir.Path(L"Board7.pdf"));
+    EXPECT_EQ(doc.ProposePdfPath(dir.Folder()), dir.Path(L"Board7.pdf"));
     doc.SetTitle(L"PeltaScript1");
     EXPECT_EQ(doc.ProposePdfPath(L""), CString(L"\\PeltaScript1.pdf"));
 }
@@ -399,12 +370,12 @@ TEST_F(PdfReport, AnAnsiReportKeepsItsFormAndWithoutATrueTypeFontTheReportSaysSo
     // A name beyond it and no TrueType font in the fonts folder: the report as before, and
     // the operator is told.
     doc.m_strCustomer = L"\u963B\u6297";
-    CPeltaDoc::s_strPdfFontFolder = dir.m_path;
+    CPeltaDoc::s_strPdfFontFolder = dir.Folder();
     const BOOL written = doc.WritePdfReport(dir.Path(L"b.pdf"), settings, 0, err, &warning);
     CPeltaDoc::s_strPdfFontFolder.Empty();
     ASSERT_TRUE(written) << err.ToAnsi();
     EXPECT_NE(warning.Find(L"no TrueType font"), -1) << warning.ToAnsi();
-    EXPECT_NE(warning.Find(dir.m_path), -1) << warning.ToAnsi();
+    EXPECT_NE(warning.Find(dir.Folder()), -1) << warning.ToAnsi();
     bytes = pdftools::ReadFileBytes((LPCWSTR)dir.Path(L"b.pdf"));
     EXPECT_EQ(bytes.find("/FontFile2"), std::string::npos);
     EXPECT_NE(PdfPages(bytes).contents[0].find(Shown("??")), std::string::npos);

@@ -6,8 +6,8 @@
 #pragma once
 #include <gtest/gtest.h>
 #include "afxwin.h"
-#include "documents/tempfolder.h"
-#include "documents/dialogdriver.h"
+#include "tempfolder.h"
+#include "dialogdriver.h"
 #include "app/peltascript.h"
 #include "app/peltascriptdoc.h"
 #include "app/peltascriptview.h"

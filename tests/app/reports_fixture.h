@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include "afxwin.h"
 #include "afxpriv.h"
-#include "documents/tempfolder.h"
-#include "documents/dialogdriver.h"
+#include "tempfolder.h"
+#include "dialogdriver.h"
 #include "app/peltascript.h"
 #include "app/mainfrm.h"
 #include "app/childfrm.h"

@@ -4,7 +4,7 @@
 #include "afxwin.h"
 #include "app/peltascript.h"
 #include "app/mainfrm.h"
-#include "documents/dialogdriver.h"
+#include "dialogdriver.h"
 #include <string>
 #include <vector>
 

@@ -32,8 +32,8 @@
 #pragma once
 #include <gtest/gtest.h>
 #include "afxwin.h"
-#include "documents/dialogdriver.h"
-#include "documents/tempfolder.h"
+#include "dialogdriver.h"
+#include "tempfolder.h"
 #include "app/peltascript.h"
 #include "app/mainfrm.h"
 #include "app/childfrm.h"

@@ -14,7 +14,7 @@
 // and foot switch, its settings and users files in a temporary folder.
 #include "bench_program.h"
 #include "bench_support.h"
-#include "../documents/tempfolder.h"
+#include "../tempfolder.h"
 #include "app/settings.h"
 #include <algorithm>
 #include <cstdio>

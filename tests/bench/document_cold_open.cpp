@@ -19,7 +19,7 @@
 // its task through the environment instead.)
 #include "bench_program.h"
 #include "bench_support.h"
-#include "../documents/tempfolder.h"
+#include "../tempfolder.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -13,7 +13,7 @@
 // users files in a temporary folder. Each figure is the best of a few runs.
 #include "bench_program.h"
 #include "bench_support.h"
-#include "../documents/tempfolder.h"
+#include "../tempfolder.h"
 #include <algorithm>
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // the page's values and repaints the chart, Cancel changes nothing, and the curve page adds
 // moving averages and trends.
 #include "chart_fixture.h"
-#include "modal_driver.h"
+#include "dialogdriver.h"
 #include "chart/chartpage.h"
 #include "chart/chartdlg.h"
 #include "chart/axisdlg.h"
@@ -16,16 +16,8 @@
 
 namespace {
 
-std::wstring Text(HWND h, int id)
-{
-    wchar_t buf[512] = {};
-    ::GetDlgItemTextW(h, id, buf, 512);
-    return buf;
-}
-void SetText(HWND h, int id, const wchar_t* s) { ::SetDlgItemTextW(h, id, s); }
-void Click(HWND h, int id) { ::SendMessageW(::GetDlgItem(h, id), BM_CLICK, 0, 0); }
-bool Enabled(HWND h, int id) { return ::IsWindowEnabled(::GetDlgItem(h, id)) != FALSE; }
-bool Checked(HWND h, int id) { return ::IsDlgButtonChecked(h, id) == BST_CHECKED; }
+using D = DialogDriver;
+
 int ComboSel(HWND h, int id) { return (int)::SendDlgItemMessageW(h, id, CB_GETCURSEL, 0, 0); }
 int ComboCount(HWND h, int id) { return (int)::SendDlgItemMessageW(h, id, CB_GETCOUNT, 0, 0); }
 std::wstring ComboText(HWND h, int id, int i)
@@ -83,7 +75,7 @@ protected:
 
 TEST_F(ChartDialogs, ContainerStartsOnTheGivenCurveAndSwitchesAxesFromTheChartPage)
 {
-    ModalDriver drv;
+    D drv(D::Prompts::Recorded);
     CChartPage dlg(CWnd::FromHandle(host->m_hWnd));
     dlg.m_pGraph = g;
     dlg.m_pSerie = g->GetCurve(1);
@@ -94,12 +86,12 @@ TEST_F(ChartDialogs, ContainerStartsOnTheGivenCurveAndSwitchesAxesFromTheChartPa
         tab = (int)::SendDlgItemMessageW(h, IDC_XG_TABS, TCM_GETCURSEL, 0, 0);
         curveVisible = ::IsWindowVisible(Page(dlg.m_pCurveDlg)) != FALSE;
         chartVisible = ::IsWindowVisible(Page(dlg.m_pChartDlg)) != FALSE;
-        axisTitle = Text(Page(dlg.m_pAxisDlg), IDC_XG_TITLE);
-        curveName = Text(Page(dlg.m_pCurveDlg), IDC_XG_TITLE);
+        axisTitle = D::Text(Page(dlg.m_pAxisDlg), IDC_XG_TITLE);
+        curveName = D::Text(Page(dlg.m_pCurveDlg), IDC_XG_TITLE);
         HWND chart = Page(dlg.m_pChartDlg);
         ySelBefore = ComboSel(chart, IDC_XG_YAXES);
         SelectCombo(chart, IDC_XG_XAXES, 1);
-        xAxisTitle = Text(Page(dlg.m_pAxisDlg), IDC_XG_TITLE);
+        xAxisTitle = D::Text(Page(dlg.m_pAxisDlg), IDC_XG_TITLE);
         ySelAfter = ComboSel(chart, IDC_XG_YAXES);
         ::SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
     });
@@ -122,7 +114,7 @@ TEST_F(ChartDialogs, ChartPageFillsAppliesAndKeepsAnOutOfRangeSnapDistance)
     g->SetShowLegend(true);
     g->SetSnapDistance(7);
     g->SetLegendPosition(1);
-    ModalDriver drv;
+    D drv(D::Prompts::Recorded);
     CChartPage dlg(CWnd::FromHandle(host->m_hWnd));
     dlg.m_pGraph = g;
     bool legendChecked = false, sideEnabledAfter = true, applyBefore = true, applyAfterColour = false,
@@ -132,20 +124,20 @@ TEST_F(ChartDialogs, ChartPageFillsAppliesAndKeepsAnOutOfRangeSnapDistance)
     COLORREF back = 0;
     drv.Then([&](HWND h) {
         HWND p = Page(dlg.m_pChartDlg);
-        legendChecked = Checked(p, IDC_XG_SHOWLEGEND);
-        snap = Text(p, IDC_XG_SNAPDIST);
+        legendChecked = D::Checked(p, IDC_XG_SHOWLEGEND);
+        snap = D::Text(p, IDC_XG_SNAPDIST);
         side = ComboSel(p, IDC_XG_LEGENDPOS);
         back = dlg.m_pChartDlg->m_cpBackground.GetColor();
-        applyBefore = Enabled(p, IDC_XG_APPLY);
+        applyBefore = D::Enabled(p, IDC_XG_APPLY);
         ::SendMessageW(p, WM_COLOR_SELCHANGE, RGB(1, 2, 3), IDC_XG_BACKCOLOR);
-        applyAfterColour = Enabled(p, IDC_XG_APPLY);
-        Click(p, IDC_XG_SHOWLEGEND);
-        sideEnabledAfter = Enabled(p, IDC_XG_LEGENDPOS);
-        SetText(p, IDC_XG_SNAPDIST, L"150");
+        applyAfterColour = D::Enabled(p, IDC_XG_APPLY);
+        D::Click(p, IDC_XG_SHOWLEGEND);
+        sideEnabledAfter = D::Enabled(p, IDC_XG_LEGENDPOS);
+        D::SetText(p, IDC_XG_SNAPDIST, L"150");
         Repainted();
-        Click(p, IDC_XG_APPLY);
+        D::Click(p, IDC_XG_APPLY);
         repainted = Repainted();
-        applyAfterApply = Enabled(p, IDC_XG_APPLY);
+        applyAfterApply = D::Enabled(p, IDC_XG_APPLY);
         ::SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
     });
     dlg.DoModal();
@@ -166,14 +158,14 @@ TEST_F(ChartDialogs, ChartPageFillsAppliesAndKeepsAnOutOfRangeSnapDistance)
 
 TEST_F(ChartDialogs, CancelChangesNothing)
 {
-    ModalDriver drv;
+    D drv(D::Prompts::Recorded);
     CChartPage dlg(CWnd::FromHandle(host->m_hWnd));
     dlg.m_pGraph = g;
     dlg.m_pSerie = g->GetCurve(0);
     drv.Then([&](HWND h) {
-        SetText(Page(dlg.m_pCurveDlg), IDC_XG_TITLE, L"renamed");
-        SetText(Page(dlg.m_pAxisDlg), IDC_XG_TITLE, L"retitled");
-        Click(Page(dlg.m_pChartDlg), IDC_XG_SHOWLEGEND);
+        D::SetText(Page(dlg.m_pCurveDlg), IDC_XG_TITLE, L"renamed");
+        D::SetText(Page(dlg.m_pAxisDlg), IDC_XG_TITLE, L"retitled");
+        D::Click(Page(dlg.m_pChartDlg), IDC_XG_SHOWLEGEND);
         ::SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
     });
     dlg.DoModal();
@@ -185,7 +177,7 @@ TEST_F(ChartDialogs, CancelChangesNothing)
 // Runs the container on one axis, lets the test act on the axis page, then cancels.
 void RunAxisPage(ChartHost* host, CXGraphAxis* axis, std::function<void(CAxisDlg&, HWND)> act)
 {
-    ModalDriver drv;
+    D drv(D::Prompts::Recorded);
     CChartPage dlg(CWnd::FromHandle(host->m_hWnd));
     dlg.m_pGraph = &host->m_graph;
     dlg.m_pAxis = axis;
@@ -211,15 +203,15 @@ TEST_F(ChartDialogs, AxisPageLabelFormatFollowsDecimalsAndRange)
         a->SetAutoScale(false);
         std::wstring decimals;
         RunAxisPage(host, a, [&](CAxisDlg& d, HWND p) {
-            decimals = Text(p, IDC_XG_DECIMALS);
-            if (Checked(p, IDC_XG_AUTOSCALE)) Click(p, IDC_XG_AUTOSCALE);
+            decimals = D::Text(p, IDC_XG_DECIMALS);
+            if (D::Checked(p, IDC_XG_AUTOSCALE)) D::Click(p, IDC_XG_AUTOSCALE);
             wchar_t t[64];
             swprintf(t, 64, L"%.10g", c.lo);
-            SetText(p, IDC_XG_MIN, t);
+            D::SetText(p, IDC_XG_MIN, t);
             swprintf(t, 64, L"%.10g", c.hi);
-            SetText(p, IDC_XG_MAX, t);
-            SetText(p, IDC_XG_STEP, L"0");
-            SetText(p, IDC_XG_DECIMALS, L"3");
+            D::SetText(p, IDC_XG_MAX, t);
+            D::SetText(p, IDC_XG_STEP, L"0");
+            D::SetText(p, IDC_XG_DECIMALS, L"3");
             d.Apply();
         });
         EXPECT_EQ(L"1", decimals);
@@ -244,9 +236,9 @@ TEST_F(ChartDialogs, AxisPageDateStepLoadsInItsLargestUnitAndAppliesBack)
         std::wstring count, fmt;
         int unit = -1;
         RunAxisPage(host, a, [&](CAxisDlg& d, HWND p) {
-            count = Text(p, IDC_XG_TIMECOUNT);
+            count = D::Text(p, IDC_XG_TIMECOUNT);
             unit = ComboSel(p, IDC_XG_TIMEUNIT);
-            fmt = Text(p, IDC_XG_DATEFORMAT);
+            fmt = D::Text(p, IDC_XG_DATEFORMAT);
             d.Apply();
         });
         EXPECT_EQ(std::wstring(c.count), count) << c.seconds;
@@ -269,20 +261,20 @@ TEST_F(ChartDialogs, AxisPageEnablesControlsByAutoScaleAndDateTime)
     struct State { bool range, dates, decimals, format; };
     State start{}, autoOn{}, dateOn{};
     auto read = [](HWND p) {
-        return State{Enabled(p, IDC_XG_MIN) && Enabled(p, IDC_XG_MAX) && Enabled(p, IDC_XG_STEP),
-                     Enabled(p, IDC_XG_MINDATE) || Enabled(p, IDC_XG_MAXTIME) || Enabled(p, IDC_XG_TIMEUNIT) ||
-                         Enabled(p, IDC_XG_TIMECOUNT),
-                     Enabled(p, IDC_XG_DECIMALS) && Enabled(p, IDC_XG_DECIMALS_SPIN) && Enabled(p, IDC_XG_PLACEMENT),
-                     Enabled(p, IDC_XG_DATEFORMAT)};
+        return State{D::Enabled(p, IDC_XG_MIN) && D::Enabled(p, IDC_XG_MAX) && D::Enabled(p, IDC_XG_STEP),
+                     D::Enabled(p, IDC_XG_MINDATE) || D::Enabled(p, IDC_XG_MAXTIME) || D::Enabled(p, IDC_XG_TIMEUNIT) ||
+                         D::Enabled(p, IDC_XG_TIMECOUNT),
+                     D::Enabled(p, IDC_XG_DECIMALS) && D::Enabled(p, IDC_XG_DECIMALS_SPIN) && D::Enabled(p, IDC_XG_PLACEMENT),
+                     D::Enabled(p, IDC_XG_DATEFORMAT)};
     };
     RunAxisPage(host, a, [&](CAxisDlg&, HWND p) {
         start = read(p);
-        Click(p, IDC_XG_AUTOSCALE);
+        D::Click(p, IDC_XG_AUTOSCALE);
         autoOn = read(p);
-        Click(p, IDC_XG_AUTOSCALE);
-        Click(p, IDC_XG_DATETIME);
+        D::Click(p, IDC_XG_AUTOSCALE);
+        D::Click(p, IDC_XG_DATETIME);
         dateOn = read(p);
-        dateOn.dates = Enabled(p, IDC_XG_MINDATE) && Enabled(p, IDC_XG_MAXTIME) && Enabled(p, IDC_XG_TIMEUNIT);
+        dateOn.dates = D::Enabled(p, IDC_XG_MINDATE) && D::Enabled(p, IDC_XG_MAXTIME) && D::Enabled(p, IDC_XG_TIMEUNIT);
     });
     EXPECT_TRUE(start.range);
     EXPECT_FALSE(start.dates);
@@ -299,7 +291,7 @@ TEST_F(ChartDialogs, AxisPageEnablesControlsByAutoScaleAndDateTime)
 
 TEST_F(ChartDialogs, CurvePageFillPartnerAndDependentControls)
 {
-    ModalDriver drv;
+    D drv(D::Prompts::Recorded);
     CChartPage dlg(CWnd::FromHandle(host->m_hWnd));
     dlg.m_pGraph = g;
     dlg.m_pSerie = g->GetCurve(0);
@@ -308,20 +300,20 @@ TEST_F(ChartDialogs, CurvePageFillPartnerAndDependentControls)
     drv.Then([&](HWND h) {
         HWND p = Page(dlg.m_pCurveDlg);
         for (int i = 0; i < ComboCount(p, IDC_XG_FILLPARTNER); ++i) partners.push_back(ComboText(p, IDC_XG_FILLPARTNER, i));
-        radiosBefore = Enabled(p, IDC_XG_FILL_HORZ) || Enabled(p, IDC_XG_FILL_SOLID);
-        Click(p, IDC_XG_FILLAREA);
-        radiosAfter = Enabled(p, IDC_XG_FILL_HORZ) && Enabled(p, IDC_XG_FILL_SOLID) &&
-                      Enabled(p, IDC_XG_FILLTRANSPARENT);
-        partnerAfter = Enabled(p, IDC_XG_FILLPARTNER);
-        if (!Checked(p, IDC_XG_SHOWMARKERS)) Click(p, IDC_XG_SHOWMARKERS);
-        Click(p, IDC_XG_SHOWMARKERS);
-        markersOff = Enabled(p, IDC_XG_MARKER_NUMBERED) || Enabled(p, IDC_XG_MARKER_SYMBOL) ||
-                     Enabled(p, IDC_XG_MARKERTYPE);
-        Click(p, IDC_XG_FILL_SOLID);
+        radiosBefore = D::Enabled(p, IDC_XG_FILL_HORZ) || D::Enabled(p, IDC_XG_FILL_SOLID);
+        D::Click(p, IDC_XG_FILLAREA);
+        radiosAfter = D::Enabled(p, IDC_XG_FILL_HORZ) && D::Enabled(p, IDC_XG_FILL_SOLID) &&
+                      D::Enabled(p, IDC_XG_FILLTRANSPARENT);
+        partnerAfter = D::Enabled(p, IDC_XG_FILLPARTNER);
+        if (!D::Checked(p, IDC_XG_SHOWMARKERS)) D::Click(p, IDC_XG_SHOWMARKERS);
+        D::Click(p, IDC_XG_SHOWMARKERS);
+        markersOff = D::Enabled(p, IDC_XG_MARKER_NUMBERED) || D::Enabled(p, IDC_XG_MARKER_SYMBOL) ||
+                     D::Enabled(p, IDC_XG_MARKERTYPE);
+        D::Click(p, IDC_XG_FILL_SOLID);
         SelectCombo(p, IDC_XG_FILLPARTNER, 0);
-        SetText(p, IDC_XG_TITLE, L"renamed");
+        D::SetText(p, IDC_XG_TITLE, L"renamed");
         Repainted();
-        Click(p, IDC_XG_APPLY);
+        D::Click(p, IDC_XG_APPLY);
         repainted = Repainted();
         ::SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
     });
@@ -356,14 +348,14 @@ TEST_F(ChartDialogs, CurvePageFillPartnerAndDependentControls)
 
 // Runs the curve page on curve `index` and presses one of its derived-curve buttons; the
 // dialog that button opens gets `inner`.
-void RunDerived(ChartHost* host, int index, int button, ModalDriver& drv, std::function<void(HWND)> inner,
+void RunDerived(ChartHost* host, int index, int button, D& drv, std::function<void(HWND)> inner,
                 std::function<void(HWND)> inner2 = nullptr)
 {
     CChartPage dlg(CWnd::FromHandle(host->m_hWnd));
     dlg.m_pGraph = &host->m_graph;
     dlg.m_pSerie = host->m_graph.GetCurve(index);
     drv.Then([&](HWND h) {
-        Click(Page(dlg.m_pCurveDlg), button);
+        D::Click(Page(dlg.m_pCurveDlg), button);
         ::SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
     });
     drv.Then(inner);
@@ -375,13 +367,13 @@ TEST_F(ChartDialogs, MovingAverageLimitsThePeriodToHalfTheCurve)
 {
     auto pts = Line(15);
     g->SetCurveData(pts.data(), 15, 3, 0, 0, true)->SetName(L"short");
-    ModalDriver drv;
+    D drv(D::Prompts::Recorded);
     std::wstring period;
     RunDerived(host, 3, IDC_XG_MOVINGAVG, drv, [&](HWND h) {
-        period = Text(h, IDC_XG_PERIOD);
+        period = D::Text(h, IDC_XG_PERIOD);
         SelectCombo(h, IDC_XG_DRAWSTYLE, 2);
         ::SendMessageW(h, WM_COMMAND, IDOK, 0);   // 10 is above 7: refused, the dialog stays
-        SetText(h, IDC_XG_PERIOD, L"7");
+        D::SetText(h, IDC_XG_PERIOD, L"7");
         ::SendMessageW(h, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(L"10", period);
@@ -402,17 +394,17 @@ TEST_F(ChartDialogs, DerivedCurveAfterADeletionKeepsThePageOnItsCurve)
     CChartPage dlg(CWnd::FromHandle(host->m_hWnd));
     dlg.m_pGraph = g;
     dlg.m_pSerie = g->GetCurve(1);
-    ModalDriver drv;
+    D drv(D::Prompts::Recorded);
     drv.Then([&](HWND h) {
         HWND page = Page(dlg.m_pCurveDlg);
-        Click(page, IDC_XG_MOVINGAVG);
+        D::Click(page, IDC_XG_MOVINGAVG);
         // Back on the page: rename its curve and apply.
-        SetText(page, IDC_XG_TITLE, L"renamed");
-        Click(page, IDC_XG_APPLY);
+        D::SetText(page, IDC_XG_TITLE, L"renamed");
+        D::Click(page, IDC_XG_APPLY);
         ::SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
     });
     drv.Then([&](HWND h) {
-        SetText(h, IDC_XG_PERIOD, L"3");
+        D::SetText(h, IDC_XG_PERIOD, L"3");
         ::SendMessageW(h, WM_COMMAND, IDOK, 0);
     });
     dlg.DoModal();
@@ -432,11 +424,11 @@ TEST_F(ChartDialogs, TrendsAddCurvesWithTheirExtension)
                           {IDC_XG_POLYTREND, L"long Trend (poly.) "}};
     int objects = g->GetObjectCount();
     for (const Case& c : cases) {
-        ModalDriver drv;
+        D drv(D::Prompts::Recorded);
         int before = g->GetCurveCount();
         RunDerived(host, 3, c.button, drv, [&](HWND h) {
-            SetText(h, IDC_XG_EXTENSION, L"50");
-            SetText(h, IDC_XG_DEGREE, L"3");
+            D::SetText(h, IDC_XG_EXTENSION, L"50");
+            D::SetText(h, IDC_XG_DEGREE, L"3");
             ::SendMessageW(h, WM_COMMAND, IDOK, 0);
         });
         ASSERT_EQ(before + 1, g->GetCurveCount()) << std::wstring(c.name).c_str();
@@ -459,9 +451,9 @@ TEST_F(ChartDialogs, FailedPolynomialFitIsReportedAndAddsNothing)
     tagSERIEPOINT two[2] = {{0, 1}, {1, 2}};
     g->SetCurveData(two, 2, 3, 0, 0, true)->SetName(L"pair");
     int curves = g->GetCurveCount(), objects = g->GetObjectCount();
-    ModalDriver drv;
+    D drv(D::Prompts::Recorded);
     RunDerived(host, 3, IDC_XG_POLYTREND, drv, [&](HWND h) {
-        SetText(h, IDC_XG_DEGREE, L"10");
+        D::SetText(h, IDC_XG_DEGREE, L"10");
         ::SendMessageW(h, WM_COMMAND, IDOK, 0);
     });
     ASSERT_EQ(1u, drv.prompts.size());
@@ -480,7 +472,7 @@ TEST_F(ChartDialogs, LabelDialogFillsAndAppliesOnOK)
     label->SetAlignment(1);
     label->SetAttachedCurve(2);
     label->SetBackColor(RGB(200, 100, 50));
-    ModalDriver drv;
+    D drv(D::Prompts::Recorded);
     CLabelDlg dlg(g);
     dlg.m_pLabel = label;
     bool border = false;
@@ -488,13 +480,13 @@ TEST_F(ChartDialogs, LabelDialogFillsAndAppliesOnOK)
     std::wstring first;
     COLORREF back = 0;
     drv.Then([&](HWND h) {
-        border = Checked(h, IDC_XG_BORDER);
+        border = D::Checked(h, IDC_XG_BORDER);
         align = ComboSel(h, IDC_XG_ALIGNMENT);
         curve = ComboSel(h, IDC_XG_ATTACHEDCURVE);
         first = ComboText(h, IDC_XG_ATTACHEDCURVE, 0);
         back = dlg.m_cpBackColor.GetColor();
-        Click(h, IDC_XG_BORDER);
-        Click(h, IDC_XG_TRANSPARENT);
+        D::Click(h, IDC_XG_BORDER);
+        D::Click(h, IDC_XG_TRANSPARENT);
         SelectCombo(h, IDC_XG_ALIGNMENT, 2);
         SelectCombo(h, IDC_XG_ATTACHEDCURVE, 0);
         ::SendMessageW(h, WM_COMMAND, IDOK, 0);
@@ -513,7 +505,7 @@ TEST_F(ChartDialogs, LabelDialogFillsAndAppliesOnOK)
 
 TEST_F(ChartDialogs, PropertiesCommandOpensTheChartPageOnlyWithInteraction)
 {
-    ModalDriver drv;
+    D drv(D::Prompts::Recorded);
     bool opened = false;
     drv.Then([&](HWND h) {
         opened = true;
@@ -543,7 +535,7 @@ TEST_F(ChartDialogs, AxisPagePicture)
 {
     wchar_t dir[MAX_PATH] = {};
     if (!::GetEnvironmentVariableW(L"PELTA_SHOT_DIR", dir, MAX_PATH)) GTEST_SKIP() << "PELTA_SHOT_DIR not set";
-    ModalDriver drv;
+    D drv(D::Prompts::Recorded);
     CChartPage dlg(CWnd::FromHandle(host->m_hWnd));
     dlg.m_pGraph = g;
     dlg.m_pAxis = g->GetYAxis(0);

@@ -2,47 +2,12 @@
 // and keys, the messages the host dialog receives, cancel, the automatic and more-colours cells.
 #include <gtest/gtest.h>
 #include "controls/colorbutton.h"
+#include "dialogtemplate.h"
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace {
-
-// Builds a dialog template in memory so the tests need no resource script.
-class ColourTemplate {
-public:
-    ColourTemplate(short cx, short cy)
-    {
-        Dword(WS_POPUP | WS_CAPTION | DS_SETFONT);
-        Dword(0);
-        countAt = words.size();
-        Word(0);
-        Word(0); Word(0); Word((WORD)cx); Word((WORD)cy);
-        Word(0); Word(0);
-        String(L"Colours");
-        Word(8);
-        String(L"MS Shell Dlg");
-    }
-    void Button(WORD id, LPCWSTR text, short x, short y, short cx, short cy)
-    {
-        if (words.size() % 2) Word(0);
-        Dword(BS_PUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP);
-        Dword(0);
-        Word((WORD)x); Word((WORD)y); Word((WORD)cx); Word((WORD)cy);
-        Word(id);
-        Word(0xFFFF); Word(0x0080);
-        String(text);
-        Word(0);
-        words[countAt]++;
-    }
-    LPCDLGTEMPLATE Get() const { return (LPCDLGTEMPLATE)words.data(); }
-private:
-    void Word(WORD w) { words.push_back(w); }
-    void Dword(DWORD d) { Word(LOWORD(d)); Word(HIWORD(d)); }
-    void String(LPCWSTR s) { for (; *s; s++) Word(*s); Word(0); }
-    std::vector<WORD> words;
-    size_t countAt = 0;
-};
 
 const int IDC_COLOUR = 1001;
 const COLORREF RED = RGB(255, 0, 0);
@@ -182,7 +147,7 @@ void SaveBmp(const Capture& c, const char* path)
 
 class ColourButtonTest : public ::testing::Test {
 protected:
-    ColourTemplate tpl{200, 120};
+    DialogTemplate tpl{L"Colours", 200, 120, WS_POPUP | WS_CAPTION};
     CHostDialog dlg;
 
     void SetUp() override

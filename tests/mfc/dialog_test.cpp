@@ -2,49 +2,11 @@
 // the failing control, and the values reaching the members only when every check passes.
 #include <gtest/gtest.h>
 #include "afxwin.h"
+#include "dialogtemplate.h"
 #include <vector>
 #include <string>
 
 namespace {
-
-// Builds a dialog template in memory (so the test needs no resource script).
-class TemplateBuilder {
-public:
-    TemplateBuilder(LPCWSTR title, short cx, short cy)
-    {
-        DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-        Dword(style);
-        Dword(0);
-        countAt = words.size();
-        Word(0);
-        Word(0); Word(0); Word((WORD)cx); Word((WORD)cy);
-        Word(0);           // no menu
-        Word(0);           // default class
-        String(title);
-        Word(8);
-        String(L"MS Shell Dlg");
-    }
-    void Item(WORD cls, WORD id, LPCWSTR text, DWORD style, short x, short y, short cx, short cy)
-    {
-        if (words.size() % 2) Word(0);   // DWORD alignment
-        Dword(style | WS_CHILD | WS_VISIBLE);
-        Dword(0);
-        Word((WORD)x); Word((WORD)y); Word((WORD)cx); Word((WORD)cy);
-        Word(id);
-        Word(0xFFFF);
-        Word(cls);
-        String(text);
-        Word(0);
-        words[countAt]++;
-    }
-    LPCDLGTEMPLATE Get() const { return (LPCDLGTEMPLATE)words.data(); }
-private:
-    void Word(WORD w) { words.push_back(w); }
-    void Dword(DWORD d) { Word(LOWORD(d)); Word(HIWORD(d)); }
-    void String(LPCWSTR s) { for (; *s; s++) Word(*s); Word(0); }
-    std::vector<WORD> words;
-    size_t countAt = 0;
-};
 
 enum { IDC_INT = 1001, IDC_REAL = 1002, IDC_TEXT = 1003, IDC_CHECK = 1004, IDC_COMBO = 1005, IDC_RADIO1 = 1006,
        IDC_RADIO2 = 1007, IDC_UINT = 1008 };
@@ -141,9 +103,9 @@ BEGIN_MESSAGE_MAP(CValuesDlg, CDialog)
     ON_MESSAGE(WM_DRIVE, OnDrive)
 END_MESSAGE_MAP()
 
-TemplateBuilder MakeTemplate()
+DialogTemplate MakeTemplate()
 {
-    TemplateBuilder t(L"Values", 200, 160);
+    DialogTemplate t(L"Values", 200, 160);
     t.Item(0x0081, IDC_INT, L"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 10, 10, 60, 12);
     t.Item(0x0081, IDC_REAL, L"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 10, 26, 60, 12);
     t.Item(0x0081, IDC_UINT, L"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 10, 42, 60, 12);
@@ -174,7 +136,7 @@ protected:
 TEST_P(DialogDataExchange, BadValuePromptsRefocusesAndKeepsTheDialogOpen)
 {
     const DdxCase& c = GetParam();
-    TemplateBuilder t = MakeTemplate();
+    DialogTemplate t = MakeTemplate();
     CValuesDlg dlg;
     dlg.InitModalIndirect(t.Get());
     int goodInt = 9;
@@ -214,7 +176,7 @@ TEST(DialogDataExchangeLoad, CancelKeepsMembersAndUnchangedControlsGiveTheSameVa
 {
     Prompts prompts;
     AfxSetMessageBoxHook(RecordPrompt, &prompts);
-    TemplateBuilder t = MakeTemplate();
+    DialogTemplate t = MakeTemplate();
 
     CValuesDlg cancelled;
     cancelled.InitModalIndirect(t.Get());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "afx.h"
+#include "tempfolder.h"
 #include <algorithm>
 #include <vector>
 
@@ -7,26 +8,9 @@ namespace {
 
 class TempDir : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        wchar_t base[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, base);
-        m_dir.Format(L"%spelta-file-%lu", base, ::GetCurrentProcessId());
-        ::CreateDirectoryW(m_dir, nullptr);
-    }
-    void TearDown() override
-    {
-        WIN32_FIND_DATAW fd;
-        HANDLE h = ::FindFirstFileW(m_dir + L"\\*", &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    ::DeleteFileW(m_dir + L"\\" + fd.cFileName);
-            } while (::FindNextFileW(h, &fd));
-            ::FindClose(h);
-        }
-        ::RemoveDirectoryW(m_dir);
-    }
+    TempFolder m_tmp;
+    const CString& m_dir = m_tmp.Folder();
+
     static void WriteAll(const CString& path, const char* text)
     {
         CFile f(path, CFile::modeCreate | CFile::modeWrite);
@@ -39,20 +23,7 @@ protected:
         if (!s.empty()) f.Read(&s[0], (UINT)s.size());
         return s;
     }
-    int FileCount() const
-    {
-        int n = 0;
-        WIN32_FIND_DATAW fd;
-        HANDLE h = ::FindFirstFileW(m_dir + L"\\*", &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++n;
-            } while (::FindNextFileW(h, &fd));
-            ::FindClose(h);
-        }
-        return n;
-    }
-    CString m_dir;
+    int FileCount() const { return (int)m_tmp.Files().size(); }
 };
 
 using MirrorFile = TempDir;

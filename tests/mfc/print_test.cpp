@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include "afxwin.h"
 #include "afxpriv.h"
-#include "documents/dialogdriver.h"
+#include "dialogdriver.h"
 #include <string>
 #include <vector>
 

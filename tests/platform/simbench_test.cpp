@@ -3,7 +3,7 @@
 // acquisitions, the instrument goes away and comes back, its memory outlives the program, the
 // pedals go down and up.
 #include "instrument/iomodule_simfixture.h"
-#include "documents/tempfolder.h"
+#include "tempfolder.h"
 #include "platform/bench/simbench.h"
 #include "platform/iomodule/simulatediomodule.h"
 #include "instrument/usbiodsdevice.h"

@@ -1,9 +1,12 @@
-// Drives modal dialogs from a test without waiting on the clock: a hook sees every dialog
-// (and message box) of this thread right after its WM_INITDIALOG, and a zero-delay timer
-// message, dispatched by the dialog's own modal loop, runs the test's next action on it.
-// Message boxes are recorded and answered (with OK unless the test says otherwise).
+// Drives modal dialogs from a test without waiting on the clock: a hook sees every top-level
+// dialog (and message box) of this thread right after its WM_INITDIALOG (the pages inside a
+// dialog are children and are left alone), and a zero-delay timer message, dispatched by the
+// dialog's own modal loop, runs the test's next action on it. Message boxes are recorded and
+// answered (with OK unless the test says otherwise). A test that checks only the text of the
+// class library's prompts can take them before they show: they are recorded and answered
+// with OK.
 #pragma once
-#include <windows.h>
+#include "afxwin.h"
 #include <functional>
 #include <deque>
 #include <map>
@@ -16,13 +19,26 @@ public:
     using Action = std::function<void(HWND)>;
     struct Box { std::wstring caption, text; };
 
-    DialogDriver()
+    // What becomes of the class library's prompts (AfxMessageBox): shown as message boxes, or
+    // recorded in prompts before they show.
+    enum class Prompts { Shown, Recorded };
+
+    explicit DialogDriver(Prompts p = Prompts::Shown) : m_bRecordPrompts(p == Prompts::Recorded)
     {
         s_current = this;
         m_hook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, Hook, nullptr, ::GetCurrentThreadId());
+        if (m_bRecordPrompts)
+            AfxSetMessageBoxHook(
+                [](LPCTSTR text, UINT, void* user) -> int {
+                    static_cast<DialogDriver*>(user)->prompts.push_back(text);
+                    return IDOK;
+                },
+                this);
     }
     ~DialogDriver()
     {
+        if (m_bRecordPrompts)
+            AfxSetMessageBoxHook(nullptr);
         ::UnhookWindowsHookEx(m_hook);
         s_current = nullptr;
     }
@@ -31,6 +47,7 @@ public:
     void Then(Action a) { m_actions.push_back(std::move(a)); }
 
     std::vector<Box> boxes;               // message boxes shown, in order
+    std::vector<std::wstring> prompts;    // class-library prompts recorded, in order
     int boxAnswer = IDOK;                 // the button every message box is answered with
     std::vector<std::wstring> unexpected; // dialogs that opened with no action (cancelled)
 
@@ -134,7 +151,8 @@ private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
     {
         const CWPRETSTRUCT* m = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        if (code == HC_ACTION && s_current && m->message == WM_INITDIALOG)
+        if (code == HC_ACTION && s_current && m->message == WM_INITDIALOG &&
+            !(::GetWindowLongW(m->hwnd, GWL_STYLE) & WS_CHILD))
             s_current->Arm(m->hwnd);
         else if (code == HC_ACTION && s_current && m->message == WM_SHOWWINDOW && m->wParam)
             s_current->Shown(m->hwnd);
@@ -166,6 +184,7 @@ private:
         a(h);
     }
 
+    bool m_bRecordPrompts;
     HHOOK m_hook = nullptr;
     std::deque<Action> m_actions;
     std::map<UINT_PTR, HWND> m_pending;
