@@ -1,12 +1,16 @@
 // Drives modal dialogs from a test without waiting on the clock: a hook sees every top-level
 // dialog (and message box) of this thread right after its WM_INITDIALOG (the pages inside a
 // dialog are children and are left alone), and a zero-delay timer message, dispatched by the
-// dialog's own modal loop, runs the test's next action on it. Message boxes are recorded and
+// dialog's own modal loop, runs the test's next action on it. Under Wine a hook on every
+// message costs each message three round trips to the Wine server (a list's repaint took
+// 0.7 s), so that hook is there only from a dialog's creation, which a creation hook sees,
+// until the dialog is on screen. Message boxes are recorded and
 // answered (with OK unless the test says otherwise). A test that checks only the text of the
 // class library's prompts can take them before they show: they are recorded and answered
 // with OK.
 #pragma once
 #include "afxwin.h"
+#include <cwchar>
 #include <functional>
 #include <deque>
 #include <map>
@@ -25,8 +29,9 @@ public:
 
     explicit DialogDriver(Prompts p = Prompts::Shown) : m_bRecordPrompts(p == Prompts::Recorded)
     {
+        m_previous = s_current;
         s_current = this;
-        m_hook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, Hook, nullptr, ::GetCurrentThreadId());
+        m_cbt = ::SetWindowsHookExW(WH_CBT, CreationHook, nullptr, ::GetCurrentThreadId());
         if (m_bRecordPrompts)
             AfxSetMessageBoxHook(
                 [](LPCTSTR text, UINT, void* user) -> int {
@@ -39,8 +44,11 @@ public:
     {
         if (m_bRecordPrompts)
             AfxSetMessageBoxHook(nullptr);
-        ::UnhookWindowsHookEx(m_hook);
-        s_current = nullptr;
+        ::UnhookWindowsHookEx(m_cbt);
+        if (m_hook != nullptr)
+            ::UnhookWindowsHookEx(m_hook);
+        // A driver made while another was driving hands the dialogs back to it.
+        s_current = m_previous;
     }
 
     // The next dialog that opens (message boxes aside) gets this action.
@@ -148,15 +156,48 @@ private:
             m_pending[::SetTimer(nullptr, 0, 0, OnTimer)] = h;
     }
 
+    // A top-level dialog of this thread is being made: watch its messages until it is shown.
+    static LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        DialogDriver* d = s_current;
+        HWND h = (HWND)wParam;
+        if (d && code == HCBT_CREATEWND) {
+            const CBT_CREATEWNDW* c = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
+            wchar_t cls[16] = {};
+            if (!(c->lpcs->style & WS_CHILD) && ::GetClassNameW(h, cls, 16) && wcscmp(cls, L"#32770") == 0) {
+                d->m_opening.insert(h);
+                if (d->m_hook == nullptr)
+                    d->m_hook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, Hook, nullptr, ::GetCurrentThreadId());
+            }
+        } else if (d && code == HCBT_DESTROYWND) {
+            d->m_opening.erase(h);
+            d->m_unshown.erase(h);
+            d->StopWatching();
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
     {
         const CWPRETSTRUCT* m = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        if (code == HC_ACTION && s_current && m->message == WM_INITDIALOG &&
-            !(::GetWindowLongW(m->hwnd, GWL_STYLE) & WS_CHILD))
-            s_current->Arm(m->hwnd);
-        else if (code == HC_ACTION && s_current && m->message == WM_SHOWWINDOW && m->wParam)
-            s_current->Shown(m->hwnd);
+        DialogDriver* d = s_current;
+        if (code == HC_ACTION && d && m->message == WM_INITDIALOG && d->m_opening.erase(m->hwnd)) {
+            d->Arm(m->hwnd);
+            d->StopWatching();
+        } else if (code == HC_ACTION && d && m->message == WM_SHOWWINDOW && m->wParam) {
+            d->Shown(m->hwnd);
+            d->StopWatching();
+        }
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    // No dialog between its creation and its showing: no more messages to watch.
+    void StopWatching()
+    {
+        if (m_hook != nullptr && m_opening.empty() && m_unshown.empty()) {
+            ::UnhookWindowsHookEx(m_hook);
+            m_hook = nullptr;
+        }
     }
 
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD)
@@ -185,9 +226,12 @@ private:
     }
 
     bool m_bRecordPrompts;
-    HHOOK m_hook = nullptr;
+    DialogDriver* m_previous = nullptr;
+    HHOOK m_cbt = nullptr;     // window creation and destruction, always
+    HHOOK m_hook = nullptr;    // every message, while a dialog is on its way to the screen
     std::deque<Action> m_actions;
     std::map<UINT_PTR, HWND> m_pending;
+    std::set<HWND> m_opening; // made, not yet initialised
     std::set<HWND> m_unshown; // initialised, not yet shown
     static inline DialogDriver* s_current = nullptr;
 };
