@@ -1,13 +1,13 @@
 // Drives modal dialogs from a test without waiting on the clock: a hook sees every top-level
-// dialog (and message box) of this thread right after its WM_INITDIALOG (the pages inside a
+// dialog (and message box) of this thread as it is made and activated (the pages inside a
 // dialog are children and are left alone), and a zero-delay timer message, dispatched by the
-// dialog's own modal loop, runs the test's next action on it. Under Wine a hook on every
-// message costs each message three round trips to the Wine server (a list's repaint took
-// 0.7 s), so that hook is there only from a dialog's creation, which a creation hook sees,
-// until the dialog is on screen. Message boxes are recorded and
-// answered (with OK unless the test says otherwise). A test that checks only the text of the
-// class library's prompts can take them before they show: they are recorded and answered
-// with OK.
+// dialog's own modal loop, runs the test's next action on it once it is on screen. The hook
+// is a CBT hook, called at a window's creation, activation and end only: under Wine a hook on
+// every message costs each message three round trips to the Wine server (a list's repaint
+// took 0.7 s). One watches messages only while an activated dialog waits to be shown.
+// Message boxes are recorded and answered (with OK unless the test says otherwise). A test
+// that checks only the text of the class library's prompts can take them before they show:
+// they are recorded and answered with OK.
 #pragma once
 #include "afxwin.h"
 #include <cwchar>
@@ -143,20 +143,8 @@ private:
 
     // The next action runs once the dialog is on screen, from a zero-delay timer that its modal
     // loop dispatches: the dialog as the user first sees it, whatever the machine's load.
-    void Arm(HWND h)
-    {
-        if (::IsWindowVisible(h))
-            m_pending[::SetTimer(nullptr, 0, 0, OnTimer)] = h;
-        else
-            m_unshown.insert(h);
-    }
-    void Shown(HWND h)
-    {
-        if (m_unshown.erase(h))
-            m_pending[::SetTimer(nullptr, 0, 0, OnTimer)] = h;
-    }
-
-    // A top-level dialog of this thread is being made: watch its messages until it is shown.
+    // A dialog is activated once its WM_INITDIALOG is done: when it is shown, or before, when
+    // it takes the focus while it initialises; then its showing is waited for.
     static LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam)
     {
         DialogDriver* d = s_current;
@@ -164,10 +152,15 @@ private:
         if (d && code == HCBT_CREATEWND) {
             const CBT_CREATEWNDW* c = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
             wchar_t cls[16] = {};
-            if (!(c->lpcs->style & WS_CHILD) && ::GetClassNameW(h, cls, 16) && wcscmp(cls, L"#32770") == 0) {
+            if (!(c->lpcs->style & WS_CHILD) && ::GetClassNameW(h, cls, 16) && wcscmp(cls, L"#32770") == 0)
                 d->m_opening.insert(h);
+        } else if (d && code == HCBT_ACTIVATE && d->m_opening.erase(h)) {
+            if (::IsWindowVisible(h)) {
+                d->m_pending[::SetTimer(nullptr, 0, 0, OnTimer)] = h;
+            } else {
+                d->m_unshown.insert(h);
                 if (d->m_hook == nullptr)
-                    d->m_hook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, Hook, nullptr, ::GetCurrentThreadId());
+                    d->m_hook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, ShowHook, nullptr, ::GetCurrentThreadId());
             }
         } else if (d && code == HCBT_DESTROYWND) {
             d->m_opening.erase(h);
@@ -177,24 +170,21 @@ private:
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    static LRESULT CALLBACK ShowHook(int code, WPARAM wParam, LPARAM lParam)
     {
         const CWPRETSTRUCT* m = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
         DialogDriver* d = s_current;
-        if (code == HC_ACTION && d && m->message == WM_INITDIALOG && d->m_opening.erase(m->hwnd)) {
-            d->Arm(m->hwnd);
-            d->StopWatching();
-        } else if (code == HC_ACTION && d && m->message == WM_SHOWWINDOW && m->wParam) {
-            d->Shown(m->hwnd);
+        if (code == HC_ACTION && d && m->message == WM_SHOWWINDOW && m->wParam && d->m_unshown.erase(m->hwnd)) {
+            d->m_pending[::SetTimer(nullptr, 0, 0, OnTimer)] = m->hwnd;
             d->StopWatching();
         }
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
-    // No dialog between its creation and its showing: no more messages to watch.
+    // No dialog waits to be shown: no more messages to watch.
     void StopWatching()
     {
-        if (m_hook != nullptr && m_opening.empty() && m_unshown.empty()) {
+        if (m_hook != nullptr && m_unshown.empty()) {
             ::UnhookWindowsHookEx(m_hook);
             m_hook = nullptr;
         }
@@ -227,11 +217,11 @@ private:
 
     bool m_bRecordPrompts;
     DialogDriver* m_previous = nullptr;
-    HHOOK m_cbt = nullptr;     // window creation and destruction, always
-    HHOOK m_hook = nullptr;    // every message, while a dialog is on its way to the screen
+    HHOOK m_cbt = nullptr;     // window creation, activation and end, always
+    HHOOK m_hook = nullptr;    // every message, while an activated dialog waits to be shown
     std::deque<Action> m_actions;
     std::map<UINT_PTR, HWND> m_pending;
-    std::set<HWND> m_opening; // made, not yet initialised
-    std::set<HWND> m_unshown; // initialised, not yet shown
+    std::set<HWND> m_opening; // made, not yet activated
+    std::set<HWND> m_unshown; // activated, not yet shown
     static inline DialogDriver* s_current = nullptr;
 };
