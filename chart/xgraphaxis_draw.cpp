@@ -9,6 +9,7 @@
 #include "quickfont.h"
 #include "markers.h"
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -118,6 +119,19 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
         if (!bLog) linearTicks = GetTicks(pDC, m_fSpan > 0.0 ? m_nLength / m_fSpan : 0.0);
         return bLog ? (m_fMin > 0 && m_fMax > m_fMin) : !linearTicks.empty();
     };
+    // Each chosen tick at its pixel along this axis: (value, position, labelled, label text).
+    auto eachTick = [&](const std::function<void(double, double, bool, CString)>& tick) {
+        auto at = [&](double v) {
+            tagSERIEPOINT sp = {v, v};
+            CPoint pt = ValueToPoint(sp);
+            return (double)(m_AxisKind == yAxis ? pt.y : pt.x);
+        };
+        if (!bLog) {
+            for (const tagTICK& t : linearTicks) tick(t.fValue, at(t.fValue), true, t.strLabel);
+        } else {
+            for (const tagLOGTICK& t : GetLogTicks(m_fMin, m_fMax)) tick(t.fValue, at(t.fValue), t.bLabel, CString());
+        }
+    };
     m_DrawnLabels.clear();
 
     auto setColors = [&]() {
@@ -177,17 +191,8 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
             else pDC->LineTo(left ? P.right : P.left, iy);
             pDC->SetBkMode(oldMode);
         };
-        if (ticks && !bLog) {
-            for (const tagTICK& t : linearTicks) {
-                tagSERIEPOINT sp = {t.fValue, t.fValue};
-                tick(t.fValue, ValueToPoint(sp).y, true, t.strLabel);
-            }
-        } else if (ticks) {
-            for (const tagLOGTICK& t : GetLogTicks(m_fMin, m_fMax)) {
-                tagSERIEPOINT sp = {t.fValue, t.fValue};
-                tick(t.fValue, ValueToPoint(sp).y, t.bLabel, CString());
-            }
-        }
+        if (ticks)
+            eachTick(tick);
         {
             CPenSelector pen(m_crColor, 1, pDC, PS_SOLID);
             pDC->MoveTo(m_nLeft, m_nTop);
@@ -234,17 +239,8 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
             else pDC->LineTo(ix, m_clChart.top);
             pDC->SetBkMode(oldMode);
         };
-        if (ticks && !bLog) {
-            for (const tagTICK& t : linearTicks) {
-                tagSERIEPOINT sp = {t.fValue, t.fValue};
-                tick(t.fValue, ValueToPoint(sp).x, true, t.strLabel);
-            }
-        } else if (ticks) {
-            for (const tagLOGTICK& t : GetLogTicks(m_fMin, m_fMax)) {
-                tagSERIEPOINT sp = {t.fValue, t.fValue};
-                tick(t.fValue, ValueToPoint(sp).x, t.bLabel, CString());
-            }
-        }
+        if (ticks)
+            eachTick(tick);
         {
             CPenSelector pen(m_crColor, 1, pDC, PS_SOLID);
             pDC->MoveTo(m_nLeft, m_nTop);

@@ -99,7 +99,19 @@ TEST(SimBench, ReadsEachSettingAndRefusesWhatItDoesNotUnderstand)
     }
 }
 
-using BenchInstrument = IoModuleSimTest;
+class BenchInstrument : public IoModuleSimTest {
+protected:
+    // A simulated instrument that follows this bench file, found as at the program's start.
+    void StartOn(const CString& path)
+    {
+        SetUsbDriver(nullptr);
+        driver.reset(new CSimUsbDriver);
+        SetUsbDriver(driver.get());
+        std::unique_ptr<CSimBench> bench(new CSimBench(std::wstring(path)));
+        driver->AddInstrument(bench->type, bench->firmware);
+        driver->UseBench(std::move(bench));
+    }
+};
 
 // The mean impedance of a stretch of the line on channel 0, from the end of the probe on.
 double LineReads(CTdrDevice& dev)
@@ -122,12 +134,7 @@ TEST_F(BenchInstrument, TheInstrumentFollowsTheBenchBetweenAcquisitions)
     const CString path = folder.Path(L"bench.txt");
     const std::string head = "instrument 1\nmemory memory.bin\n";
     Write(path, head + "channel 0 probe 5.0133 line 65 30\n");
-    SetUsbDriver(nullptr);
-    driver.reset(new CSimUsbDriver);
-    SetUsbDriver(driver.get());
-    std::unique_ptr<CSimBench> bench(new CSimBench(std::wstring(path)));
-    driver->AddInstrument(bench->type, bench->firmware);
-    driver->UseBench(std::move(bench));
+    StartOn(path);
     CTdrDevice dev;
     ASSERT_EQ(0, dev.Initialize());   // its memory holds the calibration of the modelled cable
     EXPECT_NEAR(65.0, LineReads(dev), 0.5);
@@ -152,14 +159,7 @@ TEST_F(BenchInstrument, TheMemoryOutlivesTheProgramAndADamagedOneIsLeftAlone)
     TempFolder folder;
     const CString path = folder.Path(L"bench.txt");
     Write(path, "instrument 2\nmemory memory.bin\nchannel 0 open\n");
-    auto start = [&]() {
-        SetUsbDriver(nullptr);
-        driver.reset(new CSimUsbDriver);
-        SetUsbDriver(driver.get());
-        std::unique_ptr<CSimBench> bench(new CSimBench(std::wstring(path)));
-        driver->AddInstrument(bench->type, bench->firmware);
-        driver->UseBench(std::move(bench));
-    };
+    auto start = [&]() { StartOn(path); };
     start();
     BYTE page[64], back[64] = {};
     for (int i = 0; i < 64; ++i)
