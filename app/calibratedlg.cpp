@@ -6,6 +6,7 @@
 #include "chart/xgraphdataserie.h"
 #include "instrument/tdrrecords.h"
 #include "instrument/calpointlist.h"
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -235,19 +236,52 @@ void CCalibrateDlg::OnCalibrate()
     UpdateData(FALSE);
 }
 
+namespace {
+// An ordinary capture finds the end of an unchanged cable within a fraction of an inch of line
+// of where it was stored; anything hung on the cable end puts the first open end at least its
+// length further on.
+const int kLargestEocMove = 75;
+}  // namespace
+
+// The capture under the wait window.
+int CCalibrateDlg::CaptureEoc(int largestMove)
+{
+    CWaitDlg wait(this);
+    wait.Create(CWaitDlg::IDD, this);
+    wait.ShowWindow(SW_SHOW);
+    wait.UpdateWindow();
+    int count = 0;
+    const int r = m_ctx.pDevice->CaptureEOC(m_nChannel, nullptr, count, m_ctx.characterizeMode != 0, largestMove);
+    wait.DestroyWindow();
+    return r;
+}
+
+// Only an open cable end is stored. An open end far from the stored one is a new or repaired
+// cable, or a probe or airline of the cable's impedance still attached, which the record cannot
+// tell apart: the user is asked, and Yes stores it.
 void CCalibrateDlg::OnEoc()
 {
     CString text;
     text.Format(L"Ensure that all airlines or probes are disconnected from the %s cable",
                 ChannelNames[m_nChannel]);
     MessageBox(text, L"Characterizing Cable", MB_OK);
-    CWaitDlg wait(this);
-    wait.Create(CWaitDlg::IDD, this);
-    wait.ShowWindow(SW_SHOW);
-    wait.UpdateWindow();
-    int count = 0;
-    const int r = m_ctx.pDevice->CaptureEOC(m_nChannel, nullptr, count, m_ctx.characterizeMode != 0);
-    wait.DestroyWindow();
+    int r = CaptureEoc(kLargestEocMove);
+    TdrEdgeReport edge;
+    m_ctx.pDevice->GetLastEdge(edge);
+    const LPCWSTR name = ChannelNames[m_nChannel];
+    if (r == TDR_EDGE_MOVED) {
+        const int moved = edge.edge - 15 - edge.storedIndex;
+        text.Format(L"The open end found on the %s cable lies %d samples (%.1f in) %s the stored end of cable."
+                    L"\n\nStore it as the new end of cable? Choose Yes for a new or repaired cable with nothing on "
+                    L"its end, No if an airline, probe or coupon is still attached (the stored end of cable then "
+                    L"stays).",
+                    name, std::abs(moved), std::abs(moved) / SAMPLES_PER_INCH_OF_LINE,
+                    moved > 0 ? L"beyond" : L"before");
+        if (MessageBox(text, L"Characterizing Cable", MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        r = CaptureEoc(INT_MAX);
+        m_ctx.pDevice->GetLastEdge(edge);
+    }
     if (r == TDR_OK)
         return;
     if (r == TDR_NOT_RESPONDING) {
@@ -256,9 +290,6 @@ void CCalibrateDlg::OnEoc()
     }
     // Nothing was stored: the operator is told why, so that the old end of cable is not taken
     // for a new one.
-    TdrEdgeReport edge;
-    m_ctx.pDevice->GetLastEdge(edge);
-    const LPCWSTR name = ChannelNames[m_nChannel];
     switch (r) {
     case TDR_NO_EOC_EDGE:
         text.Format(L"No end of cable was found on the %s cable.", name);
@@ -268,13 +299,6 @@ void CCalibrateDlg::OnEoc()
                     L"times the cable's level (the bare cable reads 1), after it %.2f times (an open end reads 2).",
                     name, edge.before, edge.after);
         break;
-    case TDR_EDGE_MOVED: {
-        const int moved = edge.edge - 15 - edge.storedIndex;
-        text.Format(L"The open end found on the %s cable lies %d samples (%.1f in) %s the stored end of cable.",
-                    name, std::abs(moved), std::abs(moved) / SAMPLES_PER_INCH_OF_LINE,
-                    moved > 0 ? L"beyond" : L"before");
-        break;
-    }
     default:
         text.Format(L"The TDR does not serve the %s channel.", name);
         MessageBox(text, L"Characterizing Cable", MB_OK);

@@ -57,6 +57,7 @@ protected:
 private:
     bool AirlineSamples(int& n);
     bool ConfirmPlausibleFit();
+    int CaptureEoc(int largestMove);
     void ShowTrace(const double* values, int n);
     void ShowConstant();
 

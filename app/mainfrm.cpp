@@ -448,9 +448,11 @@ const int kMinEndOfProbeOffset = 30;
 }  // namespace
 
 // The end of the probe is the first open end beyond the end of the cable, with the probe on the
-// cable and its tip in the air. A search that finds no open end, or one far from the stored end
-// of probe (a coupon on the probe puts its own far end there), keeps the stored offset and
-// says why; a bare cable end (an offset below 30) gives the default, as any offset below 30.
+// cable and its tip in the air. Any open end found is taken: a new probe has its end elsewhere.
+// An edge that is no open end (a coupon on the probe) or no edge at all keeps the stored offset
+// and says why. An open end far from the stored end of probe is a new probe or the far end of a
+// coupon of the cable's impedance, which the record cannot tell apart: the user is asked, and
+// Yes stores it. A bare cable end (an offset below 30) gives the default, as any offset below 30.
 void CMainFrame::OnFindEndOfProbe()
 {
     if (!Permitted(PERM_MODIFY_PREFERENCES))
@@ -485,16 +487,23 @@ void CMainFrame::OnFindEndOfProbe()
             why.Format(L"No open end was found beyond the end of the %s cable.", ChannelNames[c]);
             break;
         }
-    } else if (offset >= kMinEndOfProbeOffset && std::abs(offset - stored) > stored / 2) {
-        why.Format(L"The open end found lies %d samples (%.1f in) beyond the end of the %s cable, far from the "
-                   L"stored end of probe. A coupon seems to be on the probe: hold its tip in the air and try again.",
-                   offset, offset / SAMPLES_PER_INCH_OF_LINE, ChannelNames[c]);
     }
     if (!why.IsEmpty()) {
         CString text;
         text.Format(L"%s\n\nThe end of probe of %s stays at %d samples.", (LPCWSTR)why, ChannelNames[c], stored);
         MessageBox(text, L"Find End of Probe", MB_OK | MB_ICONEXCLAMATION);
         return;
+    }
+    if (offset >= kMinEndOfProbeOffset && std::abs(offset - stored) > stored / 2) {
+        CString text;
+        text.Format(L"The open end found lies %d samples (%.1f in) beyond the end of the %s cable; the stored end "
+                    L"of probe lies %d samples (%.1f in) beyond it.\n\nStore the new end of probe? Choose Yes for "
+                    L"a new probe held in the air, No if a coupon is on the probe (the stored end of probe then "
+                    L"stays).",
+                    offset, offset / SAMPLES_PER_INCH_OF_LINE, ChannelNames[c], stored,
+                    stored / SAMPLES_PER_INCH_OF_LINE);
+        if (MessageBox(text, L"Find End of Probe", MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
     }
     EndOfProbeOffsets[c] = offset < kMinEndOfProbeOffset ? DEFAULT_END_OF_PROBE_OFFSET : offset;
     SaveSettings();

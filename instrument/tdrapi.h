@@ -21,7 +21,8 @@ enum TdrResult {
     TDR_WINDOW_OUTSIDE_RECORD = 6,  // the requested samples do not all lie in the record
     TDR_EDGE_NOT_OPEN_END = 7,      // the edge found is not an open end: the levels around it
                                     // are not the cable's and twice the cable's
-    TDR_EDGE_MOVED = 8              // the open end found lies far from the stored end of cable
+    TDR_EDGE_MOVED = 8              // the open end found lies further from the stored end of
+                                    // cable than the caller allowed (nothing stored)
 };
 
 // What the last end-of-cable search (CaptureEOC, GetEOCOffset) saw in its record. Levels are

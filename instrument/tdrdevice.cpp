@@ -3,6 +3,7 @@
 #include "tdrdeviceimpl.h"
 #include "tdrrecords.h"
 #include "calpages.h"
+#include <climits>
 #include <cmath>
 #include <algorithm>
 #include <cstdlib>
@@ -89,36 +90,33 @@ int CTdrDevice::PerformTest(int channel, int start, int count, double* out, cons
 }
 
 namespace {
-// Thresholds of the end-of-cable search, for a record whose open end reads 25000 (the level the
-// processing scales types 0/1 to from their first plateau, and twice the 12500 that type 2
-// brings the cable to): both lie on the rise of an open cable end. On a record whose open end
-// reads otherwise (types 0/1 whose launch is in the record: their gain is taken from the launch,
-// so the cable reads 25000 and the open end twice that) they are taken as the same parts of
-// its open-end level, the level the record settles on at its end; on a record shaped as the
-// thresholds assume they are these numbers themselves.
+// Thresholds of the end-of-cable search, for a record whose open end reads 25000: both lie on
+// the rise of an open cable end. Type 2 brings the cable to 12500, so there an open end reads
+// 25000 and the thresholds are these numbers themselves (a record that settles on the cable's
+// level has no end of cable). Types 0/1 take their gain from their first plateau: without the
+// launch in the record that is the open end, which then reads 25000; with it the cable reads
+// 25000 and the open end twice that. There they are taken as the same parts of the open-end
+// level, the level the record settles on at its end.
 const double kCaptureThreshold = 18000.0;
 const double kOffsetThreshold = 15000.0;
 const double kThresholdOpenLevel = 25000.0;
 // Samples between the stored end-of-cable index and the edge found.
 const int kEdgeToIndex = 15;
 
-// Judging an edge from its record. The cable's own level is read where type 2 normalises
-// (samples 600 to 699, on the cable of every type, long after the launch); the level before
-// the edge over the 50 samples that end 10 before its foot (the derivative's span is 8); the
-// level after it over 50 samples from 250 after its foot, when an edge has risen (the
-// captured and the built-in references rise within 222 samples).
-const int kCableFirst = 600, kCableLast = 700;
+// Judging an edge from its record. The cable's own level is read on the cable after the launch
+// the record shows, wherever that lies: from 200 to 300 samples after the launch is half way up
+// (every edge has risen within 200 samples). The level before the edge over the 50 samples
+// that end 10 before its foot (the derivative's span is 8); the level after it over 50 samples
+// from 250 after its foot, when an edge has risen (the captured and the built-in references
+// rise within 222 samples).
+const int kCableFirst = 200, kCableLast = 300;
 const int kBeforeFirst = -60, kBeforeLast = -10;
 const int kAfterFirst = 250, kAfterLast = 300;
 // An open cable end reads the cable's level up to its edge and twice it after. A line of
 // impedance Z hung on the cable end reads 2Z/(Z+50) of the cable's level (single-ended), so
 // 5 % holds a line more than about 5 Ohm off the cable's impedance; the loss of a probe cable
-// changes its level by less than that.
+// changes its level by less than that (an open end on a lossy cable reads a few per cent low).
 const double kLevelTolerance = 0.05;
-// An ordinary capture keeps the channel's reference and only moves its index: the cable is the
-// one it was, and its end moves by no more than a fraction of an inch of line (75 samples).
-// Anything hung on the cable end puts the first open end at least its length further on.
-const int kLargestMove = 75;
 
 double MeanOf(const double* r, int first, int last)
 {
@@ -129,15 +127,17 @@ double MeanOf(const double* r, int first, int last)
 }
 
 // The end-of-cable edge in the records an end-of-cable run left: the first sample reaching
-// the threshold (as a part of the open-end level, above), walked back down the derivative's
-// rising flank to its foot. -1 when no sample reaches it or the record settles on no open end.
-int FindEocEdge(double threshold)
+// the threshold (on types 0/1 as a part of the open-end level, above), walked back down the
+// derivative's rising flank to its foot. -1 when no sample reaches it.
+int FindEocEdge(double threshold, int deviceType)
 {
-    // The open end's level: the last 200 samples, where an end-of-cable set-up has settled.
-    const double open = MeanOf(RawSamples, TDR_SAMPLES - 200, TDR_SAMPLES);
-    if (!(open > 0.0) || !std::isfinite(open))
-        return -1;
-    threshold *= open / kThresholdOpenLevel;
+    if (deviceType != 2) {
+        // The open end's level: the last 200 samples, where an end-of-cable set-up has settled.
+        const double open = MeanOf(RawSamples, TDR_SAMPLES - 200, TDR_SAMPLES);
+        if (!(open > 0.0) || !std::isfinite(open))
+            return -1;
+        threshold *= open / kThresholdOpenLevel;
+    }
     int i = 0;
     while (i < TDR_SAMPLES && !(RawSamples[i] >= threshold))
         ++i;
@@ -152,18 +152,26 @@ int FindEocEdge(double threshold)
 
 // Whether the edge at `foot` is an open end: twice the cable's level after it and, when
 // `cableBefore`, the cable's level right up to it. Levels count from the record's level before
-// the launch (0 once the baseline is off); a record without its launch (its baseline is the
-// cable) shows the cable's own level only as the rise of an open end, which is then all it
-// can be judged by before the edge. The levels go into the report.
+// the launch (0 once the baseline is off). The launch is where the record first reaches half
+// the cable's level (a quarter of the level after an open end); a record without its launch
+// (its baseline is the cable, so it reads about 0 up to the edge) shows the cable's own level
+// only as the rise of an open end, which is then all it can be judged by before the edge. A
+// cable end too close to the launch for the cable window: the cable is what lies before the
+// edge. The levels go into the report.
 int JudgeOpenEnd(int foot, bool cableBefore, TdrEdgeReport& report)
 {
     if (foot + kBeforeFirst < 0 || foot + kAfterLast > TDR_SAMPLES)
         return TDR_EDGE_NOT_OPEN_END;   // no room to see the levels around it
     const double before = MeanOf(RawSamples, foot + kBeforeFirst, foot + kBeforeLast);
     const double after = MeanOf(RawSamples, foot + kAfterFirst, foot + kAfterLast);
-    // A cable end earlier than the cable window: the cable is what lies before the edge.
-    const double cable = foot + kBeforeFirst >= kCableLast ? MeanOf(RawSamples, kCableFirst, kCableLast) : before;
-    const double zero = cable > 0.25 * after ? 0.0 : 2.0 * cable - after;
+    int launch = 0;
+    while (launch < foot + kBeforeFirst && !(RawSamples[launch] >= 0.25 * after))
+        ++launch;
+    const bool launchShown = launch < foot + kBeforeFirst;
+    double cable = before;
+    if (launchShown && launch + kCableLast <= foot + kBeforeFirst)
+        cable = MeanOf(RawSamples, launch + kCableFirst, launch + kCableLast);
+    const double zero = launchShown ? 0.0 : 2.0 * cable - after;
     const double unit = cable - zero;
     if (!(unit > 0.0) || !std::isfinite(unit) || !std::isfinite(after))
         return TDR_EDGE_NOT_OPEN_END;
@@ -228,9 +236,14 @@ double CTdrDevice::Calibrate(CCalibration& cal, double knownZ, int start, int co
 }
 
 // The capture stores only an open cable end: the record must show the cable's level right up
-// to the edge and twice it after, and an ordinary capture (which keeps the stored reference)
-// must find the end where it was. Anything else keeps every stored value.
+// to the edge and twice it after. Anything else keeps every stored value. Where the open end
+// lies does not matter: a new or repaired cable has its end elsewhere.
 int CTdrDevice::CaptureEOC(int channel, double* out, int& count, bool newCapture)
+{
+    return CaptureEOC(channel, out, count, newCapture, INT_MAX);
+}
+
+int CTdrDevice::CaptureEOC(int channel, double* out, int& count, bool newCapture, int largestMove)
 {
     if (!TdrValidChannel(channel))
         return TDR_CHANNEL_NOT_SERVED;
@@ -244,7 +257,7 @@ int CTdrDevice::CaptureEOC(int channel, double* out, int& count, bool newCapture
     if (r != TDR_OK)
         return report.result = r;
     d.ProcessTrace(channel, 100, &cal, 1);
-    const int edge = FindEocEdge(kCaptureThreshold);
+    const int edge = FindEocEdge(kCaptureThreshold, d.deviceType);
     report.edge = edge;
     // An edge so early that the reference could not be laid before it, or so late that the
     // reference would run past the record, is no usable end of cable.
@@ -255,7 +268,7 @@ int CTdrDevice::CaptureEOC(int channel, double* out, int& count, bool newCapture
     if (r != TDR_OK)
         return report.result = r;
     const bool keepsReference = !newCapture && ch.UsableReferenceCount() > CalPages::MinReferenceCount;
-    if (keepsReference && std::abs(index - ch.eocIndex) > kLargestMove)
+    if (keepsReference && std::abs((long long)index - ch.eocIndex) > largestMove)
         return report.result = TDR_EDGE_MOVED;
     ch.eocIndex = index;
     if (!keepsReference)
@@ -287,7 +300,7 @@ int CTdrDevice::GetEOCOffset(int channel)
         return -1;
     }
     d.ProcessTrace(channel, 100, &cal, 1);
-    const int edge = FindEocEdge(kOffsetThreshold);
+    const int edge = FindEocEdge(kOffsetThreshold, d.deviceType);
     report.edge = edge;
     if (edge < 0)
         return -1;

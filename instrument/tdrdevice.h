@@ -27,6 +27,11 @@ public:
     int PerformTest(int channel, int start, int count, double* out, const CCalibration* cal);
     double Calibrate(CCalibration& cal, double knownZ, int start, int count, int extra, double* out);
     int CaptureEOC(int channel, double* out, int& count, bool newCapture);
+    // The same, except that an ordinary capture (newCapture false, a stored reference kept)
+    // whose open end lies more than largestMove samples from the stored index stores nothing
+    // and returns TDR_EDGE_MOVED: the caller can ask whether the cable changed before it
+    // captures without the limit.
+    int CaptureEOC(int channel, double* out, int& count, bool newCapture, int largestMove);
     // -1 also when the edge found is not an open end; GetLastEdge tells what was seen.
     int GetEOCOffset(int channel);
     void GetLastEdge(TdrEdgeReport& report) const;

@@ -366,9 +366,10 @@ std::vector<std::pair<double, double>> CSimTdrInstrument::Returns(int channel) c
     // Half samples from the cable end to the end of the record.
     const int steps = 2 * (kRecordLength - m_nCableEnd) + 2;
     const std::vector<double> r = ReflectionResponse(zRef, row, c.terminationZ, steps);
+    const double kept = 1.0 - m_dCableLoss;
     for (size_t t = 0; t < r.size(); ++t) {
-        if (std::fabs(r[t]) >= kSmallestWave)
-            waves.push_back({m_nCableEnd + t / 2.0, r[t]});
+        if (std::fabs(r[t] * kept) >= kSmallestWave)
+            waves.push_back({m_nCableEnd + t / 2.0, r[t] * kept});
     }
     return waves;
 }

@@ -95,6 +95,11 @@ public:
     // cable end as the record shows it. Moving it changes the length of the cable.
     int CableEndIndex() const { return m_nCableEnd; }
     void SetCableEndIndex(int index) { m_nCableEnd = index; }
+    // The part of a wave that the probe cable's loss takes away on the step's way to the cable
+    // end and back (0: a lossless cable): every wave coming back from the cable end is that
+    // much smaller, so an open cable end reads 2 - loss of the cable's level.
+    double CableLoss() const { return m_dCableLoss; }
+    void SetCableLoss(double part) { m_dCableLoss = part; }
     // Amplitude in raw counts of the launched step: types 0/1 sit at minus it before the launch
     // and at 0 on the cable (plus the offset below); type 2 records a step of this size above
     // its offset.
@@ -176,6 +181,7 @@ private:
     int m_nCableEnd;
     int m_nLaunch;                    // types 0/1
     double m_dOffset = 0.0;           // types 0/1
+    double m_dCableLoss = 0.0;
     double m_dNoise = 4.0;
     uint64_t m_rng = 0x9E3779B97F4A7C15ull;
     long m_nFpgaExpected = -1;

@@ -145,6 +145,34 @@ protected:
 
     void CalibrateRestartAndMeasure(int type);
 
+    // The eoc button of the calibration dialog with this on channel 0's cable end, every
+    // message box answered with `answer`; the boxes shown.
+    std::vector<D::Box> Eoc(const std::string& attached, int answer = IDOK)
+    {
+        SetChannel(0, attached);
+        D drv;
+        drv.boxAnswer = answer;
+        drv.Then([](HWND h) {
+            D::Click(h, IDC_CAL_EOC);
+            D::Click(h, IDCANCEL);
+        });
+        Choose(L"Hardware > Calibrate");
+        return drv.boxes;
+    }
+    // Hardware > Find End of Probe on channel 0 with this on its cable end.
+    std::vector<D::Box> FindEndOfProbe(const std::string& attached, int answer = IDOK)
+    {
+        SetChannel(0, attached);
+        D drv;
+        drv.boxAnswer = answer;
+        drv.Then([](HWND h) {
+            D::SelectComboItem(h, IDC_CHANNEL_COMBO, L"Single - 1");
+            D::Click(h, IDOK);
+        });
+        Choose(L"Hardware > Find End of Probe");
+        return drv.boxes;
+    }
+
     std::string m_head;
     std::map<int, std::string> m_channels;
     std::unique_ptr<CSimUsbDriver> m_usb;
@@ -220,64 +248,50 @@ TEST_F(BenchType2, CalibratedThroughTheWindowsEveryLineReadsWithinHalfAnOhmAfter
     CalibrateRestartAndMeasure(2);
 }
 
-// With something on the cable end, neither the end-of-cable capture nor Find End of Probe
-// stores anything, and each says why; what was stored stays, also across a restart.
+static std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+// With something on the cable end that is no open end, neither the end-of-cable capture nor
+// Find End of Probe stores anything, and each says why. An open end far from the stored one
+// (a probe or coupon of the cable's impedance looks like a longer cable or probe) is asked
+// about; No keeps what was stored. What was stored stays, also across a restart.
 TEST_F(Bench, EocAndFindEndOfProbeWithSomethingAttachedKeepTheStoredValuesAndSayWhy)
 {
     m_head = "instrument 1\nmemory memory.bin\n";
     SetChannel(0, "open");
     StartOnBench();
-    auto eoc = [&](const std::string& attached) {
-        SetChannel(0, attached);
-        D drv;
-        drv.Then([](HWND h) {
-            D::Click(h, IDC_CAL_EOC);
-            D::Click(h, IDCANCEL);
-        });
-        Choose(L"Hardware > Calibrate");
-        return drv.boxes;
-    };
-    auto findEndOfProbe = [&](const std::string& attached) {
-        SetChannel(0, attached);
-        D drv;
-        drv.Then([](HWND h) {
-            D::SelectComboItem(h, IDC_CHANNEL_COMBO, L"Single - 1");
-            D::Click(h, IDOK);
-        });
-        Choose(L"Hardware > Find End of Probe");
-        return drv.boxes;
-    };
-    ASSERT_EQ(1u, eoc("open").size());   // only the request to disconnect everything
+    ASSERT_EQ(1u, Eoc("open").size());   // only the request to disconnect everything
     const int stored = TdrChannels[0].eocIndex;
     const std::vector<BYTE> referencePage = m_usb->Instrument().Page(12);
-    EXPECT_TRUE(findEndOfProbe("probe 5.0133").empty());
+    EXPECT_TRUE(FindEndOfProbe("probe 5.0133").empty());
     const int endOfProbe = EndOfProbeOffsets[0];
     EXPECT_NEAR(376 + 15, endOfProbe, 2);
 
-    const struct { const char* attached; const wchar_t* says; } eocCases[] = {
-        {"probe 5.0133 line 50 40 end open", L"lies 3376 samples (45.0 in) beyond the stored end of cable"},
-        {"airline 30 6 end open", L"is not an open cable end: before it the record reads 0.75 times"},
-        {"airline 50 4 end open", L"samples (4.0 in) beyond the stored end of cable"},
+    const struct { const char* attached; const wchar_t* says; bool asks; } eocCases[] = {
+        {"probe 5.0133 line 50 40 end open", L"lies 3376 samples (45.0 in) beyond the stored end of cable", true},
+        {"airline 30 6 end open", L"is not an open cable end: before it the record reads 0.75 times", false},
+        {"airline 50 4 end open", L"samples (4.0 in) beyond the stored end of cable", true},
     };
     for (const auto& c : eocCases) {
         SCOPED_TRACE(c.attached);
-        const std::vector<D::Box> boxes = eoc(c.attached);
+        const std::vector<D::Box> boxes = Eoc(c.attached, IDNO);
         ASSERT_EQ(2u, boxes.size());
         EXPECT_EQ(L"Characterizing Cable", boxes[1].caption);
-        EXPECT_NE(std::wstring::npos, boxes[1].text.find(c.says)) << std::string(boxes[1].text.begin(), boxes[1].text.end());
-        EXPECT_NE(std::wstring::npos, boxes[1].text.find(L"The stored end of cable is unchanged."));
+        EXPECT_NE(std::wstring::npos, boxes[1].text.find(c.says)) << Narrow(boxes[1].text);
+        EXPECT_NE(std::wstring::npos, boxes[1].text.find(c.asks ? L"Store it as the new end of cable?"
+                                                                : L"The stored end of cable is unchanged."))
+            << Narrow(boxes[1].text);
         EXPECT_EQ(stored, TdrChannels[0].eocIndex);
     }
     const struct { const char* attached; const wchar_t* says; } probeCases[] = {
-        {"probe 5.0133 line 50 40 end open", L"far from the stored end of probe"},
+        {"probe 5.0133 line 50 40 end open", L"Store the new end of probe? Choose Yes for a new probe held in the air"},
         {"probe 5.0133 line 80 40 end open", L"is not an open end: after it the record reads"},
     };
     for (const auto& c : probeCases) {
         SCOPED_TRACE(c.attached);
-        const std::vector<D::Box> boxes = findEndOfProbe(c.attached);
+        const std::vector<D::Box> boxes = FindEndOfProbe(c.attached, IDNO);
         ASSERT_EQ(1u, boxes.size());
         EXPECT_EQ(L"Find End of Probe", boxes[0].caption);
-        EXPECT_NE(std::wstring::npos, boxes[0].text.find(c.says)) << std::string(boxes[0].text.begin(), boxes[0].text.end());
+        EXPECT_NE(std::wstring::npos, boxes[0].text.find(c.says)) << Narrow(boxes[0].text);
         EXPECT_EQ(endOfProbe, EndOfProbeOffsets[0]);
     }
 
@@ -285,6 +299,70 @@ TEST_F(Bench, EocAndFindEndOfProbeWithSomethingAttachedKeepTheStoredValuesAndSay
     StartOnBench();
     EXPECT_EQ(stored, TdrChannels[0].eocIndex);
     EXPECT_EQ(referencePage, m_usb->Instrument().Page(12));
+    EXPECT_EQ(endOfProbe, EndOfProbeOffsets[0]);
+}
+
+// The ordinary changes these procedures exist for, through the windows: each new probe held in
+// the air is stored (one far from the stored end of probe after a question that Yes answers),
+// and a good line then reads right counted from the end of the probe (counted from the 5-in
+// probe's end the region would reach past the line's far end); a bare cable whose end
+// moved is stored as the end of cable after Yes, and an instrument whose launch lies late in
+// the record, or a lossy cable, captures at once. All of it stays across a restart.
+TEST_F(Bench, ANewProbeAndAChangedBareCableAreStored)
+{
+    m_head = "instrument 1\nmemory memory.bin\n";
+    SetChannel(0, "open");
+    StartOnBench();
+    ASSERT_EQ(1u, Eoc("open").size());
+    EXPECT_TRUE(FindEndOfProbe("probe 5.0133").empty());
+
+    const struct { const char* probe; int samples; bool asks; } probes[] = {
+        {"probe 8", 600, true}, {"probe 2", 150, true}, {"probe 2.2", 165, false},
+    };
+    for (const auto& p : probes) {
+        SCOPED_TRACE(p.probe);
+        const std::vector<D::Box> boxes = FindEndOfProbe(p.probe, IDYES);
+        ASSERT_EQ(p.asks ? 1u : 0u, boxes.size());
+        if (p.asks)
+            EXPECT_NE(std::wstring::npos, boxes[0].text.find(L"Store the new end of probe?")) << Narrow(boxes[0].text);
+        EXPECT_NEAR(p.samples + 15, EndOfProbeOffsets[0], 2);
+    }
+    const int endOfProbe = EndOfProbeOffsets[0];
+    OpenDefinitions({{0, 50.0}});
+    Choose(L"View > Start X-Axis From... > End of Probe");
+    ASSERT_EQ(XORIGIN_END_OF_PROBE, Frame()->m_nXOrigin);
+    SetChannel(0, "probe 2.2 line 50 22 end open");
+    const ZTrace& trace = Measure(0);
+    ASSERT_GT(trace.m_nCount, 0);
+    EXPECT_NEAR(50.0, trace.m_dMin, 0.5);
+    EXPECT_NEAR(50.0, trace.m_dMax, 0.5);
+
+    CSimTdrInstrument& inst = m_usb->Instrument();
+    const int first = TdrChannels[0].eocIndex;
+    const struct { const char* change; int move, launch; double loss; size_t boxes; } cables[] = {
+        {"a cable 4 in longer", 300, 200, 0.0, 2}, {"the launch at sample 1000", 0, 1000, 0.0, 1},
+        {"a lossy cable", 0, 1000, 0.08, 1},       {"a cable 6 in shorter", -450, 1000, 0.08, 2},
+    };
+    int expected = first;
+    for (const auto& c : cables) {
+        SCOPED_TRACE(c.change);
+        inst.SetCableEndIndex(inst.CableEndIndex() + c.move);
+        inst.SetLaunchIndex(c.launch);
+        inst.SetCableLoss(c.loss);
+        inst.pageWrites.clear();
+        const std::vector<D::Box> boxes = Eoc("open", IDYES);
+        ASSERT_EQ(c.boxes, boxes.size());
+        if (c.boxes > 1)
+            EXPECT_NE(std::wstring::npos, boxes[1].text.find(L"Store it as the new end of cable?")) << Narrow(boxes[1].text);
+        expected += c.move;
+        EXPECT_NEAR(expected, TdrChannels[0].eocIndex, 3);
+        EXPECT_FALSE(inst.pageWrites.empty());
+    }
+    const int stored = TdrChannels[0].eocIndex;
+
+    StopAll();
+    StartOnBench();
+    EXPECT_EQ(stored, TdrChannels[0].eocIndex);
     EXPECT_EQ(endOfProbe, EndOfProbeOffsets[0]);
 }
 

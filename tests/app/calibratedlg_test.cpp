@@ -243,6 +243,74 @@ TEST_F(CalibrateDialog, AFailedCaptureIsReported)
     }
 }
 
+// The eoc button as the operator uses it after a stored capture: every open cable end is
+// stored, an unchanged cable at once, one whose end moved (a new or repaired cable) after a
+// question that Yes answers (No keeps the stored end: a probe of the cable's impedance looks
+// the same), one on an instrument whose launch lies late in the record or on a lossy cable at
+// once. An airline of another impedance on the cable end is refused with the levels it shows.
+TEST_F(CalibrateDialog, EocStoresEveryOpenCableEndAndRefusesWhatIsNone)
+{
+    SimCoupon probe = SimCoupon::OpenCable();
+    probe.probeSamples = 376;
+    const struct {
+        const char* name; int type; int move; int launch; double loss; SimCoupon attached; int answer;
+        bool stored; const wchar_t* says;
+    } cases[] = {
+        {"the cable unchanged", 1, 0, 200, 0.0, SimCoupon::OpenCable(), IDNO, true, nullptr},
+        {"a cable 4 in longer, Yes", 0, 300, 200, 0.0, SimCoupon::OpenCable(), IDYES, true,
+         L"(4.0 in) beyond the stored end of cable.\n\nStore it as the new end of cable?"},
+        {"a cable 4 in longer, Yes", 2, 300, 266, 0.0, SimCoupon::OpenCable(), IDYES, true,
+         L"(4.0 in) beyond the stored end of cable."},
+        {"a cable 2 in shorter, Yes", 1, -150, 200, 0.0, SimCoupon::OpenCable(), IDYES, true,
+         L"(2.0 in) before the stored end of cable."},
+        {"a cable 4 in longer, No", 1, 300, 200, 0.0, SimCoupon::OpenCable(), IDNO, false,
+         L"Choose Yes for a new or repaired cable"},
+        {"the probe in the air, No", 1, 0, 200, 0.0, probe, IDNO, false, L"(5.0 in) beyond the stored end of cable"},
+        {"the launch at sample 1000", 0, 0, 1000, 0.0, SimCoupon::OpenCable(), IDNO, true, nullptr},
+        {"the launch at sample 1000, a lossy cable", 1, 0, 1000, 0.08, SimCoupon::OpenCable(), IDNO, true, nullptr},
+        {"a lossy cable", 2, 0, 266, 0.08, SimCoupon::OpenCable(), IDNO, true, nullptr},
+        {"a 30-Ohm airline, the launch at sample 1000", 1, 0, 1000, 0.0, SimCoupon::Airline(30, 450), IDYES, false,
+         L"is not an open cable end: before it the record reads 0.75 times the cable's level"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << ": " << c.name);
+        Start(c.type);
+        sim->SetCoupon(0, SimCoupon::OpenCable());
+        int count = 0;
+        ASSERT_EQ(0, device->CaptureEOC(0, nullptr, count, true));
+        const int before = TdrChannels[0].eocIndex;
+        if (c.type != 2)
+            sim->SetLaunchIndex(c.launch);
+        ASSERT_EQ(c.launch, sim->LaunchIndex());
+        sim->SetCableLoss(c.loss);
+        sim->SetCableEndIndex(sim->CableEndIndex() + c.move);
+        sim->SetCoupon(0, c.attached);
+        sim->pageWrites.clear();
+        CCalibrateDlg dlg(Context());
+        D drv;
+        drv.boxAnswer = c.answer;
+        drv.Then([&](HWND h) {
+            D::Click(h, IDC_CAL_EOC);
+            D::Click(h, IDCANCEL);
+        });
+        dlg.DoModal();
+        ASSERT_EQ(c.says ? 2u : 1u, drv.boxes.size());
+        for (const D::Box& b : drv.boxes)
+            EXPECT_EQ(L"Characterizing Cable", b.caption);
+        if (c.says)
+            EXPECT_NE(std::wstring::npos, drv.boxes[1].text.find(c.says))
+                << std::string(drv.boxes[1].text.begin(), drv.boxes[1].text.end());
+        EXPECT_EQ(0, notResponding);
+        if (c.stored) {
+            EXPECT_NEAR(before + c.move, TdrChannels[0].eocIndex, 3);
+            EXPECT_FALSE(sim->pageWrites.empty());
+        } else {
+            EXPECT_EQ(before, TdrChannels[0].eocIndex);
+            EXPECT_TRUE(sim->pageWrites.empty());
+        }
+    }
+}
+
 TEST_F(CalibrateDialog, VerifyShowsTheTraceAndTheMeanImpedance)
 {
     Start(1);

@@ -1,12 +1,28 @@
 #include <cstdio>
 #include "iomodule_simfixture.h"
+#include <climits>
 #include <cmath>
 #include <limits>
 
 namespace {
 
 using CalFit = IoModuleSimTest;
-using EndOfCable = IoModuleSimTest;
+
+class EndOfCable : public IoModuleSimTest {
+protected:
+    // An instrument of this type, started on `dev` (made unprobed), with the channel's open
+    // cable end captured afresh.
+    CSimTdrInstrument& StartCaptured(CTdrDevice& dev, int type, int channel)
+    {
+        CSimTdrInstrument& sim = Reset(type);
+        dev = CTdrDevice();
+        EXPECT_EQ(0, dev.Initialize());
+        sim.SetCoupon(channel, SimCoupon::OpenCable());
+        int count = 0;
+        EXPECT_EQ(0, dev.CaptureEOC(channel, nullptr, count, true));
+        return sim;
+    }
+};
 
 // Mean level over a window after the end-of-cable index, in the records the last run left,
 // and the mean impedance that those levels read through a calibration (the one the run had).
@@ -239,12 +255,8 @@ TEST_F(EndOfCable, CaptureAndOffsetFindTheCableEndOnEveryChannelOfEveryType)
         {0, 0}, {0, 6}, {1, 0}, {1, 1}, {1, 6}, {2, 0}, {2, 1}, {2, 2}, {2, 6}, {2, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "type " << c.type << " channel " << c.channel);
-        CSimTdrInstrument& sim = Reset(c.type);
-        CTdrDevice dev;
-        ASSERT_EQ(0, dev.Initialize());
-        sim.SetCoupon(c.channel, SimCoupon::OpenCable());
-        int count = 0;
-        ASSERT_EQ(0, dev.CaptureEOC(c.channel, nullptr, count, true));
+        CTdrDevice dev(CTdrDevice::Unprobed{});
+        CSimTdrInstrument& sim = StartCaptured(dev, c.type, c.channel);
         const int foot = TdrChannels[c.channel].eocIndex + 15;
         const double* d = DerivativeDisplay;
         EXPECT_TRUE((d[foot - 1] <= 0.0 && d[foot] > 10.0) || (d[foot] > 0.0 && d[foot] <= 10.0 && d[foot + 1] > 10.0))
@@ -320,39 +332,38 @@ TEST_F(EndOfCable, OneStepAndLaunchRecordsFindTheSameCableEnd)
 
 // What hangs on the cable end is no end of cable: a capture finds the far end of it and keeps
 // every stored value (index, reference, the instrument's pages), and the report says why. A
-// line of another impedance shows in the levels around the edge; one matched to the cable
-// (an airline of 50 Ohm, a probe, a coupon of matched lines) only by where its far end lies,
-// which an ordinary capture (it keeps the stored reference) compares with the stored end.
+// line of another impedance shows in the levels around the edge, whatever the caller allows;
+// one matched to the cable (an airline of 50 Ohm, a probe, a coupon of matched lines) only by
+// where its far end lies, which an ordinary capture (it keeps the stored reference) compares
+// with the stored end when the caller limits the move.
 TEST_F(EndOfCable, AnythingOnTheCableEndIsRefusedAndNothingStored)
 {
     SimCoupon probe = SimCoupon::OpenCable();
     probe.probeSamples = 376;
     SimCoupon coupon = probe;
     coupon.sections = {{3000.0, 50.0}};
-    const struct { const char* name; SimCoupon attached; bool newCapture; int result; } cases[] = {
-        {"30-Ohm airline", SimCoupon::Airline(30, 300), false, TDR_EDGE_NOT_OPEN_END},
-        {"75-Ohm airline", SimCoupon::Airline(75, 450), false, TDR_EDGE_NOT_OPEN_END},
-        {"30-Ohm airline, characterising", SimCoupon::Airline(30, 300), true, TDR_EDGE_NOT_OPEN_END},
-        {"50-Ohm airline", SimCoupon::Airline(50, 300), false, TDR_EDGE_MOVED},
-        {"the probe, its tip in the air", probe, false, TDR_EDGE_MOVED},
-        {"the probe on a matched coupon", coupon, false, TDR_EDGE_MOVED},
+    const struct { const char* name; SimCoupon attached; bool newCapture; int largestMove; int result; } cases[] = {
+        {"30-Ohm airline", SimCoupon::Airline(30, 300), false, INT_MAX, TDR_EDGE_NOT_OPEN_END},
+        {"75-Ohm airline", SimCoupon::Airline(75, 450), false, INT_MAX, TDR_EDGE_NOT_OPEN_END},
+        {"30-Ohm airline, characterising", SimCoupon::Airline(30, 300), true, INT_MAX, TDR_EDGE_NOT_OPEN_END},
+        {"75-Ohm airline, move limited", SimCoupon::Airline(75, 450), false, 75, TDR_EDGE_NOT_OPEN_END},
+        {"50-Ohm airline, move limited", SimCoupon::Airline(50, 300), false, 75, TDR_EDGE_MOVED},
+        {"the probe, its tip in the air, move limited", probe, false, 75, TDR_EDGE_MOVED},
+        {"the probe on a matched coupon, move limited", coupon, false, 75, TDR_EDGE_MOVED},
     };
     for (int type : {0, 1, 2}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(::testing::Message() << "type " << type << ": " << c.name);
-            CSimTdrInstrument& sim = Reset(type);
-            CTdrDevice dev;
-            ASSERT_EQ(0, dev.Initialize());
-            sim.SetCoupon(0, SimCoupon::OpenCable());
+            CTdrDevice dev(CTdrDevice::Unprobed{});
+            CSimTdrInstrument& sim = StartCaptured(dev, type, 0);
             int count = 0;
-            ASSERT_EQ(0, dev.CaptureEOC(0, nullptr, count, true));
             const CChannel& ch = TdrChannels[0];
             const int index = ch.eocIndex;
             const std::vector<double> ref(ch.eocRef, ch.eocRef + ch.eocCount);
             sim.pageWrites.clear();
             sim.SetCoupon(0, c.attached);
             count = -5;
-            EXPECT_EQ(c.result, dev.CaptureEOC(0, nullptr, count, c.newCapture));
+            EXPECT_EQ(c.result, dev.CaptureEOC(0, nullptr, count, c.newCapture, c.largestMove));
             EXPECT_EQ(-5, count);
             EXPECT_EQ(index, ch.eocIndex);
             EXPECT_EQ(ref, std::vector<double>(ch.eocRef, ch.eocRef + ch.eocCount));
@@ -373,6 +384,95 @@ TEST_F(EndOfCable, AnythingOnTheCableEndIsRefusedAndNothingStored)
                             "%.3f of the cable's\n",
                             c.name, edge.result, edge.edge - 15 - index, edge.before, edge.after);
         }
+    }
+}
+
+// Every open cable end is stored, wherever it lies: the bare cable's end moved (a new or
+// repaired cable, longer or shorter), the launch late in the record (the cable's level is read
+// after it, wherever it lies), and a lossy cable whose open end reads a few per cent low. An
+// ordinary capture keeps the stored reference and moves the index with the cable end; the
+// end-of-probe search then finds the bare cable end where a stored index puts it. A line of
+// another impedance on the cable end is still refused on a record with a late launch.
+TEST_F(EndOfCable, EveryOpenCableEndIsStoredWhereverItLies)
+{
+    const struct { int type, channel, move, launch; double loss; double airline; int result; } cases[] = {
+        {0, 0, 300, 200, 0.0, 0, TDR_OK},      {1, 0, 300, 200, 0.0, 0, TDR_OK},
+        {2, 0, 300, 266, 0.0, 0, TDR_OK},      {1, 6, -150, 200, 0.0, 0, TDR_OK},
+        {2, 2, 1200, 266, 0.0, 0, TDR_OK},     {0, 0, 0, 1000, 0.0, 0, TDR_OK},
+        {1, 0, 0, 1000, 0.0, 0, TDR_OK},       {1, 6, 0, 1500, 0.0, 0, TDR_OK},
+        {1, 1, 90, 1000, 0.08, 0, TDR_OK},     {0, 0, 0, 200, 0.08, 0, TDR_OK},
+        {2, 1, 0, 266, 0.08, 0, TDR_OK},       {2, 6, -200, 266, 0.08, 0, TDR_OK},
+        {1, 0, 0, 1000, 0.0, 30, TDR_EDGE_NOT_OPEN_END},
+        {0, 0, 0, 1000, 0.08, 75, TDR_EDGE_NOT_OPEN_END},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << " channel " << c.channel << ", end moved "
+                                          << c.move << ", launch " << c.launch << ", loss " << c.loss
+                                          << ", airline " << c.airline);
+        CTdrDevice dev(CTdrDevice::Unprobed{});
+        CSimTdrInstrument& sim = StartCaptured(dev, c.type, c.channel);
+        int count = 0;
+        const CChannel& ch = TdrChannels[c.channel];
+        const int before = ch.eocIndex;
+        const std::vector<double> ref(ch.eocRef, ch.eocRef + ch.eocCount);
+        if (c.type != 2)
+            sim.SetLaunchIndex(c.launch);
+        ASSERT_EQ(c.launch, sim.LaunchIndex());
+        sim.SetCableLoss(c.loss);
+        sim.SetCableEndIndex(sim.CableEndIndex() + c.move);
+        if (c.airline > 0)
+            sim.SetCoupon(c.channel, SimCoupon::Airline(c.airline, 450));
+        sim.pageWrites.clear();
+        EXPECT_EQ(c.result, dev.CaptureEOC(c.channel, nullptr, count, false));
+        TdrEdgeReport edge;
+        dev.GetLastEdge(edge);
+        EXPECT_EQ(ref, std::vector<double>(ch.eocRef, ch.eocRef + ch.eocCount));
+        if (c.result != TDR_OK) {
+            EXPECT_EQ(before, ch.eocIndex);
+            EXPECT_TRUE(sim.pageWrites.empty());
+            EXPECT_GT(std::fabs(edge.before - 1.0), 0.05);
+            continue;
+        }
+        EXPECT_NEAR(before + c.move, ch.eocIndex, 3);
+        EXPECT_FALSE(sim.pageWrites.empty());
+        EXPECT_NEAR(1.0, edge.before, 0.01);
+        EXPECT_NEAR(2.0 - c.loss, edge.after, 0.02);
+        EXPECT_NEAR(15, dev.GetEOCOffset(c.channel), 2);
+    }
+}
+
+// A record of the launch alone (a matched load right on the cable end) has no end of cable on
+// type 2, which brings the cable to the level below both thresholds: the end-of-probe search
+// finds none (-1) and the capture none (5), storing nothing. The instrument's record is then
+// one step, the same after the alignment and normalisation as any other one-step record (-10000
+// before sample 1000 and +15000 from it, say). An open cable end on the same channels gives the
+// usual offset of about 15.
+TEST_F(EndOfCable, TypeTwoRecordOfTheLaunchAloneHasNoEndOfCable)
+{
+    for (int channel : {0, 1, 2, 6, 7}) {
+        SCOPED_TRACE(::testing::Message() << "channel " << channel);
+        CSimTdrInstrument& sim = Reset(2);
+        CTdrDevice dev;
+        ASSERT_EQ(0, dev.Initialize());
+        SimCoupon load = SimCoupon::OpenCable();
+        load.probeSamples = 0;
+        load.terminationZ = CSimTdrInstrument::ReferenceImpedance(channel);
+        sim.SetCoupon(channel, load);
+        sim.pageWrites.clear();
+        EXPECT_EQ(-1, dev.GetEOCOffset(channel));
+        TdrEdgeReport edge;
+        dev.GetLastEdge(edge);
+        EXPECT_EQ(-1, edge.edge);
+        const CChannel before = TdrChannels[channel];
+        int count = -5;
+        EXPECT_EQ(TDR_NO_EOC_EDGE, dev.CaptureEOC(channel, nullptr, count, true));
+        EXPECT_EQ(-5, count);
+        EXPECT_EQ(before.eocIndex, TdrChannels[channel].eocIndex);
+        EXPECT_TRUE(sim.pageWrites.empty());
+
+        sim.SetCoupon(channel, SimCoupon::OpenCable());
+        ASSERT_EQ(0, dev.CaptureEOC(channel, nullptr, count, true));
+        EXPECT_NEAR(15, dev.GetEOCOffset(channel), 2);
     }
 }
 
