@@ -149,42 +149,49 @@ using SimulatorPhysics = IoModuleSimTest;
 // An edge takes at most this long to rise; the launch shows it.
 const double kSettle = 250.0;
 
+// A lossy probe cable takes its part off every wave coming back from the cable end.
 TEST_F(SimulatorPhysics, RecordsHoldTheLevelsOfTheBounceDiagram)
 {
     for (const Served& sv : kServed) {
         for (const Arrangement& s : kArrangements) {
-            SCOPED_TRACE(::testing::Message() << "type " << sv.type << " channel " << sv.channel << ": " << s.name);
-            CSimTdrInstrument inst(sv.type, true);
-            inst.SetNoise(0.0);
-            const double zRef = CSimTdrInstrument::ReferenceImpedance(sv.channel);
-            inst.SetCoupon(sv.channel, CouponOf(s, zRef / 50.0));
-            std::vector<int16_t> rec(8192);
-            inst.MakeRecord(sv.channel, false, rec.data());
+            for (double loss : {0.0, 0.08}) {
+                SCOPED_TRACE(::testing::Message() << "type " << sv.type << " channel " << sv.channel << ": " << s.name
+                                                  << ", cable loss " << loss);
+                CSimTdrInstrument inst(sv.type, true);
+                inst.SetNoise(0.0);
+                inst.SetCableLoss(loss);
+                const double zRef = CSimTdrInstrument::ReferenceImpedance(sv.channel);
+                inst.SetCoupon(sv.channel, CouponOf(s, zRef / 50.0));
+                std::vector<int16_t> rec(8192);
+                inst.MakeRecord(sv.channel, false, rec.data());
 
-            const int shift = inst.RawShift();
-            const int launch = inst.LaunchIndex();
-            const double before = rec[0];
-            // Types 0/1 rise from minus the step to 0 on the cable; type 2 from its offset
-            // (negative on the channels it records upside down) by the step.
-            const double sign = sv.type == 2 && before < 0 ? -1.0 : 1.0;
-            const double step = inst.StepAmplitude(sv.channel);
-            auto expected = [&](double level) {
-                return sv.type == 2 ? sign * (std::fabs(before) + step * level) : -step + step * level;
-            };
-            ASSERT_EQ(expected(0.0), rec[(size_t)(launch + shift - 1)]);
-            ASSERT_EQ(expected(1.0), rec[(size_t)(launch + shift + kSettle)]);   // the launch has risen
+                const int shift = inst.RawShift();
+                const int launch = inst.LaunchIndex();
+                const double before = rec[0];
+                // Types 0/1 rise from minus the step to 0 on the cable; type 2 from its offset
+                // (negative on the channels it records upside down) by the step.
+                const double sign = sv.type == 2 && before < 0 ? -1.0 : 1.0;
+                const double step = inst.StepAmplitude(sv.channel);
+                auto expected = [&](double level) {
+                    return sv.type == 2 ? sign * (std::fabs(before) + step * level) : -step + step * level;
+                };
+                ASSERT_EQ(expected(0.0), rec[(size_t)(launch + shift - 1)]);
+                ASSERT_EQ(expected(1.0), rec[(size_t)(launch + shift + kSettle)]);   // the launch has risen
 
-            const std::vector<Arrival> model = ModelOf(s, zRef, 8192.0);
-            int compared = 0;
-            for (int i = launch + (int)kSettle; i + shift < 8192; ++i) {
-                const double level = SettledLevel(model, inst.CableEndIndex(), i, kSettle);
-                if (std::isnan(level))
-                    continue;
-                const double want = std::max(-32768.0, std::min(32767.0, expected(level)));
-                ASSERT_NEAR(want, rec[(size_t)(i + shift)], 0.5 + 1e-6) << "sample " << i << " level " << level;
-                ++compared;
+                std::vector<Arrival> model = ModelOf(s, zRef, 8192.0);
+                for (Arrival& a : model)
+                    a.amp *= 1.0 - loss;
+                int compared = 0;
+                for (int i = launch + (int)kSettle; i + shift < 8192; ++i) {
+                    const double level = SettledLevel(model, inst.CableEndIndex(), i, kSettle);
+                    if (std::isnan(level))
+                        continue;
+                    const double want = std::max(-32768.0, std::min(32767.0, expected(level)));
+                    ASSERT_NEAR(want, rec[(size_t)(i + shift)], 0.5 + 1e-6) << "sample " << i << " level " << level;
+                    ++compared;
+                }
+                EXPECT_GT(compared, 2500);
             }
-            EXPECT_GT(compared, 2500);
         }
     }
 }
