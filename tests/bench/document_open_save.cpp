@@ -1,8 +1,10 @@
 // Open and save of ".tds" documents with 1,000, 10,000 and 100,000 logged traces of 798
 // points (ten definitions), each against a raw read or write of the same bytes; and open of
 // documents of 4,000, 40,000 and 400,000 definitions (each with a velocity of its own and loss
-// compensation), against reading and parsing the same records, with the memory they take, and
-// of 4,000 definitions as earlier programs wrote them (2000 display points each).
+// compensation), against reading and parsing the same records (parse) and parsing them into
+// the entries the document keeps (build; ratio is open / build), with the memory they take, and
+// of 4,000 definitions as earlier programs wrote them (2000 display points each). A steady
+// time and memory per definition is linear growth.
 //
 //   wine build/bench_document_open_save.exe [largest trace count]
 //
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -169,9 +172,10 @@ CString WriteDefinitions(int nDefinitions, bool earlier)
     return path;
 }
 
-// The floor under opening: the file read and every record parsed into the same two objects,
-// nothing kept.
-double ReadAndParse(LPCWSTR path)
+// The floors under opening: the file read and every record parsed, into the same two objects
+// (nothing kept), or into a new entry each as the document keeps them (the entries' own memory,
+// fresh for every definition, is most of what opening costs).
+double ReadAndParse(LPCWSTR path, bool bKeep)
 {
     const double t0 = Now();
     CFile file(path, CFile::modeRead);
@@ -182,14 +186,20 @@ double ReadAndParse(LPCWSTR path)
     for (int i = 0; i < 5; ++i) ar >> text;
     for (int i = 0; i < 4; ++i) ar >> n;
     ar >> text >> text;
-    CCriteria c(0);
-    ZTrace t(ZTrace::listed);
+    CTraceDef reused;
+    std::vector<std::unique_ptr<CTraceDef>> kept;
     for (ar >> n; n != 0; ar >> n) {
         ar >> n;
-        c.Serialize(ar);
-        t.SerializeWithoutPoints(ar);
+        CTraceDef* d = &reused;
+        if (bKeep) {
+            kept.emplace_back(new CTraceDef);
+            d = kept.back().get();
+        }
+        d->m_criteria.Serialize(ar);
+        d->m_trace.SerializeWithoutPoints(ar);
     }
     ar.Close();
+    kept.clear();
     return Now() - t0;
 }
 
@@ -205,12 +215,13 @@ void DefinitionRow(int nDefinitions, bool earlier)
     const CString raw = TempPath(L"defs-raw.bin");
     WriteBytes(raw, bytes);
     const double rawRead = Best(runs, [&] { std::vector<BYTE> b = ReadBytes(raw); });
-    const double parse = Best(runs, [&] { ReadAndParse(path); });
+    const double parse = Best(runs, [&] { ReadAndParse(path, false); });
+    const double build = Best(runs, [&] { ReadAndParse(path, true); });
     double mem = 0.0;
     const double open = TimedOpen(path, runs, mem);
-    std::printf("| %8d | %-8s | %8.1f | %8.3f | %8.3f | %8.3f | %6.2f | %8.1f | %7.2f | %7.2f |\n", nDefinitions,
-                earlier ? "earlier" : "now", size / 1048576.0, rawRead, parse, open, open / parse, mem / 1048576.0,
-                mem / nDefinitions / 1024.0, open / nDefinitions * 1e6);
+    std::printf("| %8d | %-8s | %8.1f | %8.3f | %8.3f | %8.3f | %8.3f | %6.2f | %8.1f | %7.2f | %7.2f |\n", nDefinitions,
+                earlier ? "earlier" : "now", size / 1048576.0, rawRead, parse, build, open, open / build,
+                mem / 1048576.0, mem / nDefinitions / 1024.0, open / nDefinitions * 1e6);
     std::fflush(stdout);
     ::DeleteFileW(path);
     ::DeleteFileW(raw);
@@ -225,8 +236,8 @@ int main(int argc, char** argv)
     std::printf("|---------|----------|----------|----------|--------|----------|----------|--------|----------|\n");
     for (int n = 1000; n <= largest; n *= 10)
         Row(n);
-    std::printf("\n| defs     | written  | file MB  | raw rd s | parse s  | open s   | ratio  | open MB  | KB/def  | us/def  |\n");
-    std::printf("|----------|----------|----------|----------|----------|----------|--------|----------|---------|---------|\n");
+    std::printf("\n| defs     | written  | file MB  | raw rd s | parse s  | build s  | open s   | ratio  | open MB  | KB/def  | us/def  |\n");
+    std::printf("|----------|----------|----------|----------|----------|----------|----------|--------|----------|---------|---------|\n");
     for (int n = 4000; n <= 400000; n *= 10)
         DefinitionRow(n, false);
     DefinitionRow(4000, true);
