@@ -1,5 +1,6 @@
 #include "adduserdlg.h"
 #include "passwordhash.h"
+#include "user.h"
 #include "resource.h"
 
 CAddUserDlg::CAddUserDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
@@ -32,6 +33,13 @@ void CAddUserDlg::OnOK()
         return;
     if (m_strName.IsEmpty()) {
         MessageBox(L"User name is blank.  Please enter a unique user name.", L"Blank User Name", MB_OK);
+        return;
+    }
+    // A name the users file could not hold is refused here, before anything is saved.
+    if (!CUser::NameProblem(m_strName).IsEmpty()) {
+        MessageBox(L"The user name holds a control character (such as a tab or a line break).  Please enter the "
+                   L"name with letters, digits, spaces and punctuation only.",
+                   L"Invalid User Name", MB_OK);
         return;
     }
     if (!CPasswordHash::ConstantTimeEquals(m_strPassword, m_strConfirm)) {

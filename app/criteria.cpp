@@ -77,28 +77,113 @@ void CCriteria::FormatTolerance(CString& out) const
     }
 }
 
-int CCriteria::RepairUnusableValues(std::vector<CString>& fixes)
+namespace {
+
+// A number as the repair messages show it; "not a number" and "infinity" rather than what
+// the run-time library prints for them.
+CString NumberText(double v)
 {
-    const size_t before = fixes.size();
-    CString line;
+    CString s;
+    if (std::isnan(v))
+        s = L"not a number";
+    else if (std::isinf(v))
+        s = v > 0 ? L"infinity" : L"minus infinity";
+    else
+        s.Format(L"%g", v);
+    return s;
+}
+
+bool IsOhmsPerDivisionStep(double v)
+{
+    for (const COhmsPerDivision& o : OhmsPerDivision)
+        if (o.m_dOhms == v)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+int CCriteria::RepairUnusableValues(std::vector<Repair>& repairs)
+{
+    const size_t before = repairs.size();
+    const CCriteria fresh(0);
+    auto repair = [&](const CString& read, const CString& used, bool notFinite) {
+        repairs.push_back(Repair{read, used, notFinite});
+    };
+    CString read, used;
     if (m_nUnits < 0 || m_nUnits >= NUM_UNITS) {
-        line.Format(L"display unit %d is not a unit of the program; %s are used", m_nUnits, UnitNames[UNITS_INCHES]);
-        fixes.push_back(line);
+        read.Format(L"display unit %d", m_nUnits);
+        repair(read, UnitNames[UNITS_INCHES], false);
         m_nUnits = UNITS_INCHES;
     }
     if (m_nChannel < 0 || m_nChannel >= NUM_CHANNELS) {
         const int channel = m_bDifferential ? FIRST_DIFFERENTIAL_CHANNEL : 0;
-        line.Format(L"channel %d does not exist; %s is used", m_nChannel, ChannelNames[channel]);
-        fixes.push_back(line);
+        read.Format(L"channel %d", m_nChannel);
+        repair(read, ChannelNames[channel], false);
         m_nChannel = channel;
     }
     if (!(m_dSamplesPerInch > 0.0) || !std::isfinite(m_dSamplesPerInch)) {
-        const double spi = CCriteria().m_dSamplesPerInch;
-        line.Format(L"samples per inch of %g give no trace positions; %.1f is used", m_dSamplesPerInch, spi);
-        fixes.push_back(line);
-        m_dSamplesPerInch = spi;
+        read = L"samples per inch of " + NumberText(m_dSamplesPerInch);
+        used.Format(L"%.1f", fresh.m_dSamplesPerInch);
+        repair(read, used, !std::isfinite(m_dSamplesPerInch));
+        m_dSamplesPerInch = fresh.m_dSamplesPerInch;
     }
-    return (int)(fixes.size() - before);
+    if (!IsOhmsPerDivisionStep(m_dOhmsPerDiv)) {
+        read = L"Ohms per division of " + NumberText(m_dOhmsPerDiv);
+        used.Format(L"%g", fresh.m_dOhmsPerDiv);
+        repair(read, used, !std::isfinite(m_dOhmsPerDiv));
+        m_dOhmsPerDiv = fresh.m_dOhmsPerDiv;
+    }
+    // Numbers that take a new definition's value when they are not finite.
+    const struct {
+        LPCWSTR name;
+        double CCriteria::*member;
+    } numbers[] = {
+        {L"target impedance", &CCriteria::m_dTarget},   {L"plus tolerance", &CCriteria::m_dPlusPct},
+        {L"minus tolerance", &CCriteria::m_dMinusPct},  {L"region start", &CCriteria::m_dStart},
+        {L"region end", &CCriteria::m_dEnd},            {L"trace window start", &CCriteria::m_dFrom},
+        {L"trace window end", &CCriteria::m_dTo},       {L"loss compensation start", &CCriteria::m_dLossStart},
+        {L"loss compensation slope", &CCriteria::m_dLossSlope},
+    };
+    for (const auto& n : numbers) {
+        double& value = this->*n.member;
+        if (std::isfinite(value))
+            continue;
+        read.Format(L"%s of %s", n.name, (LPCWSTR)NumberText(value));
+        used.Format(L"%g", fresh.*n.member);
+        repair(read, used, true);
+        value = fresh.*n.member;
+    }
+    // The limits are what the target and tolerance make of them (a locked minus tolerance
+    // is the plus tolerance); only when that overflows, the limits of a new definition.
+    const double minusPct = m_bLocked ? m_dPlusPct : m_dMinusPct;
+    const struct {
+        LPCWSTR name;
+        double CCriteria::*member;
+        double derived;
+    } limits[] = {
+        {L"maximum limit", &CCriteria::m_dMax, m_dTarget + m_dTarget * m_dPlusPct / 100.0},
+        {L"minimum limit", &CCriteria::m_dMin, m_dTarget - m_dTarget * minusPct / 100.0},
+    };
+    for (const auto& l : limits) {
+        double& value = this->*l.member;
+        if (std::isfinite(value))
+            continue;
+        const bool derived = std::isfinite(l.derived);
+        read.Format(L"%s of %s", l.name, (LPCWSTR)NumberText(value));
+        used.Format(L"%.2f Ohms%s", derived ? l.derived : fresh.*l.member,
+                    derived ? L" (from the target and tolerance)" : L"");
+        repair(read, used, true);
+        value = derived ? l.derived : fresh.*l.member;
+    }
+    return (int)(repairs.size() - before);
+}
+
+CString CCriteria::FirstUnusableValue() const
+{
+    CCriteria copy(*this);
+    std::vector<Repair> repairs;
+    return copy.RepairUnusableValues(repairs) > 0 ? repairs.front().strRead : CString();
 }
 
 void CCriteria::Serialize(CArchive& ar)

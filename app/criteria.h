@@ -67,13 +67,27 @@ public:
     // "+10.0%/ -5.0%", "+5.00/ -2.50 Ohms".
     void FormatTolerance(CString& out) const;
 
+    // One value replaced by RepairUnusableValues: what was read ("channel 99", "maximum limit
+    // of not a number") and what is used instead.
+    struct Repair {
+        CString strRead;
+        CString strUsed;
+        bool bNotFinite;   // the value read was not a finite number
+        CString Text() const { return strRead + L" cannot be used; " + strUsed + L" is used"; }
+    };
+
     // A stored record may hold values that nothing in the program can work with: a display
     // unit outside the unit tables, a channel outside 0..8, samples per inch that are not a
-    // positive number (every position would be infinite). Each such field is replaced (inches;
-    // the first single-ended or differential channel, by the differential flag; 76 samples per
-    // inch, the value of a new definition) and one line naming the field and both values is
-    // added to fixes. Returns the number of fields replaced.
-    int RepairUnusableValues(std::vector<CString>& fixes);
+    // positive number, Ohms per division other than the chart's six steps, and any number that
+    // is not finite (a limit, target, tolerance, region, window or loss compensation value
+    // that is not a number judges nothing soundly). Each such field is replaced: a limit by
+    // the value the target and tolerance give it, every other field by the value of a new
+    // definition (the first single-ended or differential channel, by the differential flag).
+    // One entry per field replaced is added to repairs; returns how many.
+    int RepairUnusableValues(std::vector<Repair>& repairs);
+    // The same check without changing anything: the first unusable value ("channel 99"), or
+    // empty when every value can be used.
+    CString FirstUnusableValue() const;
 
     // Display-unit helpers for this definition's m_nUnits.
     double UnitFactor() const { return ::UnitFactor(m_nUnits); }

@@ -119,7 +119,7 @@ BOOL CPeltaDoc::OnOpenDocument(LPCTSTR lpszPathName)
         return FALSE;
     if (!m_strRepairs.IsEmpty()) {
         SetModifiedFlag();
-        AfxMessageBox(m_strRepairs, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(RepairMessage(lpszPathName), MB_OK | MB_ICONEXCLAMATION);
     }
     return TRUE;
 }
@@ -237,29 +237,50 @@ void CPeltaDoc::Serialize(CArchive& ar)
 void CPeltaDoc::RepairUnusableValues()
 {
     CString lines;
+    auto add = [&lines](const CString& what, const std::vector<CCriteria::Repair>& repairs) {
+        for (const CCriteria::Repair& r : repairs)
+            lines.AppendFormat(L"%s: %s.\n", (LPCWSTR)what, (LPCWSTR)r.Text());
+    };
     for (CTraceDef* d = m_pDefinitions; d; d = d->m_pNext) {
-        std::vector<CString> fixes;
-        d->m_criteria.RepairUnusableValues(fixes);
-        for (const CString& fix : fixes)
-            lines.AppendFormat(L"Definition \"%s\": %s.\n", (LPCWSTR)d->m_criteria.m_strName, (LPCWSTR)fix);
-        std::vector<CString> traceFixes;
-        if (d->m_trace.m_criteria.RepairUnusableValues(traceFixes) > 0)
+        std::vector<CCriteria::Repair> repairs;
+        d->m_criteria.RepairUnusableValues(repairs);
+        add(L"Definition \"" + d->m_criteria.m_strName + L"\"", repairs);
+        std::vector<CCriteria::Repair> traceRepairs;
+        if (d->m_trace.m_criteria.RepairUnusableValues(traceRepairs) > 0)
             d->m_trace.SetDefault();   // placed again with the repaired values
     }
-    int traces = 0;
+    // Logged traces are named one by one up to a screenful; the rest are counted.
+    const int kNamed = 10;
+    int traces = 0, withdrawn = 0;
     for (ZTrace* t = m_pTraces; t; t = t->m_pNext) {
-        std::vector<CString> fixes;
-        if (t->m_criteria.RepairUnusableValues(fixes) > 0)
-            traces++;
+        const BYTE wasPass = t->m_bPass;
+        std::vector<CCriteria::Repair> repairs;
+        if (t->RepairUnusableValues(repairs) == 0)
+            continue;
+        if (wasPass && !t->m_bPass)
+            withdrawn++;
+        if (traces++ < kNamed)
+            add(L"Logged trace \"" + t->m_strName + L"\" of serial \"" + t->m_strSerial + L"\"", repairs);
     }
     if (traces == 1)
         lines += L"One logged trace held such values; they were replaced the same way.\n";
     else if (traces > 1)
         lines.AppendFormat(L"%d logged traces held such values; they were replaced the same way.\n", traces);
-    m_strRepairs.Empty();
-    if (!lines.IsEmpty())
-        m_strRepairs = L"Some values in this file cannot be used and were replaced:\n\n" + lines +
-                       L"\nThe file itself stays as it is until the document is saved.";
+    if (withdrawn > 0)
+        lines.AppendFormat(L"%d logged PASS verdict%s rested on a value that is not a number and now read%s FAIL.\n",
+                           withdrawn, withdrawn == 1 ? L"" : L"s", withdrawn == 1 ? L"s" : L"");
+    m_strRepairs = lines;
+}
+
+CString CPeltaDoc::RepairMessage(LPCWSTR lpszPath) const
+{
+    if (m_strRepairs.IsEmpty())
+        return CString();
+    CString message;
+    message.Format(L"Some values in \"%s\" cannot be used and were replaced:\n\n%s\nThe file itself stays as it "
+                   L"is until the document is saved.",
+                   lpszPath, (LPCWSTR)m_strRepairs);
+    return message;
 }
 
 BOOL CPeltaDoc::ReadFile(LPCWSTR lpszPath, CString& strError)

@@ -47,12 +47,17 @@ public:
     BOOL WriteFile(LPCWSTR lpszPath, CString& strError);
 
     // Values of a file that nothing in the program can work with (a display unit or channel
-    // outside the tables, samples per inch that are not a positive number) are replaced as
-    // the file is read, in the definitions and in the logged traces' copies of them; the
-    // rest of the file reads as it is. m_strRepairs then tells the user which fields of which
-    // definitions were replaced (empty when none was); opening the file shows it and marks
-    // the document modified, since it no longer holds what the file holds.
+    // outside the tables, samples per inch that are not a positive number, Ohms per division
+    // other than the chart's steps, any number that is not finite) are replaced as the file is
+    // read, in the definitions, in the logged traces and in their copies of the definitions
+    // (CCriteria::RepairUnusableValues, ZTrace::RepairUnusableValues); a logged PASS that
+    // rested on a value that is not a number becomes FAIL. The rest of the file reads as it
+    // is. m_strRepairs then holds one line per value replaced, naming the definition or
+    // logged trace and the field (empty when none was); opening the file shows it with the
+    // file's name (RepairMessage) and marks the document modified, since it no longer holds
+    // what the file holds.
     void RepairUnusableValues();
+    CString RepairMessage(LPCWSTR lpszPath) const;
     CString m_strRepairs;
 
     // Recomputes every logged trace's coupon-pass flag: a coupon passes when every one of

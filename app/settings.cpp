@@ -11,32 +11,6 @@ const int kMinimumOffset = 30;
 // An offset at or past the end of the instrument's record leaves no sample to measure.
 const int kMaximumOffset = TDR_SAMPLES - 1;
 const double kMaximumAutoLogDelay = 10.0;   // seconds, as the Auto Log Delay dialog allows
-
-// What makes a default test definition unusable, or empty: it indexes the channel, unit and
-// scale tables, and every new definition starts from it.
-CString CriteriaProblem(const CCriteria& c)
-{
-    CString problem;
-    bool scale = false;
-    for (const COhmsPerDivision& o : OhmsPerDivision)
-        scale = scale || o.m_dOhms == c.m_dOhmsPerDiv;
-    const double numbers[] = {c.m_dTarget, c.m_dPlusPct, c.m_dMinusPct, c.m_dMin, c.m_dMax, c.m_dStart, c.m_dEnd,
-                              c.m_dFrom, c.m_dTo, c.m_dSamplesPerInch, c.m_dLossStart, c.m_dLossSlope};
-    bool finite = true;
-    for (double d : numbers)
-        finite = finite && std::isfinite(d);
-    if (c.m_nChannel < 0 || c.m_nChannel >= NUM_CHANNELS)
-        problem.Format(L"channel %d", c.m_nChannel);
-    else if (c.m_nUnits < 0 || c.m_nUnits >= NUM_UNITS)
-        problem.Format(L"display unit %d", c.m_nUnits);
-    else if (!scale)
-        problem.Format(L"%g Ohms per division", c.m_dOhmsPerDiv);
-    else if (!finite)
-        problem = L"a value that is not a number";
-    else if (!(c.m_dSamplesPerInch > 0.0))
-        problem.Format(L"%g samples per inch", c.m_dSamplesPerInch);
-    return problem;
-}
 }  // namespace
 
 CSettings::CSettings()
@@ -214,7 +188,9 @@ void CSettings::Bound(CString& strReplaced)
         name.Format(L"End-of-probe offset of %s", ChannelNames[ch]);
         bound(name, m_nEndOfProbeOffsets[ch], kMinimumOffset, kMaximumOffset, kDefaultOffset);
     }
-    CString problem = CriteriaProblem(m_defaultCriteria);
+    // Every new definition starts from the default one: one unusable value in it and the
+    // whole built-in definition is used instead.
+    CString problem = m_defaultCriteria.FirstUnusableValue();
     if (!problem.IsEmpty()) {
         tell(L"Default test definition", problem, L"the built-in definition");
         m_defaultCriteria = defaults.m_defaultCriteria;

@@ -189,6 +189,7 @@ void ZTrace::InitMembers()
     m_nCouponID = 0;
     m_bReported = 0;
     m_nFirstSample = 0;
+    m_bPointsUnmade = false;
 }
 
 // The untested trace as the analysis judges it with a new definition and the default
@@ -208,6 +209,14 @@ const ZTrace& ZTrace::Untested()
 ZTrace::ZTrace() : m_criteria(0)
 {
     InitMembers();
+    CopyFrom(Untested());
+    m_time = CTime::GetCurrentTime();
+}
+
+ZTrace::ZTrace(ListedTag) : m_criteria(0)
+{
+    InitMembers();
+    m_bListed = true;
     CopyFrom(Untested());
     m_time = CTime::GetCurrentTime();
 }
@@ -251,13 +260,17 @@ ZTrace::~ZTrace()
 // shared.
 void ZTrace::CopyFrom(const ZTrace& src)
 {
+    // Untested points, shared or not made: a listed trace makes none, any other trace takes
+    // the shared ones (made now when the source had none).
+    const bool bUntested = src.m_pSharedPoints || src.m_bPointsUnmade;
     std::unique_ptr<SERIEPOINT[]> pPoints;
-    if (!src.m_pSharedPoints && src.m_nCount > 0) {
+    if (!bUntested && src.m_nCount > 0) {
         pPoints.reset(new SERIEPOINT[src.m_nCount]);
         std::copy(src.m_pPoints, src.m_pPoints + src.m_nCount, pPoints.get());
     }
+    const bool bMakeNone = bUntested && m_bListed;
     std::unique_ptr<SERIEPOINT[]> pLoss;
-    if (!src.m_pSharedLoss && src.m_pLossPoints && src.m_nLossCount > 0) {
+    if (!bMakeNone && !src.m_pSharedLoss && src.m_pLossPoints && src.m_nLossCount > 0) {
         pLoss.reset(new SERIEPOINT[src.m_nLossCount]);
         std::copy(src.m_pLossPoints, src.m_pLossPoints + src.m_nLossCount, pLoss.get());
     }
@@ -268,17 +281,29 @@ void ZTrace::CopyFrom(const ZTrace& src)
     m_criteria = src.m_criteria;
     m_dMax = src.m_dMax;
     m_dMin = src.m_dMin;
-    if (src.m_pSharedPoints) {
+    if (bMakeNone) {
+        ReplacePoints(nullptr, 0);
+        m_bPointsUnmade = true;
+        m_nCount = src.m_nCount;
+    } else if (src.m_pSharedPoints) {
         std::shared_ptr<SERIEPOINT[]> shared = src.m_pSharedPoints;
         ReplacePoints(nullptr, 0);
         m_pSharedPoints = std::move(shared);
         m_pPoints = m_pSharedPoints.get();
         m_nCount = src.m_nCount;
+    } else if (src.m_bPointsUnmade) {
+        ReplacePoints(nullptr, 0);
+        m_pSharedPoints = UntestedPoints(m_criteria.UnitFactor(), m_criteria.m_dSamplesPerInch);
+        m_pPoints = m_pSharedPoints.get();
+        m_nCount = DEFAULT_COUNT;
     } else {
         ReplacePoints(pPoints.release(), src.m_nCount);
     }
     FreeLossPoints();
-    if (src.m_pSharedLoss) {
+    if (bMakeNone || src.m_bPointsUnmade) {
+        // Made again for these points (a listed trace gets none).
+        BuildLossCompensated();
+    } else if (src.m_pSharedLoss) {
         m_pSharedLoss = src.m_pSharedLoss;
         m_pLossPoints = m_pSharedLoss.get();
         m_nLossCount = src.m_nLossCount;
@@ -308,11 +333,18 @@ void ZTrace::ReplacePoints(SERIEPOINT* pPoints, int nCount)
         delete[] m_pPoints;
     m_pPoints = pPoints;
     m_nCount = pPoints ? nCount : 0;
+    m_bPointsUnmade = false;
 }
 
 // The untested points for the present unit and samples per inch.
 void ZTrace::ShareUntestedPoints()
 {
+    if (m_bListed) {
+        ReplacePoints(nullptr, 0);
+        m_bPointsUnmade = true;
+        m_nCount = DEFAULT_COUNT;
+        return;
+    }
     std::shared_ptr<SERIEPOINT[]> shared = UntestedPoints(m_criteria.UnitFactor(), m_criteria.m_dSamplesPerInch);
     if (shared == m_pSharedPoints)
         return;
@@ -364,16 +396,24 @@ void ZTrace::Analyse(const ZTraceSettings& settings)
 {
     // Untested points follow the unit and samples per inch; placed from another first sample
     // they are no longer the shared ones.
-    if (m_pSharedPoints) {
+    if (m_pSharedPoints || m_bPointsUnmade) {
         if (m_nFirstSample == 0) {
             ShareUntestedPoints();
         } else {
             std::unique_ptr<SERIEPOINT[]> own(new SERIEPOINT[m_nCount]);
-            std::copy(m_pPoints, m_pPoints + m_nCount, own.get());
+            if (m_pPoints) {
+                std::copy(m_pPoints, m_pPoints + m_nCount, own.get());
+            } else {
+                for (int j = 0; j < m_nCount; ++j)
+                    own[j].x = own[j].y = 0.0;
+            }
             ReplacePoints(own.release(), m_nCount);
         }
     }
-    const bool bOwnPoints = !m_pSharedPoints;
+    const bool bOwnPoints = !m_pSharedPoints && !m_bPointsUnmade;
+    // Points not made are untested ones: zero impedance everywhere.
+    const SERIEPOINT* pPoints = m_pPoints;
+    auto z = [pPoints](int j) { return pPoints ? pPoints[j].y : 0.0; };
 
     CCriteria& c = m_criteria;
     const double f = c.UnitFactor();
@@ -398,11 +438,11 @@ void ZTrace::Analyse(const ZTraceSettings& settings)
             a = 0;
         long long i = a;
         if (m_nCount > 0) {
-            while (i < m_nCount && m_pPoints[i].y < OPEN_END_OHMS)
+            while (i < m_nCount && pPoints && z((int)i) < OPEN_END_OHMS)
                 ++i;
-            if (i >= m_nCount)
+            if (i >= m_nCount || !pPoints)
                 i = m_nCount - 1;
-            if (m_pPoints[i].y >= OPEN_END_OHMS)
+            if (z((int)i) >= OPEN_END_OHMS)
                 i -= 35;
         }
         if (i < a + 10)
@@ -422,7 +462,7 @@ void ZTrace::Analyse(const ZTraceSettings& settings)
     // The judged value: the impedance, less the loss over the distance (inches, counted from
     // point 0 of the trace) beyond the loss start.
     auto judged = [&](int j) {
-        double e = m_pPoints[j].y;
+        double e = z(j);
         if (bLoss) {
             const double d = j / spi;
             if (d >= dLossStart)
@@ -442,7 +482,8 @@ void ZTrace::Analyse(const ZTraceSettings& settings)
         if (!(dLo <= x && x <= dHi))
             continue;
         const double e = judged(j);
-        if (e > c.m_dMax || e < c.m_dMin)
+        // Written so that a value or a limit that is not a number fails.
+        if (!(c.m_dMin <= e && e <= c.m_dMax))
             bPass = 0;
         if (n == 0 || e > dMax)
             dMax = e;
@@ -463,7 +504,7 @@ void ZTrace::Analyse(const ZTraceSettings& settings)
         const double dAverage = dSum / n;
         double dSq = 0.0;
         for (int j = jFirst; j <= jLast; ++j) {
-            const double x = m_pPoints[j].x;
+            const double x = PointX(j, m_nFirstSample, f, spi);
             if (!(dLo <= x && x <= dHi))
                 continue;
             const double d = judged(j) - dAverage;
@@ -475,6 +516,14 @@ void ZTrace::Analyse(const ZTraceSettings& settings)
         m_dMin = dMin;
         if (c.m_bPassOnAverage && c.m_dMin <= dAverage && dAverage <= c.m_dMax)
             bPass = 1;
+        // No verdict is made from a number that is not finite: not from an infinite limit or
+        // region end (everything on its side would pass), a loss compensation that is not a
+        // number, nor from statistics that overflowed or hold a value that is not a number.
+        const double judgedBy[] = {c.m_dMin, c.m_dMax, c.m_dStart, c.m_dEnd, spi, m_dAverage, m_dStdDev, m_dMax,
+                                   m_dMin, bLoss ? dLossStart : 0.0, bLoss ? dSlope : 0.0};
+        for (double v : judgedBy)
+            if (!std::isfinite(v))
+                bPass = 0;
         m_bPass = (BYTE)bPass;
     }
 
@@ -485,6 +534,8 @@ void ZTrace::Analyse(const ZTraceSettings& settings)
 void ZTrace::BuildLossCompensated()
 {
     FreeLossPoints();
+    if (m_bPointsUnmade)
+        return;   // nothing is drawn from points not made
     const CCriteria& c = m_criteria;
     const double f = c.UnitFactor();
     const double spi = c.m_dSamplesPerInch;
@@ -510,6 +561,35 @@ void ZTrace::BuildLossCompensated()
     const int n = BuildLossArray(m_pPoints, m_nCount, c, pLoss);
     m_pLossPoints = pLoss.release();
     m_nLossCount = m_pLossPoints ? n : 0;
+}
+
+int ZTrace::RepairUnusableValues(std::vector<CCriteria::Repair>& repairs)
+{
+    const size_t before = repairs.size();
+    const struct {
+        LPCWSTR name;
+        double ZTrace::*member;
+        double used;
+    } stats[] = {
+        {L"average", &ZTrace::m_dAverage, 0.0},   {L"standard deviation", &ZTrace::m_dStdDev, 0.0},
+        {L"maximum", &ZTrace::m_dMax, 0.0},       {L"minimum", &ZTrace::m_dMin, 0.0},
+        {L"end of probe", &ZTrace::m_dEndOfProbe, -1.0},
+    };
+    for (const auto& st : stats) {
+        double& value = this->*st.member;
+        if (std::isfinite(value))
+            continue;
+        CString read, used;
+        read.Format(L"%s of %s", st.name, std::isnan(value) ? L"not a number" : value > 0 ? L"infinity" : L"minus infinity");
+        used.Format(L"%g", st.used);
+        repairs.push_back(CCriteria::Repair{read, used, true});
+        value = st.used;
+    }
+    m_criteria.RepairUnusableValues(repairs);
+    for (size_t i = before; i < repairs.size(); ++i)
+        if (repairs[i].bNotFinite)
+            m_bPass = 0;
+    return (int)(repairs.size() - before);
 }
 
 void ZTrace::Reset()
@@ -545,12 +625,31 @@ void ZTrace::SetEmpty(const CCriteria* pCriteria)
 
 void ZTrace::Serialize(CArchive& ar)
 {
+    SerializeRecord(ar, true);
+}
+
+void ZTrace::SerializeWithoutPoints(CArchive& ar)
+{
+    SerializeRecord(ar, false);
+}
+
+void ZTrace::SerializeRecord(CArchive& ar, bool bPoints)
+{
     if (ar.IsStoring()) {
+        const int nCount = bPoints ? m_nCount : 0;
         ar << (int)SCHEMA << m_strName << m_time << m_dAverage << m_dStdDev << m_dMax << m_dMin
-           << m_bPass << m_nReserved << m_nCount << m_dEndOfProbe << m_strSerial
+           << m_bPass << m_nReserved << nCount << m_dEndOfProbe << m_strSerial
            << m_strOperator << m_strDate << CString() << m_nCouponID << m_bReported;
-        if (m_nCount > 0)
-            ar.WriteDoubles(&m_pPoints[0].x, 2 * (size_t)m_nCount);   // x, z of each point
+        if (nCount > 0) {
+            // Untested points not made are written as the shared ones hold them.
+            std::shared_ptr<SERIEPOINT[]> made;
+            const SERIEPOINT* pPoints = m_pPoints;
+            if (m_bPointsUnmade) {
+                made = UntestedPoints(m_criteria.UnitFactor(), m_criteria.m_dSamplesPerInch);
+                pPoints = made.get();
+            }
+            ar.WriteDoubles(&pPoints[0].x, 2 * (size_t)nCount);   // x, z of each point
+        }
         m_criteria.Serialize(ar);
         return;
     }
@@ -582,9 +681,19 @@ void ZTrace::Serialize(CArchive& ar)
     if ((ULONGLONG)nCount * 2 * sizeof(double) > ar.BytesLeft())
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
     std::shared_ptr<void> block;
-    SERIEPOINT* pPoints = nCount > 0 ? PointsFromBlock(nCount, ar.BytesLeft() / sizeof(SERIEPOINT), block) : nullptr;
-    if (nCount > 0)
+    SERIEPOINT* pPoints = nullptr;
+    if (!bPoints) {
+        // Passed over in pieces: nothing is allocated for points that are not kept.
+        double skipped[512];
+        for (size_t left = 2 * (size_t)nCount; left > 0;) {
+            const size_t n = std::min<size_t>(left, sizeof skipped / sizeof skipped[0]);
+            ar.ReadDoubles(skipped, n);
+            left -= n;
+        }
+    } else if (nCount > 0) {
+        pPoints = PointsFromBlock(nCount, ar.BytesLeft() / sizeof(SERIEPOINT), block);
         ar.ReadDoubles(&pPoints[0].x, 2 * (size_t)nCount);
+    }
     CCriteria criteria(m_criteria);
     criteria.Serialize(ar);
 
@@ -603,6 +712,8 @@ void ZTrace::Serialize(CArchive& ar)
     m_nCouponID = nCouponID;
     m_bReported = bReported;
     m_criteria = criteria;
+    if (!bPoints)
+        return;   // the points stay as they were
     ReplacePoints(nullptr, 0);
     m_pPointBlock = std::move(block);
     m_pPoints = pPoints;

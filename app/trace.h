@@ -42,11 +42,18 @@ struct ZTraceSettings {
 // trace gets arrays of its own as soon as it takes other points (a measurement, a file; the
 // points of traces read from a file lie in blocks shared with the traces read with them).
 // Nothing writes into a trace's points from outside; the chart only reads them.
+//
+// A listed trace (a definition's, shown in the lists and drawn only through a copy) does not
+// even take the shared array: while untested it holds no points (m_pPoints null, m_nCount
+// still 2000 zero points) and is analysed as the zero trace it is. A copy into any other
+// trace gets the shared untested points, so what is drawn always has its points.
 class ZTrace {
 public:
     enum { SCHEMA = 5, DEFAULT_COUNT = 2000, OPEN_END_OHMS = 250 };
+    enum ListedTag { listed };
 
     ZTrace();                                   // an untested 2000-point zero trace
+    explicit ZTrace(ListedTag);                 // the same, listed: no points made while untested
     explicit ZTrace(CArchive& ar);              // a trace read from its record (loading)
     ZTrace(const ZTrace& src);                  // like assignment into a new trace
     ZTrace& operator=(const ZTrace& src);
@@ -55,6 +62,16 @@ public:
     // Writes (schema 5) or reads (any schema) the trace record. A damaged record raises the
     // archive's exception and leaves the trace as it was.
     virtual void Serialize(CArchive& ar);
+    // The same record without its points: written with a count of 0, read passing over the
+    // stored points without keeping them (the trace's own points stay as they are). For the
+    // definitions' display traces, whose points no reader keeps.
+    void SerializeWithoutPoints(CArchive& ar);
+
+    // Values of a stored record that cannot be used: statistics or an end of probe that are
+    // not finite numbers (0.0, and -1.0 for the end of probe, are used), and those of its
+    // definition (CCriteria::RepairUnusableValues). A verdict made with a value that is not
+    // a finite number is withdrawn: the trace fails. Returns the number of values replaced.
+    int RepairUnusableValues(std::vector<CCriteria::Repair>& repairs);
 
     // Takes a new acquisition: copies pCriteria when given, replaces the points by nCount
     // values (nFirstSample = index of point 0 in samples from the X origin), then analyses.
@@ -99,6 +116,8 @@ public:
 
     // True while the points are the shared untested ones (tests look).
     bool SharesPoints() const { return m_pSharedPoints != nullptr; }
+    // True while the trace is untested and listed: its points are not made (tests look).
+    bool PointsUnmade() const { return m_bPointsUnmade; }
 
 private:
     struct AnalysedTag {};
@@ -109,8 +128,11 @@ private:
     void ShareUntestedPoints();
     void FreeLossPoints();
     void CopyFrom(const ZTrace& src);
+    void SerializeRecord(CArchive& ar, bool bPoints);
 
     std::shared_ptr<SERIEPOINT[]> m_pSharedPoints;   // set while m_pPoints is shared
     std::shared_ptr<void> m_pPointBlock;             // the block m_pPoints lies in, when read from a file
     std::shared_ptr<SERIEPOINT[]> m_pSharedLoss;     // set while m_pLossPoints is shared
+    bool m_bListed = false;                          // makes no untested points (not copied)
+    bool m_bPointsUnmade = false;                    // untested, listed: m_pPoints null
 };

@@ -27,13 +27,13 @@ void CTraceDef::Serialize(CArchive& ar)
     if (ar.IsStoring()) {
         ar << (int)1;
         m_criteria.Serialize(ar);
-        m_trace.Serialize(ar);
+        m_trace.SerializeWithoutPoints(ar);
         return;
     }
     int schema = 0;
     ar >> schema;
     m_criteria.Serialize(ar);
-    m_trace.Serialize(ar);
+    m_trace.SerializeWithoutPoints(ar);
     // A definition read from a file shows no trace until it is measured again.
     m_trace.SetDefault();
     m_bMeasured = 0;

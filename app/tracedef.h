@@ -1,7 +1,7 @@
 // One entry of a document's definition list: a test definition with the trace last shown for
-// it and the trace accepted for the current coupon. Until measured, both traces are untested
-// ones, whose 2000 zero points are shared with every other untested trace (see ZTrace): a
-// definition costs its own fields, not two point arrays of 32 KB each.
+// it and the trace accepted for the current coupon. Both traces are listed ones (see ZTrace):
+// until measured they hold no points at all, so a definition costs its own fields, not point
+// arrays of 32 KB each for every unit and velocity in the document.
 #pragma once
 #include "afx.h"
 #include "criteria.h"
@@ -16,15 +16,17 @@ public:
     CTraceDef& operator=(const CTraceDef& src);
     virtual ~CTraceDef();
 
-    // The record: int32 schema (1), the definition, the display trace. After reading, the
-    // display trace is the default one and the entry counts as not measured.
+    // The record: int32 schema (1), the definition, the display trace. The display trace is
+    // written without its points (no reader keeps them) and read passing over whatever
+    // points an older file holds; after reading it is the default one and the entry counts
+    // as not measured.
     virtual void Serialize(CArchive& ar);
 
     CCriteria m_criteria;
-    ZTrace m_trace;
+    ZTrace m_trace{ZTrace::listed};
     int m_nListRow = 0;
     CTraceDef* m_pNext = nullptr;
-    ZTrace m_couponTrace;
+    ZTrace m_couponTrace{ZTrace::listed};
     CString m_strCell;
     BYTE m_bMeasured = 0;
     int m_nCouponRow = -1;

@@ -78,9 +78,36 @@ void CUser::Serialize(CArchive& ar)
     ar >> m_strAlgorithm >> m_nIterations;
 }
 
+namespace {
+bool IsControl(wchar_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+}  // namespace
+
+CString CUser::NameProblem(const CString& strName)
+{
+    for (int i = 0; i < strName.GetLength(); ++i) {
+        if (!IsControl(strName[i]))
+            continue;
+        // Shown with a mark in place of each control character, which a message cannot show.
+        CString shown = strName.Left(64);
+        for (int j = 0; j < shown.GetLength(); ++j)
+            if (IsControl(shown[j]))
+                shown.SetAt(j, L'?');
+        CString problem;
+        problem.Format(L"the user name \"%s\" holds a control character (code %u at position %d)", (LPCWSTR)shown,
+                       (unsigned)strName[i], i + 1);
+        return problem;
+    }
+    return CString();
+}
+
 BOOL CUser::IsSound(CString& strProblem) const
 {
-    strProblem.Empty();
+    strProblem = NameProblem(m_strName);
+    if (!strProblem.IsEmpty())
+        return FALSE;
     if (m_bConverted)
         return TRUE;
     // A salt that is not hex makes every check fail at once, and so would tell that the name

@@ -47,10 +47,15 @@ public:
     BOOL CheckPassword(LPCWSTR lpszPassword) const;
     // Whether the stored hash is weaker than the one a new password gets.
     BOOL HasWeakerHash() const;
-    // Whether a record read from the users file can be used: a hex salt and an iteration count
-    // in the sane range (a plain-password record gets both when it is hashed). Otherwise
-    // strProblem says what is wrong, and the file is damaged.
+    // Whether a record read from the users file can be used: a name without control
+    // characters (NameProblem), a hex salt and an iteration count in the sane range (a
+    // plain-password record gets both when it is hashed). Otherwise strProblem says what is
+    // wrong, and the file is damaged.
     BOOL IsSound(CString& strProblem) const;
+    // Why a user name cannot be kept, or empty when it can: a name holding a NUL or another
+    // control character is not what the login compares (the typed name ends at a NUL, and
+    // control characters cannot be typed), so two users would share one login.
+    static CString NameProblem(const CString& strName);
     // Hashes the plain password a schema-1 record was read with, then forgets it. The hash
     // is a cheap one (CPasswordHash::ConversionIterations) that the first login replaces.
     BOOL HashPlainPassword();

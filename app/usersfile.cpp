@@ -120,6 +120,10 @@ CUsersFile::LoadResult CUsersFile::Load(LPCWSTR lpszPath, CUser*& head, BOOL* pb
 
 BOOL CUsersFile::Save(LPCWSTR lpszPath, const CUser* head)
 {
+    // A list holding a name the reader refuses is not written: the file would grant nothing.
+    for (const CUser* u = head; u; u = u->m_pNext)
+        if (!CUser::NameProblem(u->m_strName).IsEmpty())
+            return FALSE;
     return AfxStoreArchiveFile(lpszPath, [head](CArchive& ar) {
         ar << (DWORD)USERS_FILE_MAGIC << (int)1;
         for (const CUser* u = head; u; u = u->m_pNext) {

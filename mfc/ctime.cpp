@@ -18,7 +18,17 @@ CTime::CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int
 CTime::CTime(const SYSTEMTIME& st, int nDST)
     : CTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, nDST) {}
 
-CTime WINAPI CTime::GetCurrentTime() { return CTime(_time64(nullptr)); }
+// Seconds since 1970 UTC straight from the system clock: the run-time library's _time64 asks
+// for the time zone on every call, which under Wine costs several microseconds, paid by every
+// trace made (a document of thousands of definitions makes thousands).
+CTime WINAPI CTime::GetCurrentTime()
+{
+    FILETIME ft;
+    ::GetSystemTimeAsFileTime(&ft);
+    const ULONGLONG ticks = (ULONGLONG)ft.dwHighDateTime << 32 | ft.dwLowDateTime;   // 100 ns since 1601
+    const ULONGLONG kTicksPerSecond = 10000000ULL, kSecondsFrom1601To1970 = 11644473600ULL;
+    return CTime((__time64_t)(ticks / kTicksPerSecond - kSecondsFrom1601To1970));
+}
 
 bool CTime::GetLocalTm(struct tm* ptm) const
 {

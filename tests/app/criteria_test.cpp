@@ -1,5 +1,6 @@
 #include "trace_test_records.h"
 #include "app/criteria.h"
+#include <cmath>
 
 using model_test::Load;
 using model_test::Record;
@@ -269,4 +270,71 @@ TEST(Criteria, UnitConversions)
     EXPECT_EQ(OhmsPerDivision[5].m_dOhms, 50.0);
     EXPECT_STREQ(ChannelNames[5], L"Single - 6");
     EXPECT_STREQ(ChannelNames[6], L"Differential - A");
+}
+
+// Every value of a definition that nothing can judge or show with is replaced, one line per
+// field naming it: the limits by what the target and tolerance make of them, the rest by a
+// new definition's values. A sound definition is left exactly as it is.
+TEST(Criteria, UnusableValuesAreReplacedFieldByField)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct Case {
+        const char* name;
+        void (*spoil)(CCriteria&, double);
+        double value;
+        double CCriteria::*field;   // null: only the lines are checked
+        double used;
+        std::vector<const wchar_t*> lines;
+    };
+    const Case cases[] = {
+        {"maximum limit not a number", [](CCriteria& c, double v) { c.m_dTarget = 100.0; c.m_dMax = v; }, nan,
+         &CCriteria::m_dMax, 110.0, {L"maximum limit of not a number cannot be used; 110.00 Ohms (from the target and tolerance)"}},
+        {"minimum limit minus infinity, locked", [](CCriteria& c, double v) { c.m_dMin = v; }, -inf,
+         &CCriteria::m_dMin, 45.0, {L"minimum limit of minus infinity"}},
+        {"minimum limit infinite, unlocked", [](CCriteria& c, double v) { c.m_bLocked = 0; c.m_dMinusPct = 4.0; c.m_dMin = v; },
+         inf, &CCriteria::m_dMin, 48.0, {L"minimum limit of infinity"}},
+        {"target and both limits", [](CCriteria& c, double v) { c.m_dTarget = c.m_dMax = c.m_dMin = v; }, nan,
+         &CCriteria::m_dMax, 55.0, {L"target impedance of not a number", L"maximum limit", L"minimum limit"}},
+        {"tolerance that overflows the limit", [](CCriteria& c, double v) { c.m_dTarget = 1e10; c.m_dPlusPct = 1e308; c.m_dMax = v; }, nan,
+         &CCriteria::m_dMax, 55.0, {L"maximum limit of not a number cannot be used; 55.00 Ohms is used"}},
+        {"target alone: the limits judge as stored", [](CCriteria& c, double v) { c.m_dTarget = v; }, inf,
+         &CCriteria::m_dMax, 55.0, {L"target impedance of infinity cannot be used; 50 is used"}},
+        {"loss slope", [](CCriteria& c, double v) { c.m_dLossSlope = v; }, nan, &CCriteria::m_dLossSlope, 0.0,
+         {L"loss compensation slope of not a number"}},
+        {"loss start", [](CCriteria& c, double v) { c.m_dLossStart = v; }, inf, &CCriteria::m_dLossStart, 5.0,
+         {L"loss compensation start of infinity"}},
+        {"region", [](CCriteria& c, double v) { c.m_dStart = c.m_dEnd = v; }, nan, &CCriteria::m_dEnd, 7.0,
+         {L"region start of not a number", L"region end of not a number"}},
+        {"window", [](CCriteria& c, double v) { c.m_dFrom = v; c.m_dTo = -v; }, inf, &CCriteria::m_dTo, 10.0,
+         {L"trace window start of infinity", L"trace window end of minus infinity"}},
+        {"minus tolerance", [](CCriteria& c, double v) { c.m_dMinusPct = v; }, nan, &CCriteria::m_dMinusPct, 0.0,
+         {L"minus tolerance of not a number"}},
+        {"Ohms per division not a number", [](CCriteria& c, double v) { c.m_dOhmsPerDiv = v; }, nan,
+         &CCriteria::m_dOhmsPerDiv, 10.0, {L"Ohms per division of not a number"}},
+        {"Ohms per division off the chart's steps", [](CCriteria& c, double v) { c.m_dOhmsPerDiv = v; }, 3.0,
+         &CCriteria::m_dOhmsPerDiv, 10.0, {L"Ohms per division of 3 cannot be used; 10 is used"}},
+        {"samples per inch not a number", [](CCriteria& c, double v) { c.m_dSamplesPerInch = v; }, nan,
+         &CCriteria::m_dSamplesPerInch, 76.0, {L"samples per inch of not a number"}},
+        {"sound, every Ohms per division step", [](CCriteria& c, double v) { c.m_dOhmsPerDiv = v; }, 50.0,
+         &CCriteria::m_dOhmsPerDiv, 50.0, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CCriteria c(0);
+        k.spoil(c, k.value);
+        const CCriteria before(c);
+        std::vector<CCriteria::Repair> repairs;
+        EXPECT_EQ(c.RepairUnusableValues(repairs), (int)k.lines.size());
+        ASSERT_EQ(repairs.size(), k.lines.size());
+        for (size_t i = 0; i < k.lines.size(); ++i)
+            EXPECT_EQ(repairs[i].Text().Find(k.lines[i]), 0) << repairs[i].Text().ToAnsi();
+        EXPECT_EQ(c.*k.field, k.used);
+        EXPECT_EQ(before.FirstUnusableValue(), k.lines.empty() ? CString() : repairs[0].strRead);
+        EXPECT_TRUE(c.FirstUnusableValue().IsEmpty());
+        // Repaired, nothing is left to repair; sound, nothing changed.
+        std::vector<CCriteria::Repair> again;
+        EXPECT_EQ(c.RepairUnusableValues(again), 0);
+        if (k.lines.empty())
+            ExpectSameDefinition(c, before);
+    }
 }

@@ -242,6 +242,52 @@ TEST(UsersDialog, BuildsUsersFromNothingAndSavesOnlyOnSaveAndClose)
     CUsersFile::FreeList(appUsers);
 }
 
+// A name holding a control character would make the users file read as damaged (and with a
+// NUL, log in as another user): Add User refuses it, whether for a user or the administrator,
+// and what is saved reads back whole.
+TEST(UsersDialog, ANameWithAControlCharacterIsRefusedAtInput)
+{
+    TempFolder tmp;
+    CString path = CUsersFile::GetPath(TRUE);
+    CUser* appUsers = nullptr;
+    D drv;
+    // Pasted into the name: a tab, a delete, an escape.
+    const LPCWSTR refused[] = {L"bo\tss", L"boss\x7f", L"\x1b[boss"};
+    auto addRefusingFirst = [&](HWND h, int button, LPCWSTR name) {
+        drv.Then([&, name](HWND a) {
+            for (LPCWSTR bad : refused) {
+                const size_t boxes = drv.boxes.size();
+                D::SetText(a, IDC_USER_NAME, bad);
+                D::SetText(a, IDC_USER_PASSWORD, L"pw");
+                D::SetText(a, IDC_USER_CONFIRM_PASSWORD, L"pw");
+                D::Click(a, IDOK);
+                ASSERT_EQ(drv.boxes.size(), boxes + 1) << "the dialog stays open";
+                EXPECT_EQ(drv.boxes.back().caption, L"Invalid User Name");
+                EXPECT_NE(drv.boxes.back().text.find(L"control character"), std::wstring::npos);
+            }
+            D::SetText(a, IDC_USER_NAME, name);
+            D::Click(a, IDOK);
+        });
+        D::Click(h, button);
+    };
+    drv.Then([&](HWND h) {
+        addRefusingFirst(h, IDC_USERS_SET_ADMIN_PASSWORD, L"boss");
+        addRefusingFirst(h, IDC_USERS_ADD_USER, L"op");
+        EXPECT_EQ(D::ListCount(h, IDC_USERS_LIST), 2);
+        D::Click(h, IDOK);
+    });
+    CUsersDlg dlg(&appUsers, path);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(drv.unexpected.empty());
+    EXPECT_EQ(drv.boxes.size(), 6u);
+    EXPECT_EQ(Names(appUsers), std::vector<std::wstring>({L"op", L"boss"}));
+    CUser* loaded = nullptr;
+    ASSERT_EQ(CUsersFile::Load(path, loaded), CUsersFile::loaded);
+    EXPECT_EQ(Names(loaded), std::vector<std::wstring>({L"boss", L"op"}));   // the file's order reversed
+    CUsersFile::FreeList(loaded);
+    CUsersFile::FreeList(appUsers);
+}
+
 TEST(UsersDialog, ExistingUsersCancelAndAFailedSave)
 {
     TempFolder tmp;

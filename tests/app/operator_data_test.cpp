@@ -10,8 +10,11 @@
 #include "app/criteriadlg.h"
 #include "controls/colourpopup.h"
 #include "chart/xgraphaxis.h"
+#include "chart/xgraphlabel.h"
 #include "resource.h"
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -67,6 +70,32 @@ protected:
         return L"<no row>";
     }
     CSettings& Prefs() { return *frame; }
+
+    struct Spoiled {
+        LPCWSTR name;
+        std::function<void(CCriteria&)> spoil;
+        LPCWSTR line;   // what the message says of it
+    };
+    // Writes a document of these definitions, each spoiled as given, and one logged trace
+    // of the first definition, set up by logged.
+    void WriteSpoiled(const CString& path, const std::vector<Spoiled>& defs, const std::function<void(ZTrace&)>& logged)
+    {
+        CPeltaDoc doc;
+        for (const Spoiled& d : defs) {
+            CTraceDef* p = new CTraceDef;
+            p->m_criteria.m_nID = doc.m_nNextDefinitionID++;
+            p->m_criteria.m_strName = d.name;
+            d.spoil(p->m_criteria);
+            p->m_trace.m_criteria = p->m_criteria;
+            doc.AppendDefinition(p);
+        }
+        ZTrace* t = new ZTrace;
+        t->m_criteria = doc.m_pDefinitions->m_criteria;
+        logged(*t);
+        doc.AppendTrace(t);
+        CString error;
+        ASSERT_TRUE(doc.WriteFile(path, error)) << error.ToAnsi();
+    }
 };
 
 // ---- measurements and the coupon they belong to ------------------------------------------
@@ -284,32 +313,14 @@ TEST_F(OperatorData, AutomaticInDisplayColorsDrawsTheDefaultColour)
 TEST_F(OperatorData, DamagedValuesOfAFileAreReplacedWithAMessageNamingThemAndTheRestOpens)
 {
     Coupon(0, 50.0);
-    CString path = folder.Path(L"damaged.tds"), error;
-    {
-        CPeltaDoc doc;
-        struct Damage {
-            LPCWSTR name;
-            std::function<void(CCriteria&)> spoil;
-        } damage[] = {
-            {L"Unit", [](CCriteria& c) { c.m_nUnits = 17; }},
-            {L"Channel", [](CCriteria& c) { c.m_nChannel = 99; }},
-            {L"Zero velocity", [](CCriteria& c) { c.m_dSamplesPerInch = 0.0; }},
-            {L"Negative velocity", [](CCriteria& c) { c.m_dSamplesPerInch = -76.0; }},
-            {L"Sound", [](CCriteria&) {}},
-        };
-        for (const Damage& d : damage) {
-            CTraceDef* p = new CTraceDef;
-            p->m_criteria.m_nID = doc.m_nNextDefinitionID++;
-            p->m_criteria.m_strName = d.name;
-            d.spoil(p->m_criteria);
-            p->m_trace.m_criteria = p->m_criteria;
-            doc.AppendDefinition(p);
-        }
-        ZTrace* t = new ZTrace;
-        t->m_criteria = doc.m_pDefinitions->m_criteria;   // a logged trace of "Unit"
-        doc.AppendTrace(t);
-        ASSERT_TRUE(doc.WriteFile(path, error)) << error.ToAnsi();
-    }
+    CString path = folder.Path(L"damaged.tds");
+    WriteSpoiled(path,
+                 {{L"Unit", [](CCriteria& c) { c.m_nUnits = 17; }, nullptr},
+                  {L"Channel", [](CCriteria& c) { c.m_nChannel = 99; }, nullptr},
+                  {L"Zero velocity", [](CCriteria& c) { c.m_dSamplesPerInch = 0.0; }, nullptr},
+                  {L"Negative velocity", [](CCriteria& c) { c.m_dSamplesPerInch = -76.0; }, nullptr},
+                  {L"Sound", [](CCriteria&) {}, nullptr}},
+                 [](ZTrace&) {});   // a logged trace of "Unit"
     prompts.clear();
     ASSERT_NE(theApp.OpenDocumentFile(path), nullptr);
     Pump();
@@ -332,6 +343,58 @@ TEST_F(OperatorData, DamagedValuesOfAFileAreReplacedWithAMessageNamingThemAndThe
     Key(VK_RETURN);
     EXPECT_TRUE(dialogs.boxes.empty()) << CString(dialogs.boxes[0].text.c_str()).ToAnsi();
     EXPECT_TRUE(DefNamed(L"Zero velocity")->m_bMeasured);
+}
+
+// A maximum limit, a loss slope or a region that is not a number used to judge every
+// measurement of its definition PASS ("Min Limit: 1.#R", "nan - PASS"), and a logged trace
+// whose average is not a number stayed PASS. Opened, each is replaced with a message naming
+// the file, the definition and the field; a coupon of 70 Ohms then fails each definition
+// with finite numbers on the chart, and the logged trace no longer reads Pass.
+TEST_F(OperatorData, ValuesThatAreNotNumbersNeverJudge)
+{
+    Coupon(0, 70.0);
+    const double nan = std::nan("");
+    CString path = folder.Path(L"not-numbers.tds");
+    const std::vector<Spoiled> damage = {
+        {L"Max", [&](CCriteria& c) { c.m_dMax = nan; }, L"\"Max\": maximum limit of not a number cannot be used; 55.00 Ohms"},
+        {L"Slope", [&](CCriteria& c) { c.m_bUserLossComp = 1; c.m_dLossStart = 0.0; c.m_dLossSlope = nan; },
+         L"\"Slope\": loss compensation slope of not a number cannot be used; 0 is used"},
+        {L"Region", [&](CCriteria& c) { c.m_dStart = nan; }, L"\"Region\": region start of not a number"},
+        {L"Scale", [&](CCriteria& c) { c.m_dOhmsPerDiv = nan; }, L"\"Scale\": Ohms per division of not a number"},
+    };
+    WriteSpoiled(path, damage, [&](ZTrace& t) {
+        t.m_strName = L"Max";
+        t.m_strSerial = L"S1";
+        t.m_bPass = 1;
+        t.m_dAverage = nan;
+    });
+    prompts.clear();
+    ASSERT_NE(theApp.OpenDocumentFile(path), nullptr);
+    Pump();
+    ASSERT_EQ(prompts.size(), 1u);
+    const CString& message = prompts[0];
+    EXPECT_NE(message.Find(L"\"" + path + L"\""), -1) << message.ToAnsi();
+    for (const Spoiled& d : damage)
+        EXPECT_NE(message.Find(d.line), -1) << CString(d.line).ToAnsi() << " in " << message.ToAnsi();
+    EXPECT_NE(message.Find(L"Logged trace \"Max\" of serial \"S1\": average of not a number"), -1) << message.ToAnsi();
+    EXPECT_NE(message.Find(L"1 logged PASS verdict rested on a value that is not a number and now reads FAIL"), -1);
+    EXPECT_EQ(CouponCell(Doc()->m_pTraces, L"Result"), CString(L"Untested"));
+    EXPECT_EQ(Doc()->m_pTraces->m_bPass, 0);
+
+    for (const Spoiled& d : damage) {
+        SCOPED_TRACE(CString(d.name).ToAnsi());
+        ClickRow(View()->m_listDefs, DefNamed(d.name)->m_nListRow);
+        ASSERT_TRUE(Key(VK_RETURN));
+        ASSERT_TRUE(DefNamed(d.name)->m_bMeasured);
+        EXPECT_EQ(View()->m_trace.m_bPass, 0);
+        EXPECT_EQ(View()->m_pLabelVerdict->GetText().Right(4), CString(L"FAIL"));
+        for (CXGraphLabel* label : {View()->m_pLabelVerdict, View()->m_pLabelAverage, View()->m_pLabelLimits,
+                                    View()->m_pLabelPositions}) {
+            const CString text = label->GetText();
+            EXPECT_EQ(text.Find(L"#"), -1) << text.ToAnsi();
+            EXPECT_EQ(text.Find(L"nan"), -1) << text.ToAnsi();
+        }
+    }
 }
 
 // ---- the Test Editor on a definition of the document -------------------------------------

@@ -2,6 +2,7 @@
 #include "app/trace.h"
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 using model_test::Load;
 using model_test::Record;
@@ -106,6 +107,99 @@ TEST(TraceAnalysis, VerdictAndStatisticsTable)
         EXPECT_EQ(t.m_bPass, k.pass);
         const double f = UnitFactors[c.m_nUnits];
         EXPECT_DOUBLE_EQ(t.m_pPoints[kCount - 1].x, (kCount - 1 + k.firstSample) * f / kSpi);
+    }
+}
+
+// A value that is not a finite number never makes a PASS: not a limit (an infinite one would
+// pass everything on its side), a region, a loss compensation value, samples per inch, a
+// measured point, nor statistics that overflow. Each is judged with and without pass on
+// average, against points that pass when every value is sound.
+TEST(TraceAnalysis, NoVerdictFromValuesThatAreNotFinite)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct Case {
+        const char* name;
+        std::function<void(CCriteria&, std::vector<double>&)> spoil;
+        int pass;
+    };
+    const Case cases[] = {
+        {"sound", [](CCriteria&, std::vector<double>&) {}, 1},
+        {"maximum limit not a number", [&](CCriteria& c, std::vector<double>&) { c.m_dMax = nan; }, 0},
+        {"maximum limit infinite", [&](CCriteria& c, std::vector<double>&) { c.m_dMax = inf; }, 0},
+        {"minimum limit not a number", [&](CCriteria& c, std::vector<double>&) { c.m_dMin = nan; }, 0},
+        {"minimum limit minus infinity", [&](CCriteria& c, std::vector<double>&) { c.m_dMin = -inf; }, 0},
+        {"loss slope not a number",
+         [&](CCriteria& c, std::vector<double>&) { c.m_bUserLossComp = 1; c.m_dLossStart = 0.0; c.m_dLossSlope = nan; }, 0},
+        {"loss slope infinite",
+         [&](CCriteria& c, std::vector<double>&) { c.m_bUserLossComp = 1; c.m_dLossStart = 0.0; c.m_dLossSlope = inf; }, 0},
+        {"loss start not a number",
+         [&](CCriteria& c, std::vector<double>&) { c.m_bUserLossComp = 1; c.m_dLossStart = nan; c.m_dLossSlope = 1.0; }, 0},
+        {"region start not a number", [&](CCriteria& c, std::vector<double>&) { c.m_dStart = nan; }, 0},
+        {"region without end", [&](CCriteria& c, std::vector<double>&) { c.m_dEnd = inf; }, 0},
+        {"samples per inch not a number", [&](CCriteria& c, std::vector<double>&) { c.m_dSamplesPerInch = nan; }, 0},
+        {"a point not a number", [&](CCriteria&, std::vector<double>& z) { z[5] = nan; }, 0},
+        {"a point infinite", [&](CCriteria&, std::vector<double>& z) { z[6] = -inf; }, 0},
+        {"points whose sum overflows",
+         [&](CCriteria& c, std::vector<double>& z) {
+             c.m_dMin = 0.0;
+             c.m_dMax = 1.75e308;
+             for (int j = 4; j <= 8; ++j)
+                 z[(size_t)j] = 1.7e308;
+         }, 0},
+    };
+    for (const Case& k : cases) {
+        for (int onAverage : {0, 1}) {
+            SCOPED_TRACE(std::string(k.name) + (onAverage ? ", pass on average" : ""));
+            CCriteria c = BaseCriteria();
+            c.m_bPassOnAverage = onAverage;
+            std::vector<double> z(kCount, 50.0);
+            k.spoil(c, z);
+            ZTrace t;
+            t.SetData(&c, z.data(), kCount, 0, ZTraceSettings());
+            EXPECT_EQ(t.m_bPass, k.pass);
+        }
+    }
+}
+
+// A stored trace whose statistics are not finite numbers keeps no PASS and no such number;
+// so does one whose definition held one. A sound record is left exactly as it is.
+TEST(TraceRecord, UnusableValuesOfARecordWithdrawItsPass)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct Case {
+        const char* name;
+        std::function<void(ZTrace&)> spoil;
+        std::vector<const wchar_t*> lines;
+    };
+    const Case cases[] = {
+        {"average not a number", [&](ZTrace& t) { t.m_dAverage = nan; }, {L"average of not a number cannot be used; 0 is used"}},
+        {"deviation and maximum", [&](ZTrace& t) { t.m_dStdDev = inf; t.m_dMax = -inf; },
+         {L"standard deviation of infinity", L"maximum of minus infinity"}},
+        {"end of probe", [&](ZTrace& t) { t.m_dEndOfProbe = nan; }, {L"end of probe of not a number cannot be used; -1 is used"}},
+        {"its definition's maximum limit", [&](ZTrace& t) { t.m_criteria.m_dMax = nan; }, {L"maximum limit of not a number"}},
+        {"sound", [](ZTrace&) {}, {}},
+    };
+    const std::vector<double> z(kCount, 50.0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const CCriteria c = BaseCriteria();
+        ZTrace t;
+        t.SetData(&c, z.data(), kCount, 0, ZTraceSettings());
+        ASSERT_EQ(t.m_bPass, 1);
+        k.spoil(t);
+        ZTrace read;
+        Load(read, Stored(t));
+        const std::vector<BYTE> before = Stored(read);
+        std::vector<CCriteria::Repair> repairs;
+        EXPECT_EQ(read.RepairUnusableValues(repairs), (int)k.lines.size());
+        ASSERT_EQ(repairs.size(), k.lines.size());
+        for (size_t i = 0; i < k.lines.size(); ++i)
+            EXPECT_EQ(repairs[i].Text().Find(k.lines[i]), 0) << repairs[i].Text().ToAnsi();
+        EXPECT_EQ(read.m_bPass, k.lines.empty() ? 1 : 0);
+        for (double v : {read.m_dAverage, read.m_dStdDev, read.m_dMax, read.m_dMin, read.m_dEndOfProbe, read.m_criteria.m_dMax})
+            EXPECT_TRUE(std::isfinite(v));
+        if (k.lines.empty())
+            EXPECT_EQ(Stored(read), before);
     }
 }
 
@@ -544,6 +638,30 @@ TEST(UntestedTrace, SharedPointsShowAndJudgeAsPointsOfItsOwn)
         EXPECT_EQ(copy.m_pPoints, untested.m_pPoints);
         copy.Analyse(k.settings);
         ExpectSameTrace(copy, own);
+
+        // A listed trace makes no points at all, yet judges the same; copied to be shown it
+        // has the shared points, and stored it writes them.
+        ZTrace listed(ZTrace::listed);
+        listed.m_criteria = c;
+        listed.SetDefault(k.settings);
+        EXPECT_TRUE(listed.PointsUnmade());
+        EXPECT_EQ(listed.m_pPoints, nullptr);
+        EXPECT_EQ(listed.m_pLossPoints, nullptr);
+        EXPECT_EQ(listed.m_nCount, ZTrace::DEFAULT_COUNT);
+        EXPECT_EQ(listed.m_bPass, own.m_bPass);
+        EXPECT_EQ(std::memcmp(&listed.m_dAverage, &own.m_dAverage, sizeof(double)), 0);
+        EXPECT_EQ(listed.m_dStdDev, own.m_dStdDev);
+        EXPECT_EQ(listed.m_dMin, own.m_dMin);
+        EXPECT_EQ(listed.m_dMax, own.m_dMax);
+        EXPECT_EQ(listed.m_criteria.m_dStart, own.m_criteria.m_dStart);
+        ZTrace shown(listed);
+        EXPECT_EQ(shown.m_pPoints, untested.m_pPoints);
+        ExpectSameTrace(shown, own);
+        ZTrace listedCopy(ZTrace::listed);
+        listedCopy = shown;
+        EXPECT_TRUE(listedCopy.PointsUnmade());
+        listed.m_time = untested.m_time;
+        EXPECT_EQ(Stored(listed), Stored(untested));
     }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
 #include "tempfolder.h"
 #include "app/peltascriptdoc.h"
@@ -80,7 +81,7 @@ TEST(Document, OneDefinitionAndOneLoggedCouponBytesAndRoundTrip)
            << CString(L"J9") << CString(L"WO5");
         ar << 1 << 1;
         def->m_criteria.Serialize(ar);
-        def->m_trace.Serialize(ar);
+        def->m_trace.SerializeWithoutPoints(ar);   // its points are not stored
         ar << 0 << 1;
         t->Serialize(ar);
         ar << 0;
@@ -357,50 +358,156 @@ TEST(Document, BoardAndCouponEditsMarkTheDocumentModified)
 // The definitions of an opened document show no trace, and their untested traces share their
 // points: a definition costs what its own fields hold, not two traces of 2000 points. The file
 // still stores each definition's trace as 2000 zero points at their positions.
-TEST(Document, OpenedDefinitionsShareTheirUntestedPoints)
+// A definition costs memory for what it shows: opened, its traces hold no points, whatever
+// unit and velocity it has; copied to be shown, a trace has the untested points (and their
+// loss-compensated copy). Its display trace is written without points, as a record that a
+// reader of whole trace records (every earlier program's) takes as a trace of no points before
+// it makes the default trace; a file whose display traces hold 2000 points each (as earlier
+// programs wrote) opens the same.
+TEST(Document, OpenedDefinitionsHoldNoPointsAndBothFileFormsOpen)
 {
     TempFolder tmp;
     CPeltaDoc doc;
-    const int units[] = {UNITS_INCHES, UNITS_MILLIMETERS, UNITS_INCHES, UNITS_MILLIMETERS, UNITS_INCHES};
+    const int units[] = {UNITS_INCHES, UNITS_MILLIMETERS, UNITS_INCHES, UNITS_PICOSECONDS, UNITS_INCHES};
     for (int i = 0; i < 5; ++i) {
         CTraceDef* d = new CTraceDef;
         d->m_criteria.m_nID = i;
         d->m_criteria.m_nUnits = units[i];
+        d->m_criteria.m_dSamplesPerInch = 70.0 + i;   // a velocity of its own
+        d->m_criteria.m_bUserLossComp = i % 2;
         d->m_trace.m_criteria = d->m_criteria;
         d->m_trace.SetDefault();
         doc.AppendDefinition(d);
     }
     CString path = tmp.Path(L"defs.tds"), error;
     ASSERT_TRUE(doc.WriteFile(path, error)) << error.ToAnsi();
-    const std::vector<BYTE> file = ReadAll(path);
-    for (int unit : {UNITS_INCHES, UNITS_MILLIMETERS}) {
-        std::vector<BYTE> points = Archived([&](CArchive& ar) {
-            for (int j = 0; j < ZTrace::DEFAULT_COUNT; ++j)
-                ar << j * UnitFactors[unit] / 76.0 << 0.0;
-        });
-        EXPECT_TRUE(Contains(file, points)) << unit;
+    const std::vector<BYTE> lean = ReadAll(path);
+    // The same definitions as earlier programs wrote them: the display trace with its points.
+    const std::vector<BYTE> full = Archived([&](CArchive& ar) {
+        ar << 7 << 0 << 0 << CString();
+        for (int i = 0; i < 5; ++i) ar << CString();
+        for (int i = 0; i < 4; ++i) ar << 0;
+        ar << CString() << CString();
+        for (CTraceDef* d = doc.m_pDefinitions; d; d = d->m_pNext) {
+            ar << 1 << 1;
+            d->m_criteria.Serialize(ar);
+            ZTrace shown(d->m_trace);
+            ASSERT_EQ(shown.m_nCount, ZTrace::DEFAULT_COUNT);
+            shown.Serialize(ar);
+        }
+        ar << 0 << 0;
+    });
+    EXPECT_EQ(full.size() - lean.size(), 5u * ZTrace::DEFAULT_COUNT * sizeof(SERIEPOINT));
+
+    // The new file read as every earlier program reads it: whole trace records. The fields
+    // before the definitions are those of an empty document (all but its two list ends).
+    {
+        CPeltaDoc empty;
+        const size_t header = Stored(empty).size() - 2 * sizeof(int);
+        CMemFile f(lean.data() + header, (UINT)(lean.size() - header));
+        CArchive ar(&f, CArchive::load);
+        int n = 0;
+        int definitions = 0;
+        for (ar >> n; n != 0; ar >> n, ++definitions) {
+            ar >> n;
+            CCriteria c(0);
+            c.Serialize(ar);
+            ZTrace t;
+            t.Serialize(ar);
+            EXPECT_EQ(t.m_nCount, 0);
+            EXPECT_EQ(t.m_criteria.m_dSamplesPerInch, c.m_dSamplesPerInch);
+            t.SetDefault();
+            EXPECT_EQ(t.m_nCount, ZTrace::DEFAULT_COUNT);
+        }
+        EXPECT_EQ(definitions, 5);
+        ar >> n;
+        EXPECT_EQ(n, 0);
+        EXPECT_EQ(ar.BytesLeft(), 0u);
     }
+
+    for (const std::vector<BYTE>* form : {&lean, &full}) {
+        SCOPED_TRACE(form == &lean ? "written now" : "written with display points");
+        WriteAll(path, *form);
+        CPeltaDoc back;
+        ASSERT_TRUE(back.ReadFile(path, error)) << error.ToAnsi();
+        EXPECT_TRUE(back.m_strRepairs.IsEmpty()) << back.m_strRepairs.ToAnsi();
+        int n = 0;
+        for (CTraceDef* d = back.m_pDefinitions; d; d = d->m_pNext, ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(d->m_criteria.m_nUnits, units[n]);
+            EXPECT_EQ(d->m_bMeasured, 0);
+            for (const ZTrace* t : {&d->m_trace, &d->m_couponTrace}) {
+                EXPECT_TRUE(t->PointsUnmade());
+                EXPECT_EQ(t->m_pPoints, nullptr);
+                EXPECT_EQ(t->m_pLossPoints, nullptr);
+                EXPECT_EQ(t->m_nCount, ZTrace::DEFAULT_COUNT);
+            }
+            EXPECT_EQ(d->m_trace.m_dAverage, 0.0);   // shows no trace
+            const ZTrace shown(d->m_trace);
+            ASSERT_NE(shown.m_pPoints, nullptr);
+            EXPECT_EQ(shown.m_pPoints[1].x, UnitFactors[units[n]] / (70.0 + n));
+            EXPECT_EQ(shown.m_pPoints[1999].y, 0.0);
+            EXPECT_EQ(shown.m_pLossPoints != nullptr, n % 2 == 1);
+        }
+        EXPECT_EQ(n, 5);
+        CString again = tmp.Path(L"again.tds");
+        ASSERT_TRUE(back.WriteFile(again, error)) << error.ToAnsi();
+        EXPECT_EQ(ReadAll(again), lean);
+    }
+}
+
+// Values that are not numbers, read from a file, are replaced field by field with a line that
+// names the definition or logged trace and the field; a logged PASS that rested on one reads
+// FAIL, and so does its coupon. The message names the file.
+TEST(Document, ValuesThatAreNotNumbersAreReplacedAndLeaveNoPass)
+{
+    TempFolder tmp;
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    CPeltaDoc doc;
+    CTraceDef* def = new CTraceDef;
+    def->m_criteria.m_strName = L"D1";
+    def->m_criteria.m_dTarget = 100.0;
+    def->m_criteria.m_dMax = nan;
+    def->m_criteria.m_bUserLossComp = 1;
+    def->m_criteria.m_dLossSlope = inf;
+    doc.AppendDefinition(def);
+    ZTrace* nanAverage = Logged(1, L"S1", 1, nan);
+    nanAverage->m_strName = L"D1";
+    ZTrace* nanLimit = Logged(2, L"S2", 1, 50.0);
+    nanLimit->m_strName = L"D1";
+    nanLimit->m_criteria.m_dMax = nan;
+    ZTrace* sound = Logged(3, L"S3", 1, 50.0);
+    for (ZTrace* t : {nanAverage, nanLimit, sound})
+        doc.AppendTrace(t);
+    CString path = tmp.Path(L"damaged.tds"), error;
+    ASSERT_TRUE(doc.WriteFile(path, error)) << error.ToAnsi();
+    const std::vector<BYTE> file = ReadAll(path);
 
     CPeltaDoc back;
     ASSERT_TRUE(back.ReadFile(path, error)) << error.ToAnsi();
-    const SERIEPOINT* inches = back.m_pDefinitions->m_trace.m_pPoints;
-    const SERIEPOINT* millimetres = back.m_pDefinitions->m_pNext->m_trace.m_pPoints;
-    EXPECT_NE(inches, millimetres);
-    EXPECT_EQ(millimetres[1].x, 25.4 / 76.0);
-    int n = 0;
-    for (CTraceDef* d = back.m_pDefinitions; d; d = d->m_pNext, ++n) {
-        SCOPED_TRACE(n);
-        EXPECT_EQ(d->m_criteria.m_nUnits, units[n]);
-        for (const ZTrace* t : {&d->m_trace, &d->m_couponTrace}) {
-            EXPECT_TRUE(t->SharesPoints());
-            EXPECT_EQ(t->m_nCount, ZTrace::DEFAULT_COUNT);
-        }
-        EXPECT_EQ(d->m_trace.m_pPoints, units[n] == UNITS_INCHES ? inches : millimetres);
+    const CCriteria& c = back.m_pDefinitions->m_criteria;
+    EXPECT_EQ(c.m_dMax, 110.0);   // from the target and tolerance
+    EXPECT_EQ(c.m_dMin, 45.0);    // as stored
+    EXPECT_EQ(c.m_dLossSlope, 0.0);
+    std::vector<ZTrace*> traces = Traces(back);
+    ASSERT_EQ(traces.size(), 3u);
+    EXPECT_EQ(traces[0]->m_dAverage, 0.0);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(traces[(size_t)i]->m_bPass, 0) << i;
+        EXPECT_EQ(traces[(size_t)i]->m_bCouponPass, 0) << i;
     }
-    EXPECT_EQ(n, 5);
-    CString again = tmp.Path(L"again.tds");
-    ASSERT_TRUE(back.WriteFile(again, error)) << error.ToAnsi();
-    EXPECT_EQ(ReadAll(again).size(), file.size());
+    EXPECT_EQ(traces[1]->m_criteria.m_dMax, 55.0);
+    EXPECT_EQ(traces[2]->m_bPass, 1);
+    EXPECT_EQ(traces[2]->m_bCouponPass, 1);
+    for (LPCWSTR line : {L"Definition \"D1\": maximum limit of not a number cannot be used; 110.00 Ohms",
+                         L"Definition \"D1\": loss compensation slope of infinity cannot be used; 0 is used",
+                         L"Logged trace \"D1\" of serial \"S1\": average of not a number cannot be used; 0 is used",
+                         L"Logged trace \"D1\" of serial \"S2\": maximum limit of not a number",
+                         L"2 logged traces held such values", L"2 logged PASS verdicts rested on a value that is not a number"})
+        EXPECT_NE(back.m_strRepairs.Find(line), -1) << CString(line).ToAnsi() << " in " << back.m_strRepairs.ToAnsi();
+    EXPECT_EQ(back.m_strRepairs.Find(L"S3"), -1);
+    EXPECT_NE(back.RepairMessage(path).Find(L"\"" + path + L"\""), -1);
+    EXPECT_EQ(ReadAll(path), file);   // the file stays as it is until saved
 }
 
 // Logged traces read from a file keep their points in blocks shared with the traces read next

@@ -276,13 +276,24 @@ TEST(Users, TamperedRecordsGrantNothingSayWhyAndCostNoMoreThanASoundLogin)
     CUser* noSalt = tampered([](CUser& u) { u.m_strSalt.Empty(); });
     CUser* halfByte = tampered([](CUser& u) { u.m_strSalt += L"a"; });
     auto counted = [&](int n) { return tampered([n](CUser& u) { u.m_nIterations = n; }); };
+    // The intruder under names the login reads as "Op" or that no one can type: with a NUL
+    // the typed name "Op" matches up to the NUL.
+    auto renamed = [&](const CString& name) {
+        CUser* u = new CUser(*intruder);
+        u->m_strName = name;
+        return u;
+    };
+    CUser* nulName = renamed(CString(L"Op\0x", 4));
+    CUser* nulLast = renamed(CString(L"Op\0", 3));
+    CUser* tabName = renamed(L"Op\t");
+    CUser* c1Name = renamed(CString(L"O") + (wchar_t)0x85 + L"p");
     CUser* cheapest = MakeUser(L"Op", L"pass", 0x8);
     CString pw(L"pass");
     ASSERT_TRUE(cheapest->SetPassword(pw, CPasswordHash::MinIterations));
     auto file = [&](std::vector<CUser*> records) {
         return UsersFile((int)records.size(), [&](CArchive& ar, int i) { records[(size_t)i]->Serialize(ar); });
     };
-    std::vector<CUser*> owned = {admin, op, intruder, notHex, noSalt, halfByte, cheapest};
+    std::vector<CUser*> owned = {admin, op, intruder, notHex, noSalt, halfByte, cheapest, nulName, nulLast, tabName, c1Name};
     auto keep = [&](CUser* u) {
         owned.push_back(u);
         return u;
@@ -292,6 +303,11 @@ TEST(Users, TamperedRecordsGrantNothingSayWhyAndCostNoMoreThanASoundLogin)
     const Case cases[] = {
         {"a record of the same name after the real one", file({admin, op, intruder}), L"two users named \"Op\""},
         {"a record of the same name before the real one", file({admin, intruder, op}), L"two users named \"Op\""},
+        {"a name with a NUL after the real one", file({admin, op, nulName}),
+         L"the user name \"Op?x\" holds a control character (code 0 at position 3)"},
+        {"a name with a NUL before the real one", file({admin, nulLast, op}), L"holds a control character (code 0"},
+        {"a name with a tab", file({admin, tabName}), L"the user name \"Op?\" holds a control character (code 9"},
+        {"a name with a C1 control", file({admin, op, c1Name}), L"holds a control character (code 133"},
         {"a salt that is not hex", file({admin, notHex}), L"the salt of the user \"Op\" is not hex text"},
         {"an empty salt", file({admin, noSalt}), L"the salt of the user \"Op\" is not hex text"},
         {"a salt of half a byte more", file({admin, halfByte}), L"the salt of the user \"Op\" is not hex text"},
@@ -371,6 +387,18 @@ TEST(Users, TamperedRecordsGrantNothingSayWhyAndCostNoMoreThanASoundLogin)
         EXPECT_LE(work, soundWork);
         EXPECT_LT(ms, soundMs * 1.5 + 20);
         std::printf("login attempt, processor time: %s %.0f ms (%lld iterations)\n", c.what, ms, work);
+    }
+
+    // The program's own Save writes no such name: the file it would write grants nothing.
+    WriteAll(path, file({admin, op}));
+    const std::vector<BYTE> soundFile = ReadAll(path);
+    for (CUser* bad : {nulName, tabName}) {
+        CUser copy(*bad);
+        copy.m_pNext = nullptr;
+        CUser real(*op);
+        real.m_pNext = &copy;
+        EXPECT_FALSE(CUsersFile::Save(path, &real));
+        EXPECT_EQ(ReadAll(path), soundFile);
     }
     for (CUser* u : owned)
         delete u;

@@ -88,4 +88,10 @@ TEST(Time, LocalPartsAndFormats)
     EXPECT_EQ(COleDateTime(2024, 13, 1, 0, 0, 0).GetStatus(), COleDateTime::invalid);
     COleDateTime fromTime(t);
     EXPECT_EQ(fromTime.GetSecond(), 7);
+
+    // The current time is seconds since 1970 UTC, as the run-time library counts them.
+    const __time64_t before = _time64(nullptr);
+    const __time64_t now = CTime::GetCurrentTime().GetTime();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, _time64(nullptr));
 }
