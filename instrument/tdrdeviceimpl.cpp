@@ -15,11 +15,12 @@ namespace {
 const DWORD kTransferTimeout = 3000;
 // Nothing is left over on the input pipes while every transfer moves what it should: each
 // request's answer is read by that request. Answers are left over only from before the
-// connection began (the first request drains the pipes once) or after a transfer that failed
-// or timed out, whose answer may still come: for twice the transfer time-out after that, each
-// request first reads and drops whatever waits on the response and sample pipes, so that a
-// late answer is not taken for the next request's.
-const DWORD kStaleAnswerWindow = 2 * kTransferTimeout;
+// connection began or after a transfer that failed, timed out or moved too little, whose answer
+// may still come, at any time. Then the next request, however much later, first reads and
+// drops what waits on the response and sample pipes; and as an answer may also come after that
+// drain, the next read on each of these pipes reads on after its answer. The instrument answers
+// in order, so an answer on its way comes before the one to a later request, which follows it
+// at once: the last of the answers that come one after the other is the request's own.
 // How long a drain read waits: an answer that waits in the instrument moves in the next bus
 // frame (1 ms at full speed), well within this.
 const DWORD kDrainTimeout = 10;
@@ -37,7 +38,8 @@ bool DeviceGone(DWORD error)
 
 CTdrDeviceImpl::CTdrDeviceImpl()
     : configured(0), found(0), pipesBound(0), vendorId(0), productId(0), deviceList(nullptr),
-      deviceNumber(0), deviceType(-1), lastChannelWord(-1), refCount(1), failedExchanges(0), staleUntil(0)
+      deviceNumber(0), deviceType(-1), lastChannelWord(-1), refCount(1), failedExchanges(0), drainDue(false),
+      unsettledPipes(0)
 {
 }
 
@@ -135,9 +137,10 @@ bool CTdrDeviceImpl::BindPipes()
         return false;
     }
     pipesBound = 1;
-    // The instrument may still hold answers to requests of an earlier connection: the first
-    // request drains the pipes once.
-    staleUntil = UsbDriver().GetTickCount() + 1;
+    // The instrument may still hold answers to requests of an earlier connection, or have them
+    // on their way.
+    drainDue = true;
+    unsettledPipes = kResponseInput | kSampleInput;
     return true;
 }
 
@@ -366,15 +369,18 @@ bool CTdrDeviceImpl::TransferDone(DWORD error, DWORD moved, DWORD wanted)
     if (DeviceGone(error))
         Close();
     const bool done = error == 0 && moved == wanted;
-    if (!done)
-        staleUntil = UsbDriver().GetTickCount() + kStaleAnswerWindow;
+    if (!done) {
+        drainDue = true;
+        unsettledPipes = kResponseInput | kSampleInput;
+    }
     return done;
 }
 
 void CTdrDeviceImpl::DrainStaleAnswers()
 {
-    if (!pipesBound || UsbDriver().GetTickCount() >= staleUntil)
+    if (!pipesBound || !drainDue)
         return;
+    drainDue = false;
     std::vector<BYTE> scrap(2048);
     for (CUsbIoPipe* pipe : {&responsePipe, &samplePipe}) {
         for (int k = 0; k < kMaxStaleAnswers; ++k) {
@@ -404,22 +410,41 @@ bool CTdrDeviceImpl::WriteCommand(const void* data, DWORD length)
     return TransferDone(err, n, length);
 }
 
-bool CTdrDeviceImpl::ReadResponse(void* data, DWORD length)
+bool CTdrDeviceImpl::ReadInput(CUsbIoPipe& pipe, int pipeBit, void* data, DWORD length)
 {
     if (!BindPipes())
         return false;
     DWORD n = length;
-    const DWORD err = responsePipe.TimedRead(data, n, kTransferTimeout);
-    return TransferDone(err, n, length);
+    DWORD err = pipe.TimedRead(data, n, kTransferTimeout);
+    if (err != 0 || !(unsettledPipes & pipeBit))
+        return TransferDone(err, n, length);
+    // An earlier answer may have been on its way: whatever follows at once comes after it.
+    std::vector<BYTE> next(length);
+    int following = 0;
+    for (;;) {
+        DWORD m = length;
+        const DWORD e = pipe.TimedRead(next.data(), m, kDrainTimeout);
+        if (e == USBIO_ERR_TIMEOUT && m == 0)
+            break;
+        if (e != 0 || ++following > kMaxStaleAnswers)
+            return TransferDone(e != 0 ? e : USBIO_ERR_FAILED, m, length);
+        ++staleAnswers;
+        std::memcpy(data, next.data(), length);
+        n = m;
+    }
+    if (n == length)
+        unsettledPipes &= ~pipeBit;
+    return TransferDone(0, n, length);
+}
+
+bool CTdrDeviceImpl::ReadResponse(void* data, DWORD length)
+{
+    return ReadInput(responsePipe, kResponseInput, data, length);
 }
 
 bool CTdrDeviceImpl::ReadSampleData(void* data, DWORD length)
 {
-    if (!BindPipes())
-        return false;
-    DWORD n = length;
-    const DWORD err = samplePipe.TimedRead(data, n, kTransferTimeout);
-    return TransferDone(err, n, length);
+    return ReadInput(samplePipe, kSampleInput, data, length);
 }
 
 bool CTdrDeviceImpl::WriteBulkData(const void* data, DWORD length)

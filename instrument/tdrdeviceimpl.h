@@ -39,10 +39,14 @@ public:
     bool ReadSampleData(void* data, DWORD length);
     bool WriteBulkData(const void* data, DWORD length);
     bool TransferDone(DWORD error, DWORD moved, DWORD wanted);
-    // Reads and drops what waits on the response and sample pipes, while answers may be left
-    // over (for a while after a failed transfer or a new connection); called before each
-    // request. What an answer carries at offsets 0 and 1 is not looked at.
+    // Reads and drops what waits on the response and sample pipes; called before each request,
+    // it reads only before the first one after a failed or short transfer or of a new
+    // connection. What an answer carries at offsets 0 and 1 is not looked at.
     void DrainStaleAnswers();
+    // Reads the next answer on an input pipe. On a pipe where an earlier answer may still be
+    // on its way, it reads on while answers follow at once and keeps the last.
+    enum { kResponseInput = 1, kSampleInput = 2 };
+    bool ReadInput(CUsbIoPipe& pipe, int pipeBit, void* data, DWORD length);
     // Reads the answer to the request just written into `packet` (cleared first). False when
     // no answer arrives in time.
     bool ReadAnswer(BYTE packet[68]);
@@ -109,7 +113,9 @@ public:
     int lastChannelWord;
     int refCount;             // CTdrDevice objects sharing this implementation
     int failedExchanges;      // transactions and command words that got no answer
-    ULONGLONG staleUntil;     // until then (driver clock) answers may be left over
+    bool drainDue;            // the next request drains the input pipes first
+    int unsettledPipes;       // input pipes (kResponseInput, kSampleInput) on which an answer
+                              // that no request waits for may still arrive
     TdrEdgeReport lastEdge;   // what the last end-of-cable search saw
     int startFailure = TDR_START_OK;   // why the last Initialize did not succeed
     int staleAnswers = 0;     // left-over transfers read and dropped

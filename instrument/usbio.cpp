@@ -238,6 +238,57 @@ void CUsbIo::Close()
     m_pInterfaceDetail = nullptr;
 }
 
+DWORD CUsbIo::AwaitRequest(OVERLAPPED& ov, DWORD milliseconds, DWORD& bytes)
+{
+    IUsbDriver& drv = UsbDriver();
+    DWORD status = USBIO_ERR_FAILED;
+    // The request's own result when it has ended; false while it is still under way.
+    auto ended = [&]() {
+        DWORD n = 0;
+        if (drv.GetOverlappedResult(m_hDevice, &ov, &n, FALSE)) {
+            status = 0;
+        } else {
+            const DWORD e = drv.GetLastError();
+            if (e == ERROR_IO_INCOMPLETE)
+                return false;
+            status = e ? e : USBIO_ERR_FAILED;
+        }
+        bytes = n;
+        return true;
+    };
+    const ULONGLONG start = drv.GetTickCount();
+    DWORD result = USBIO_ERR_TIMEOUT;
+    for (;;) {
+        const ULONGLONG spent = drv.GetTickCount() - start;
+        const DWORD left = milliseconds == INFINITE ? INFINITE
+                                                    : (spent >= milliseconds ? 0 : (DWORD)(milliseconds - spent));
+        const DWORD w = drv.WaitForSingleObject(ov.hEvent, left);
+        if (w != WAIT_OBJECT_0) {
+            if (w != WAIT_TIMEOUT)
+                result = drv.GetLastError() ? drv.GetLastError() : USBIO_ERR_FAILED;
+            break;
+        }
+        if (ended())
+            return status;
+        // Signalled, yet not ended: take the signal away and look once more, so that a
+        // completion between the two is not missed, then wait for the time that is left.
+        drv.ResetEvent(ov.hEvent);
+        if (ended())
+            return status;
+        if (left == 0)
+            break;
+    }
+    // Not ended in time (or the wait itself failed): cancel, and wait until the cancelled
+    // request has ended, so that the caller's buffers are free again when we return.
+    drv.CancelIo(m_hDevice);
+    DWORD n = 0;
+    drv.GetOverlappedResult(m_hDevice, &ov, &n, TRUE);
+    bytes = n;
+    return result;
+}
+
+// A request is never left running when this returns: whatever an earlier request left on the
+// event is taken away first, and a request that pends is waited for until it has ended.
 DWORD CUsbIo::IoctlSync(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned)
 {
     IUsbDriver& drv = UsbDriver();
@@ -247,19 +298,14 @@ DWORD CUsbIo::IoctlSync(DWORD code, const void* in, DWORD inSize, void* out, DWO
     HANDLE ev = m_Overlapped.hEvent;
     std::memset(&m_Overlapped, 0, sizeof(m_Overlapped));
     m_Overlapped.hEvent = ev;
+    // A request that completed at once may have left the event signalled.
+    drv.ResetEvent(ev);
     DWORD n = 0;
     DWORD err = 0;
     if (!drv.DeviceIoControl(m_hDevice, code, const_cast<void*>(in), inSize, out, outSize, &n, &m_Overlapped)) {
         err = drv.GetLastError();
-        if (err == ERROR_IO_PENDING) {
-            DWORD w = drv.WaitForSingleObject(ev, INFINITE);
-            if (w != WAIT_OBJECT_0)
-                err = drv.GetLastError() ? drv.GetLastError() : USBIO_ERR_FAILED;
-            else if (drv.GetOverlappedResult(m_hDevice, &m_Overlapped, &n, FALSE))
-                err = 0;
-            else
-                err = drv.GetLastError();
-        }
+        if (err == ERROR_IO_PENDING)
+            err = AwaitRequest(m_Overlapped, INFINITE, n);
     }
     ::LeaveCriticalSection(&m_CritSect);
     if (returned)

@@ -70,6 +70,14 @@ public:
     DWORD ReleaseDevice();
 
 protected:
+    // Waits for a request started on this object's handle with `ov` until it has ended, at most
+    // `milliseconds` (INFINITE: without limit). Its own completion decides, never a signal of
+    // the event alone, which may be left over from an earlier request or come early. A request
+    // that has not ended by then (or whose wait fails) is cancelled and waited for until the
+    // driver has let go of its buffers. Returns its result (0 or its error), USBIO_ERR_TIMEOUT,
+    // or the failed wait's error; `bytes` receives what it moved.
+    DWORD AwaitRequest(OVERLAPPED& ov, DWORD milliseconds, DWORD& bytes);
+
     HANDLE m_hDevice;
     OVERLAPPED m_Overlapped;
     CRITICAL_SECTION m_CritSect;

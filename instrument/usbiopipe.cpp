@@ -24,56 +24,14 @@ DWORD CUsbIoPipe::ResetPipe()
     return IoctlSync(IOCTL_UIO_RESET_PIPE, nullptr, 0, nullptr, 0, nullptr);
 }
 
-// A transfer ends in one of two ways before this returns: complete (its own completion, not
-// just a signal of its event, which may be left over or early), or cancelled and then waited
-// for until the driver has let go of its buffer.
+// A transfer ends before this returns: complete, or cancelled and then waited for until the
+// driver has let go of its buffer.
 DWORD CUsbIoPipe::WaitForCompletion(CUsbTransferBuffer& t, DWORD milliseconds)
 {
-    IUsbDriver& drv = UsbDriver();
     if (t.m_dwStatus != ERROR_IO_PENDING)
         return t.m_dwStatus;
-    HANDLE ev = t.m_Overlapped.hEvent;
-    // The transfer's own result when it has ended; false while it is still under way.
-    auto ended = [&]() {
-        DWORD n = 0;
-        if (drv.GetOverlappedResult(m_hDevice, &t.m_Overlapped, &n, FALSE)) {
-            t.m_dwStatus = 0;
-        } else {
-            const DWORD e = drv.GetLastError();
-            if (e == ERROR_IO_INCOMPLETE)
-                return false;
-            t.m_dwStatus = e ? e : USBIO_ERR_FAILED;
-        }
-        t.m_dwBytesTransferred = n;
-        return true;
-    };
-    const ULONGLONG start = drv.GetTickCount();
-    DWORD result = USBIO_ERR_TIMEOUT;
-    for (;;) {
-        const ULONGLONG spent = drv.GetTickCount() - start;
-        const DWORD left = milliseconds == INFINITE ? INFINITE
-                                                    : (spent >= milliseconds ? 0 : (DWORD)(milliseconds - spent));
-        const DWORD w = drv.WaitForSingleObject(ev, left);
-        if (w != WAIT_OBJECT_0) {
-            if (w != WAIT_TIMEOUT)
-                result = drv.GetLastError() ? drv.GetLastError() : USBIO_ERR_FAILED;
-            break;
-        }
-        if (ended())
-            return t.m_dwStatus;
-        // Signalled, yet not ended: take the signal away and look once more, so that a
-        // completion between the two is not missed, then wait for the time that is left.
-        drv.ResetEvent(ev);
-        if (ended())
-            return t.m_dwStatus;
-        if (left == 0)
-            break;
-    }
-    // Timed out (or the wait itself failed): cancel, and wait until the cancelled transfer has
-    // ended, so that the caller's buffer is free again when we return.
-    drv.CancelIo(m_hDevice);
     DWORD n = 0;
-    drv.GetOverlappedResult(m_hDevice, &t.m_Overlapped, &n, TRUE);
+    const DWORD result = AwaitRequest(t.m_Overlapped, milliseconds, n);
     t.m_dwBytesTransferred = n;
     t.m_dwStatus = result;
     return result;

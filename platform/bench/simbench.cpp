@@ -3,11 +3,16 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <limits>
 #include <sstream>
 #include <vector>
 
 namespace {
+
+// What separates words: the blanks of the word splitting below (std::isspace of the "C"
+// locale), a line's end excepted.
+const char kBlanks[] = " \t\v\f\r";
 
 std::string Lower(std::string s)
 {
@@ -141,11 +146,13 @@ bool CSimBench::Parse(const std::string& text, CSimBench& bench, std::string& er
         } else if (key == "memory" && w.size() < 2) {
             why = "\"memory\" takes the name of the instrument's memory file";
         } else if (key == "memory") {
-            // The rest of the line, as written (a file name may hold capitals and blanks).
-            std::string name = line.substr(line.find_first_not_of(" \t"));
-            name = name.substr(name.find_first_of(" \t"));
-            name.erase(0, name.find_first_not_of(" \t"));
-            name.erase(name.find_last_not_of(" \t\r") + 1);
+            // The rest of the line after the word, as written (a file name may hold capitals
+            // and blanks), taken apart with the blanks the words were split at.
+            const size_t word = line.find_first_not_of(kBlanks);
+            const size_t gap = word == std::string::npos ? word : line.find_first_of(kBlanks, word);
+            const size_t first = gap == std::string::npos ? gap : line.find_first_not_of(kBlanks, gap);
+            std::string name = first == std::string::npos ? std::string() : line.substr(first);
+            name.erase(name.find_last_not_of(kBlanks) + 1);
             std::wstring wide(name.begin(), name.end());
             const bool absolute = wide.size() > 1 && (wide[1] == L':' || wide[0] == L'\\' || wide[0] == L'/');
             if (!absolute) {
@@ -198,7 +205,14 @@ bool CSimBench::Refresh()
     m_text = text;
     m_bRead = true;
     std::string error;
-    if (!Parse(text, *this, error)) {
+    bool parsed = false;
+    try {
+        parsed = Parse(text, *this, error);
+    } catch (const std::exception&) {
+        // Whatever the file holds, the program that follows it goes on.
+        error = "the bench file could not be taken in";
+    }
+    if (!parsed) {
         m_error = error;
         ::OutputDebugStringA(("simulated bench: " + error + "\n").c_str());
         return false;

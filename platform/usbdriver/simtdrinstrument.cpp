@@ -74,11 +74,20 @@ std::vector<double> ReflectionResponse(double zFeed, const std::vector<SimSectio
         std::vector<double> out, back;
     };
     std::vector<Line> lines;
+    // What lies deeper than half the response's length sends nothing back within it: the row is
+    // cut there, which leaves the response as it is and bounds the work whatever hangs on the
+    // cable (thousands of long sections cost what a few do).
+    const int reach = (std::max(steps, 0) + 1) / 2;
+    int depth = 0;
     for (const SimSection& s : row) {
+        if (depth >= reach)
+            break;
         // A round trip of n samples is a one-way delay of n half samples.
-        const int d = (int)std::lround(s.samples);
-        if (d > 0)
+        const int d = (int)std::lround(std::min(s.samples, (double)(reach - depth)));
+        if (d > 0) {
             lines.push_back({s.z, d, std::vector<double>((size_t)d, 0.0), std::vector<double>((size_t)d, 0.0)});
+            depth += d;
+        }
     }
     const size_t n = lines.size();
     std::vector<double> response((size_t)std::max(steps, 0), 0.0);
@@ -244,7 +253,9 @@ bool CSimTdrInstrument::KeepMemoryIn(const std::wstring& path)
     }
     std::vector<BYTE> bytes(size + 1);
     DWORD n = 0;
-    const BOOL read = ::ReadFile(h, bytes.data(), (DWORD)bytes.size(), &n, nullptr);
+    // Only a file on disk: a device name (CON, say) would wait for input that never comes.
+    const BOOL read = ::GetFileType(h) == FILE_TYPE_DISK &&
+                      ::ReadFile(h, bytes.data(), (DWORD)bytes.size(), &n, nullptr);
     ::CloseHandle(h);
     uint32_t pageSize = 0;
     if (read && n == size)

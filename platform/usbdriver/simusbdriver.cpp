@@ -47,10 +47,16 @@ void CSimUsbDriver::ApplyBench()
     const CSimBench& b = *m_bench;
     CSimTdrInstrument& inst = *m_instruments[0];
     inst.SetEcho(b.echo);
-    if (!b.plugged)
+    if (!b.plugged) {
         inst.Unplug();
-    else
+    } else {
+        // Plugged in afresh: nothing is on its way from before.
+        if (inst.IsUnplugged()) {
+            HeldUntil(0, 0x86) = 0;
+            HeldUntil(0, 0x88) = 0;
+        }
         inst.PlugIn(b.firmware);
+    }
     for (int c = 0; c < 9; ++c)
         inst.SetCoupon(c, b.coupons[c]);
 }
@@ -109,21 +115,31 @@ BOOL CSimUsbDriver::Pend(HANDLE h, LPOVERLAPPED ov, bool read, void* buffer, DWO
     return Fail(ERROR_IO_PENDING);
 }
 
-SimCompletion CSimUsbDriver::NextCompletion()
+SimCompletion CSimUsbDriver::Next(const std::vector<SimCompletion>& cycle, size_t& next)
 {
-    if (m_completions.empty())
+    if (cycle.empty())
         return SimCompletion();
-    const SimCompletion c = m_completions[m_nextCompletion % m_completions.size()];
-    ++m_nextCompletion;
+    const SimCompletion c = cycle[next % cycle.size()];
+    ++next;
     return c;
 }
+
+SimCompletion CSimUsbDriver::NextCompletion() { return Next(m_completions, m_nextCompletion); }
 
 // The transfer's data moves now: into the caller's buffer for a read, to the instrument for a
 // write; then the transfer is complete and its event signalled.
 void CSimUsbDriver::Deliver(LPOVERLAPPED ov, Pending p)
 {
     DWORD n = 0;
-    if (p.read) {
+    if (p.takesAnswer && p.instrument >= 0 && p.instrument < (int)m_instruments.size()) {
+        CSimTdrInstrument& dev = *m_instruments[(size_t)p.instrument];
+        if (dev.PeekInput(p.endpoint))
+            p.data = dev.TakeInput(p.endpoint);
+    }
+    if (p.control) {
+        memcpy(p.buffer, p.data.data(), std::min<size_t>(p.size, p.data.size()));
+        n = p.returned;
+    } else if (p.read) {
         n = std::min<DWORD>(p.size, (DWORD)p.data.size());
         if (n)
             memcpy(p.buffer, p.data.data(), n);
@@ -154,16 +170,15 @@ BOOL CSimUsbDriver::Finish(HANDLE h, LPOVERLAPPED ov, bool read, void* buffer, D
     p.instrument = d ? d->instrument : -1;
     p.endpoint = d ? d->endpoint : 0;
     const DWORD bytes = read ? std::min<DWORD>(size, (DWORD)p.data.size()) : (DWORD)p.data.size();
-    if (!ov) {
-        Deliver(nullptr, std::move(p));
-        if (done)
-            *done = bytes;
-        m_lastError = 0;
-        return TRUE;
-    }
-    const SimCompletion c = NextCompletion();
+    // Without an overlapped record the call itself does the work, and takes no completion.
+    return EndAs(ov ? NextCompletion() : SimCompletion{SimCompletion::AtOnce, 0}, ov, std::move(p), bytes, done);
+}
+
+BOOL CSimUsbDriver::EndAs(const SimCompletion& c, LPOVERLAPPED ov, Pending p, DWORD bytes, LPDWORD done)
+{
     switch (c.kind) {
     case SimCompletion::AtOnce:
+        // Done within the call; as on the real system, the event is signalled all the same.
         Deliver(ov, std::move(p));
         if (done)
             *done = bytes;
@@ -183,6 +198,22 @@ BOOL CSimUsbDriver::Finish(HANDLE h, LPOVERLAPPED ov, bool read, void* buffer, D
         Deliver(ov, std::move(p));
         return Fail(ERROR_IO_PENDING);
     }
+}
+
+BOOL CSimUsbDriver::FinishControl(HANDLE h, LPOVERLAPPED ov, LPVOID out, DWORD outSize, std::vector<BYTE> reply,
+                                  DWORD returned, LPDWORD done)
+{
+    SimCompletion c{SimCompletion::AtOnce, 0};
+    if (ov && !m_controlCompletions.empty())
+        c = Next(m_controlCompletions, m_nextControlCompletion);
+    Pending p;
+    p.handle = h;
+    p.control = true;
+    p.buffer = (BYTE*)out;
+    p.size = out ? outSize : 0;
+    p.data = std::move(reply);
+    p.returned = returned;
+    return EndAs(c, ov, std::move(p), returned, done);
 }
 
 void CSimUsbDriver::CompleteAllPending()
@@ -246,8 +277,10 @@ BOOL CSimUsbDriver::CloseHandle(HANDLE h)
     return ::CloseHandle(h);
 }
 
+// The request is taken (and what it does to the instrument done) at once; what it returns
+// reaches the caller's buffer when it completes.
 BOOL CSimUsbDriver::DeviceIoControl(HANDLE h, DWORD code, LPVOID in, DWORD inSize, LPVOID out,
-                                    DWORD outSize, LPDWORD returned, LPOVERLAPPED)
+                                    DWORD outSize, LPDWORD returned, LPOVERLAPPED ov)
 {
     FollowBench();
     DeviceHandle* d = Lookup(h);
@@ -258,12 +291,13 @@ BOOL CSimUsbDriver::DeviceIoControl(HANDLE h, DWORD code, LPVOID in, DWORD inSiz
     if (!dev.IsPresent(m_now))
         return Fail(USBIO_ERR_DEVICE_GONE);
     DWORD n = 0;
+    std::vector<BYTE> reply;
     switch (code) {
     case IOCTL_UIO_GET_DRIVER_INFO: {
         if (outSize < sizeof(UsbDriverInfo))
             return Fail(0xE0001002);
         UsbDriverInfo info = {m_apiVersion, 0, 0x10, 0};
-        memcpy(out, &info, sizeof(info));
+        reply.assign((const BYTE*)&info, (const BYTE*)&info + sizeof(info));
         n = sizeof(info);
         break;
     }
@@ -290,7 +324,7 @@ BOOL CSimUsbDriver::DeviceIoControl(HANDLE h, DWORD code, LPVOID in, DWORD inSiz
             return Fail(0xE0000300);
         }
         n = std::min<DWORD>(outSize, (DWORD)desc.size());
-        memcpy(out, desc.data(), n);
+        reply.assign(desc.begin(), desc.begin() + n);
         break;
     }
     case IOCTL_UIO_SET_CONFIGURATION:
@@ -339,19 +373,17 @@ BOOL CSimUsbDriver::DeviceIoControl(HANDLE h, DWORD code, LPVOID in, DWORD inSiz
         // Taken, and answered with a pattern a test can recognise: output byte k is the code's
         // low byte plus k; the device flags say the device runs at high speed (bit 20).
         for (DWORD k = 0; out && k < outSize; ++k)
-            ((BYTE*)out)[k] = (BYTE)((code & 0xFF) + k);
+            reply.push_back((BYTE)((code & 0xFF) + k));
         if (code == IOCTL_UIO_GET_DEVICE_FLAGS && out && outSize >= 4) {
             const uint32_t flags = 1u << 20;
-            memcpy(out, &flags, 4);
+            memcpy(reply.data(), &flags, 4);
         }
         n = outSize;
         break;
     default:
         return Fail(0xE000100B);
     }
-    if (returned)
-        *returned = n;
-    return TRUE;
+    return FinishControl(h, ov, out, outSize, std::move(reply), n, returned);
 }
 
 BOOL CSimUsbDriver::ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED ov)
@@ -367,6 +399,20 @@ BOOL CSimUsbDriver::ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, 
         return Fail(d->endpoint < 0 ? 0xE0001009 : 0xE0001010);
     ++m_nTransfers;
     const std::vector<BYTE>* head = dev.PeekInput(d->endpoint);
+    const ULONGLONG held = HeldUntil(d->instrument, d->endpoint);
+    if (head && held > m_now) {
+        // A late answer is on its way: this read ends when it arrives (if the caller waits so
+        // long), and takes it.
+        if (!ov)
+            return Fail(ERROR_INVALID_PARAMETER);
+        Pend(h, ov, true, buffer, size);
+        Pending& p = m_pending[ov];
+        p.takesAnswer = true;
+        p.instrument = d->instrument;
+        p.endpoint = d->endpoint;
+        p.due = held;
+        return FALSE;
+    }
     // Faults befall answers: a read that finds nothing waiting just waits (for a drain of the
     // pipe, that is its time-out).
     const SimFault* f = head ? TakeFault(d->endpoint, dev.PeekCommand(d->endpoint)) : nullptr;
@@ -378,8 +424,17 @@ BOOL CSimUsbDriver::ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, 
         case SimFault::NoAnswer:
             dev.TakeInput(d->endpoint);
             return Pend(h, ov, true, buffer, size);
-        case SimFault::Late:
-            return Pend(h, ov, true, buffer, size);   // the answer stays for the next read
+        case SimFault::Late: {
+            // The answer stays, held back until lateMs after this read is given up.
+            HeldUntil(d->instrument, d->endpoint) = ~0ull;
+            const BOOL r = Pend(h, ov, true, buffer, size);
+            if (ov) {
+                m_pending[ov].instrument = d->instrument;
+                m_pending[ov].endpoint = d->endpoint;
+                m_pending[ov].lateMs = f->lateMs;
+            }
+            return r;
+        }
         case SimFault::Unplug:
             dev.Unplug();
             return Complete(ov, USBIO_ERR_DEVICE_GONE, 0, done);
@@ -466,6 +521,8 @@ BOOL CSimUsbDriver::CancelIo(HANDLE h)
 {
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         if (it->second.handle == h) {
+            if (it->second.lateMs != ~0u)
+                HeldUntil(it->second.instrument, it->second.endpoint) = m_now + it->second.lateMs;
             LPOVERLAPPED ov = it->first;
             ov->Internal = ERROR_OPERATION_ABORTED;
             ov->InternalHigh = 0;

@@ -15,8 +15,9 @@
 //   NoAnswer  the transfer never completes (the answer, if any, is lost): the caller's time-out
 //   Short     half the bytes move
 //   Fail      the transfer fails at once (the answer, if any, is lost)
-//   Late      a read finds nothing in time: the answer arrives after the caller's time-out and
-//             waits for the next read (a write: as NoAnswer)
+//   Late      a read finds nothing in time: the answer arrives lateMs after the caller gave up
+//             (0: at once) and waits for the next read; until then the pipe delivers nothing,
+//             so what the instrument answers after it comes after it (a write: as NoAnswer)
 //   Garbage   a read delivers bytes that are not the answer, in its place (the answer is lost;
 //             a write: as Fail)
 //   Unplug    the instrument goes away at this transfer, which fails as on a removed device
@@ -27,11 +28,15 @@ struct SimFault {
     int command = -1;         // command byte of the request concerned (-1: any)
     int skip = 0;
     int count = 1;
+    DWORD lateMs = 0;
 };
 
 // How the stand-in completes a pipe transfer that has its data to move (a read with an answer
 // waiting, any write). Each transfer takes the next entry of the cycle set with
-// SetCompletions; without one, every transfer is Queued.
+// SetCompletions; without one, every transfer is Queued. Control requests that the driver
+// takes complete in the same ways, from a cycle of their own (SetControlCompletions; without
+// one, every control request is AtOnce); as with a transfer, a control request's data reaches
+// the caller's buffer only when it completes.
 //   Queued       the call reports the transfer pending and its event is signalled at once (a
 //                driver that queues every request and finishes it straight away)
 //   AtOnce       the call itself succeeds (ReadFile or WriteFile returns TRUE); the event is
@@ -73,7 +78,13 @@ public:
         m_completions = cycle;
         m_nextCompletion = 0;
     }
-    // Transfers started and not yet completed or cancelled.
+    // The completions that the following control requests take in turn (empty: all AtOnce).
+    void SetControlCompletions(const std::vector<SimCompletion>& cycle)
+    {
+        m_controlCompletions = cycle;
+        m_nextControlCompletion = 0;
+    }
+    // Transfers and control requests started and not yet completed or cancelled.
     int PendingTransfers() const { return (int)m_pending.size(); }
     // Every transfer still pending ends now as the device would end it: a read writes its
     // answer into its buffer, or the bytes 0xCD where it has none (what arrives long after).
@@ -133,6 +144,10 @@ private:
         int instrument = 0;
         int endpoint = 0;
         ULONGLONG due = ~0ull;           // on the clock; ~0: only a cancellation ends it
+        bool takesAnswer = false;        // a read that takes the pipe's answer when it ends
+        DWORD lateMs = ~0u;              // a late answer: it arrives this long after a cancellation
+        bool control = false;            // a control request ...
+        DWORD returned = 0;              // ... and the byte count it reports
     };
     DeviceHandle* Lookup(HANDLE h);
     BOOL Fail(DWORD error);
@@ -143,6 +158,15 @@ private:
                 LPDWORD done);
     void Deliver(LPOVERLAPPED ov, Pending p);
     SimCompletion NextCompletion();
+    static SimCompletion Next(const std::vector<SimCompletion>& cycle, size_t& next);
+    // Ends a transfer or control request that moves `bytes` in the way `c` says.
+    BOOL EndAs(const SimCompletion& c, LPOVERLAPPED ov, Pending p, DWORD bytes, LPDWORD done);
+    // Ends a control request that the driver has taken, as the control completion cycle says.
+    BOOL FinishControl(HANDLE h, LPOVERLAPPED ov, LPVOID out, DWORD outSize, std::vector<BYTE> reply,
+                       DWORD returned, LPDWORD done);
+    // Until this time on the clock nothing arrives on the instrument's input pipe (a late
+    // answer is on its way and what follows it queues behind it).
+    ULONGLONG& HeldUntil(int instrument, int endpoint) { return m_heldUntil[{instrument, endpoint}]; }
     const SimFault* TakeFault(int endpoint, int command);
     std::string DevicePath(int instrument) const;
 
@@ -166,5 +190,8 @@ private:
     int m_nFailBinds = 0;
     std::vector<SimCompletion> m_completions;
     size_t m_nextCompletion = 0;
+    std::vector<SimCompletion> m_controlCompletions;
+    size_t m_nextControlCompletion = 0;
+    std::map<std::pair<int, int>, ULONGLONG> m_heldUntil;
     uint32_t m_garbage = 0x2545F491u;
 };

@@ -3,6 +3,7 @@
 // the protocol's time-outs, no call succeeds with data that was not asked for, and the
 // exchange is in step again afterwards.
 #include "sim_fixture.h"
+#include "instrument/calibration.h"
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -48,8 +49,9 @@ using Exchange = SimInstrumentTest;
 const ULONGLONG kDrain = SimInstrumentTest::kConnectionDrainMs;
 
 // A page answer that comes after the time-out: that read fails; the next read drains the
-// late answer away and returns its own page; nothing is shifted afterwards. Reads soon after
-// the failure drain first; later ones take the protocol's 30 ms only.
+// late answer away and returns its own page; nothing is shifted afterwards. The read after the
+// failure drains first and waits a little after its answer; later ones take the protocol's
+// 30 ms only.
 TEST_F(Exchange, LateAnswerFailsItsOwnCallOnlyAndPagesStayInStep)
 {
     CSimTdrInstrument& inst = sim.AddInstrument(1, true);
@@ -69,7 +71,7 @@ TEST_F(Exchange, LateAnswerFailsItsOwnCallOnlyAndPagesStayInStep)
         t = Time(sim, [&] { r = dev.ReadData(p, page); });
         ASSERT_EQ(0, r) << p;
         EXPECT_EQ(std::vector<BYTE>(64, (BYTE)p), std::vector<BYTE>(page, page + 64)) << p;
-        EXPECT_EQ(kDrain + 30u, t.virtualMs) << p;
+        EXPECT_EQ(p == 101 ? kDrain + kSettleMs + 30u : 30u, t.virtualMs) << p;
     }
     EXPECT_EQ(1, dev.Impl()->staleAnswers);   // the late answer, read and dropped
     sim.Sleep(6000);
@@ -168,7 +170,9 @@ TEST_F(Exchange, UnplugMidAcquisitionIsReportedAtOnceAndStays)
             Took t = Time(s, [&] { r = dev.PerformTest(0, 500, 100, out.data(), nullptr); });
             Report(c.name, r, t);
             EXPECT_EQ(1, r);
-            EXPECT_EQ(waited, s.TimedOutMs());
+            // No time-out is waited for; only the connection's first sample block is followed
+            // by the short look for anything behind it.
+            EXPECT_LE(s.TimedOutMs() - waited, kSettleMs);
             EXPECT_EQ(3, dev.GetConnectionState());
             const int transfers = s.Transfers();
             t = Time(s, [&] { r = dev.PerformTest(0, 500, 100, out.data(), nullptr); });
@@ -244,6 +248,140 @@ TEST_F(Exchange, StartUpReadsTheServedChannelsOnly)
             EXPECT_EQ(expected, inst.commands) << c.type;
         }
         SetUsbDriver(old);
+    }
+}
+
+// An answer that comes late, at any moment after its request gave up, and a next request
+// however much later (the operator tests again at once, or after reading the message): no
+// request ever gets another's answer, under every echo convention. Page reads return their own
+// page or fail; status words are never one behind; once the late answer is in, every request
+// succeeds again.
+TEST_F(Exchange, ALateAnswerAtAnyMomentNeverReachesALaterRequest)
+{
+    const DWORD moments[] = {0, 5, 25, 45, 100, 2990, 3500, 60000};
+    const DWORD gaps[] = {0, 7000, 120000};
+    const SimEcho echoes[] = {SimEcho::CommandAndFirstPayloadByte, SimEcho::CommandAndZero,
+                              SimEcho::RequestPayloadBytes, SimEcho::Nothing};
+    for (bool pages : {true, false}) {
+        for (SimEcho echo : echoes) {
+            for (DWORD moment : moments) {
+                for (DWORD gap : gaps) {
+                    SCOPED_TRACE(::testing::Message() << (pages ? "page reads" : "status words") << ", echo "
+                                                      << (int)echo << ", answer " << moment
+                                                      << " ms after the time-out, next request " << gap << " ms after");
+                    CSimUsbDriver s;
+                    IUsbDriver* old = SetUsbDriver(&s);
+                    CSimTdrInstrument& inst = s.AddInstrument(1, true);
+                    inst.SetEcho(echo);
+                    for (int p = 100; p < 104; ++p)
+                        std::fill(inst.Page(p).begin(), inst.Page(p).end(), (BYTE)p);
+                    {
+                        CTdrDevice dev;
+                        // Request k: its own answer, or a failure.
+                        auto request = [&](int k) {
+                            if (pages) {
+                                const int p = 100 + k % 4;
+                                BYTE page[64];
+                                std::memset(page, 0xEE, sizeof page);
+                                const int r = dev.ReadData(p, page);
+                                if (r == 0)
+                                    EXPECT_EQ(std::vector<BYTE>(64, (BYTE)p), std::vector<BYTE>(page, page + 64)) << k;
+                                return r == 0;
+                            }
+                            inst.statusWord = (uint16_t)(0x100 + k);
+                            const int w = dev.SendUSB(0);
+                            if (w != -1)
+                                EXPECT_EQ(0x100 + k, w) << k;
+                            return w != -1;
+                        };
+                        s.InjectFault({SimFault::Late, 0x86, pages ? 0xC3 : 0x58, 0, 1, moment});
+                        EXPECT_FALSE(request(0));
+                        s.Sleep(gap);
+                        for (int k = 1; k < 5; ++k)
+                            request(k);
+                        s.Sleep(moment);
+                        for (int k = 5; k < 8; ++k)
+                            EXPECT_TRUE(request(k)) << k;
+                    }
+                    SetUsbDriver(old);
+                    if (::testing::Test::HasFailure())
+                        return;
+                }
+            }
+        }
+    }
+}
+
+// A start-up whose page answer comes late fails; the next start, however much later and
+// whenever the late answer arrives, reads every channel's calibration as a start-up without
+// it does (the program starts the instrument again at the next test).
+TEST_F(Exchange, AStartAfterALateAnswerAtStartUpReadsTheRightCalibration)
+{
+    struct Stored {
+        double z0, level, table0;
+        int eocIndex;
+        bool operator==(const Stored& o) const
+        {
+            return z0 == o.z0 && level == o.level && table0 == o.table0 && eocIndex == o.eocIndex;
+        }
+    };
+    auto stored = [](int c) {
+        const CChannel& ch = TdrChannels[c];
+        return Stored{ch.Z0, ch.incidentLevel, ch.table[0], ch.eocIndex};
+    };
+    const int channels[] = {0, 1, 6};
+    for (DWORD moment : {0u, 25u, 45u, 3500u, 60000u}) {
+        for (DWORD gap : {0u, 7000u, 120000u}) {
+            SCOPED_TRACE(::testing::Message() << "answer " << moment << " ms after the time-out, next start " << gap
+                                              << " ms after");
+            CSimUsbDriver s;
+            IUsbDriver* old = SetUsbDriver(&s);
+            s.AddInstrument(1, true);
+            // Every channel a calibration of its own, so that one read in another's place shows.
+            {
+                CTdrDevice dev;
+                ASSERT_EQ(0, dev.Initialize());
+                for (int c : channels) {
+                    CCalibration cal(c);
+                    cal.Z0 = 48.0 + c;
+                    cal.incidentLevel = 22000.0 + 150.0 * c;
+                    cal.table[0] = 21000.0 + 10.0 * c;
+                    cal.table[1] = 49.0 + c;
+                    dev.SaveCalibration(cal, false);
+                }
+            }
+            std::vector<Stored> expected;
+            {
+                for (auto& c : TdrChannels)
+                    c = CChannel();
+                CTdrDevice dev;
+                ASSERT_EQ(0, dev.Initialize());
+                for (int c : channels)
+                    expected.push_back(stored(c));
+                ASSERT_FALSE(expected[0] == expected[1]);
+                ASSERT_EQ(48.0 + 6, expected[2].z0);
+            }
+            s.InjectFault({SimFault::Late, 0x86, 0xC3, 2, 1, moment});
+            {
+                CTdrDevice dev;
+                EXPECT_EQ(2, dev.Initialize());
+            }
+            s.Sleep(gap);
+            int starts = 0, r = -1;
+            while (r != 0 && starts < 40) {
+                for (auto& c : TdrChannels)
+                    c = CChannel();
+                CTdrDevice dev;
+                r = dev.Initialize();
+                ++starts;
+            }
+            ASSERT_EQ(0, r);
+            for (size_t k = 0; k < expected.size(); ++k)
+                EXPECT_TRUE(expected[k] == stored(channels[k])) << "channel " << channels[k];
+            SetUsbDriver(old);
+            if (::testing::Test::HasFailure())
+                return;
+        }
     }
 }
 

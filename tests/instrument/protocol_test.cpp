@@ -130,9 +130,10 @@ TEST_F(SimInstrumentTest, FailedPageTransactionsChangeNothing)
     EXPECT_EQ(1, dev.ReadData(120, page));
     EXPECT_EQ(0x42, page[0]);
     EXPECT_EQ(0x42, page[63]);
-    // The connection's first request drains the pipes, and so does the read after the failed
-    // write (its answer might still come).
-    EXPECT_EQ(2 * kConnectionDrainMs + 3000u, sim.TimedOutMs());
+    // The connection's first request drains the pipes and waits after its answer for anything
+    // following it, and the read after the failed write drains them again (its answer might
+    // still come).
+    EXPECT_EQ(2 * kConnectionDrainMs + kSettleMs + 3000u, sim.TimedOutMs());
 }
 
 TEST_F(SimInstrumentTest, PortWriteChangesOnlyItsByte)

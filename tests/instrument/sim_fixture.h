@@ -13,6 +13,11 @@ public:
     // What the first request of a connection spends draining the response and sample pipes
     // (answers left from before it began): one read of each, which waits 10 ms for nothing.
     static constexpr ULONGLONG kConnectionDrainMs = 20;
+    // What the first answer read on a pipe after a new connection or a failure waits beyond
+    // it, for anything that follows it at once (an earlier answer may still be on its way).
+    static constexpr ULONGLONG kSettleMs = 10;
+    // All that a connection spends on both, once it has read an answer and a sample block.
+    static constexpr ULONGLONG kConnectionMs = kConnectionDrainMs + 2 * kSettleMs;
 
 protected:
     void SetUp() override

@@ -492,6 +492,71 @@ TEST_F(SimInstrumentTest, EveryTimedTransferEndsBeforeItsBufferIsGivenBack)
     }
 }
 
+// Every way a driver can end a control request: within the call, later, never, or with its
+// event signalled before it has ended, also after a request that left the event signalled.
+// Control requests wait without a time-out; whatever the way, the call returns only once the
+// request has ended (none is left pending: one that never ends is cancelled and waited for),
+// and the caller's buffer holds what the request returned and nothing else.
+TEST_F(SimInstrumentTest, EveryControlRequestEndsBeforeItsBufferIsGivenBack)
+{
+    sim.AddInstrument(1, true);
+    CUsbIo io;
+    ASSERT_EQ(0u, io.Open(0, nullptr, nullptr));
+    UsbDeviceDescriptor descriptor = {};
+    ASSERT_EQ(0u, io.GetDeviceDescriptor(&descriptor));
+    const std::vector<BYTE> answer((const BYTE*)&descriptor, (const BYTE*)&descriptor + sizeof descriptor);
+    using C = SimCompletion;
+    const struct Case {
+        const char* name;
+        std::vector<SimCompletion> cycle;   // the requests in turn; the last one is checked
+        bool ends;                          // it ends complete
+        ULONGLONG took;                     // on the driver's clock
+    } cases[] = {
+        {"queued", {{C::Queued, 0}}, true, 0},
+        {"at once", {{C::AtOnce, 0}}, true, 0},
+        {"later", {{C::Later, 200}}, true, 200},
+        {"much later", {{C::Later, 60000}}, true, 60000},
+        {"never", {{C::Later, INFINITE}}, false, 0},
+        {"signalled early, ended later", {{C::EarlySignal, 100}}, true, 100},
+        {"signalled early, never ended", {{C::EarlySignal, INFINITE}}, false, 0},
+        // The first request ends at once and leaves the event signalled; the next one must not
+        // take that signal for its own end.
+        {"at once, then later", {{C::AtOnce, 0}, {C::Later, 200}}, true, 200},
+        {"at once, then never", {{C::AtOnce, 0}, {C::Later, INFINITE}}, false, 0},
+        {"at once, then signalled early", {{C::AtOnce, 0}, {C::EarlySignal, 50}}, true, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.SetControlCompletions(c.cycle);
+        for (size_t k = 0; k < c.cycle.size(); ++k) {
+            BYTE buffer[64];
+            std::memset(buffer, 0xEE, sizeof buffer);
+            DWORD length = sizeof buffer;
+            const ULONGLONG t0 = sim.Now();
+            const DWORD r = io.GetDescriptor(buffer, length, 0, 1, 0, 0);
+            const std::vector<BYTE> after(buffer, buffer + sizeof buffer);
+            EXPECT_EQ(0, sim.PendingTransfers());
+            sim.CompleteAllPending();
+            EXPECT_EQ(after, std::vector<BYTE>(buffer, buffer + sizeof buffer)) << "written after the call returned";
+            if (k + 1 < c.cycle.size())
+                continue;
+            std::vector<BYTE> expected(answer);
+            expected.resize(sizeof buffer, 0xEE);
+            if (c.ends) {
+                EXPECT_EQ(0u, r);
+                EXPECT_EQ(sizeof descriptor, length);
+                EXPECT_EQ(expected, after);
+            } else {
+                EXPECT_NE(0u, r);
+                EXPECT_EQ(std::vector<BYTE>(sizeof buffer, 0xEE), after);
+            }
+            EXPECT_EQ(c.took, sim.Now() - t0);
+        }
+    }
+    sim.SetControlCompletions({});
+    EXPECT_EQ(0u, io.GetDeviceDescriptor(&descriptor));
+}
+
 // The instrument reached through a driver that ends its transfers every way in turn: start-up,
 // a measurement and a page written and read back give what the plainest driver gives.
 TEST_F(SimInstrumentTest, AnInstrumentWorksWhateverWayItsTransfersEnd)
@@ -500,6 +565,7 @@ TEST_F(SimInstrumentTest, AnInstrumentWorksWhateverWayItsTransfersEnd)
     CSimTdrInstrument& inst = sim.AddInstrument(2, true);
     UseModelCalibration(0);
     sim.SetCompletions({{C::AtOnce, 0}, {C::Queued, 0}, {C::Later, 40}, {C::EarlySignal, 15}, {C::AtOnce, 0}});
+    sim.SetControlCompletions({{C::AtOnce, 0}, {C::Later, 25}, {C::AtOnce, 0}, {C::EarlySignal, 5}, {C::Queued, 0}});
     CTdrDevice dev;
     ASSERT_EQ(0, dev.Initialize());
     UseModelCalibration(0);
@@ -516,7 +582,7 @@ TEST_F(SimInstrumentTest, AnInstrumentWorksWhateverWayItsTransfersEnd)
     ASSERT_EQ(0, dev.ReadData(120, back));
     EXPECT_EQ(0, std::memcmp(page, back, 64));
     EXPECT_EQ(0, sim.PendingTransfers());
-    EXPECT_EQ(kConnectionDrainMs, sim.TimedOutMs());   // only the first request's drain
+    EXPECT_EQ(kConnectionMs, sim.TimedOutMs());   // only what the connection's start spends
     (void)inst;
 }
 

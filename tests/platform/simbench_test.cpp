@@ -8,10 +8,13 @@
 #include "platform/iomodule/simulatediomodule.h"
 #include "instrument/usbiodsdevice.h"
 #include "instrument/usbhiddevice.h"
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -187,6 +190,138 @@ TEST_F(BenchInstrument, TheMemoryOutlivesTheProgramAndADamagedOneIsLeftAlone)
     }
     EXPECT_EQ(kept, Read(folder.Path(L"memory.bin")));
     EXPECT_EQ(2u, folder.Files().size());   // the bench and the memory, no temporary file
+}
+
+// The bench texts of tests/data/bench/lines.txt (scripts/bench's check reads them too), each
+// with what the reader must make of it, its escapes (\n \r \f \v \t \\ \xHH) undone.
+struct BenchCase {
+    bool taken;
+    std::string text;
+};
+
+std::vector<BenchCase> BenchCases()
+{
+    std::vector<BenchCase> cases;
+    std::ifstream file(PELTA_TEST_DATA_DIR "/bench/lines.txt", std::ios::binary);
+    std::istringstream table(std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
+    for (std::string line; std::getline(table, line);) {
+        const size_t tab = line.find('\t');
+        if (line.empty() || line[0] == '#' || tab == std::string::npos)
+            continue;
+        std::string text;
+        for (size_t i = tab + 1; i < line.size(); ++i) {
+            if (line[i] != '\\' || i + 1 == line.size()) {
+                text += line[i];
+                continue;
+            }
+            const char e = line[++i];
+            if (e == 'x') {
+                text += (char)std::stoi(line.substr(i + 1, 2), nullptr, 16);
+                i += 2;
+            } else {
+                const char* from = "nrfvt\\";
+                const char* to = "\n\r\f\v\t\\";
+                text += to[std::strchr(from, e) - from];
+            }
+        }
+        cases.push_back({line.compare(0, tab, "taken") == 0, text});
+    }
+    return cases;
+}
+
+// Whatever a bench file holds, it is taken or refused with the line named; nothing ends the
+// program, also when the file already holds it at the start or changes to it while the
+// instrument is in use (a refused file leaves the bench as it was). A "memory" line takes the
+// rest of the line after any blank as the file's name.
+TEST_F(BenchInstrument, AnyBenchTextIsTakenOrRefusedAndTheInstrumentGoesOn)
+{
+    const std::vector<BenchCase> cases = BenchCases();
+    ASSERT_GT(cases.size(), 30u);
+    TempFolder folder;
+    const CString path = folder.Path(L"bench.txt");
+    const std::string good = "instrument 1\nchannel 0 probe 5.0133 line 65 30\n";
+    for (const BenchCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "text \"" << c.text << "\"");
+        CSimBench bench{std::wstring(path)};
+        std::string error;
+        EXPECT_EQ(c.taken, CSimBench::Parse(c.text, bench, error)) << error;
+        EXPECT_EQ(c.taken ? "" : "line ", error.substr(0, c.taken ? 0 : 5));
+        if (c.taken && c.text.find("bench-memory-1.bin") != std::string::npos)
+            EXPECT_EQ(std::wstring(folder.Path(L"bench-memory-1.bin")), bench.memoryPath);
+    }
+    // At the start and while a test runs, for the texts that once ended the program: the
+    // separators of a "memory" line.
+    for (const BenchCase& c : cases) {
+        if (c.text.compare(0, 6, "memory") != 0)
+            continue;
+        SCOPED_TRACE(::testing::Message() << "text \"" << c.text << "\"");
+        // A refused file at the start leaves the bench of no file: nothing on the cable.
+        Write(path, good + c.text + "\n");
+        StartOn(path);
+        {
+            CTdrDevice dev;
+            ASSERT_EQ(0, dev.Initialize());
+            const double reads = LineReads(dev);
+            if (c.taken)
+                EXPECT_NEAR(65.0, reads, 0.5);
+        }
+        Write(path, good);
+        StartOn(path);
+        CTdrDevice dev;
+        ASSERT_EQ(0, dev.Initialize());
+        EXPECT_NEAR(65.0, LineReads(dev), 0.5);
+        Write(path, good + "channel 0 probe 5.0133 line 40 30\n" + c.text + "\n");
+        EXPECT_NEAR(c.taken ? 40.0 : 65.0, LineReads(dev), 0.5);
+    }
+    // Text that is no bench at all: bytes of every value, a long line, many sections.
+    std::string bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes += (char)b;
+    std::string sections = "channel 0";
+    for (int k = 0; k < 20000; ++k)
+        sections += " line 50 0.01";
+    for (const std::string& text : {bytes, std::string("memory") + bytes, std::string(1 << 20, 'x'), sections}) {
+        CSimBench bench{std::wstring(path)};
+        std::string error;
+        EXPECT_NO_THROW(CSimBench::Parse(text, bench, error));
+    }
+}
+
+// A bench of thousands of long sections costs what a few cost: nothing that lies beyond what
+// the record reaches is worked out, and the record is the one of the sections it reaches.
+TEST(SimBench, ThousandsOfLongSectionsCostWhatTheRecordReaches)
+{
+    std::string longOnes = "channel 0 probe 5", shortOnes = "channel 0 probe 5";
+    for (int k = 0; k < 1000; ++k)
+        longOnes += " line 65 106 line 40 106";
+    for (int k = 0; k < 5000; ++k)
+        shortOnes += " line 65 0.02 line 40 0.02";
+    const struct { const char* name; std::string many; std::string reached; } cases[] = {
+        {"2000 sections of 106 in", longOnes, "channel 0 probe 5 line 65 106 line 40 106"},
+        {"10000 sections of 0.02 in", shortOnes, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSimBench bench(L"");
+        std::string error;
+        ASSERT_TRUE(CSimBench::Parse(c.many, bench, error)) << error;
+        CSimTdrInstrument inst(1, true);
+        inst.SetNoise(0.0);
+        inst.SetCoupon(0, bench.coupons[0]);
+        std::vector<int16_t> record(8192), expected(8192);
+        const auto t0 = std::chrono::steady_clock::now();
+        inst.MakeRecord(0, false, record.data());
+        const long long ms =
+            (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("[bench model] %s: one record in %lld ms\n", c.name, ms);
+        EXPECT_LT(ms, 1000);
+        if (c.reached.empty())
+            continue;
+        ASSERT_TRUE(CSimBench::Parse(c.reached, bench, error)) << error;
+        inst.SetCoupon(0, bench.coupons[0]);
+        inst.MakeRecord(0, false, expected.data());
+        EXPECT_EQ(expected, record);
+    }
 }
 
 // The foot switch's pedals are the bench's "pedal" lines, read at each poll, on either of the
