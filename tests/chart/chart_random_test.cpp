@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include "chart_fixture.h"
 #include "drawn_labels.h"
+#include "screenshots.h"
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -249,4 +250,18 @@ TEST(ChartRandom, LabelsStayTrueWholeAndApartUnderEveryGesture)
         for (const std::string& where : tally.first[f.first]) std::printf("      %s\n", where.c_str());
     }
     EXPECT_TRUE(tally.faults.empty());
+
+    // A picture for people to look at: twelve-digit X values over a few thousand, a
+    // logarithmic Y axis of eighteen decades, zoomed with the plus key.
+    ChartHost host(380, 300);
+    CXGraph& g = host.m_graph;
+    g.SetShowLegend(false);
+    pts[0] = {350768180185.5, 1e-12};
+    pts[1] = {350768184062.8, 1e6};
+    g.SetCurveData(pts.data(), 2, 0, 0, 0, false);
+    SetUpAxis(*g.GetXAxis(0), {Linear, pts[0].x, pts[1].x, 0, L"%.0f", 0, false});
+    SetUpAxis(*g.GetYAxis(0), {Log, pts[0].y, pts[1].y, 0, nullptr, 0, false});
+    g.SendMessage(WM_KEYUP, VK_ADD, 0);
+    g.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(g.SaveBitmap(ScreenshotPath(L"chart_tricky_ranges.bmp").c_str()));
 }
