@@ -218,6 +218,7 @@ public:
     CDCEx* m_pDrawDC;
     CRectTracker* m_pTracker;
     CRect m_clInnerRect;
+    CRect m_clWindowRect;   // the window (on paper the print rectangle) of the last paint
     CRect m_clMeasureRect;
     CRect m_clPrintRect;
     CPoint m_OldPoint;

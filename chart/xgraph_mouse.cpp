@@ -166,9 +166,9 @@ void CXGraph::OnRButtonUp(UINT, CPoint point)
         m_OldCursorPoint = CPoint(-1, -1);
         Invalidate(FALSE);
     }
-    // An object's "Properties" leads to its property dialog, which a chart offers only while
-    // interaction is on: with it off the release is the host's, as it is elsewhere.
-    if (m_bInteraction && m_pCurrentObject && m_pCurrentObject->m_clRect.PtInRect(point))
+    // A release inside the current object is the object's (a label offers its "Properties"
+    // menu, also with interaction off); anywhere else it is the host's.
+    if (m_pCurrentObject && m_pCurrentObject->m_clRect.PtInRect(point))
         m_pCurrentObject->ShowProperties();
     else
         PostToParent(WM_XGRAPH_RBUTTONUP, 0);
@@ -180,9 +180,8 @@ BOOL CXGraph::OnMouseWheel(UINT nFlags, short zDelta, CPoint)
     std::vector<CXGraphAxis>& axes = (nFlags & MK_SHIFT) ? m_YAxis : m_XAxis;
     for (CXGraphAxis& a : axes) {
         a.SetAutoScale(false);
-        double d = (a.m_fMax - a.m_fMin) / 10;
-        if (zDelta < 0) a.SetRange(a.m_fMin - d, a.m_fMax - d, 0);
-        else a.SetRange(a.m_fMin + d, a.m_fMax + d, 0);
+        const double tenth = zDelta < 0 ? -0.1 : 0.1;
+        a.MoveBy(tenth, tenth, a.m_fMax - a.m_fMin);
     }
     Invalidate(FALSE);
     return TRUE;
@@ -193,10 +192,7 @@ void CXGraph::OnKeyUp(UINT nChar, UINT, UINT)
     bool cursor = m_opOperation == XGRAPH_MODE_CURSOR;
     bool known = true;
     auto each = [](std::vector<CXGraphAxis>& axes, double lo, double hi) {
-        for (CXGraphAxis& a : axes) {
-            double d = a.m_fSpan / 10.0;
-            a.SetRange(a.m_fMin + lo * d, a.m_fMax + hi * d, 0);
-        }
+        for (CXGraphAxis& a : axes) a.MoveBy(lo / 10.0, hi / 10.0, a.m_fSpan);
     };
     switch (nChar) {
     case VK_HOME:
@@ -305,14 +301,15 @@ BOOL CXGraph::PreTranslateMessage(MSG* pMsg)
 
 void CXGraph::Pan(CPoint point)
 {
-    for (CXGraphAxis& a : m_YAxis) {
-        double d = a.PointToValue(point.y) - a.PointToValue(m_OldPoint.y);
-        a.SetRange(a.m_fMin - d, a.m_fMax - d, 0);
-    }
-    for (CXGraphAxis& a : m_XAxis) {
-        double d = a.PointToValue(point.x) - a.PointToValue(m_OldPoint.x);
-        a.SetRange(a.m_fMin - d, a.m_fMax - d, 0);
-    }
+    // Each axis moves by the value between the two points (by their ratio on a logarithmic
+    // scale).
+    auto pan = [](CXGraphAxis& a, int to, int from) {
+        const double v = a.PointToValue(to), w = a.PointToValue(from);
+        if (a.m_AxisType == 0) a.MoveTo(a.m_fMin * w / v, a.m_fMax * w / v);
+        else a.MoveTo(a.m_fMin - (v - w), a.m_fMax - (v - w));
+    };
+    for (CXGraphAxis& a : m_YAxis) pan(a, point.y, m_OldPoint.y);
+    for (CXGraphAxis& a : m_XAxis) pan(a, point.x, m_OldPoint.x);
     m_OldPoint = point;
     Invalidate(FALSE);
 }
@@ -322,26 +319,24 @@ void CXGraph::Zoom()
     CRect z = m_clCurrentZoom;
     if (z.Width() < 15 || z.Height() < 15) return;
     CRect P = m_clInnerRect;
-    for (CXGraphAxis& a : m_YAxis) {
-        double lo = a.PointToValue(z.bottom < P.bottom ? z.bottom : P.bottom);
-        double hi = a.PointToValue(z.top > P.top ? z.top : P.top);
-        if (hi - lo != 0 && lo < hi) {
-            a.m_ZoomHistory.push_back({a.m_fMin, a.m_fMax});
-            a.m_fMin = lo;
-            a.m_fMax = hi;
-            a.AutoStep();
-        }
-    }
-    for (CXGraphAxis& a : m_XAxis) {
-        double lo = a.PointToValue(z.left > P.left ? z.left : P.left);
-        double hi = a.PointToValue(z.right < P.right ? z.right : P.right);
-        if (hi - lo != 0 && lo < hi) {
-            a.m_ZoomHistory.push_back({a.m_fMin, a.m_fMax});
-            a.m_fMin = lo;
-            a.m_fMax = hi;
-            a.AutoStep();
-        }
-    }
+    // The band's range, as far as the axis can be zoomed (MoveRange); a band that cannot zoom
+    // further leaves the axis and its history.
+    auto zoom = [](CXGraphAxis& a, double lo, double hi) {
+        const bool log = a.m_AxisType == 0;
+        double min = a.m_fMin, max = a.m_fMax;
+        if (!(lo < hi)) return;
+        const bool moved = log ? CXGraphAxis::MoveRange(min, max, std::log10(lo / min), std::log10(hi / max), true, false)
+                               : CXGraphAxis::MoveRange(min, max, lo - min, hi - max, false, a.m_bDateTime);
+        if (!moved) return;
+        a.m_ZoomHistory.push_back({a.m_fMin, a.m_fMax});
+        a.m_fMin = min;
+        a.m_fMax = max;
+        a.AutoStep();
+    };
+    for (CXGraphAxis& a : m_YAxis)
+        zoom(a, a.PointToValue(z.bottom < P.bottom ? z.bottom : P.bottom), a.PointToValue(z.top > P.top ? z.top : P.top));
+    for (CXGraphAxis& a : m_XAxis)
+        zoom(a, a.PointToValue(z.left > P.left ? z.left : P.left), a.PointToValue(z.right < P.right ? z.right : P.right));
     PostToParent(WM_XGRAPH_ZOOM_CHANGED, 0);
     m_clCurrentZoom.SetRectEmpty();
 }

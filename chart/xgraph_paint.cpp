@@ -6,6 +6,7 @@
 #include "brushselector.h"
 #include "fontselector.h"
 #include "quickfont.h"
+#include <algorithm>
 #include <cmath>
 #include <commdlg.h>
 
@@ -88,38 +89,63 @@ void CXGraph::DrawChart(CDCEx* dc, bool bFooter)
     if (m_bShowLegend) DrawLegend(dc, A);
     dc->FillSolidRect(&A, mono ? RGB(255, 255, 255) : m_crInnerColor);
 
-    int left = A.left, right = A.right, bottom = A.bottom;
+    m_clWindowRect = W;
     int alternate = 0;
     for (CXGraphAxis& y : m_YAxis)
         if (y.m_Placement == CXGraphAxis::apAutomatic) y.m_Placement = (alternate++ % 2 == 0) ? 0 : 1;
-    for (CXGraphAxis& y : m_YAxis) {
-        if (y.m_Placement != CXGraphAxis::apLeft) continue;
-        if (y.m_bVisible) {
-            int label = y.GetMaxLabelWidth(dc);
-            int title = y.GetTitleSize(dc).cx + y.m_nArrowSize;
-            left += (label > title ? label : title) + m_nAxisSpace;
-        }
-        y.m_nLeft = left;
-        y.m_clChart = A;
-    }
-    for (CXGraphAxis& y : m_YAxis) {
-        if (y.m_Placement != CXGraphAxis::apRight) continue;
-        if (y.m_bVisible) {
-            // Right-hand labels keep a gap from their tick marks.
-            int label = y.GetMaxLabelWidth(dc) + CXGraphAxis::LabelGap;
-            int title = y.GetTitleSize(dc).cx;
-            right -= (label > title ? label : title) + m_nAxisSpace;
-        }
-        y.m_nLeft = right;
-        y.m_clChart = A;
-    }
-    for (CXGraphAxis& x : m_XAxis) {
+    // The X axes' heights first: with them the Y axes' lengths, hence their labels and widths,
+    // are known. Then the room X labels need beyond the plot's ends, so that every label lies
+    // whole inside the window: the plot gives way by what the first and last label would
+    // reach past it (twice more, as the X labels change with the length).
+    int bottom = A.bottom;
+    for (CXGraphAxis& x : m_XAxis)
         if (x.m_bVisible) bottom -= x.GetMaxLabelHeight(dc) + m_nAxisSpace;
-        x.m_nTop = bottom;
-        x.m_nLeft = left;
-        x.m_clChart = A;
+    int extraLeft = 0, extraRight = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        int left = A.left + extraLeft, right = A.right - extraRight;
+        m_clInnerRect.SetRect(left + 1, A.top, right, bottom);
+        for (CXGraphAxis& y : m_YAxis) {
+            if (y.m_Placement != CXGraphAxis::apLeft) continue;
+            y.m_nTop = bottom;
+            y.m_clChart = A;
+            if (y.m_bVisible) {
+                int label = y.GetMaxLabelWidth(dc);
+                int title = y.GetTitleSize(dc).cx + y.m_nArrowSize;
+                left += (label > title ? label : title) + m_nAxisSpace;
+            }
+            y.m_nLeft = left;
+        }
+        for (CXGraphAxis& y : m_YAxis) {
+            if (y.m_Placement != CXGraphAxis::apRight) continue;
+            y.m_nTop = bottom;
+            y.m_clChart = A;
+            if (y.m_bVisible) {
+                // Right-hand labels keep a gap from their tick marks.
+                int label = y.GetMaxLabelWidth(dc) + CXGraphAxis::LabelGap;
+                int title = y.GetTitleSize(dc).cx;
+                right -= (label > title ? label : title) + m_nAxisSpace;
+            }
+            y.m_nLeft = right;
+        }
+        int xBottom = A.bottom;
+        for (CXGraphAxis& x : m_XAxis) {
+            if (x.m_bVisible) xBottom -= x.GetMaxLabelHeight(dc) + m_nAxisSpace;
+            x.m_nTop = xBottom;
+            x.m_nLeft = left;
+            x.m_clChart = A;
+        }
+        m_clInnerRect.SetRect(left + 1, A.top, right, bottom);
+        int pastLeft = 0, pastRight = 0;
+        for (CXGraphAxis& x : m_XAxis) {
+            int l, r;
+            x.LabelOverhang(dc, W, l, r);
+            pastLeft = std::max(pastLeft, l);
+            pastRight = std::max(pastRight, r);
+        }
+        if ((pastLeft == 0 && pastRight == 0) || pass == 2) break;
+        extraLeft += pastLeft;
+        extraRight += pastRight;
     }
-    m_clInnerRect.SetRect(left + 1, A.top, right, bottom);
     CRect P = m_clInnerRect;
     dc->FillSolidRect(&P, mono ? RGB(255, 255, 255) : m_crGraphColor);
 

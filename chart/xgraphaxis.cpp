@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <initializer_list>
 #include <string>
 
 IMPLEMENT_SERIAL(CXGraphAxis, CXGraphObject, 1)
@@ -134,7 +135,8 @@ CXGraphAxis::CXGraphAxis()
       m_fReservedRoom(0.0), m_fKeyRoom(0.0), m_fSpan(1.0), m_fFirstTickValue(0.0), m_nTop(0), m_nLeft(0),
       m_nLength(1), m_clChart(0, 0, 0, 0), m_AxisKind(xAxis), m_AxisType(1), m_Placement(apAutomatic),
       m_bShowSerieKeys(true), m_bDateTime(false), m_bShowGrid(true), m_bAutoScale(true), m_cLabel(L" "),
-      m_cDisplayFmt(DefaultNumberFormat), m_bNumberFormatSet(false), m_bStepGiven(false), m_nArrowSize(5),
+      m_cDisplayFmt(DefaultNumberFormat), m_bNumberFormatSet(false), m_bStepGiven(false), m_fInitialStep(0.0),
+      m_bInitialStepGiven(false), m_nArrowSize(5),
       m_nKeySize(10), m_nTickSize(5), m_crGridColor(0x969696), m_crTextColor(0), m_nGridStyle(PS_DOT)
 {
     m_crColor = 0;
@@ -156,6 +158,8 @@ CXGraphAxis& CXGraphAxis::operator=(const CXGraphAxis& src)
     m_cDisplayFmt = src.m_cDisplayFmt;
     m_bNumberFormatSet = src.m_bNumberFormatSet;
     m_bStepGiven = src.m_bStepGiven;
+    m_fInitialStep = src.m_fInitialStep;
+    m_bInitialStepGiven = src.m_bInitialStepGiven;
     m_cLabel = src.m_cLabel;
     m_fInitialMax = src.m_fInitialMax;
     m_fInitialMin = src.m_fInitialMin;
@@ -230,6 +234,11 @@ bool CXGraphAxis::SetRange(double fMin, double fMax, double fStep)
         } else {
             m_fStep = fStep;
             m_bStepGiven = true;
+            // A host's step for the home range is what Home shows again.
+            if (fMin == m_fInitialMin && fMax == m_fInitialMax) {
+                m_fInitialStep = fStep;
+                m_bInitialStepGiven = true;
+            }
         }
         return true;
     }
@@ -254,6 +263,8 @@ bool CXGraphAxis::SetInitialRange(double fMin, double fMax)
         m_fMin = m_fInitialMin = fMin;
         m_fMax = m_fInitialMax = fMax;
         ChooseStep();
+        m_fInitialStep = m_fStep;
+        m_bInitialStepGiven = false;
         return true;
     }
     if (fMin == fMax) {
@@ -262,7 +273,7 @@ bool CXGraphAxis::SetInitialRange(double fMin, double fMax)
     }
     m_fMin = m_fInitialMin = fMin < 1e-16 ? 1e-16 : fMin;
     m_fMax = m_fInitialMax = fMax < 1e-15 ? 1e-15 : fMax;
-    m_fStep = 0.0;
+    m_fStep = m_fInitialStep = 0.0;
     return true;
 }
 
@@ -270,7 +281,14 @@ void CXGraphAxis::ResetRange()
 {
     m_fMin = m_fInitialMin;
     m_fMax = m_fInitialMax;
-    StepOfATenth();
+    // Home shows the axis as it first was: the step the host gave for this range, or the one
+    // the chart chose for it then.
+    if (m_fInitialStep > 0.0 && std::isfinite(m_fInitialStep)) {
+        m_fStep = m_fInitialStep;
+        m_bStepGiven = m_bInitialStepGiven;
+    } else {
+        StepOfATenth();
+    }
 }
 
 void CXGraphAxis::StepOfATenth()
@@ -289,6 +307,83 @@ void CXGraphAxis::ChooseStep()
         return;
     }
     StepOfATenth();
+}
+
+double CXGraphAxis::MinSpan(double fMin, double fMax, bool bDateTime)
+{
+    if (bDateTime) return 2.0 / 86400.0;
+    // Labels of a span of 1e-11 of their values need 13 or 14 digits and lie within a
+    // hundredth of a pixel of their grid lines; a double holds 15 to 17.
+    const double magnitude = std::fmax(std::fabs(fMin), std::fabs(fMax));
+    return std::fmax(1e-11 * magnitude, 1e-290);
+}
+
+bool CXGraphAxis::MoveRange(double& fMin, double& fMax, double fLo, double fHi, bool bLog, bool bDateTime)
+{
+    if (!std::isfinite(fLo) || !std::isfinite(fHi)) return false;
+    if (bLog) {
+        if (!(fMin > 0.0) || !(fMax > 0.0)) return false;
+        const double floor = std::log10(LogFloor), ceiling = std::log10(LogCeiling);
+        double lo = std::log10(fMin), hi = std::log10(fMax);
+        const double shown = hi - lo;
+        double newLo = lo + fLo, newHi = hi + fHi;
+        if (!(newHi > newLo)) return false;
+        // At least one decade, so that one is labelled.
+        if (newHi - newLo < 1.0 && fHi < fLo) {
+            if (shown <= 1.0) return false;
+            const double centre = (newLo + newHi) / 2.0;
+            newLo = centre - 0.5;
+            newHi = centre + 0.5;
+        }
+        // A pan past the first or last decade stops there with the decades it shows.
+        if (newHi - newLo > ceiling - floor) {
+            newLo = std::fmax(newLo, floor);
+            newHi = std::fmin(newHi, ceiling);
+        }
+        if (newLo < floor) {
+            newHi += floor - newLo;
+            newLo = floor;
+        }
+        if (newHi > ceiling) {
+            newLo -= newHi - ceiling;
+            newHi = ceiling;
+        }
+        if (newLo == lo && newHi == hi) return false;
+        fMin = std::pow(10.0, newLo);
+        fMax = std::pow(10.0, newHi);
+        return true;
+    }
+    double newMin = fMin + fLo, newMax = fMax + fHi;
+    if (!std::isfinite(newMin) || !std::isfinite(newMax) || !(newMax > newMin)) return false;
+    const double limit = MinSpan(newMin, newMax, bDateTime);
+    if (newMax - newMin < limit && fHi < fLo) {
+        // The zoom stops at the limit, around the middle it was heading for.
+        if (fMax - fMin <= limit) return false;
+        const double centre = newMin / 2.0 + newMax / 2.0;
+        newMin = centre - limit / 2.0;
+        newMax = centre + limit / 2.0;
+    }
+    fMin = newMin;
+    fMax = newMax;
+    return true;
+}
+
+bool CXGraphAxis::MoveBy(double fLoFraction, double fHiFraction, double fSpan)
+{
+    const bool log = m_AxisType == 0;
+    const double unit = log ? std::log10(m_fMax) - std::log10(m_fMin) : fSpan;
+    double lo = m_fMin, hi = m_fMax;
+    if (!MoveRange(lo, hi, fLoFraction * unit, fHiFraction * unit, log, m_bDateTime)) return false;
+    return SetRange(lo, hi, 0);
+}
+
+bool CXGraphAxis::MoveTo(double fLo, double fHi)
+{
+    const bool log = m_AxisType == 0;
+    double lo = m_fMin, hi = m_fMax;
+    const bool moved = log ? MoveRange(lo, hi, std::log10(fLo / m_fMin), std::log10(fHi / m_fMax), true, false)
+                           : MoveRange(lo, hi, fLo - m_fMin, fHi - m_fMax, false, m_bDateTime);
+    return moved && SetRange(lo, hi, 0);
 }
 
 void CXGraphAxis::GetRange(double* pMin, double* pMax, double* pStep) const
@@ -420,21 +515,37 @@ void CXGraphAxis::GetNiceStep(double* pStep, int nCount, double fMin, double fMa
     *pStep = step;
 }
 
-double CXGraphAxis::RoundStep(double fRaw)
+namespace {
+
+// The smallest of the given mantissas times a power of ten that is not below raw; 0 for a
+// step that is not positive and finite.
+double StepAmong(double raw, std::initializer_list<double> mantissas)
 {
-    if (!(fRaw > 0.0) || !std::isfinite(fRaw)) return 0.0;
+    if (!(raw > 0.0) || !std::isfinite(raw)) return 0.0;
     // Built from exact powers of ten: 5 / 100 is the double nearest 0.05, 5 x 0.01 is not.
-    const int e = (int)std::floor(std::log10(fRaw));
+    const int e = (int)std::floor(std::log10(raw));
     const double power = std::pow(10.0, std::abs(e));
-    const double mantissa = e >= 0 ? fRaw / power : fRaw * power;
+    const double mantissa = e >= 0 ? raw / power : raw * power;
     double m = 10.0;
-    for (double round : {1.0, 2.0, 5.0})
+    for (double round : mantissas)
         if (mantissa <= round * (1.0 + 1e-9)) {
             m = round;
             break;
         }
     const double step = e >= 0 ? m * power : m / power;
     return step > 0.0 && std::isfinite(step) ? step : 0.0;
+}
+
+} // namespace
+
+double CXGraphAxis::RoundStep(double fRaw)
+{
+    return StepAmong(fRaw, {1.0, 2.0, 5.0});
+}
+
+double CXGraphAxis::FineStep(double fRaw)
+{
+    return StepAmong(fRaw, {1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0});
 }
 
 void CXGraphAxis::AlignRangeToStep(double* pMin, double* pMax, double fStep)
@@ -757,6 +868,10 @@ void CXGraphAxis::Serialize(CArchive& ar)
     XGraphCheck(ar, in(m_AxisKind, 0, 1) && in(m_nArrowSize, 0, symbol) && in(m_nKeySize, 0, symbol) &&
                         in(m_nTickSize, -symbol, symbol) && in(m_Placement, 0, 2) && XGraphPenStyleOk(m_nGridStyle));
     for (double v : {m_fInitialMin, m_fInitialMax, m_fMin, m_fMax, m_fStep}) XGraphCheck(ar, std::isfinite(v));
+    // The file holds no home step: the stored one when the axis was stored at home.
+    const bool home = m_fMin == m_fInitialMin && m_fMax == m_fInitialMax;
+    m_fInitialStep = home ? m_fStep : 0.0;
+    m_bInitialStepGiven = home;
     DWORD n;
     ar >> n;
     if ((ULONGLONG)n * 568 > ar.BytesLeft()) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);

@@ -76,6 +76,23 @@ public:
     static void GetNiceTimeStep(double* pStep, int nCount, double fMin, double fMax);
     static void AlignRangeToStep(double* pMin, double* pMax, double fStep);
     static void AlignTimeRangeToStep(double* pMin, double* pMax, double fStep);
+    // The narrowest span a gesture zooms a linear axis to around these values: below it the
+    // values' own rounding shows in their labels and moves them off their grid lines. On a
+    // date axis two seconds.
+    static double MinSpan(double fMin, double fMax, bool bDateTime);
+    // A range as a gesture (wheel, key, drag, rubber band) moves it: the ends move by fLo and
+    // fHi, in value units on a linear scale and in decades on a logarithmic one. A zoom stops
+    // at MinSpan (one decade on a logarithmic scale), and a logarithmic range stays within
+    // the decades the axis can show (LogFloor to LogCeiling). False when the range cannot
+    // move that way (a zoom already at its limit, a reversed result); the ends are then left.
+    static bool MoveRange(double& fMin, double& fMax, double fLo, double fHi, bool bLog, bool bDateTime);
+    // The same on this axis, setting the range with a step the chart chooses. MoveBy: each
+    // end by its fraction of fSpan on a linear scale, of the decades shown on a logarithmic
+    // one. MoveTo: onto lo..hi, within the limits.
+    bool MoveBy(double fLoFraction, double fHiFraction, double fSpan);
+    bool MoveTo(double fLo, double fHi);
+    static constexpr double LogFloor = 1e-16;
+    static constexpr double LogCeiling = 1e300;
 
     // Conversion
     CPoint ValueToPoint(tagSERIEPOINT value);
@@ -109,10 +126,13 @@ public:
     // host's ticks will not do, they lie on the whole multiples of a round step (1, 2 or 5 x
     // 10^n; on date axes a step of the time table from 1970): the smallest, from the axis's
     // step up, at which every label says its own value and differs from its neighbour's and,
-    // given a context and the pixels per value unit, clears its neighbour; where the host's
-    // format can print no value of the range (a zoom below its last decimal) the labels take
-    // the decimals their step needs. No X tick lies before the first tick value or at the
-    // maximum. At most MaxTicks; none for a range that is empty or not finite.
+    // given a context and the pixels per value unit, clears its neighbour. Two labels at
+    // least wherever two can stand apart: where the host's format cannot give two (a zoom
+    // below its last decimal, a range around zero) the labels take the decimals their step
+    // needs (on a date axis the date, time or seconds), an X axis whose first tick value
+    // leaves fewer than two is labelled from its minimum, and finer round steps are tried.
+    // No X tick lies at the maximum. At most MaxTicks; none for a range that is empty or not
+    // finite.
     std::vector<tagTICK> GetTicks() const;
     std::vector<tagTICK> GetTicks(CDC* pDC, double fPixelsPerUnit) const;
     // Label text of a value in the format of the ticks the axis draws.
@@ -122,6 +142,8 @@ public:
     // The smallest step of 1, 2 or 5 x 10^n that is not below fRaw; 0 for a step that is not
     // positive and finite.
     static double RoundStep(double fRaw);
+    // The same among 1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6 and 8 x 10^n.
+    static double FineStep(double fRaw);
     // The smallest step of the time table (days) not below fRawDays; beyond the table a round
     // number of days.
     static double RoundTimeStep(double fRawDays);
@@ -130,8 +152,22 @@ public:
     enum { LabelGap = 3 };
     enum { MaxTicks = 2000 };
     // Ticks of a logarithmic scale over min..max: 1, 2, ... 9 times every power of ten that
-    // lie inside the range, in ascending order; none for a range that is not positive.
-    static std::vector<tagLOGTICK> GetLogTicks(double fMin, double fMax);
+    // lie inside the range, in ascending order; none for a range that is not positive. With
+    // nEvery above 1 only the decades whose exponent is a multiple of it are labelled.
+    static std::vector<tagLOGTICK> GetLogTicks(double fMin, double fMax, int nEvery = 1);
+    // The labelled decades of a logarithmic axis with their texts: in the number format when
+    // it tells every one of them apart at its value, otherwise in the shortest form of each
+    // ("1e-05", "0.001", "1e+06"). Given a context and the pixels per decade, only every
+    // second, fifth, tenth ... decade is labelled, as far apart as the labels need.
+    std::vector<tagTICK> GetLogLabels(CDC* pDC = nullptr, double fPixelsPerDecade = 0.0) const;
+    // The room the axis takes along itself as the next drawing lays it out: the reserved
+    // and key rooms and the length (from the plot rectangle and origin the chart set).
+    void MeasureLength(CDC* pDC);
+    // The pixels per value unit (per decade on a logarithmic scale) at the length.
+    double PixelsPerUnit() const;
+    // How far the labels the next drawing places reach beyond the window, left and right
+    // (X axes; 0 where they stay inside).
+    void LabelOverhang(CDC* pDC, const CRect& window, int& nLeft, int& nRight);
 
     // Colour bands and markers
     void SetColorRange(UINT nIndex, double fMin, double fMax, COLORREF color, const CString& strLabel,
@@ -211,6 +247,8 @@ public:
     CString m_cDisplayFmt;
     bool m_bNumberFormatSet;   // a host or the file gave the format; else ticks choose decimals
     bool m_bStepGiven;         // a host or the file gave the step; else the chart chose it
+    double m_fInitialStep;     // the step of the home range, restored by ResetRange (0: none)
+    bool m_bInitialStepGiven;  // ... and whether a host gave it
     int m_nArrowSize;
     int m_nKeySize;
     int m_nTickSize;

@@ -10,6 +10,7 @@
 #include "markers.h"
 #include <algorithm>
 #include <functional>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -40,9 +41,11 @@ int CXGraphAxis::GetMaxLabelWidth(CDC* pDC)
 {
     // The widest of the labels a linear axis draws; the labels of its ends when it draws none
     // (and on a logarithmic scale).
+    // Measured at the length the axis will have when it is laid out (a Y axis's length is
+    // known before its width).
     int widest = 0;
-    std::vector<tagTICK> ticks;
-    if (m_AxisType != 0) ticks = GetTicks();
+    MeasureLength(pDC);
+    std::vector<tagTICK> ticks = m_AxisType == 0 ? GetLogLabels(pDC, PixelsPerUnit()) : GetTicks(pDC, PixelsPerUnit());
     for (const tagTICK& t : ticks) widest = std::max(widest, (int)MeasureLabel(pDC, t.strLabel).cx);
     if (ticks.empty())
         for (double v : {m_fMin, m_fMax}) widest = std::max(widest, (int)MeasureLabel(pDC, FormatTickLabel(v)).cx);
@@ -85,20 +88,101 @@ void CXGraphAxis::DrawLinear(CDCEx* pDC)
     DrawBody(pDC, false);
 }
 
-std::vector<tagLOGTICK> CXGraphAxis::GetLogTicks(double fMin, double fMax)
+std::vector<tagLOGTICK> CXGraphAxis::GetLogTicks(double fMin, double fMax, int nEvery)
 {
     std::vector<tagLOGTICK> ticks;
     if (!(fMin > 0.0) || !(fMax >= fMin) || !std::isfinite(fMax)) return ticks;
-    double end = std::pow(10.0, std::ceil(std::log10(fMax)));
-    for (double d = std::pow(10.0, std::floor(std::log10(fMin))); d < end && d < 1e300; d *= 10)
+    if (nEvery < 1) nEvery = 1;
+    // Decades counted by exponent: 10^e exactly as the runtime gives it, not a product that
+    // drifts from it.
+    const int last = (int)std::ceil(std::log10(fMax));
+    auto labelled = [nEvery](int e) { return e % nEvery == 0; };
+    for (int e = (int)std::floor(std::log10(fMin)); e < last && e < 300; ++e) {
+        const double d = std::pow(10.0, e);
         for (int k = 1; k < 10; ++k) {
             double v = d * k;
             if (v < fMin || v > fMax) continue;
-            ticks.push_back({v, k == 1});
+            ticks.push_back({v, k == 1 && labelled(e)});
         }
+    }
     // The top of a range that ends on a power of ten is a decade of its own.
-    if (end <= fMax && end >= fMin) ticks.push_back({end, true});
+    const double end = std::pow(10.0, last);
+    if (end <= fMax && end >= fMin) ticks.push_back({end, labelled(last)});
     return ticks;
+}
+
+std::vector<tagTICK> CXGraphAxis::GetLogLabels(CDC* pDC, double fPixelsPerDecade) const
+{
+    std::vector<tagTICK> labels;
+    std::vector<tagLOGTICK> decades;
+    for (const tagLOGTICK& t : GetLogTicks(m_fMin, m_fMax))
+        if (t.bLabel) decades.push_back(t);
+    if (decades.empty()) return labels;
+    // The number format while it says each decade (to a millionth of it); "%5.1f" reads 0.0
+    // for every decade below 0.05.
+    bool ownFormat = false;
+    for (const tagLOGTICK& t : decades) {
+        const double said = std::wcstod(FormatLabel(t.fValue), nullptr);
+        if (!(std::fabs(said - t.fValue) <= 1e-6 * t.fValue)) ownFormat = true;
+    }
+    for (const tagLOGTICK& t : decades) {
+        CString text;
+        if (ownFormat) text.Format(L"%g", t.fValue);
+        else text = FormatLabel(t.fValue);
+        labels.push_back({t.fValue, text});
+    }
+    if (!pDC || !(fPixelsPerDecade > 0.0) || labels.size() < 2) return labels;
+    // Every n-th decade, n from 1, 2, 5, 10, ..., the first at which neighbours clear each
+    // other.
+    const bool isX = m_AxisKind == xAxis;
+    int extent = 0;
+    for (const tagTICK& t : labels) {
+        const CSize size = MeasureLabel(pDC, t.strLabel);
+        extent = std::max(extent, (int)(isX ? size.cx : size.cy));
+    }
+    extent += isX ? LabelGap : 0;
+    int every = 1;
+    while (every * fPixelsPerDecade < extent && every < 1000) every = (int)RoundStep(every * 1.5);
+    std::vector<tagTICK> kept;
+    for (const tagTICK& t : labels)
+        if ((int)std::lround(std::log10(t.fValue)) % every == 0) kept.push_back(t);
+    return kept;
+}
+
+void CXGraphAxis::MeasureLength(CDC* pDC)
+{
+    const CRect P = PlotRect();
+    const bool log = m_AxisType == 0;
+    const bool hasTitle = !m_cLabel.IsEmpty();
+    m_fKeyRoom = DrawSerieKeys(pDC, false);
+    if (m_AxisKind == yAxis) {
+        m_fReservedRoom = 2.0 * m_nArrowSize + (hasTitle ? GetTitleSize(pDC).cy : 0);
+        m_nLength = P.bottom - (int)(P.top + m_fReservedRoom + m_fKeyRoom);
+    } else {
+        m_fReservedRoom = 4.0 * m_nArrowSize + (hasTitle ? GetTitleSize(pDC).cx : 0);
+        const int right = (int)(P.right - m_fKeyRoom);
+        m_nLength = log ? (int)(P.right - m_fReservedRoom - m_fKeyRoom) - P.left : (int)(right - m_nLeft - m_fReservedRoom);
+    }
+}
+
+double CXGraphAxis::PixelsPerUnit() const
+{
+    const double span = m_AxisType == 0 ? std::log10(m_fMax) - std::log10(m_fMin) : m_fMax - m_fMin;
+    return span > 0.0 && std::isfinite(span) ? m_nLength / span : 0.0;
+}
+
+void CXGraphAxis::LabelOverhang(CDC* pDC, const CRect& window, int& nLeft, int& nRight)
+{
+    nLeft = nRight = 0;
+    if (m_AxisKind != xAxis || !m_bVisible) return;
+    MeasureLength(pDC);
+    std::vector<tagTICK> labels = m_AxisType == 0 ? GetLogLabels(pDC, PixelsPerUnit()) : GetTicks(pDC, PixelsPerUnit());
+    for (const tagTICK& t : labels) {
+        const int x = ValueToPoint(tagSERIEPOINT{t.fValue, t.fValue}).x;
+        const int half = MeasureLabel(pDC, t.strLabel).cx / 2;
+        nLeft = std::max(nLeft, (int)(window.left - (x - half)));
+        nRight = std::max(nRight, (int)(x + half - window.right));
+    }
 }
 
 void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
@@ -114,9 +198,10 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
     // Linear ticks are counted by index (GetTicks), so no step is too small to end the walk
     // and no tick is lost to accumulated rounding; they are chosen once the axis's length is
     // known, so that their labels clear each other at this size.
-    std::vector<tagTICK> linearTicks;
+    std::vector<tagTICK> linearTicks, logLabels;
     auto chooseTicks = [&]() {
-        if (!bLog) linearTicks = GetTicks(pDC, m_fSpan > 0.0 ? m_nLength / m_fSpan : 0.0);
+        if (!bLog) linearTicks = GetTicks(pDC, PixelsPerUnit());
+        else logLabels = GetLogLabels(pDC, PixelsPerUnit());
         return bLog ? (m_fMin > 0 && m_fMax > m_fMin) : !linearTicks.empty();
     };
     // Each chosen tick at its pixel along this axis: (value, position, labelled, label text).
@@ -129,10 +214,20 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
         if (!bLog) {
             for (const tagTICK& t : linearTicks) tick(t.fValue, at(t.fValue), true, t.strLabel);
         } else {
-            for (const tagLOGTICK& t : GetLogTicks(m_fMin, m_fMax)) tick(t.fValue, at(t.fValue), t.bLabel, CString());
+            size_t next = 0;
+            for (const tagLOGTICK& t : GetLogTicks(m_fMin, m_fMax)) {
+                const bool label = next < logLabels.size() && logLabels[next].fValue == t.fValue;
+                tick(t.fValue, at(t.fValue), label, label ? logLabels[next++].strLabel : CString());
+            }
         }
     };
     m_DrawnLabels.clear();
+    // A label is drawn only whole inside the chart's window (the page's print rectangle).
+    CRect window(INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2);
+    if (m_pGraph && !m_pGraph->m_clWindowRect.IsRectEmpty()) window = m_pGraph->m_clWindowRect;
+    auto inside = [&](const CRect& rc) {
+        return rc.left >= window.left && rc.right <= window.right && rc.top >= window.top && rc.bottom <= window.bottom;
+    };
 
     auto setColors = [&]() {
         if (mono) {
@@ -146,15 +241,10 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
     CSize title(0, 0);
     bool hasTitle = !m_cLabel.IsEmpty();
 
+    MeasureLength(pDC);
+    if (hasTitle) title = GetTitleSize(pDC);
     if (m_AxisKind == yAxis) {
-        m_fReservedRoom = 2.0 * m_nArrowSize;
-        m_fKeyRoom = DrawSerieKeys(pDC, false);
-        if (hasTitle) {
-            title = GetTitleSize(pDC);
-            m_fReservedRoom += title.cy;
-        }
         int top = (int)(m_clChart.top + m_fKeyRoom);
-        m_nLength = P.bottom - (int)(P.top + m_fReservedRoom + m_fKeyRoom);
         const bool ticks = chooseTicks();
 
         DrawColorRanges(pDC);
@@ -180,8 +270,10 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
                 const int gap = m_nTickSize + LabelGap;
                 CRect rc = left ? CRect(m_nLeft - sz.cx - m_nTickSize, iy - sz.cy / 2, m_nLeft - m_nTickSize, iy + sz.cy / 2)
                                 : CRect(m_nLeft + gap, iy - sz.cy / 2, m_nLeft + gap + sz.cx, iy + sz.cy / 2);
-                pDC->DrawText(s, &rc, (left ? DT_RIGHT : DT_LEFT) | DT_NOCLIP);
-                m_DrawnLabels.push_back({s, rc});
+                if (inside(rc)) {
+                    pDC->DrawText(s, &rc, (left ? DT_RIGHT : DT_LEFT) | DT_NOCLIP);
+                    m_DrawnLabels.push_back({s, rc});
+                }
             }
             CPenSelector pen(m_crGridColor, 1, pDC, m_nGridStyle);
             int oldMode = pDC->SetBkMode(TRANSPARENT);
@@ -201,15 +293,7 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
         }
         m_clRect.SetRect(m_nLeft - 5, top, m_nLeft + 5, m_nTop);
     } else {
-        m_fReservedRoom = 4.0 * m_nArrowSize;
-        m_fKeyRoom = DrawSerieKeys(pDC, false);
-        if (hasTitle) {
-            title = GetTitleSize(pDC);
-            m_fReservedRoom += title.cx;
-        }
         int right = (int)(P.right - m_fKeyRoom);
-        if (!bLog) m_nLength = (int)(right - m_nLeft - m_fReservedRoom);
-        else m_nLength = (int)(P.right - m_fReservedRoom - m_fKeyRoom) - P.left;
         const bool ticks = chooseTicks();
 
         DrawColorRanges(pDC);
@@ -229,8 +313,10 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
                 CSize sz = MeasureUnscaled(pDC, &m_Font, s);
                 CFontSelector fs(&m_Font, pDC);
                 CRect rc(ix - sz.cx / 2, m_nTop + m_nTickSize, ix + sz.cx / 2, m_nTop + m_nTickSize + sz.cy);
-                pDC->DrawText(s, &rc, DT_CENTER | DT_NOCLIP);
-                m_DrawnLabels.push_back({s, rc});
+                if (inside(rc)) {
+                    pDC->DrawText(s, &rc, DT_CENTER | DT_NOCLIP);
+                    m_DrawnLabels.push_back({s, rc});
+                }
             }
             CPenSelector pen(m_crGridColor, 1, pDC, m_nGridStyle);
             int oldMode = pDC->SetBkMode(TRANSPARENT);

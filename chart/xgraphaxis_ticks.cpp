@@ -49,7 +49,14 @@ enum class CXGraphAxis::GridFit : int { Fits, Fails, Empty, TooMany };
 
 CString CXGraphAxis::TickFormat(double fStep, double fOrigin, bool bOwnDecimals) const
 {
-    if (m_bDateTime || (m_bNumberFormatSet && !bOwnDecimals) || !(fStep > 0.0)) return m_cDisplayFmt;
+    if ((m_bNumberFormatSet && !bOwnDecimals) || !(fStep > 0.0)) return m_cDisplayFmt;
+    if (m_bDateTime) {
+        // A date format that names no two neighbouring ticks apart ("%Y-%m-%d" over an hour)
+        // gives way to the date, the time of day or the seconds, as the step needs.
+        if (!bOwnDecimals) return m_cDisplayFmt;
+        const double seconds = fStep * 86400.0;
+        return seconds >= 86400.0 * (1 - 1e-9) ? L"%Y-%m-%d" : seconds >= 60.0 * (1 - 1e-9) ? L"%H:%M" : L"%H:%M:%S";
+    }
     // Without a host's format the labels show as many decimals as the step needs: enough to
     // tell neighbours apart, and the one or two more a step like 0.25 or an origin like 17.5
     // needs to be shown exactly.
@@ -58,7 +65,8 @@ CString CXGraphAxis::TickFormat(double fStep, double fOrigin, bool bOwnDecimals)
     if (biggest >= 1e9 || fStep < 1e-6) {
         int digits = (int)std::floor(std::log10(biggest > 0.0 ? biggest : fStep)) -
                      (int)std::floor(std::log10(fStep)) + 2;
-        digits = digits < 2 ? 2 : (digits > 17 ? 17 : digits);
+        // Beyond the digits a double holds a label shows the rounding of its value.
+        digits = digits < 2 ? 2 : (digits > DBL_DIG ? DBL_DIG : digits);
         fmt.Format(L"%%.%dg", digits);
         return fmt;
     }
@@ -94,6 +102,8 @@ CXGraphAxis::GridFit CXGraphAxis::TicksOnGrid(double origin, double step, double
                           : std::floor((m_fMax - origin) / step + eps);
     if (!std::isfinite(lo) || !std::isfinite(hi) || hi < lo) return GridFit::Empty;
     if (hi - lo + 1.0 > MaxTicks) return GridFit::TooMany;
+    // Labels a few pixels apart cannot clear each other: not formatted.
+    if (pDC && pixelsPerUnit > 0.0 && hi > lo && !(step * pixelsPerUnit >= 4.0)) return GridFit::Fails;
     fmt = TickFormat(step, origin, ownDecimals);
     // Counted in integers: far from the origin lo + 1 may equal lo in doubles.
     const int count = (int)(hi - lo) + 1;
@@ -151,34 +161,58 @@ std::vector<tagTICK> CXGraphAxis::Ticks(CDC* pDC, double fPixelsPerUnit, CString
     if (!std::isfinite(m_fMin) || !std::isfinite(m_fMax) || !(span > 0.0) || !std::isfinite(span)) return ticks;
     const bool isX = m_AxisKind == xAxis;
     const bool counted = isX && std::isfinite(m_fFirstTickValue);
-    // No X tick before the first tick value.
+    // No X tick before the first tick value, while that leaves two.
     const double bound = counted && m_fFirstTickValue > m_fMin ? m_fFirstTickValue : m_fMin;
     const bool stepOk = m_fStep > 0.0 && std::isfinite(m_fStep) && span / m_fStep <= MaxTicks;
 
-    // A host's step: the ticks are counted from the origin as the host laid them out.
+    // A host's step: the ticks are counted from the origin as the host laid them out, when
+    // that gives two labels at least.
     if (m_bStepGiven && stepOk) {
         const double origin = counted ? m_fFirstTickValue : m_fMin;
-        if (TicksOnGrid(origin, m_fStep, bound, false, pDC, fPixelsPerUnit, ticks, fmt) == GridFit::Fits)
+        if (TicksOnGrid(origin, m_fStep, bound, false, pDC, fPixelsPerUnit, ticks, fmt) == GridFit::Fits &&
+            ticks.size() >= 2)
             return ticks;
     }
     // Round values: the multiples of a round step, from the axis's step (or a tenth of the
     // span) up to the first whose labels say their values, differ and clear each other. A step
-    // of at most 1/2.5 of the span has a multiple on any Y axis. When the number format can
-    // print no value of the range (a zoom far below its last decimal), the labels take the
-    // decimals their step needs instead.
+    // of at most 1/2.5 of the span has a multiple on any Y axis. Two labels at least: where
+    // the number format cannot give them (a zoom below its last decimal, a range around zero
+    // in a format of one decimal) the labels take the decimals their step needs, and an X
+    // axis whose first tick value leaves fewer is labelled from its minimum. Only where no two
+    // labels can stand apart on the axis does one do.
     double seed = stepOk && m_fStep <= span / 2.5 ? m_fStep : span / 10.0;
     if (seed < span / MaxTicks) seed = span / MaxTicks;
     const double origin = m_bDateTime ? GridStart1970 : 0.0;
-    for (bool ownDecimals : {false, true}) {
-        if (ownDecimals && (m_bDateTime || !m_bNumberFormatSet)) break;
-        double step = m_bDateTime ? RoundTimeStep(seed) : RoundStep(seed);
-        for (int widening = 0; widening < 100 && step > 0.0; ++widening) {
-            const GridFit fit = TicksOnGrid(origin, step, bound, ownDecimals, pDC, fPixelsPerUnit, ticks, fmt);
-            if (fit == GridFit::Fits) return ticks;
-            if (fit == GridFit::Empty) break;   // no tick on the axis, or widened past it
-            step = m_bDateTime ? RoundTimeStep(step * 1.5) : RoundStep(step * 1.5);
+    // Last before one label: the finer round steps (1.2, 1.5, 2.5, 3, 4, 6, 8 x 10^n too; whole
+    // days of them on a date axis), whose
+    // two multiples fit where those of 1, 2 and 5 lie too close or too far apart for labels
+    // as wide as the axis is short.
+    // On a date axis the finer steps are those of whole days.
+    auto next = [this](double step, bool fine) {
+        if (fine && (!m_bDateTime || step >= 1.0)) return FineStep(step * 1.05);
+        return m_bDateTime ? RoundTimeStep(step * 1.5) : RoundStep(step * 1.5);
+    };
+    for (size_t need : {2, 1})
+        for (int pass = 0; pass < 4; ++pass) {
+            const bool fromMin = pass % 2 == 1, fine = pass >= 2;
+            if ((fromMin && bound == m_fMin) || (fine && need < 2)) continue;
+            const double from = fromMin ? m_fMin : bound;
+            for (bool ownDecimals : {false, true}) {
+                if (ownDecimals && !m_bNumberFormatSet) break;
+                double step = m_bDateTime ? RoundTimeStep(seed) : fine ? FineStep(seed) : RoundStep(seed);
+                if (fine && m_bDateTime && step >= 1.0) step = FineStep(seed);
+                for (int widening = 0; widening < 100 && step > 0.0; ++widening) {
+                    const GridFit fit = TicksOnGrid(origin, step, from, ownDecimals, pDC, fPixelsPerUnit, ticks, fmt);
+                    if (fit == GridFit::Fits && ticks.size() >= need) return ticks;
+                    // A wider step gives no more ticks (on the coarse steps; a finer one may
+                    // still place two).
+                    if (fit == GridFit::Empty || (!fine && fit == GridFit::Fits && ticks.size() < need) ||
+                        (fine && step > span))
+                        break;
+                    step = next(step, fine);
+                }
+            }
         }
-    }
     // No tick on the axis, or none whose label can say its value: no labels rather than labels
     // that lie.
     ticks.clear();

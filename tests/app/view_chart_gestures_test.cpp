@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,10 +64,11 @@ protected:
     }
 
     // The labels of both axes as the last paint drew them: one line of the table each, and
-    // every label at its value, none repeated, no minus zero.
-    void ExpectLabelsAtTheirValues(const char* gesture)
+    // every label at its value, none repeated, no minus zero. Returns the labels, X then Y.
+    std::vector<std::wstring> ExpectLabelsAtTheirValues(const char* gesture)
     {
         Paint();
+        std::vector<std::wstring> texts;
         for (CXGraphAxis* axis : {Chart().GetXAxis(0), Chart().GetYAxis(0)}) {
             const bool x = axis->m_AxisKind == CXGraphAxis::xAxis;
             const std::vector<PlacedLabel> labels = DrawnLabels(*axis);
@@ -80,6 +82,7 @@ protected:
             EXPECT_GE(labels.size(), 3u);
             std::set<std::wstring> seen;
             for (const PlacedLabel& p : labels) {
+                texts.push_back(p.text);
                 EXPECT_LE(std::fabs(p.offset), 1.0) << p.text;
                 EXPECT_TRUE(seen.insert(p.text).second) << "repeated: " << p.text;
                 EXPECT_FALSE(NegativeZero(p.text)) << p.text;
@@ -87,6 +90,7 @@ protected:
                 EXPECT_LE(p.value, hi + 1e-9 * (hi - lo));
             }
         }
+        return texts;
     }
 };
 
@@ -95,7 +99,7 @@ protected:
 TEST_F(ViewChartGestures, EveryLabelSitsAtItsValueAfterEachGesture)
 {
     std::printf("gesture      axis range              labels (offset from the value's pixel)\n");
-    ExpectLabelsAtTheirValues("measured");
+    const std::vector<std::wstring> first = ExpectLabelsAtTheirValues("measured");
 
     Wheel(0, -WHEEL_DELTA);
     ExpectLabelsAtTheirValues("wheel");
@@ -108,7 +112,9 @@ TEST_F(ViewChartGestures, EveryLabelSitsAtItsValueAfterEachGesture)
     };
     for (const auto& k : keys) {
         Press(k.vk);
-        ExpectLabelsAtTheirValues(k.name);
+        const std::vector<std::wstring> labels = ExpectLabelsAtTheirValues(k.name);
+        // Home shows what the first paint showed (the host's grid of 1, not a step of 2).
+        if (k.vk == VK_HOME) EXPECT_EQ(labels, first);
     }
     Shot(L"view_chart_after_home");
 
@@ -124,9 +130,10 @@ TEST_F(ViewChartGestures, EveryLabelSitsAtItsValueAfterEachGesture)
     Chart().SendMessage(WM_COMMAND, ID_XGRAPH_SELECT);
 }
 
-// A left press in the result labels' area makes a label the chart's current object; the right
-// click that accepts there shows no "Properties" menu, which no host of this program offers.
-TEST_F(ViewChartGestures, RightClickAcceptInTheLabelAreaShowsNoPropertiesMenu)
+// A left press in a result label makes it the chart's current object. The right press that
+// accepts the trace is the view's there too; the release inside that label opens the label's
+// "Properties" menu. Outside the label no menu comes.
+TEST_F(ViewChartGestures, RightClickAcceptsAndTheLabelOffersItsMenu)
 {
     CXGraphLabel* label = View()->m_pLabelTime;
     ASSERT_NE(label, nullptr);
@@ -137,6 +144,16 @@ TEST_F(ViewChartGestures, RightClickAcceptInTheLabelAreaShowsNoPropertiesMenu)
     const int rows = View()->m_listCoupons.GetItemCount();
     menus.Dismiss();
     RightClickChart(inLabel);
-    EXPECT_EQ(menus.shown, 0) << "a menu came up";
+    EXPECT_EQ(menus.shown, 1);
+    ASSERT_EQ(menus.seen.size(), 1u);
+    EXPECT_EQ(menus.seen.begin()->second.text, L"Properties");
     EXPECT_EQ(View()->m_listCoupons.GetItemCount(), rows + 1) << "the accept";
+
+    const CPoint outside = At(5.5, 50.0);
+    ASSERT_FALSE(label->m_clRect.PtInRect(outside));
+    ClickChart(inLabel);
+    ASSERT_EQ(Chart().GetCurrentObject(), label);
+    menus.Dismiss();
+    RightClickChart(outside);
+    EXPECT_EQ(menus.shown, 0);
 }

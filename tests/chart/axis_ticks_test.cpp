@@ -64,8 +64,20 @@ TEST(AxisTicks, LabelTables)
         {"a host's format stays", {Y, 0, 100, 25, L"%.2f", 0}, {L"0.00", L"25.00", L"50.00", L"75.00", L"100.00"}},
         // After a zoom the step of a one-decimal format was a twentieth: every value twice.
         {"zoomed X of one decimal", {X, 6.2, 6.6, 0.05, L" %.1f", 0}, {L" 6.2", L" 6.3", L" 6.4", L" 6.5"}},
-        // A flat trace zoomed in: eleven labels "50.0" before, then one drawn at 49.99.
-        {"flat trace under a host format", {Y, 49.99, 50.01, 0.002, L"%5.1f", 0}, {L" 50.0"}},
+        // A flat trace zoomed in: eleven labels "50.0" before, then a single " 50.0"; now the
+        // labels take the decimals their step needs.
+        {"flat trace under a host format", {Y, 49.99, 50.01, 0.002, L"%5.1f", 0},
+         {L"49.990", L"49.992", L"49.994", L"49.996", L"49.998", L"50.000", L"50.002", L"50.004", L"50.006",
+          L"50.008", L"50.010"}},
+        // Two labels at least: a range around zero in a format of one decimal kept " 0.0"
+        // alone, an X axis of negative values counted from the first tick value 0 had none,
+        // and a host step as long as the axis gave one.
+        {"around zero under one decimal", {Y, -0.001, 0.001, 0.0002, L"%5.1f", 0, true},
+         {L"-0.0010", L"-0.0008", L"-0.0006", L"-0.0004", L"-0.0002", L"0.0000", L"0.0002", L"0.0004", L"0.0006",
+          L"0.0008", L"0.0010"}},
+        {"X of negative values from first tick value 0", {X, -50, -10, 10, nullptr, 0}, {L"-50", L"-40", L"-30", L"-20"}},
+        {"a host step as long as the axis", {X, 0, 1, 1, L"%.1f", 0},
+         {L"0.0", L"0.1", L"0.2", L"0.3", L"0.4", L"0.5", L"0.6", L"0.7", L"0.8", L"0.9"}},
         {"flat trace without a format", {Y, 49.99, 50.01, 0.005, nullptr, 0},
          {L"49.990", L"49.995", L"50.000", L"50.005", L"50.010"}},
         // The first tick value below the minimum: its ticks up to the minimum are not drawn
@@ -203,4 +215,124 @@ TEST(AxisTicks, DatesBefore1970AndSubSecondSpans)
     EXPECT_NEAR(axis.m_fStep * 86400, 1.0, 1e-6);
     std::vector<std::wstring> labels = Labels(axis);
     EXPECT_EQ(labels, (std::vector<std::wstring>{L"10:00:00", L"10:00:01"}));
+}
+
+// Gestures move a range within what its labels can show: a zoom stops at a span whose labels
+// are still true (a hundred-billionth of the values), and a logarithmic range keeps a decade
+// and stays within 1e-16 .. 1e300, keeping its decades when a pan reaches the end.
+TEST(AxisTicks, GesturesStopWhereTheLabelsWouldStopBeingTrue)
+{
+    struct Case {
+        const char* what;
+        double min, max, lo, hi;   // the ends move by lo and hi (decades on a log scale)
+        bool log;
+        bool moves;
+        double wantMin, wantMax;
+    } cases[] = {
+        {"a zoom in the middle of the scale", 0, 100, 10, -10, false, true, 10, 90},
+        {"a zoom stops at the limit", 1000, 1000 + 2e-8, 0.8e-8, -0.8e-8, false, true, 1000 + 0.5e-8, 1000 + 1.5e-8},
+        {"no further below the limit", 1000, 1000 + 0.5e-8, 1e-10, -1e-10, false, false, 1000, 1000 + 0.5e-8},
+        {"a pan at the limit moves", 1000, 1000 + 1e-8, 1e-9, 1e-9, false, true, 1000 + 1e-9, 1000 + 1.1e-8},
+        {"around zero no limit to speak of", -1e-200, 1e-200, 0.5e-200, -0.5e-200, false, true, -0.5e-200, 0.5e-200},
+        {"a log pan stops at the lowest decade", 1e-15, 1e-5, -2, -2, true, true, 1e-16, 1e-6},
+        {"a log pan at the lowest decade moves no further", 1e-16, 1e-6, -1, -1, true, false, 1e-16, 1e-6},
+        {"a log pan upwards", 1e-16, 1e-6, 1, 1, true, true, 1e-15, 1e-5},
+        {"a log zoom keeps one decade", 1, 100, 0.8, -0.8, true, true, std::pow(10.0, 0.5), std::pow(10.0, 1.5)},
+        {"no log zoom below a decade", 1, 10, 0.1, -0.1, true, false, 1, 10},
+        {"a log zoom out", 1, 10, -1, 1, true, true, 0.1, 100},
+    };
+    for (const Case& c : cases) {
+        double min = c.min, max = c.max;
+        EXPECT_EQ(CXGraphAxis::MoveRange(min, max, c.lo, c.hi, c.log, false), c.moves) << c.what;
+        EXPECT_NEAR(min, c.wantMin, std::fabs(c.wantMin) * 1e-12 + 1e-300) << c.what;
+        EXPECT_NEAR(max, c.wantMax, std::fabs(c.wantMax) * 1e-12 + 1e-300) << c.what;
+    }
+
+    // The plus key a hundred times on a chart's axis: the span ends at the limit, and the
+    // labels there still say their values.
+    CXGraphAxis axis;
+    axis.m_AxisKind = Y;
+    axis.SetNumberFormat(L"%.2f");
+    axis.SetRange(12345.6, 12445.6, 0);
+    for (int i = 0; i < 100; ++i) axis.MoveBy(0.1, -0.1, axis.m_fMax - axis.m_fMin);
+    const double limit = CXGraphAxis::MinSpan(axis.m_fMin, axis.m_fMax, false);
+    EXPECT_NEAR(axis.m_fMax - axis.m_fMin, limit, 1e-3 * limit);
+    std::vector<tagTICK> ticks = axis.GetTicks();
+    ASSERT_GE(ticks.size(), 2u);
+    for (const tagTICK& t : ticks)
+        EXPECT_NEAR(std::wcstod(t.strLabel, nullptr), t.fValue, 1e-3 * (ticks[1].fValue - ticks[0].fValue))
+            << (LPCWSTR)t.strLabel;
+}
+
+// Decade labels of a logarithmic axis: distinct in any format, and thinned on a short axis so
+// that neighbours clear each other.
+TEST(AxisTicks, LogDecadeLabels)
+{
+    struct Case {
+        const char* what;
+        double min, max;
+        const wchar_t* format;
+        std::vector<std::wstring> labels;
+    } cases[] = {
+        // "%5.1f" read 0.0 for every decade below 0.05.
+        {"small decades in the default format", 1e-6, 1, nullptr,
+         {L"1e-06", L"1e-05", L"0.0001", L"0.001", L"0.01", L"0.1", L"1"}},
+        {"a format that states every decade", 1, 1000, nullptr, {L"  1.0", L" 10.0", L"100.0", L"1000.0"}},
+        {"a host format", 0.1, 100, L"%g", {L"0.1", L"1", L"10", L"100"}},
+        {"inside a decade", 2, 9, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        CXGraphAxis axis;
+        axis.m_AxisType = 0;
+        axis.SetRange(c.min, c.max, 0);
+        if (c.format) axis.SetNumberFormat(c.format);
+        std::vector<std::wstring> labels;
+        for (const tagTICK& t : axis.GetLogLabels()) labels.push_back((LPCWSTR)t.strLabel);
+        EXPECT_EQ(labels, c.labels) << c.what;
+    }
+
+    // Thirty decades on axes of 150 to 600 pixels: the labelled decades stand as far apart as
+    // their labels need, every one of the same count of decades from the next.
+    HDC screen = ::GetDC(nullptr);
+    CDCEx dc;
+    dc.Attach(screen);
+    for (int kind : {X, Y})
+        for (double length : {150.0, 300.0, 600.0}) {
+            CXGraphAxis axis;
+            axis.m_AxisKind = kind;
+            axis.m_AxisType = 0;
+            axis.SetRange(1e-15, 1e15, 0);
+            const double perDecade = length / 30.0;
+            std::vector<tagTICK> labels = axis.GetLogLabels(&dc, perDecade);
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " length " << length);
+            ASSERT_GE(labels.size(), 2u);
+            const double apart = std::log10(labels[1].fValue / labels[0].fValue);
+            for (size_t i = 1; i < labels.size(); ++i) {
+                EXPECT_NEAR(std::log10(labels[i].fValue / labels[i - 1].fValue), apart, 1e-9);
+                const CSize size = axis.MeasureLabel(&dc, labels[i].strLabel);
+                EXPECT_GE(apart * perDecade, kind == X ? size.cx + CXGraphAxis::LabelGap : size.cy);
+            }
+        }
+    dc.Detach();
+    ::ReleaseDC(nullptr, screen);
+}
+
+// Home shows the axis as the host first set it: the host's step, not a tenth of the span
+// rounded (which gave a grid step of 2 where the host had 1).
+TEST(AxisTicks, HomeRestoresTheHostsStep)
+{
+    CXGraphAxis axis;
+    axis.m_AxisKind = X;
+    axis.SetNumberFormat(L" %.1f");
+    axis.SetInitialRange(-0.5, 10.5);
+    axis.SetRange(-0.5, 10.5, 1.0);
+    axis.SetFirstTickValue(0.0);
+    const std::vector<std::wstring> first = Labels(axis);
+    ASSERT_EQ(first.size(), 11u);
+    axis.MoveBy(0.1, -0.1, 11.0);
+    axis.MoveBy(-0.1, -0.1, 11.0);
+    EXPECT_NE(Labels(axis), first);
+    axis.ResetRange();
+    EXPECT_EQ(axis.m_fStep, 1.0);
+    EXPECT_EQ(Labels(axis), first);
 }

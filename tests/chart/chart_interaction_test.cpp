@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "chart_fixture.h"
+#include "menudriver.h"
 #include <vector>
 
 namespace {
@@ -79,10 +80,32 @@ TEST_F(InteractiveChart, RightReleaseInsideTheReadoutLabelOrOutsideIt)
         }
     EXPECT_EQ(posted, 1);
 
-    // A left press inside (100, 100, 200, 175) makes the read-out label current.
-    Send(WM_LBUTTONDOWN, MK_LBUTTON, CPoint(150, 120));
-    Send(WM_LBUTTONUP, 0, CPoint(150, 120));
+    // A left press inside (100, 100, 200, 175) makes the read-out label current; a right
+    // release inside it opens the label's menu (its one item "Properties") and tells the host
+    // nothing.
+    const CPoint inLabel(150, 120);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, inLabel);
+    Send(WM_LBUTTONUP, 0, inLabel);
     EXPECT_EQ(host.m_graph.GetCurrentObject(), &host.m_graph.m_CursorLabel);
+    host.Take();
+    ContextMenuDriver menus;
+    menus.Dismiss();
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, inLabel);
+    Send(WM_RBUTTONUP, 0, inLabel);
+    EXPECT_EQ(menus.shown, 1);
+    ASSERT_EQ(menus.seen.size(), 1u);
+    EXPECT_EQ(menus.seen.begin()->first, (UINT)ID_XGRAPH_LABELPROPERTIES);
+    EXPECT_EQ(menus.seen.begin()->second.text, L"Properties");
+    host.Pump();
+    EXPECT_EQ(host.Count(WM_XGRAPH_RBUTTONUP), 0);
+
+    // The label stays current, but a release outside it is the host's again, without a menu.
+    menus.Dismiss();
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, outside);
+    Send(WM_RBUTTONUP, 0, outside);
+    host.Pump();
+    EXPECT_EQ(menus.shown, 0);
+    EXPECT_EQ(host.Count(WM_XGRAPH_RBUTTONUP), 1);
     host.Take();
 }
 
