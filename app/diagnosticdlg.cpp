@@ -27,12 +27,22 @@ CDiagnosticDlg::~CDiagnosticDlg()
         delete p;
 }
 
+// A read-out shows two decimals, as the view's cursor read-outs do, through the chart's
+// number formatting; the class library's form would print every digit a double holds, more
+// than the field shows. The fields are read-only, so nothing is read back.
+static void DDX_ReadOut(CDataExchange* pDX, int nIDC, double value)
+{
+    HWND hWndCtrl = pDX->PrepareEditCtrl(nIDC);
+    if (!pDX->m_bSaveAndValidate)
+        ::SetWindowTextW(hWndCtrl, FormatDoubleSafe(L"%.2f", value));
+}
+
 void CDiagnosticDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_DIAG_POSITION, m_dPosition);
-    DDX_Text(pDX, IDC_DIAG_RAW_VALUE, m_dRawValue);
-    DDX_Text(pDX, IDC_DIAG_IMPEDANCE, m_dImpedance);
+    DDX_ReadOut(pDX, IDC_DIAG_POSITION, m_dPosition);
+    DDX_ReadOut(pDX, IDC_DIAG_RAW_VALUE, m_dRawValue);
+    DDX_ReadOut(pDX, IDC_DIAG_IMPEDANCE, m_dImpedance);
     DDX_Control(pDX, IDC_DIAG_CHANNEL, m_cbChannel);
 }
 

@@ -202,6 +202,14 @@ protected:
     int DrawImage(int nItem, int nSubItem, CDC* pDC, COLORREF crText, COLORREF crBkgnd, CRect rect);
     void DrawText(int nItem, int nSubItem, CDC* pDC, COLORREF crText, COLORREF crBkgnd, CRect& rect);
     int HitRow(CPoint point);
+    // The column whose cell of row nItem holds the point, or -1.
+    int HitColumn(int nItem, CPoint point);
+    // A click there cancels an open combo box: outside every row, or outside every cell of an
+    // enabled row.
+    bool OutsideCells(CPoint point);
+    // Ends the open combo box without its choice; a completion asked for before or after is
+    // dropped.
+    void CancelCombo();
     void NotifyParent(int nCode);
     int InsertRowCells(int nIndex, COLORREF crText, COLORREF crBackground, int nImage, DWORD_PTR dwData);
 
@@ -247,6 +255,7 @@ protected:
     int m_nComboSubItem;
     CRect m_rectComboList;
     CXCombo* m_pCombo;
+    bool m_bComboCancelled = false;      // the open combo box ends without its choice
     BOOL m_bOwnerData;                   // the window has LVS_OWNERDATA
     std::vector<OwnerRow> m_ownerRows;   // owner-data lists only
     std::vector<RowRun> m_selectedRuns;  // owner-data lists only

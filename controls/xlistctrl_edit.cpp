@@ -90,6 +90,7 @@ void CXListCtrl::DrawComboBox(int nItem, int nSubItem)
     rect.left += 1;
     m_rectComboList = rect;
     m_pCombo = new CXCombo(this);
+    m_bComboCancelled = false;
     m_nComboItem = nItem;
     m_nComboSubItem = nSubItem;
     BOOL bOk = m_pCombo->CreateEx(WS_EX_CONTROLPARENT, _T("SuperComboBox"), _T(""), 0x90000003, rect, this, 0);
@@ -237,14 +238,24 @@ void CXListCtrl::OnNcLButtonDown(UINT nHitTest, CPoint point)
 // report is dropped, so that it cannot complete the next combo box opened within the delay.
 LRESULT CXListCtrl::OnComboEscape(WPARAM, LPARAM)
 {
-    if (m_pCombo)
-        SetTimer(2, 50, nullptr);
+    CancelCombo();
     return 0;
+}
+
+// A cancel wins over a completion reported with it: a click outside the cells takes the focus
+// from the combo box (a completion) and cancels it, in either order.
+void CXListCtrl::CancelCombo()
+{
+    if (!m_pCombo)
+        return;
+    m_bComboCancelled = true;
+    KillTimer(3);
+    SetTimer(2, 50, nullptr);
 }
 
 LRESULT CXListCtrl::OnComboComplete(WPARAM, LPARAM)
 {
-    if (m_pCombo)
+    if (m_pCombo && !m_bComboCancelled)
         SetTimer(3, 50, nullptr);
     return 0;
 }

@@ -23,33 +23,45 @@ void CXListCtrl::NotifyParent(int nCode)
     ::SendMessage(hParent, WM_NOTIFY, (WPARAM)nmh.idFrom, (LPARAM)&nmh);
 }
 
+int CXListCtrl::HitColumn(int nItem, CPoint point)
+{
+    const int nColumns = GetColumns();
+    for (int i = 0; i < nColumns; i++) {
+        CRect rc;
+        GetSubItemRect(nItem, i, LVIR_BOUNDS, rc);
+        if (rc.PtInRect(point))
+            return i;
+    }
+    return -1;
+}
+
+bool CXListCtrl::OutsideCells(CPoint point)
+{
+    const int nItem = HitRow(point);
+    if (nItem < 0)
+        return true;
+    const tagLISTCELL* pCell = GetCell(nItem, 0);
+    return pCell && pCell->bEnabled && HitColumn(nItem, point) < 0;
+}
+
 void CXListCtrl::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    // A click outside the cells cancels an open combo box. It is judged before the library's
+    // handling, which takes the focus from the combo box: the combo box reports that focus
+    // loss as a completion, and the cancel has to win over it.
+    if (m_pCombo && OutsideCells(point))
+        CancelCombo();
     CListCtrl::OnLButtonDown(nFlags, point);
     if (!GetSafeHwnd())
         return;
     int nItem = HitRow(point);
-    if (nItem < 0) {
-        if (m_pCombo)
-            SetTimer(2, 50, nullptr);
-    } else {
+    if (nItem >= 0) {
         tagLISTCELL* pCell = GetCell(nItem, 0);
         if (!pCell || !pCell->bEnabled)
             return;
-        int nSubItem = -1;
-        const int nColumns = GetColumns();
-        for (int i = 0; i < nColumns; i++) {
-            CRect rc;
-            GetSubItemRect(nItem, i, LVIR_BOUNDS, rc);
-            if (rc.PtInRect(point)) {
-                nSubItem = i;
-                break;
-            }
-        }
-        if (nSubItem < 0) {
-            if (m_pCombo)
-                SetTimer(2, 50, nullptr);
-        } else if (tagLISTCELL* pHit = GetCell(nItem, nSubItem)) {
+        const int nSubItem = HitColumn(nItem, point);
+        tagLISTCELL* pHit = nSubItem >= 0 ? GetCell(nItem, nSubItem) : nullptr;
+        if (pHit) {
             if (pHit->nCheckedState == 0 || pHit->nCheckedState == 1) {
                 ToggleCheckbox(nItem, nSubItem);
             } else if (pHit->bCombo) {

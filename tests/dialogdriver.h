@@ -72,6 +72,22 @@ public:
         return buf;
     }
     static void SetText(HWND h, int id, const wchar_t* s) { ::SetDlgItemTextW(h, id, s); }
+    // Whether the control's whole text is in view on one line: its width in the control's font
+    // within the client area less an edit field's margins.
+    static bool TextFits(HWND h, int id)
+    {
+        const HWND ctrl = ::GetDlgItem(h, id);
+        const std::wstring text = Text(h, id);
+        RECT client;
+        ::GetClientRect(ctrl, &client);
+        HDC dc = ::GetDC(ctrl);
+        HGDIOBJ old = ::SelectObject(dc, (HGDIOBJ)::SendMessageW(ctrl, WM_GETFONT, 0, 0));
+        SIZE extent = {};
+        ::GetTextExtentPoint32W(dc, text.c_str(), (int)text.size(), &extent);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(ctrl, dc);
+        return extent.cx <= client.right - client.left - 4;
+    }
     // A real click: the button changes its check state and notifies its parent.
     static void Click(HWND h, int id) { ::SendMessageW(::GetDlgItem(h, id), BM_CLICK, 0, 0); }
     static bool Enabled(HWND h, int id) { return ::IsWindowEnabled(::GetDlgItem(h, id)) != FALSE; }

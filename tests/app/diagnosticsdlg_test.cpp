@@ -61,6 +61,50 @@ TEST_F(DiagnosticsDialog, GoPlotsTheTraceAndTheWholeRecordAndReadsItUnderTheMous
     EXPECT_EQ(selected, std::vector<int>{0});
 }
 
+// The read-outs as the user sees them while the mouse moves over the chart: the value under the
+// mouse with two decimals, the whole text inside its field.
+TEST_F(DiagnosticsDialog, ReadOutsShowTwoDecimalsWholeInTheirFields)
+{
+    Start(1);
+    Airline(0, 50.0);
+    CDiagnosticDlg dlg(Context());
+    D drv;
+    drv.Then([&](HWND h) {
+        D::Click(h, IDC_DIAG_GO);
+        RECT chart;
+        ::GetWindowRect(::GetDlgItem(h, IDC_DIAG_CHART), &chart);
+        ::MapWindowPoints(nullptr, h, reinterpret_cast<POINT*>(&chart), 2);
+        const int width = chart.right - chart.left, y = (chart.top + chart.bottom) / 2;
+        const struct { const char* where; int x; } moves[] = {
+            {"left of the chart", chart.left - 3},
+            {"near the left edge", chart.left + width / 50},
+            {"a third of the way", chart.left + width * 37 / 100},
+            {"near the right edge", chart.left + width * 91 / 100},
+        };
+        const struct { const char* field; int id; const double& value; } fields[] = {
+            {"position", IDC_DIAG_POSITION, dlg.m_dPosition},
+            {"raw value", IDC_DIAG_RAW_VALUE, dlg.m_dRawValue},
+            {"impedance", IDC_DIAG_IMPEDANCE, dlg.m_dImpedance},
+        };
+        for (const auto& m : moves) {
+            SCOPED_TRACE(m.where);
+            ::SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(m.x, y));
+            for (const auto& f : fields) {
+                SCOPED_TRACE(f.field);
+                const std::wstring text = D::Text(h, f.id);
+                const size_t point = text.find(L'.');
+                EXPECT_TRUE(point != std::wstring::npos && text.size() - point - 1 == 2)
+                    << "two decimals: " << std::string(text.begin(), text.end());
+                EXPECT_NEAR(_wtof(text.c_str()), f.value, 0.005 + 1e-9);
+                EXPECT_TRUE(D::TextFits(h, f.id)) << "the field cuts its text";
+            }
+        }
+        Snapshot(h, "diagnostics_readouts.bmp");
+        D::Click(h, IDOK);
+    });
+    dlg.DoModal();
+}
+
 TEST_F(DiagnosticsDialog, FailuresLeaveTheChartAndOnlyNotRespondingIsShown)
 {
     // A type-1 instrument does not serve channel 3 ("Single - 3"): nothing drawn, no message.

@@ -172,6 +172,18 @@ private:
     static inline int s_taken = 0;
 };
 
+// A key pressed and released as the user's keyboard sends it (SendInput): the key messages go
+// to the window with the focus and are dispatched before this returns.
+inline void PressKey(WORD vk)
+{
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, in, sizeof(INPUT));
+    Pump();
+}
+
 // Paints the window now and reads a pixel of its client area.
 inline COLORREF PixelAt(HWND hwnd, int x, int y)
 {

@@ -1,5 +1,7 @@
 #include "testwin.h"
 #include "screenshots.h"
+#include "controls/droplistbox.h"
+#include "controls/dropwnd.h"
 #include "controls/xcombo.h"
 #include "controls/xedit.h"
 #include "controls/xlistctrl.h"
@@ -107,6 +109,14 @@ struct CellFixture : ::testing::TestWithParam<bool> {
         list.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
         list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
         Pump();
+    }
+    // Cell (2, 3) a combo of "pear", "apple" and "fig" that starts on "apple".
+    void FruitCombo()
+    {
+        entries.Add(_T("pear"));
+        entries.Add(_T("apple"));
+        entries.Add(_T("fig"));
+        ASSERT_EQ(list.SetComboBox(2, 3, TRUE, &entries, 5, 1, FALSE), 1);
     }
     void ColumnClick(int c)
     {
@@ -316,10 +326,7 @@ TEST_P(CellFixture, InCellComboShowsTheEntriesAsTheyWereGiven)
 // once, and clicking on as fast as the queue takes it leaves every window whole.
 TEST_P(CellFixture, ClicksOnTheInCellComboWhileItsListIsOpen)
 {
-    entries.Add(_T("pear"));
-    entries.Add(_T("apple"));
-    entries.Add(_T("fig"));
-    ASSERT_EQ(list.SetComboBox(2, 3, TRUE, &entries, 5, 1, FALSE), 1);
+    ASSERT_NO_FATAL_FAILURE(FruitCombo());
     RealMouse mouse;
     ASSERT_TRUE(mouse.Hooked());
     CPoint onCell = Cell(2, 3).CenterPoint();
@@ -350,6 +357,84 @@ TEST_P(CellFixture, ClicksOnTheInCellComboWhileItsListIsOpen)
     }
     ASSERT_TRUE(PumpUntil([&] { return list.GetComboBox() == nullptr; }));
     EXPECT_EQ(list.GetItemText(2, 3), CString(_T("apple")));
+}
+
+// Every way an in-cell combo ends, as the user's clicks and keys arrive (through the system's
+// input, to the window that holds the capture or the focus): what the cell shows and whether
+// the list reports the completion. A click in the list outside its cells cancels, even though
+// that click also takes the focus from the combo.
+TEST_P(CellFixture, InCellComboEndsByEveryWayTheUserEndsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(FruitCombo());
+    RealMouse mouse;
+    ASSERT_TRUE(mouse.Hooked());
+    auto screen = [&](CPoint p) {
+        list.ClientToScreen(&p);
+        return p;
+    };
+    const CPoint onCell = screen(Cell(2, 3).CenterPoint());
+    const CPoint belowRows = screen(CPoint(Cell(2, 3).CenterPoint().x, Cell(2, 3).bottom + 60));
+    const CPoint rightOfColumns = screen(CPoint(Cell(1, 3).right + 20, Cell(1, 3).CenterPoint().y));
+    const CPoint otherCell = screen(Cell(0, 1).CenterPoint());
+    auto click = [&](CPoint p) {
+        mouse.Click(p);
+        ASSERT_TRUE(mouse.Settle());
+    };
+    auto clickEntry = [&](int index) {  // on an entry of the combo's open list
+        CDropListBox* box = list.GetComboBox()->GetDropWnd()->GetListBox();
+        CPoint p(10, index * box->GetItemHeight(0) + box->GetItemHeight(0) / 2);
+        box->ClientToScreen(&p);
+        click(p);
+    };
+    enum Step { DOWN, ENTER, ESCAPE, OPEN_LIST, PICK_FIG, BELOW_ROWS, RIGHT_OF_COLUMNS, OTHER_CELL };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;  // after the click that opens the combo over the cell
+        const wchar_t* text;      // the cell afterwards
+        bool completed;           // modified, and NM_XLIST_COMBOCOMPLETE sent once
+    };
+    const Case cases[] = {
+        {"a click on an entry of its list", {OPEN_LIST, PICK_FIG}, L"fig", true},
+        {"Enter", {DOWN, ENTER}, L"fig", true},
+        {"Escape", {DOWN, ESCAPE}, L"apple", false},
+        {"a click on another cell takes the focus", {DOWN, OTHER_CELL}, L"fig", true},
+        {"a click below the rows", {DOWN, BELOW_ROWS}, L"apple", false},
+        {"a click right of the columns", {DOWN, RIGHT_OF_COLUMNS}, L"apple", false},
+        // With its list open the click outside goes to the list's window, which only closes.
+        {"a click below the rows while its list is open", {DOWN, OPEN_LIST, BELOW_ROWS, BELOW_ROWS}, L"apple", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.SetItemText(2, 3, _T("apple"));
+        list.SetModified(2, 3, FALSE);
+        // Each case opens the combo at another place of the cell: a click where the last case's
+        // first click was would be a double click.
+        click(onCell + CSize(n++ % 2 ? 20 : -20, 0));
+        ASSERT_NE(list.GetComboBox(), nullptr);
+        host.events.clear();
+        for (Step s : c.steps) {
+            ASSERT_NE(list.GetComboBox(), nullptr) << "ended early, before step " << s;
+            switch (s) {
+            case DOWN: PressKey(VK_DOWN); break;
+            case ENTER: PressKey(VK_RETURN); break;
+            case ESCAPE: PressKey(VK_ESCAPE); break;
+            case OPEN_LIST:
+                click(onCell);
+                ASSERT_NE(list.GetComboBox()->GetDropWnd(), nullptr);
+                break;
+            case PICK_FIG: clickEntry(2); break;
+            case BELOW_ROWS: click(belowRows); break;
+            case RIGHT_OF_COLUMNS: click(rightOfColumns); break;
+            case OTHER_CELL: click(otherCell); break;
+            }
+        }
+        ASSERT_TRUE(PumpUntil([&] { return list.GetComboBox() == nullptr; }));
+        PumpUntil([] { return false; }, 150);  // any second report would come within this time
+        EXPECT_EQ(std::wstring(list.GetItemText(2, 3)), c.text);
+        EXPECT_EQ(!!list.GetModified(2, 3), c.completed);
+        EXPECT_EQ(std::count(host.events.begin(), host.events.end(), NM_XLIST_COMBOCOMPLETE), c.completed ? 1 : 0);
+    }
 }
 
 // A cell's tooltip as the user gets it: the pointer rests on the cell, the tooltip control
