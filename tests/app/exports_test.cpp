@@ -278,6 +278,38 @@ TEST_F(Exports, PrintingNeedsTheReportsPermissionAndThreeExportsTheExportPermiss
     }
 }
 
+// The print dialog is a dialog like any other: a Logout that arrives while it is open stops
+// the printing, and the operator is told.
+TEST_F(Exports, ALogoutWhileThePrintDialogIsOpenPrintsNothing)
+{
+    if (!HavePrinter())
+        GTEST_SKIP() << "no printer";
+    Open(L"printlogout", FillFixedDocument);
+    CUser* boss = new CUser;   // with users, a logout takes every permission
+    boss->m_strName = L"boss";
+    boss->m_nPermissions = -1;
+    theApp.m_pUsers = boss;
+    int dialogs = 0;
+    std::vector<DialogDriver::Box> boxes;
+    {
+        DialogDriver driver;
+        driver.Then([&](HWND h) {
+            ++dialogs;
+            m_pFrame->PostMessage(WM_COMMAND, ID_LOGOUT);
+            ::PostMessageW(h, WM_COMMAND, IDOK, 0);
+        });
+        Menu(ID_PRINT_DEFINITIONS);
+        boxes = driver.boxes;
+    }
+    theApp.m_pUsers = nullptr;
+    delete boss;
+    EXPECT_EQ(dialogs, 1) << "the print dialog";
+    EXPECT_EQ(theApp.UserPermissions, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, L"Not Permitted");
+    EXPECT_TRUE(m_pView->m_printDefinitions.empty()) << "no page was begun";
+}
+
 namespace {
 // A folder as the system names it: long form, lower case, no trailing backslash.
 std::wstring Canonical(const std::wstring& path)
