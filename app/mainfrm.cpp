@@ -355,6 +355,7 @@ CTdrDialogContext CMainFrame::TdrContext()
     ctx.pNotResponding = &theApp.m_bNotResponding;
     ctx.selectChannel = [](int channel) { theApp.SelectChannel(channel); };
     ctx.characterizeMode = characterizeMode;
+    ctx.mayStore = [](CWnd* pDialog) { return theApp.StillPermitted(PERM_CALIBRATE, pDialog) != FALSE; };
     return ctx;
 }
 

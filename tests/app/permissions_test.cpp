@@ -212,6 +212,7 @@ TEST_F(PostedCommands, ALogoutWhileTheDialogIsOpenStopsWhatTheCommandWouldDo)
         {"Colors", ID_COLORS, [](HWND) {}, false},
         {"Set Directories", ID_SET_DIRECTORIES, [](HWND) {}, false},
         {"Find End of Probe", ID_FIND_END_OF_PROBE, [](HWND) {}, false},
+        {"Calibrate (Save)", ID_CALIBRATE, [](HWND) {}, false},
         {"User Manager", ID_USER_MANAGER, [](HWND h) { D::Click(h, IDC_USERS_CLEAR_PASSWORDS); }, false},
         {"Export 1-Summary", ID_EXPORT_SUMMARY, nullptr, false},
         {"Create Report Full", ID_CREATE_REPORT_FULL, nullptr, true},
