@@ -9,6 +9,8 @@ public:
     // CSIDL_COMMON_APPDATA); with bCreate the folder is created when missing. When the folder
     // cannot be obtained, the bare name (relative to the current directory).
     static CString FilePath(int csidl, LPCWSTR lpszName, BOOL bCreate);
+    // The folder itself (CSIDL_PERSONAL, ...), or empty when it cannot be obtained.
+    static CString Folder(int csidl);
 
     // A folder used instead of every system folder; empty gives the system's back. For tests.
     static void SetOverride(LPCWSTR lpszFolder);

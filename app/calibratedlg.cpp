@@ -345,6 +345,10 @@ void CCalibrateDlg::OnOK()
         return;
     if (!ConfirmPlausibleFit())
         return;
+    if (m_ctx.mayStore && !m_ctx.mayStore(this)) {
+        EndDialog(IDCANCEL);   // nothing stored
+        return;
+    }
     const CString oldBy = CalibratedBy, oldDate = CalibrationDate;
     CalibratedBy = m_strOperator;
     CalibrationDate = CTime::GetCurrentTime().Format(L"%B %d, %Y %X");

@@ -78,11 +78,16 @@ void CColorsDlg::TakeButtonColours()
         *Colour(ControlIds[i]) = ButtonColour(i);
 }
 
-void CColorsDlg::OnCancel()
+void CColorsDlg::RestoreOriginalColours()
 {
     for (int i = 0; i < COLOURS; ++i)
         *Colour(ControlIds[i]) = m_crOriginal[i];
     if (m_redraw)
         m_redraw();
+}
+
+void CColorsDlg::OnCancel()
+{
+    RestoreOriginalColours();
     CDialog::OnCancel();
 }

@@ -23,6 +23,8 @@ public:
     COLORREF* Colour(int nControlId);
     // The colour each button shows now, into the preferences.
     void TakeButtonColours();
+    // The colours as they were when the dialog opened, into the preferences, and redrawn.
+    void RestoreOriginalColours();
     // The colour button i stands for: its own, or for "Automatic" the colour of a first start.
     COLORREF ButtonColour(int i) const;
 

@@ -14,6 +14,8 @@ void CCouponDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_COUPON_SERIAL, m_strSerial);
     DDX_Text(pDX, IDC_COUPON_OPERATOR, m_strOperator);
     DDX_Text(pDX, IDC_COUPON_DATE, m_strDate);
+    if (!pDX->m_bSaveAndValidate)
+        DDX_Text(pDX, IDC_COUPON_JOB_NUMBER, m_strJobNumber);
 }
 
 void CCouponDlg::OnOK()

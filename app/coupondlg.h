@@ -1,5 +1,5 @@
 // Coupon Details: serial number and operator of a coupon being logged or corrected, with
-// three summary lines and the (read-only) date.
+// three summary lines and, read-only, the document's job number and the date.
 #pragma once
 #include "afxwin.h"
 
@@ -17,6 +17,9 @@ public:
     CString m_strSerial;
     CString m_strOperator;
     CString m_strDate;
+    // Shown only: the job number belongs to the document (its board details), not to a
+    // coupon, so the field cannot take a text that nothing would keep.
+    CString m_strJobNumber;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

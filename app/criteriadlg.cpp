@@ -66,6 +66,14 @@ int PermissionOf(int nID)
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
+// The stored limit when it equals the computed one to the rounding of the arithmetic (the
+// same limit reached in another order of operations), else the computed one.
+double Agreeing(double stored, double computed)
+{
+    const double scale = std::max(1.0, std::fabs(computed));
+    return std::fabs(stored - computed) <= 1e-9 * scale ? stored : computed;
+}
+
 }  // namespace
 
 bool CCriteriaDlg::ReadNumber(LPCWSTR lpszText, double& value)
@@ -426,8 +434,9 @@ void CCriteriaDlg::ComputeLimits()
     const double T = m_dTarget;
     if (Denied(PERM_EDIT_TOLERANCE)) {
         // The stored percentages stay; the limits follow them to the target entered.
-        m_dMaxImpedance = T + T * m_criteria.m_dPlusPct / 100.0;
-        m_dMinImpedance = T - T * m_criteria.m_dMinusPct / 100.0;
+        const CCriteria& c = m_criteria;
+        m_dMaxImpedance = T + T * c.m_dPlusPct / 100.0;
+        m_dMinImpedance = T - T * (c.m_bLocked ? c.m_dPlusPct : c.m_dMinusPct) / 100.0;
     } else if (m_criteria.m_bTolInOhms) {
         m_dMaxImpedance = T + m_dPlus;
         m_dMinImpedance = T - m_dMinus;
@@ -557,9 +566,14 @@ void CCriteriaDlg::OnOK()
             c.m_dPlusPct = plus;
             c.m_dMinusPct = minus;
         }
-        c.m_dMin = T - T * c.m_dMinusPct / 100.0;
-        c.m_dMax = T * c.m_dPlusPct / 100.0 + T;
     }
+    // The limits always follow the target and tolerance saved: limits stored apart from them
+    // (a file edited by hand, a definition of an older program) would judge every trace by
+    // values the editor never showed. Limits that already agree, but for the last bits of
+    // their arithmetic, keep their stored values exactly.
+    const double minus = c.m_bLocked ? c.m_dPlusPct : c.m_dMinusPct;
+    c.m_dMin = Agreeing(c.m_dMin, T - T * minus / 100.0);
+    c.m_dMax = Agreeing(c.m_dMax, T * c.m_dPlusPct / 100.0 + T);
     if (!Denied(PERM_EDIT_POSITIONS)) {
         c.m_dStart = m_dStart;
         c.m_dEnd = m_dEnd;

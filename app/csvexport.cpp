@@ -3,6 +3,7 @@
 #include "columnlist.h"
 #include "settings.h"
 #include "ansitext.h"
+#include "peltascript.h"
 #include <algorithm>
 #include <vector>
 
@@ -274,13 +275,14 @@ BOOL CCsvExport::WriteFile(LPCWSTR lpszPath, const std::string& bytes, CString& 
     return TRUE;
 }
 
-BOOL CCsvExport::Export(CWnd* pParent, const CPeltaDoc& doc, const CSettings& settings, int nLayout)
+BOOL CCsvExport::Export(CWnd* pParent, const CPeltaDoc& doc, const CSettings& settings, int nLayout,
+                        int nPermission)
 {
     CFileDialog dlg(FALSE, L"csv", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                     L"CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||", pParent);
-    CString strDir = settings.m_strExportDir;
+    const CString strDir = doc.SaveFolder(settings.m_strExportDir);
     dlg.m_ofn.lpstrInitialDir = strDir;
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || !theApp.StillPermitted(nPermission, pParent))
         return FALSE;
     CString strError;
     if (!WriteFile(dlg.GetPathName(), Build(doc, settings, nLayout, CTime::GetCurrentTime()), strError)) {

@@ -37,9 +37,13 @@ public:
     // complete. FALSE with the reason when it cannot be written (the old file stays).
     static BOOL WriteFile(LPCWSTR lpszPath, const std::string& bytes, CString& strError);
 
-    // The export command: the save dialog in the export directory, then the file. Cancel
-    // writes nothing; a file that cannot be written is reported. TRUE when a file was written.
-    static BOOL Export(CWnd* pParent, const CPeltaDoc& doc, const CSettings& settings, int nLayout);
+    // The export command: the save dialog in the export directory (without one, the
+    // document's folder, CPeltaDoc::SaveFolder), then the file. Cancel writes nothing; a file
+    // that cannot be written is reported; nothing is written either when the layout's
+    // permission (nPermission, 0 for none) went while the dialog was open. TRUE when a file
+    // was written.
+    static BOOL Export(CWnd* pParent, const CPeltaDoc& doc, const CSettings& settings, int nLayout,
+                       int nPermission = 0);
 
     // The bytes of a whole file: its ANSI form when every character fits the ANSI code page
     // (the form the exports always had), else the UTF-8 byte-order mark and its UTF-8 form.

@@ -355,6 +355,7 @@ CTdrDialogContext CMainFrame::TdrContext()
     ctx.pNotResponding = &theApp.m_bNotResponding;
     ctx.selectChannel = [](int channel) { theApp.SelectChannel(channel); };
     ctx.characterizeMode = characterizeMode;
+    ctx.mayStore = [](CWnd* pDialog) { return theApp.StillPermitted(PERM_CALIBRATE, pDialog) != FALSE; };
     return ctx;
 }
 
@@ -389,6 +390,10 @@ void CMainFrame::OnColors()
     CColorsDlg dlg(*this, [this] { RedrawActiveViews(); }, this);
     if (dlg.DoModal() != IDOK)
         return;
+    if (!theApp.StillPermitted(PERM_MODIFY_PREFERENCES, this)) {
+        dlg.RestoreOriginalColours();   // the previews go, as after Cancel
+        return;
+    }
     dlg.TakeButtonColours();
     RedrawActiveViews();
     SaveSettings();
@@ -419,7 +424,7 @@ void CMainFrame::OnSetOutputFile()
         return;
     CFileDialog dlg(FALSE, L"csv", theApp.m_strOutputFile, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                     L"CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||", this);
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || !theApp.StillPermitted(PERM_MODIFY_PREFERENCES, this))
         return;
     theApp.m_strOutputFile = dlg.GetPathName();
     theApp.m_device.SetOuputFile(theApp.m_strOutputFile);
@@ -434,7 +439,7 @@ void CMainFrame::OnSetDirectories()
     dlg.m_strDataDir = m_strDataDir;
     dlg.m_strReportDir = m_strReportDir;
     dlg.m_strExportDir = m_strExportDir;
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || !theApp.StillPermitted(PERM_MODIFY_PREFERENCES, this))
         return;
     m_strDataDir = dlg.m_strDataDir;
     m_strReportDir = dlg.m_strReportDir;
@@ -458,7 +463,7 @@ void CMainFrame::OnFindEndOfProbe()
     if (!Permitted(PERM_MODIFY_PREFERENCES))
         return;
     CChannelDlg dlg(this);
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || !theApp.StillPermitted(PERM_MODIFY_PREFERENCES, this))
         return;
     const int c = dlg.m_nChannel;
     if (c < 0 || c >= (int)_countof(EndOfProbeOffsets))
@@ -532,7 +537,7 @@ void CMainFrame::OnCustomerInfo()
     CPreferenceDlg dlg(this);
     for (int i = 0; i < COMPANY_LINES; ++i)
         dlg.m_strCompany[i] = m_strCompany[i];
-    if (dlg.DoModal() == IDOK)
+    if (dlg.DoModal() == IDOK && theApp.StillPermitted(PERM_MODIFY_PREFERENCES, this))
         for (int i = 0; i < COMPANY_LINES; ++i)
             m_strCompany[i] = dlg.m_strCompany[i];
     SaveSettings();
@@ -595,7 +600,7 @@ void CMainFrame::OnDefaultTestDef()
         return;
     CCriteriaDlg dlg(this);
     dlg.m_criteria = m_defaultCriteria;
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || !theApp.StillPermitted(PERM_MODIFY_PREFERENCES, this))
         return;
     m_defaultCriteria = dlg.m_criteria;
     SaveSettings();

@@ -9,6 +9,7 @@
 #include "resource.h"
 #include "printreport.h"
 #include "ansitext.h"
+#include "appdatafolder.h"
 #include <shlobj.h>
 #include <string>
 #include <unordered_map>
@@ -66,6 +67,19 @@ void CPeltaDoc::PdfErrorHandler(unsigned long error_no, unsigned long detail_no,
     }
 }
 
+CString CPeltaDoc::SaveFolder(const CString& strDir) const
+{
+    // An empty directory is no choice of folder: left so, the dialog would open at the root
+    // of the drive (or wherever the last dialog of the process was).
+    if (!strDir.IsEmpty())
+        return strDir;
+    const CString path = GetPathName();
+    const int slash = path.ReverseFind(L'\\');
+    if (slash > 0)
+        return path.Left(slash);
+    return CAppDataFolder::Folder(CSIDL_PERSONAL);
+}
+
 CString CPeltaDoc::ProposePdfPath(const CString& strReportDir) const
 {
     CString strBase = GetTitle();
@@ -91,10 +105,10 @@ void CPeltaDoc::CreatePdfReport(BYTE incremental)
     CSettings defaults;
     const CSettings* pSettings = ReportSettings(defaults);
 
-    CFileDialog dlg(FALSE, L"pdf", ProposePdfPath(pSettings->m_strReportDir),
+    CFileDialog dlg(FALSE, L"pdf", ProposePdfPath(SaveFolder(pSettings->m_strReportDir)),
                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                     L"PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||");
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || !theApp.StillPermitted(PERM_RUN_REPORTS, AfxGetMainWnd()))
         return;
 
     CString strError, strWarning;

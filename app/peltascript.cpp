@@ -142,6 +142,19 @@ void CPeltaApp::ManageUsers()
     dlg.DoModal();
 }
 
+BOOL CPeltaApp::StillPermitted(int nPermission, CWnd* pParent) const
+{
+    if ((UserPermissions & nPermission) == nPermission)
+        return TRUE;
+    const LPCWSTR text = L"The permission for this command was withdrawn while its window was open (a logout or "
+                         L"another login).\n\nNothing was changed.";
+    if (pParent != nullptr && pParent->GetSafeHwnd() != nullptr)
+        pParent->MessageBox(text, L"Not Permitted", MB_OK | MB_ICONEXCLAMATION);
+    else
+        ::MessageBoxW(nullptr, text, L"Not Permitted", MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
 void CPeltaApp::StartInstrument(CWnd* pSplashParent)
 {
     // The splash window covers the instrument start-up (firmware and FPGA loading may take

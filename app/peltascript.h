@@ -43,6 +43,12 @@ public:
     void Logout();
     void ManageUsers();
     BOOL CanManageUsers() const;
+    // A command checks its permission before it opens its dialog, and again with this when
+    // the dialog returns and before it acts on what the dialog gave: a Logout (or a login of
+    // another user) can reach the program through the dialog's own message loop. TRUE when
+    // every bit of nPermission is still in force; otherwise the operator is told that the
+    // command did nothing, and FALSE is returned.
+    BOOL StillPermitted(int nPermission, CWnd* pParent) const;
     void FileNew() { CWinApp::OnFileNew(); }
 
     // The instrument start-up of InitInstance (instrument, dump file, ports, outputs, idle

@@ -133,6 +133,10 @@ public:
     void CreatePdfReport(BYTE incremental);
     // The report's first free file name: "<folder>\<title without .tds>.pdf", then "-1", "-2" ...
     CString ProposePdfPath(const CString& strReportDir) const;
+    // The folder that a Save As for a report or an export of this document opens at: strDir
+    // (a directory set in Set Directories); without one, the folder of the document's file, or
+    // the user's documents folder for a document never saved.
+    CString SaveFolder(const CString& strDir) const;
     // Builds the report with the company details and column lists of settings and writes it
     // to lpszPath (a temporary file replaces the old one only when complete). On failure the
     // reported flags are as before, strError holds the reason and FALSE is returned; on

@@ -111,8 +111,21 @@ public:
     // is no definition's latest measurement, such as a logged coupon or an empty trace), and
     // updates the view.
     void ShowTrace(const ZTrace& trace, CTraceDef* pOwner);
+    // The definition's empty trace (its window, region, limits and unit, no measurement) on
+    // screen.
+    void ShowEmptyTrace(CTraceDef* pDef);
+    // A row of the coupon list (a logged trace, or an accepted trace of the current coupon)
+    // on screen.
+    void ShowCouponRecord(const ZTrace* pRecord);
+    // After rows left the lists: when the trace on screen came from one of them, the chart
+    // shows the blank trace of a new view instead, so that it never shows what is gone.
+    void ShowBlankIfGone();
     // The definition whose latest measurement the trace on screen is, or null.
     CTraceDef* m_pShownDefinition = nullptr;
+    // What the trace on screen is a copy of: a definition (its latest measurement or its
+    // empty trace), or a record of the coupon list. Both null: the blank trace.
+    CTraceDef* m_pShownFor = nullptr;
+    const ZTrace* m_pShownRecord = nullptr;
     // The cursor pixel positions follow from their values until the chart has laid out its
     // axes once; from then on the pixels hold them.
     BOOL m_bCursorPixelsKnown = FALSE;

@@ -36,17 +36,17 @@ void CPeltaView::OnInsertTraceDef()
         return;
     CCriteriaDlg dlg(this);
     dlg.m_criteria = Prefs().m_defaultCriteria;
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || !theApp.StillPermitted(PERM_CREATE_TEST_DEFS, this))
         return;
     CTraceDef* pDef = new CTraceDef;
     pDef->m_criteria = dlg.m_criteria;
     pDef->m_criteria.m_nID = pDoc->TakeDefinitionID();
     pDef->m_trace.m_criteria = pDef->m_criteria;
     pDef->m_trace.SetDefault(TraceSettings());   // its zero trace placed in the new unit and window
-    m_trace = pDef->m_trace;
     pDoc->InsertDefinitions({pDef}, SelectedDefinition());
     FillDefinitionList(false);
-    OnUpdate(nullptr, 0, nullptr);
+    ShowTrace(pDef->m_trace, nullptr);
+    m_pShownFor = pDef;
 }
 
 void CPeltaView::EditDefinition()
@@ -56,7 +56,7 @@ void CPeltaView::EditDefinition()
         return;
     CCriteriaDlg dlg(this);
     dlg.m_criteria = pDef->m_criteria;
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || !theApp.StillPermitted(PERM_EDIT_TEST_DEFS, this))
         return;
     const ZTraceSettings settings = TraceSettings();
     pDef->m_criteria = dlg.m_criteria;
@@ -127,6 +127,7 @@ void CPeltaView::DeleteDefinitions()
     FillDefinitionList(true);
     // Rows of the current coupon point into the deleted definitions: they go with them.
     FillCouponList();
+    ShowBlankIfGone();
 }
 
 void CPeltaView::ForgetMeasurement(CTraceDef* pDef)
@@ -172,6 +173,7 @@ void CPeltaView::DeleteCoupons()
     pDoc->DeleteCoupons(coupons);
     pDoc->SetModifiedFlag();
     FillCouponList();
+    ShowBlankIfGone();
 }
 
 void CPeltaView::UndoDelete()
@@ -201,7 +203,8 @@ void CPeltaView::VirtualRetest()
     if (!Permitted(PERM_CREATE_TEST_DEFS) || pDef == nullptr || pDoc == nullptr)
         return;
     if (MessageBox(L"This will re-evaluate all traces taken with the current criteria.\nDo you wish to continue?",
-                   L"Virtual Retest", MB_YESNO) != IDYES)
+                   L"Virtual Retest", MB_YESNO) != IDYES ||
+        !theApp.StillPermitted(PERM_CREATE_TEST_DEFS, this))
         return;
     const ZTraceSettings settings = TraceSettings();
     for (ZTrace* t = pDoc->m_pTraces; t != nullptr; t = t->m_pNext) {
@@ -214,6 +217,10 @@ void CPeltaView::VirtualRetest()
     pDoc->UpdateCouponResults();
     pDoc->SetModifiedFlag();
     FillCouponList();
+    // A re-judged logged trace on screen shows its new verdict, as its row does.
+    if (m_pShownRecord != nullptr && m_pShownRecord->m_criteria.m_nID == pDef->m_criteria.m_nID &&
+        pDoc->IsLoggedTrace(m_pShownRecord))
+        ShowCouponRecord(m_pShownRecord);
 }
 
 void CPeltaView::EditCoupon()
@@ -241,10 +248,11 @@ void CPeltaView::EditCoupon()
     dlg.m_strDate = pTrace->m_strDate;
     dlg.m_strOperator = pTrace->m_strOperator;
     dlg.m_strSerial = pTrace->m_strSerial;
+    dlg.m_strJobNumber = pDoc->m_strJobNumber;
     dlg.m_strLine1.Format(L"%d traces PASSED", passed);
     dlg.m_strLine2.Format(L"%d traces FAILED", failed);
     dlg.m_strLine3.Format(L"%d traces UNTESTED", untested);
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || !theApp.StillPermitted(PERM_LOG_DATA, this))
         return;
     pDoc->SetCouponDetails(coupon, dlg.m_strSerial, dlg.m_strOperator);   // marks it modified when changed
     FillCouponList();
@@ -257,7 +265,7 @@ void CPeltaView::SaveAsNewTest()
         return;
     CCriteriaDlg dlg(this);
     dlg.m_criteria = m_trace.m_criteria;
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || !theApp.StillPermitted(PERM_CREATE_TEST_DEFS, this))
         return;
     CTraceDef* pDef = new CTraceDef;
     pDef->m_trace = m_trace;
@@ -333,7 +341,7 @@ void CPeltaView::OnSnapToPercent()
     CPercentDlg dlg(this);
     dlg.m_dLow = 50.0;
     dlg.m_dHigh = 70.0;
-    if (dlg.DoModal() == IDOK)
+    if (dlg.DoModal() == IDOK && theApp.StillPermitted(PERM_EDIT_POSITIONS, this))
         SnapToCursors(dlg.m_dLow, dlg.m_dHigh);
 }
 

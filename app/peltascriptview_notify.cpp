@@ -95,14 +95,10 @@ void CPeltaView::OnDefinitionListNotify(UINT nCode)
         if (pDef != nullptr) {
             // The definition as it stands: its latest measurement, or, not measured, an empty
             // trace with its own window, region, limits and units.
-            if (pDef->m_bMeasured) {
+            if (pDef->m_bMeasured)
                 ShowTrace(pDef->m_trace, pDef);
-            } else {
-                ZTrace empty = pDef->m_trace;
-                empty.m_criteria = pDef->m_criteria;
-                empty.SetDefault(TraceSettings());
-                ShowTrace(empty, nullptr);
-            }
+            else
+                ShowEmptyTrace(pDef);
             m_listCoupons.ClearSelection();
             theApp.SelectChannel(m_trace.m_criteria.m_nChannel);
         } else {
@@ -120,7 +116,7 @@ void CPeltaView::OnCouponListNotify(UINT nCode)
         ZTrace* pTrace = row >= 0 ? (ZTrace*)m_listCoupons.GetItemData(row) : nullptr;
         if (pTrace != nullptr) {
             m_listDefs.Invalidate();
-            ShowTrace(*pTrace, nullptr);
+            ShowCouponRecord(pTrace);
         }
     } else if (nCode == WM_RBUTTONDOWN) {
         ShowContextMenu(IDR_COUPONLIST_MENU);

@@ -63,7 +63,8 @@ void CPeltaView::PageSize(CDC* pDC, int& W, int& H)
 BOOL CPeltaView::OnPreparePrinting(CPrintInfo* pInfo)
 {
     theApp.SetLandscape();
-    return DoPreparePrinting(pInfo);
+    // The print dialog comes first; the permission may have gone while it was open.
+    return DoPreparePrinting(pInfo) && theApp.StillPermitted(PERM_RUN_REPORTS, this);
 }
 
 void CPeltaView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
@@ -340,8 +341,11 @@ void CPeltaView::OnUpdatePrint(CCmdUI* pCmdUI) { pCmdUI->Enable(MayPrint()); }
 
 void CPeltaView::Export(int nLayout)
 {
+    // The definitions and the columns are exported by anyone; the other layouts need the
+    // permission to export data, at the choice of the file as before it.
+    const bool gated = nLayout != CCsvExport::layoutDefinitions && nLayout != CCsvExport::layoutColumns;
     if (GetDocument() != nullptr)
-        CCsvExport::Export(this, *GetDocument(), Prefs(), nLayout);
+        CCsvExport::Export(this, *GetDocument(), Prefs(), nLayout, gated ? PERM_EXPORT_DATA : 0);
 }
 
 void CPeltaView::OnExportDefinitions() { Export(CCsvExport::layoutDefinitions); }

@@ -99,12 +99,13 @@ LRESULT CPeltaView::OnPerformTest(WPARAM, LPARAM)
         return result;
     }
     m_trace.SetData(&criteria, theApp.m_dAcquisition, nCount, nFirst, TraceSettings());
-    m_pShownDefinition = pDef;
-    // The definition's row shows the verdict accepted for it, not this measurement: it keeps
-    // its cells until the trace is accepted (or the list is filled again).
-    m_listDefs.FreezeRow(pDef->m_nListRow);
+    m_pShownDefinition = m_pShownFor = pDef;
+    m_pShownRecord = nullptr;
     pDef->m_trace = m_trace;
     pDef->m_bMeasured = 1;
+    // The row says what a fill of the list would say of the definition now: measured, with
+    // this measurement's verdict.
+    SetDefinitionRow(pDef->m_nListRow, &pDef->m_trace, true);
     CMainFrame* pFrame = Frame();
     if (Prefs().m_bSounds && !(pFrame != nullptr && pFrame->m_bLiveMode))
         ::MessageBeep(m_trace.m_bPass ? MB_ICONINFORMATION : MB_ICONHAND);
@@ -116,9 +117,37 @@ LRESULT CPeltaView::OnPerformTest(WPARAM, LPARAM)
 void CPeltaView::ShowTrace(const ZTrace& trace, CTraceDef* pOwner)
 {
     m_trace = trace;
-    m_pShownDefinition = pOwner;
+    m_pShownDefinition = m_pShownFor = pOwner;
+    m_pShownRecord = nullptr;
     // The chart draws the trace's own point arrays, which the copy has just replaced.
     OnUpdate(nullptr, 0, nullptr);
+}
+
+void CPeltaView::ShowEmptyTrace(CTraceDef* pDef)
+{
+    ZTrace empty = pDef->m_trace;
+    empty.m_criteria = pDef->m_criteria;
+    empty.SetDefault(TraceSettings());
+    ShowTrace(empty, nullptr);
+    m_pShownFor = pDef;
+}
+
+void CPeltaView::ShowCouponRecord(const ZTrace* pRecord)
+{
+    ShowTrace(*pRecord, nullptr);
+    m_pShownRecord = pRecord;
+}
+
+void CPeltaView::ShowBlankIfGone()
+{
+    CPeltaDoc* pDoc = GetDocument();
+    if (pDoc == nullptr || (m_pShownFor == nullptr && m_pShownRecord == nullptr))
+        return;
+    bool held = m_pShownRecord != nullptr && pDoc->IsLoggedTrace(m_pShownRecord);
+    for (CTraceDef* p = pDoc->m_pDefinitions; p != nullptr && !held; p = p->m_pNext)
+        held = p == m_pShownFor || (&p->m_couponTrace == m_pShownRecord && p->m_nCouponRow >= 0);
+    if (!held)
+        ShowTrace(ZTrace(), nullptr);
 }
 
 LRESULT CPeltaView::OnAcceptTrace(WPARAM, LPARAM)
@@ -174,10 +203,7 @@ LRESULT CPeltaView::OnAcceptTrace(WPARAM, LPARAM)
                 StartAutoLog();
             } else if (pNext != nullptr) {
                 m_listDefs.ClearSelection();
-                ZTrace empty = pNext->m_trace;
-                empty.m_criteria = pNext->m_criteria;
-                empty.SetDefault(TraceSettings());
-                ShowTrace(empty, nullptr);
+                ShowEmptyTrace(pNext);
                 m_listDefs.SetCurSel(pNext->m_nListRow);
                 theApp.SelectChannel(pNext->m_criteria.m_nChannel);
             }
@@ -275,11 +301,12 @@ void CPeltaView::LogCouponData()
     dlg.m_strLine2.Format(L"%d traces FAILED", failed);
     dlg.m_strLine3.Format(L"%d traces UNTESTED", untested);
     dlg.m_strSerial = pDoc->m_strNextSerial;
+    dlg.m_strJobNumber = pDoc->m_strJobNumber;
     // A serial typed by hand is offered as it is, once: the flag goes only with a logging
     // that took place, so a cancelled dialog offers it again the next time.
     if (!pDoc->m_bSerialSetByHand)
         IncrementSerialNumber(dlg.m_strSerial);
-    if (!Prefs().m_bAutoLog && dlg.DoModal() != IDOK)
+    if (!Prefs().m_bAutoLog && (dlg.DoModal() != IDOK || !theApp.StillPermitted(PERM_LOG_DATA, this)))
         return;
     pDoc->m_bSerialSetByHand = 0;
     pDoc->m_strLastOperator = dlg.m_strOperator;
@@ -290,10 +317,7 @@ void CPeltaView::LogCouponData()
     // every row: taking them out one by one first would cost a search of the whole list each.
     CTraceDef* pFirst = pDoc->m_pDefinitions;
     m_listDefs.SetCurSel(pFirst->m_nListRow);
-    ZTrace empty = pFirst->m_trace;
-    empty.m_criteria = pFirst->m_criteria;
-    empty.SetDefault(TraceSettings());
-    ShowTrace(empty, nullptr);
+    ShowEmptyTrace(pFirst);
     theApp.SelectChannel(pFirst->m_criteria.m_nChannel);
     pDoc->UpdateAllViews(nullptr);
 
@@ -430,7 +454,7 @@ void CPeltaView::OnSetNextSerial()
     dlg.m_strSerial = pDoc->m_strNextSerial;
     if (!pDoc->m_bSerialSetByHand)
         IncrementSerialNumber(dlg.m_strSerial);
-    if (dlg.DoModal() == IDOK) {
+    if (dlg.DoModal() == IDOK && theApp.StillPermitted(PERM_MODIFY_PREFERENCES, this)) {
         pDoc->m_strNextSerial = dlg.m_strSerial;
         pDoc->m_bSerialSetByHand = 1;
     }

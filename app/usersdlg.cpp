@@ -2,6 +2,8 @@
 #include "usersfile.h"
 #include "adduserdlg.h"
 #include "permissionsdlg.h"
+#include "peltascript.h"
+#include "user.h"
 #include "resource.h"
 
 BEGIN_MESSAGE_MAP(CUsersDlg, CDialog)
@@ -200,6 +202,12 @@ void CUsersDlg::OnClearPasswords()
 
 void CUsersDlg::OnOK()
 {
+    // Save and Close acts as the dialog ends: a logout while it was open leaves the users as
+    // they were.
+    if (!theApp.StillPermitted(PERM_MANAGE_USERS, this)) {
+        OnCancel();
+        return;
+    }
     // The file is written first: when that fails the user is told, and the application's
     // users and the old file stay as they were.
     if (!CUsersFile::Save(m_strPath, m_pWorking)) {

@@ -437,7 +437,7 @@ TEST(BoardDialog, ShowsTheDetailsAndTakesEditsOnlyOnOK)
     EXPECT_TRUE(doc.IsModified());
 }
 
-TEST(CouponDialog, RemembersTheLastConfirmedOperatorAndDropsTheJobNumber)
+TEST(CouponDialog, RemembersTheLastConfirmedOperatorAndShowsTheJobNumberReadOnly)
 {
     lastOperator.Empty();
     D drv;
@@ -447,14 +447,17 @@ TEST(CouponDialog, RemembersTheLastConfirmedOperatorAndDropsTheJobNumber)
         EXPECT_EQ(D::Text(h, IDC_COUPON_DATE), L"12/16/2026");
         EXPECT_TRUE(D::Style(h, IDC_COUPON_DATE) & ES_READONLY);
         EXPECT_EQ(D::Text(h, IDC_COUPON_OPERATOR), L"");
+        // The document's job number, shown only: nothing typed there could be kept.
+        EXPECT_EQ(D::Text(h, IDC_COUPON_JOB_NUMBER), L"J-17");
+        EXPECT_TRUE(D::Style(h, IDC_COUPON_JOB_NUMBER) & ES_READONLY);
         D::SetText(h, IDC_COUPON_SERIAL, L"SN-1");
         D::SetText(h, IDC_COUPON_OPERATOR, L"Pat");
-        D::SetText(h, IDC_COUPON_JOB_NUMBER, L"lost");
         D::Click(h, IDOK);
     });
     CCouponDlg dlg;
     dlg.m_strLine1 = L"3 traces PASSED";
     dlg.m_strDate = L"12/16/2026";
+    dlg.m_strJobNumber = L"J-17";
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_strSerial, CString(L"SN-1"));
     EXPECT_EQ(lastOperator, CString(L"Pat"));

@@ -2,6 +2,8 @@
 // document: the exact lines of each layout (a name and a customer holding commas quoted), the
 // save dialog starting in the export folder; and the print and export commands' permissions.
 #include "reports_fixture.h"
+#include <algorithm>
+#include <cwctype>
 #include "app/printreport.h"
 
 using namespace reports;
@@ -274,4 +276,104 @@ TEST_F(Exports, PrintingNeedsTheReportsPermissionAndThreeExportsTheExportPermiss
                 Preview()->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
         }
     }
+}
+
+// The print dialog is a dialog like any other: a Logout that arrives while it is open stops
+// the printing, and the operator is told.
+TEST_F(Exports, ALogoutWhileThePrintDialogIsOpenPrintsNothing)
+{
+    if (!HavePrinter())
+        GTEST_SKIP() << "no printer";
+    Open(L"printlogout", FillFixedDocument);
+    CUser* boss = new CUser;   // with users, a logout takes every permission
+    boss->m_strName = L"boss";
+    boss->m_nPermissions = -1;
+    theApp.m_pUsers = boss;
+    int dialogs = 0;
+    std::vector<DialogDriver::Box> boxes;
+    {
+        DialogDriver driver;
+        driver.Then([&](HWND h) {
+            ++dialogs;
+            m_pFrame->PostMessage(WM_COMMAND, ID_LOGOUT);
+            ::PostMessageW(h, WM_COMMAND, IDOK, 0);
+        });
+        Menu(ID_PRINT_DEFINITIONS);
+        boxes = driver.boxes;
+    }
+    theApp.m_pUsers = nullptr;
+    delete boss;
+    EXPECT_EQ(dialogs, 1) << "the print dialog";
+    EXPECT_EQ(theApp.UserPermissions, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, L"Not Permitted");
+    EXPECT_TRUE(m_pView->m_printDefinitions.empty()) << "no page was begun";
+}
+
+namespace {
+// A folder as the system names it: long form, lower case, no trailing backslash.
+std::wstring Canonical(const std::wstring& path)
+{
+    wchar_t buf[MAX_PATH] = {};
+    std::wstring p = ::GetLongPathNameW(path.c_str(), buf, MAX_PATH) ? buf : path;
+    while (!p.empty() && p.back() == L'\\')
+        p.pop_back();
+    std::transform(p.begin(), p.end(), p.begin(), ::towlower);
+    return p;
+}
+}  // namespace
+
+// Create Report and Export open their Save As where a file of this document belongs: the
+// directory set in Set Directories; with none set (a fresh installation), the document's own
+// folder, or the documents folder for a document never saved. Read from the system's dialog.
+TEST_F(Exports, SaveAsOpensInTheSetDirectoryElseTheDocumentsFolder)
+{
+    const CString saved = m_tmp.Path(L"saved"), reports = m_tmp.Path(L"reports"), exports = m_tmp.Path(L"exports");
+    for (const CString& dir : {saved, reports, exports})
+        ASSERT_TRUE(::CreateDirectoryW(dir, nullptr));
+    auto folderShown = [&](UINT command) {
+        std::wstring shown = L"<no dialog>";
+        DialogDriver driver;
+        driver.Then([&](HWND h) {
+            wchar_t buf[MAX_PATH] = {};
+            ::SendMessageW(h, CDM_GETFOLDERPATH, MAX_PATH, (LPARAM)buf);
+            shown = buf;
+            ::PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
+        });
+        Menu(command);
+        return Canonical(shown);
+    };
+    const struct {
+        const char* what;
+        bool savedDocument;
+        CString reportDir, exportDir;
+        CString reportShown, exportShown;
+    } cases[] = {
+        {"directories set", true, reports, exports, reports, exports},
+        {"no directory, a saved document", true, L"", L"", saved, saved},
+        {"no directory, a document never saved", false, L"", L"", m_tmp.Folder(), m_tmp.Folder()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.savedDocument) {
+            Open(L"saved\\dirs", FillFixedDocument);
+        } else {
+            if (m_pDoc != nullptr)
+                m_pDoc->OnCloseDocument();
+            m_pDoc = DYNAMIC_DOWNCAST(CPeltaDoc, m_pTemplate->OpenDocumentFile(nullptr));
+            ASSERT_NE(m_pDoc, nullptr);
+            ASSERT_TRUE(m_pDoc->GetPathName().IsEmpty());
+        }
+        m_pFrame->m_strReportDir = c.reportDir;
+        m_pFrame->m_strExportDir = c.exportDir;
+        EXPECT_EQ(folderShown(ID_CREATE_REPORT_FULL), Canonical((LPCWSTR)c.reportShown));
+        EXPECT_EQ(folderShown(ID_EXPORT_COLUMNS), Canonical((LPCWSTR)c.exportShown));
+        if (c.savedDocument) {
+            m_pDoc->OnCloseDocument();
+            m_pDoc = nullptr;
+        }
+    }
+    ::DeleteFileW(m_strPath);
+    for (const CString& dir : {saved, reports, exports})
+        ::RemoveDirectoryW(dir);
 }

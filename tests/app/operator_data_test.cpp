@@ -12,6 +12,8 @@
 #include "chart/xgraphaxis.h"
 #include "chart/xgraphlabel.h"
 #include "resource.h"
+#include "picture_file.h"
+#include "app/columnlist.h"
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -460,6 +462,239 @@ TEST_F(OperatorData, TheTestEditorChangesOnlyWhatWasEdited)
                 EXPECT_EQ(c.m_dLossSlope, slope);
                 EXPECT_EQ(c.m_dStart, 4.123);
             }
+}
+
+
+// Limits stored apart from the target and tolerance (a file edited by hand, say 45/55 for a
+// 190 Ohm target) judged every trace by values the editor never showed, and an unchanged Save
+// kept them.
+TEST_F(OperatorData, TheTestEditorSavesTheLimitsOfTheTargetAndToleranceItShows)
+{
+    Coupon(0, 50.0);
+    Open({{L"Z50", 0, 50.0}});
+    const struct {
+        const char* what;
+        double plus, minus;
+        int locked;
+        double storedMin, storedMax;   // as the file holds them
+        double min, max;               // after Save
+    } cases[] = {
+        {"limits of another target", 10.0, 10.0, 1, 171.0, 209.0, 45.0, 55.0},
+        {"unlocked, limits swapped", 10.0, 8.0, 0, 55.0, 46.0, 46.0, 55.0},
+        {"locked, the minus tolerance stored as 0", 10.0, 0.0, 1, 45.0, 55.0, 45.0, 55.0},
+        {"agreeing but for the last bit", 10.0, 10.0, 1, std::nextafter(45.0, 0.0), std::nextafter(55.0, 99.0),
+         std::nextafter(45.0, 0.0), std::nextafter(55.0, 99.0)},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        CCriteria& c = Def(0)->m_criteria;
+        c.m_dPlusPct = k.plus;
+        c.m_dMinusPct = k.minus;
+        c.m_bLocked = k.locked;
+        c.m_dMin = k.storedMin;
+        c.m_dMax = k.storedMax;
+        Def(0)->m_trace.m_criteria = c;
+        const CCriteria before = c;
+        ClickRow(View()->m_listDefs, 0);
+        dialogs.Then([](HWND h) { D::Click(h, IDOK); });
+        Key(VK_F4);
+        ASSERT_TRUE(dialogs.boxes.empty()) << CString(dialogs.boxes[0].text.c_str()).ToAnsi();
+        EXPECT_EQ(c.m_dMin, k.min);
+        EXPECT_EQ(c.m_dMax, k.max);
+        if (k.min == k.storedMin && k.max == k.storedMax) {
+            EXPECT_EQ(Bytes(c), Bytes(before));
+        }
+        // A trace at the target passes.
+        ClickRow(View()->m_listDefs, 0);
+        EXPECT_TRUE(Key(VK_RETURN));
+        ASSERT_TRUE(dialogs.boxes.empty()) << CString(dialogs.boxes[0].text.c_str()).ToAnsi();
+        EXPECT_TRUE(Def(0)->m_bMeasured);
+        EXPECT_TRUE(Def(0)->m_trace.m_bPass) << View()->m_pLabelVerdict->GetText().ToAnsi();
+        EXPECT_NE(View()->m_pLabelLimits->GetText().Find(L"Max Limit: 55.00"), -1);
+    }
+}
+
+// ---- the chart shows what the lists hold -----------------------------------------------
+
+// Deleted and cut definitions, deleted coupon rows and the traces shown from them: the chart
+// never keeps a trace whose row has gone.
+TEST_F(OperatorData, TheChartDropsATraceWhoseRowLeavesTheLists)
+{
+    Coupon(0, 50.0);
+    Coupon(1, 50.0);
+    const struct {
+        const char* what;
+        std::function<void()> show;     // what puts the trace on screen
+        std::function<void()> remove;   // what takes its row away (or another row)
+        bool gone;
+    } cases[] = {
+        {"a fresh measurement, its definition deleted", [&] { ClickRow(View()->m_listDefs, 0); Key(VK_RETURN); },
+         [&] { ClickRow(View()->m_listDefs, 0); Key(VK_DELETE); }, true},
+        {"a fresh measurement, its definition cut", [&] { ClickRow(View()->m_listDefs, 0); Key(VK_RETURN); },
+         [&] { ClickRow(View()->m_listDefs, 0); Key('X', true); }, true},
+        {"an unmeasured definition's empty trace, the definition deleted",
+         [&] { ClickRow(View()->m_listDefs, 0); }, [&] { ClickRow(View()->m_listDefs, 0); Key(VK_DELETE); }, true},
+        {"an accepted trace of the current coupon, its row deleted",
+         [&] {
+             MeasureAndAccept(0);
+             ClickRow(View()->m_listCoupons, 0);
+         },
+         [&] {
+             menus.Choose(ID_DEF_DELETE);
+             ClickRow(View()->m_listCoupons, 0, true);
+         },
+         true},
+        {"a logged coupon, the coupon deleted",
+         [&] {
+             MeasureAndAccept(0);
+             LogCoupon();
+             ClickRow(View()->m_listCoupons, 0);
+         },
+         [&] {
+             menus.Choose(ID_DEF_DELETE);
+             ClickRow(View()->m_listCoupons, 0, true);
+         },
+         true},
+        {"a fresh measurement, another definition deleted", [&] { ClickRow(View()->m_listDefs, 0); Key(VK_RETURN); },
+         [&] {
+             Select(View()->m_listDefs, 1);   // selected without a click, which would show it
+             Key(VK_DELETE);
+         },
+         false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Open({{L"D1", 0, 50.0}, {L"D2", 1, 50.0}}, L"chart.tds");
+        k.show();
+        const CString shown = View()->m_pLabelDuration->GetText();
+        ASSERT_NE(shown.Find(L"Test: D1"), -1) << shown.ToAnsi();
+        const CString verdict = View()->m_pLabelVerdict->GetText();
+        k.remove();
+        const CString duration = View()->m_pLabelDuration->GetText();
+        if (k.gone) {
+            EXPECT_EQ(duration.Find(L"D1"), -1) << duration.ToAnsi();
+            EXPECT_EQ(View()->m_pLabelVerdict->GetText(), CString(L"Untested"));
+            EXPECT_EQ(View()->m_trace.m_dAverage, 0.0);
+        } else {
+            EXPECT_EQ(duration, shown);
+            EXPECT_EQ(View()->m_pLabelVerdict->GetText(), verdict);
+        }
+        // Undo brings the rows back; the chart is free to show them again.
+        Key('Z', true);
+        EXPECT_NE(DefNamed(L"D1"), nullptr);
+        for (CDocument* d : Documents())
+            d->SetModifiedFlag(FALSE);
+        theApp.CloseAllDocuments(FALSE);
+        Pump();
+    }
+}
+
+// ---- one rule for the colour of a definition's row ----------------------------------------
+
+// A definition's row shows its latest measurement's verdict in its colour from the moment
+// it is measured, whether the list was filled since or not.
+TEST_F(OperatorData, ADefinitionRowSaysTheSameHoweverTheListWasFilled)
+{
+    const COLORREF kPass = 0x0AC80A, kFail = 0x0A0AC8;
+    // Name and Result columns, so that the verdict shows as text as well.
+    Prefs().m_definitionColumns.m_nCount = 2;
+    Prefs().m_definitionColumns.m_nIds[0] = COL_NAME;
+    Prefs().m_definitionColumns.m_nIds[1] = COL_RESULT;
+    const struct {
+        const char* what;
+        std::function<void()> fill;
+    } fills[] = {
+        {"as measured", [] {}},
+        {"deleted and brought back", [&] {
+             ClickRow(View()->m_listDefs, 0);
+             Key(VK_DELETE);
+             Key('Z', true);
+         }},
+        {"another definition pasted", [&] {
+             ClickRow(View()->m_listDefs, 1);
+             Key('C', true);
+             Key('V', true);
+         }},
+        {"the columns chosen again", [&] {
+             dialogs.Then([](HWND h) { D::Click(h, IDOK); });
+             menus.Choose(ID_SELECT_COLUMNS);
+             ClickRow(View()->m_listDefs, 0, true);
+         }},
+        {"the board details changed", [&] {
+             dialogs.Then([](HWND h) {
+                 D::SetText(h, IDC_BOARD_JOB_NUMBER, L"J-2");
+                 D::Click(h, IDOK);
+             });
+             Menu(ID_PROPERTIES);
+         }},
+    };
+    for (double ohms : {50.0, 70.0}) {
+        Coupon(0, ohms);
+        Open({{L"D1", 0, 50.0}, {L"D2", 1, 50.0}}, L"rows.tds");
+        ClickRow(View()->m_listDefs, 0);
+        EXPECT_TRUE(Key(VK_RETURN));
+        CTraceDef* d1 = DefNamed(L"D1");
+        ASSERT_TRUE(d1->m_bMeasured);
+        const bool pass = d1->m_trace.m_bPass != 0;
+        EXPECT_EQ(pass, ohms == 50.0);
+        for (const auto& f : fills) {
+            SCOPED_TRACE(std::string(f.what) + (pass ? ", passed" : ", failed"));
+            f.fill();
+            CXListCtrl& list = View()->m_listDefs;
+            const int row = list.FindItemData((DWORD_PTR)d1);
+            ASSERT_GE(row, 0);
+            EXPECT_EQ(list.GetItemText(row, 1), CString(pass ? L"Pass" : L"Fail"));
+            for (int col : {0, 1}) {
+                COLORREF ink = 1, back = 1;
+                ASSERT_TRUE(list.GetItemColors(row, col, ink, back));
+                EXPECT_EQ(ink, pass ? kPass : kFail) << "column " << col;
+            }
+        }
+        for (CDocument* d : Documents())
+            d->SetModifiedFlag(FALSE);
+        theApp.CloseAllDocuments(FALSE);
+        Pump();
+    }
+}
+
+// ---- the coupon dialog's job number --------------------------------------------------------
+
+// The Job Number field shows the document's job number and takes no typing: nothing typed
+// there would be kept.
+TEST_F(OperatorData, CouponDetailsShowTheDocumentsJobNumberReadOnly)
+{
+    Coupon(0, 50.0);
+    Open({{L"D1", 0, 50.0}});
+    Doc()->m_strJobNumber = L"J-4711";
+    MeasureAndAccept(0);
+    std::vector<std::wstring> shown;
+    bool readOnly = true;
+    auto look = [&](HWND h) {
+        shown.push_back(D::Text(h, IDC_COUPON_JOB_NUMBER));
+        readOnly = readOnly && (D::Style(h, IDC_COUPON_JOB_NUMBER) & ES_READONLY) != 0;
+    };
+    dialogs.Then([&](HWND h) {
+        look(h);
+        ::ShowWindow(h, SW_SHOW);
+        ::UpdateWindow(h);
+        CRect rc;
+        ::GetWindowRect(h, &rc);
+        HDC dc = ::GetWindowDC(h);
+        SavePicture(dc, 0, 0, rc.Width(), rc.Height(), ScreenshotPath(L"coupon-details.bmp").c_str());
+        ::ReleaseDC(h, dc);
+        D::Click(h, IDOK);
+    });
+    Menu(ID_LOG_COUPON_DATA);
+    dialogs.Then([&](HWND h) {
+        look(h);
+        D::Click(h, IDOK);
+    });
+    Select(View()->m_listCoupons, 0);
+    menus.Choose(ID_EDIT_COUPON);
+    ClickRow(View()->m_listCoupons, 0, true);
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"J-4711", L"J-4711"}));
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(Doc()->m_strJobNumber, CString(L"J-4711"));
 }
 
 }  // namespace

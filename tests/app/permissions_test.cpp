@@ -6,6 +6,7 @@
 #include "workstation_fixture.h"
 #include "app/user.h"
 #include "resource.h"
+#include <functional>
 
 namespace {
 
@@ -144,6 +145,144 @@ TEST_F(PostedCommands, EveryGatedCommandChangesNothingAtPermissionZero)
     dialogs.Then([](HWND h) { ::SendMessageW(h, WM_COMMAND, IDOK, 0); });
     Post(ID_LOG_COUPON_DATA);
     EXPECT_GT(Archived([&](CArchive& ar) { Doc()->Serialize(ar); }).size(), loggedBefore);
+}
+
+
+// ---- a permission that goes while the command's dialog is open ------------------------------
+
+// A file dialog answered by the test: a logout arrives while it is "open", then a file is
+// chosen.
+struct LogoutInFileDialog {
+    CMainFrame* frame;
+    CString path;
+    bool logout;
+    static INT_PTR Choose(CFileDialog* pDialog, void* user)
+    {
+        LogoutInFileDialog* s = static_cast<LogoutInFileDialog*>(user);
+        if (s->logout)
+            s->frame->SendMessage(WM_COMMAND, ID_LOGOUT);
+        pDialog->SetPathNameForTest(s->path);
+        return IDOK;
+    }
+};
+
+// A command that checked its permission before its dialog checks it again when the dialog
+// returns: a Logout that the dialog's message loop carried out while it was open leaves
+// everything as it was, and the operator is told. The same dialogs without the logout do
+// their work.
+TEST_F(PostedCommands, ALogoutWhileTheDialogIsOpenStopsWhatTheCommandWouldDo)
+{
+    using D = DialogDriver;
+    Coupon(0, 50.0);
+    Open({{L"A", 0, 50.0}, {L"B", 0, 50.0}});
+    Measure(0);
+    View()->SendMessage(WM_ACCEPT_TRACE);
+    dialogs.Then([](HWND h) { ::SendMessageW(h, WM_COMMAND, IDOK, 0); });
+    Menu(ID_LOG_COUPON_DATA);
+    ASSERT_NE(Doc()->m_pTraces, nullptr);
+    // With users a logout takes every permission.
+    auto loginAsBoss = [] {
+        if (theApp.m_pUsers == nullptr) {
+            CUser* boss = new CUser;
+            boss->m_strName = L"boss";
+            boss->m_nPermissions = -1;
+            boss->m_bMaster = 1;
+            theApp.m_pUsers = boss;
+        }
+        theApp.UserPermissions = -1;
+    };
+
+    const CString file = folder.Path(L"chosen.out");
+    using Type = std::function<void(HWND)>;
+    const struct {
+        const char* name;
+        UINT id;
+        Type type;          // what the operator enters in the dialog (null: a file dialog)
+        bool changes;       // the dialog's OK without the logout changes the state
+    } cases[] = {
+        {"Insert", ID_DEF_INSERT, [](HWND h) { D::SetText(h, IDC_CRIT_NAME, L"New"); }, true},
+        {"Edit", ID_DEF_EDIT, [](HWND h) { D::SetText(h, IDC_CRIT_NAME, L"Renamed"); }, true},
+        {"Save as New Test", ID_SAVE_AS_NEW_TEST, [](HWND) {}, true},
+        {"Snap Test to % of Cursors", ID_SNAP_TO_PERCENT, [](HWND) {}, true},
+        {"Log Coupon Data", ID_LOG_COUPON_DATA, [](HWND) {}, true},
+        {"Set Next Serial #", ID_SET_NEXT_SERIAL, [](HWND h) { D::SetText(h, IDC_SERIALNUM_NEXT, L"Z-9"); }, true},
+        {"Edit Coupon", ID_EDIT_COUPON, [](HWND h) { D::SetText(h, IDC_COUPON_SERIAL, L"X-1"); }, true},
+        {"Customer Info", ID_CUSTOMER_INFO, [](HWND h) { D::SetText(h, IDC_PREF_COMPANY, L"ACME"); }, true},
+        {"Default Test Def", ID_DEFAULT_TEST_DEF, [](HWND h) { D::SetText(h, IDC_CRIT_NAME, L"Default"); }, true},
+        {"Colors", ID_COLORS, [](HWND) {}, false},
+        {"Set Directories", ID_SET_DIRECTORIES, [](HWND) {}, false},
+        {"Find End of Probe", ID_FIND_END_OF_PROBE, [](HWND) {}, false},
+        {"Calibrate (Save)", ID_CALIBRATE, [](HWND) {}, false},
+        {"User Manager", ID_USER_MANAGER, [](HWND h) { D::Click(h, IDC_USERS_CLEAR_PASSWORDS); }, false},
+        {"Export 1-Summary", ID_EXPORT_SUMMARY, nullptr, false},
+        {"Create Report Full", ID_CREATE_REPORT_FULL, nullptr, true},
+        {"Set Output File", ID_SET_OUTPUT_FILE, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        for (bool logout : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (logout ? ", logged out meanwhile" : ", still logged in"));
+            loginAsBoss();
+            Select(View()->m_listDefs, 0);
+            Select(View()->m_listCoupons, View()->m_listCoupons.GetItemCount() - 1);
+            ::DeleteFileW(file);
+            const CString outputFile = theApp.m_strOutputFile;
+            State before = Snapshot();
+            LogoutInFileDialog chooser{frame, file, logout};
+            if (c.type) {
+                const Type type = c.type;
+                dialogs.Then([this, type, logout](HWND h) {
+                    type(h);
+                    if (logout)
+                        frame->PostMessage(WM_COMMAND, ID_LOGOUT);
+                    ::PostMessageW(h, WM_COMMAND, IDOK, 0);
+                });
+            } else {
+                AfxSetFileDialogHook(&LogoutInFileDialog::Choose, &chooser);
+            }
+            dialogs.boxes.clear();
+            Menu(c.id);
+            AfxSetFileDialogHook(nullptr);
+            EXPECT_TRUE(dialogs.unexpected.empty());
+            dialogs.unexpected.clear();
+            if (logout) {
+                // (Without the logout, User Manager's Clear all Passwords takes the users.)
+                ASSERT_NE(theApp.m_pUsers, nullptr);
+                EXPECT_EQ(theApp.m_pUsers->m_strName, CString(L"boss"));
+                before.permissions = 0;
+                EXPECT_TRUE(Snapshot() == before);
+                EXPECT_EQ(::GetFileAttributesW(file), INVALID_FILE_ATTRIBUTES);
+                EXPECT_EQ(theApp.m_strOutputFile, outputFile);
+                ASSERT_EQ(dialogs.boxes.size(), 1u);
+                EXPECT_EQ(dialogs.boxes[0].caption, L"Not Permitted");
+            } else {
+                for (const D::Box& b : dialogs.boxes)
+                    EXPECT_NE(b.caption, L"Not Permitted");
+                if (c.changes) {
+                    EXPECT_FALSE(Snapshot() == before);
+                }
+                if (!c.type) {
+                    EXPECT_TRUE(::GetFileAttributesW(file) != INVALID_FILE_ATTRIBUTES ||
+                                theApp.m_strOutputFile != outputFile);
+                }
+            }
+        }
+    }
+
+    // A question box is a dialog too: Virtual Retest asked, the logout came, Yes does nothing.
+    loginAsBoss();
+    Select(View()->m_listDefs, 0);
+    const State before = Snapshot();
+    dialogs.boxAnswer = IDYES;
+    dialogs.boxes.clear();
+    frame->PostMessage(WM_COMMAND, ID_LOGOUT);   // carried out by the question's message loop
+    frame->SendMessage(WM_COMMAND, ID_VIRTUAL_RETEST);
+    Pump();
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[0].caption, L"Virtual Retest");
+    EXPECT_EQ(dialogs.boxes[1].caption, L"Not Permitted");
+    State expected = before;
+    expected.permissions = 0;
+    EXPECT_TRUE(Snapshot() == expected);
 }
 
 }  // namespace

@@ -361,15 +361,14 @@ TEST_F(ViewLists, TheTestFlowInsertsRewritesAndDeletesRowsAmongThousands)
     ClickRow(Definitions(), 0);
     EXPECT_GT(Ink(Definitions(), 0, 0, kBlack), 0);
 
-    // Measured: the row keeps showing the definition as accepted so far (unmeasured, black)
-    // while the chart shows the new trace.
+    // Measured: the row shows the measurement's verdict at once, as a fill of the list would.
     EXPECT_TRUE(Key(VK_RETURN));
     ASSERT_TRUE(first->m_bMeasured);
     const COLORREF verdict = first->m_trace.m_bPass ? kPass : kFail;
     COLORREF ink = 1, back = 1;
     ASSERT_TRUE(Definitions().GetItemColors(0, 0, ink, back));
-    EXPECT_EQ(ink, kBlack);
-    EXPECT_EQ(Ink(Definitions(), 0, 0, verdict), 0);
+    EXPECT_EQ(ink, verdict);
+    EXPECT_GT(Ink(Definitions(), 0, 0, verdict), 0);
 
     // A logged trace selected far down stays selected with its trace when the accepted trace
     // takes the top row.
