@@ -10,6 +10,7 @@
 #include "chart/xgraphlabel.h"
 #include "chart/xgraphaxis.h"
 #include "chart/xgraphdataserie.h"
+#include <unordered_set>
 
 IMPLEMENT_DYNCREATE(CPeltaView, CView)
 
@@ -580,10 +581,21 @@ void CPeltaView::FillDefinitionList(bool bReset)
     CPeltaDoc* pDoc = GetDocument();
     if (m_listDefs.GetSafeHwnd() == nullptr || pDoc == nullptr)
         return;
+    // A refill without reset keeps the rows updated in place: the definitions selected before
+    // (and still in the document) stay selected, so an edit does not leave the operator with
+    // nothing to test.
+    std::unordered_set<DWORD_PTR> selected;
+    DWORD_PTR focused = 0;
     if (bReset) {
         for (CTraceDef* p = pDoc->m_pDefinitions; p; p = p->m_pNext)
             p->m_nListRow = 0;
-        m_listDefs.DeleteAllItems();
+    } else {
+        for (int row = m_listDefs.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+             row = m_listDefs.GetNextItem(row, LVNI_SELECTED))
+            selected.insert(m_listDefs.GetItemData(row));
+        const int row = m_listDefs.GetNextItem(-1, LVNI_FOCUSED);
+        if (row >= 0)
+            focused = m_listDefs.GetItemData(row);
     }
     m_listDefs.DeleteAllItems();
     m_definitionFill.Take(Prefs().m_definitionColumns, pDoc);
@@ -594,6 +606,17 @@ void CPeltaView::FillDefinitionList(bool bReset)
         rows.push_back((DWORD_PTR)p);
     }
     m_listDefs.SetRows(rows);
+    if (!selected.empty() || focused != 0) {
+        for (size_t row = 0; row < rows.size(); row++) {
+            UINT state = 0;
+            if (selected.count(rows[row]) != 0)
+                state |= LVIS_SELECTED;
+            if (rows[row] == focused)
+                state |= LVIS_FOCUSED;
+            if (state != 0)
+                m_listDefs.SetItemState((int)row, state, state);
+        }
+    }
     m_listDefs.Invalidate();
 }
 

@@ -514,6 +514,38 @@ TEST_F(OperatorData, TheTestEditorSavesTheLimitsOfTheTargetAndToleranceItShows)
     }
 }
 
+// An edit or an insert refills the definition list: the definition the operator had selected
+// stays selected, so the next Enter tests it instead of saying that nothing is selected.
+TEST_F(OperatorData, EditingAndInsertingKeepTheSelectedDefinition)
+{
+    Coupon(0, 50.0);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"F4, OK", [this] {
+             dialogs.Then([](HWND h) { D::Click(h, IDOK); });
+             Key(VK_F4);
+         }},
+        {"Insert, OK", [this] {
+             dialogs.Then([](HWND h) { D::Click(h, IDOK); });
+             Menu(ID_DEF_INSERT);
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Open({{L"First", 0, 50.0}, {L"Second", 0, 50.0}, {L"Third", 0, 50.0}});
+        CTraceDef* second = Def(1);
+        ClickRow(View()->m_listDefs, 1);
+        k.act();
+        ASSERT_TRUE(dialogs.boxes.empty()) << CString(dialogs.boxes[0].text.c_str()).ToAnsi();
+        EXPECT_EQ(View()->SelectedDefinition(), second);
+        EXPECT_TRUE(Key(VK_RETURN));
+        ASSERT_TRUE(dialogs.boxes.empty()) << CString(dialogs.boxes[0].text.c_str()).ToAnsi();
+        EXPECT_TRUE(second->m_bMeasured);
+    }
+}
+
 // ---- the chart shows what the lists hold -----------------------------------------------
 
 // Deleted and cut definitions, deleted coupon rows and the traces shown from them: the chart
