@@ -9,7 +9,6 @@
 #include "resource.h"
 #include "printreport.h"
 #include "ansitext.h"
-#include "appdatafolder.h"
 #include <shlobj.h>
 #include <string>
 #include <unordered_map>
@@ -65,19 +64,6 @@ void CPeltaDoc::PdfErrorHandler(unsigned long error_no, unsigned long detail_no,
         pState->error = error_no;
         pState->detail = detail_no;
     }
-}
-
-CString CPeltaDoc::SaveFolder(const CString& strDir) const
-{
-    // An empty directory is no choice of folder: left so, the dialog would open at the root
-    // of the drive (or wherever the last dialog of the process was).
-    if (!strDir.IsEmpty())
-        return strDir;
-    const CString path = GetPathName();
-    const int slash = path.ReverseFind(L'\\');
-    if (slash > 0)
-        return path.Left(slash);
-    return CAppDataFolder::Folder(CSIDL_PERSONAL);
 }
 
 CString CPeltaDoc::ProposePdfPath(const CString& strReportDir) const

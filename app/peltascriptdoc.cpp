@@ -2,6 +2,8 @@
 #include "boarddlg.h"
 #include "mainfrm.h"
 #include "resource.h"
+#include "appdatafolder.h"
+#include <shlobj.h>
 #include <map>
 #include <vector>
 #include <algorithm>
@@ -281,6 +283,19 @@ CString CPeltaDoc::RepairMessage(LPCWSTR lpszPath) const
                    L"is until the document is saved.",
                    lpszPath, (LPCWSTR)m_strRepairs);
     return message;
+}
+
+CString CPeltaDoc::SaveFolder(const CString& strDir) const
+{
+    // An empty directory is no choice of folder: left so, the dialog would open at the root
+    // of the drive (or wherever the last dialog of the process was).
+    if (!strDir.IsEmpty())
+        return strDir;
+    const CString path = GetPathName();
+    const int slash = path.ReverseFind(L'\\');
+    if (slash > 0)
+        return path.Left(slash);
+    return CAppDataFolder::Folder(CSIDL_PERSONAL);
 }
 
 BOOL CPeltaDoc::ReadFile(LPCWSTR lpszPath, CString& strError)

@@ -218,8 +218,9 @@ void CPeltaView::VirtualRetest()
     pDoc->SetModifiedFlag();
     FillCouponList();
     // A re-judged logged trace on screen shows its new verdict, as its row does.
-    if (m_pShownRecord != nullptr && m_pShownRecord->m_criteria.m_nID == pDef->m_criteria.m_nID &&
-        pDoc->IsLoggedTrace(m_pShownRecord))
+    // (Whether it is still a logged trace is asked first: only then is it read.)
+    if (m_pShownRecord != nullptr && pDoc->IsLoggedTrace(m_pShownRecord) &&
+        m_pShownRecord->m_criteria.m_nID == pDef->m_criteria.m_nID)
         ShowCouponRecord(m_pShownRecord);
 }
 
