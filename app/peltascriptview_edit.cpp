@@ -45,8 +45,10 @@ void CPeltaView::OnInsertTraceDef()
     pDef->m_trace.SetDefault(TraceSettings());   // its zero trace placed in the new unit and window
     pDoc->InsertDefinitions({pDef}, SelectedDefinition());
     FillDefinitionList(false);
-    ShowTrace(pDef->m_trace, nullptr);
-    m_pShownFor = pDef;
+    // The new definition is the selected one, as the chart shows it: Enter measures it.
+    m_listDefs.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    m_listDefs.SetCurSel(pDef->m_nListRow, TRUE);
+    ShowDefinition(pDef);
 }
 
 void CPeltaView::EditDefinition()

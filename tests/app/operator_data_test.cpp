@@ -514,36 +514,72 @@ TEST_F(OperatorData, TheTestEditorSavesTheLimitsOfTheTargetAndToleranceItShows)
     }
 }
 
-// An edit or an insert refills the definition list: the definition the operator had selected
-// stays selected, so the next Enter tests it instead of saying that nothing is selected.
-TEST_F(OperatorData, EditingAndInsertingKeepTheSelectedDefinition)
+// An edit or an insert refills the definition list: after an edit the definition the operator
+// had selected stays selected, after an insert the new definition is the selected one, so the
+// next Enter tests the definition on the chart instead of saying that nothing is selected.
+TEST_F(OperatorData, AnEditKeepsTheSelectedDefinitionAndAnInsertSelectsTheNewOne)
 {
     Coupon(0, 50.0);
     const struct {
         const char* what;
         std::function<void()> act;
+        int selectedRow;   // the definition selected afterwards
     } cases[] = {
         {"F4, OK", [this] {
              dialogs.Then([](HWND h) { D::Click(h, IDOK); });
              Key(VK_F4);
-         }},
+         }, 1},
         {"Insert, OK", [this] {
              dialogs.Then([](HWND h) { D::Click(h, IDOK); });
              Menu(ID_DEF_INSERT);
-         }},
+         }, 1},   // before the selected one: the new row 1
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         Open({{L"First", 0, 50.0}, {L"Second", 0, 50.0}, {L"Third", 0, 50.0}});
-        CTraceDef* second = Def(1);
         ClickRow(View()->m_listDefs, 1);
+        const int before = View()->m_listDefs.GetItemCount();
         k.act();
         ASSERT_TRUE(dialogs.boxes.empty()) << CString(dialogs.boxes[0].text.c_str()).ToAnsi();
-        EXPECT_EQ(View()->SelectedDefinition(), second);
+        CTraceDef* selected = Def(k.selectedRow);
+        EXPECT_EQ(View()->SelectedDefinition(), selected);
+        EXPECT_EQ(View()->m_listDefs.GetSelectedCount(), 1u);
+        if (View()->m_listDefs.GetItemCount() > before) {
+            EXPECT_EQ(selected->m_criteria.m_strName, frame->m_defaultCriteria.m_strName);
+        } else {
+            EXPECT_EQ(selected->m_criteria.m_strName, CString(L"Second"));
+        }
+        EXPECT_EQ(View()->m_trace.m_criteria.m_nID, selected->m_criteria.m_nID);   // the chart shows it
         EXPECT_TRUE(Key(VK_RETURN));
         ASSERT_TRUE(dialogs.boxes.empty()) << CString(dialogs.boxes[0].text.c_str()).ToAnsi();
-        EXPECT_TRUE(second->m_bMeasured);
+        EXPECT_TRUE(selected->m_bMeasured);
+        Doc()->SetModifiedFlag(FALSE);
     }
+}
+
+// In a new document: Insert, Enter (which saves the Test Editor), Enter measures the new
+// definition.
+TEST_F(OperatorData, InANewDocumentInsertThenEnterTwiceMeasuresTheNewDefinition)
+{
+    Coupon(0, 50.0);
+    dialogs.Then([](HWND h) { D::Click(h, IDOK); });   // the board details
+    Menu(ID_FILE_NEW);
+    ASSERT_NE(Doc(), nullptr);
+    ASSERT_EQ(Doc()->m_pDefinitions, nullptr);
+    dialogs.Then([](HWND h) {
+        EXPECT_EQ(D::Caption(h), L"Test Editor");
+        HWND focus = ::GetFocus();
+        ::PostMessageW(focus != nullptr && ::IsChild(h, focus) ? focus : h, WM_KEYDOWN, VK_RETURN, 1);
+    });
+    EXPECT_FALSE(Key(VK_INSERT));
+    CTraceDef* pNew = Doc()->m_pDefinitions;
+    ASSERT_NE(pNew, nullptr);
+    EXPECT_EQ(View()->SelectedDefinition(), pNew);
+    EXPECT_TRUE(Key(VK_RETURN));
+    EXPECT_TRUE(dialogs.boxes.empty()) << CString(dialogs.boxes[0].text.c_str()).ToAnsi();
+    EXPECT_TRUE(pNew->m_bMeasured);
+    EXPECT_NE(View()->m_pLabelVerdict->GetText(), CString(L"Untested"));
+    Doc()->SetModifiedFlag(FALSE);
 }
 
 // ---- the chart shows what the lists hold -----------------------------------------------
