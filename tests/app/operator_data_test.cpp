@@ -152,6 +152,55 @@ TEST_F(OperatorData, ARestoredOrPastedDefinitionJoinsTheCouponUnmeasured)
     }
 }
 
+// An untested definition reads "Untested" whatever its loss compensation: on the chart when
+// its row is clicked, and in the Result column of the definitions export. Its measurement is
+// compensated.
+TEST_F(OperatorData, AnUntestedDefinitionWithLossCompensationReadsUntested)
+{
+    Coupon(0, 50.0);
+    CColumnList& columns = frame->m_definitionColumns;
+    columns.m_nIds[columns.m_nCount++] = COL_RESULT;
+    Open({{L"Compensated", 0, 50.0, 0, 0, 0.05}, {L"Plain", 0, 50.0}});
+    ClickRow(View()->m_listDefs, 0);
+    EXPECT_EQ(View()->m_pLabelVerdict->GetText(), CString(L"Untested"));
+    EXPECT_EQ(View()->m_trace.m_dAverage, 0.0);
+
+    CString path = folder.Path(L"definitions.csv");
+    AfxSetFileDialogHook(
+        [](CFileDialog* pDialog, void* user) -> INT_PTR {
+            pDialog->SetPathNameForTest(*static_cast<CString*>(user));
+            return IDOK;
+        },
+        &path);
+    Menu(ID_EXPORT_DEFINITIONS);
+    AfxSetFileDialogHook(nullptr);
+    std::string text;
+    if (FILE* f = _wfopen(path, L"rb")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;)
+            text.append(buffer, n);
+        fclose(f);
+    }
+    EXPECT_NE(text.find("Compensated,"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Fail"), std::string::npos) << text;
+    size_t lines = 0;
+    for (size_t at = text.find(",Untested\n"); at != std::string::npos; at = text.find(",Untested\n", at + 1))
+        lines++;
+    EXPECT_EQ(lines, 2u) << text;
+
+    // Measured, both read the line; the compensated one less its loss over the region
+    // (4 to 7 in, 4.5 to 7.5 in from the trace's first point): 0.05 Ohm per inch beyond 1 in.
+    double average[2] = {};
+    for (int row : {0, 1}) {
+        ClickRow(View()->m_listDefs, row);
+        ASSERT_TRUE(Key(VK_RETURN));
+        average[row] = Def(row)->m_trace.m_dAverage;
+        EXPECT_NE(View()->m_pLabelVerdict->GetText(), CString(L"Untested"));
+    }
+    EXPECT_NEAR(average[1] - average[0], 0.05 * 5.0, 0.1);
+    Doc()->SetModifiedFlag(FALSE);
+}
+
 // ---- the board details -------------------------------------------------------------------
 
 TEST_F(OperatorData, BoardDetailsTypedAtFileNewStayWithTheDocumentAndAreAskedAboutAtClose)

@@ -69,6 +69,7 @@ protected:
         double target;
         int units = 0;   // display unit (0 inches, 2 millimetres)
         int passOnAverage = 0;
+        double lossSlope = 0.0;   // Ohms per inch of loss compensation from 1 in (none at 0)
     };
 
     void SetUp() override
@@ -188,6 +189,11 @@ protected:
                 c.m_dPlusPct = c.m_dMinusPct = 10.0;
                 c.m_nUnits = d.units;
                 c.m_bPassOnAverage = d.passOnAverage;
+                if (d.lossSlope != 0.0) {
+                    c.m_bUserLossComp = 1;
+                    c.m_dLossStart = 1.0;
+                    c.m_dLossSlope = d.lossSlope;
+                }
                 p->m_trace.m_criteria = c;
                 doc.AppendDefinition(p);
             }
