@@ -323,6 +323,7 @@ TEST_F(TestFlow, ATestPaintsTheDefinitionsListAtMostOnceAndItsRowShowsEachVerdic
         EXPECT_GT(PixelsOf(list.GetSafeHwnd(), cell, passed ? pass : fail), 0);
         EXPECT_EQ(PixelsOf(list.GetSafeHwnd(), cell, passed ? fail : pass), 0);
     }
+    Shot(L"view_definition_row_after_tests");
 }
 
 }  // namespace

@@ -351,6 +351,8 @@ TEST_F(ViewInteraction, SnapAndEditChangeOnlyTheSelectedDefinitionWhileAnotherOn
         EXPECT_EQ(V().m_pLabelVerdict->GetText(), CString(L"Untested"));
         EXPECT_NE(V().m_pLabelDuration->GetText().Find(L"Test: D1"), -1);
         EXPECT_EQ(V().m_listCoupons.GetCurSel(), -1);
+        Shot(c.file == CString(L"snap.tds") ? L"view_after_snap_with_logged_trace_shown"
+                                            : L"view_after_edit_with_logged_trace_shown");
         EXPECT_TRUE(Doc()->IsModified());
         Doc()->SetModifiedFlag(FALSE);   // nothing to ask at the end
     }
