@@ -149,6 +149,34 @@ BOOL CPeltaDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
     return TRUE;
 }
 
+int CPeltaDoc::UnloggedTraceCount() const
+{
+    int n = 0;
+    for (const CTraceDef* p = m_pDefinitions; p != nullptr; p = p->m_pNext)
+        if (p->m_nCouponRow >= 0)
+            n++;
+    return n;
+}
+
+BOOL CPeltaDoc::SaveModified()
+{
+    // The current coupon lives in the open document only (the file keeps logged coupons):
+    // closing before it is logged says what goes, and the operator may stay to log it. Asked
+    // before saving, so that staying leaves nothing half done.
+    const int n = UnloggedTraceCount();
+    if (n > 0) {
+        CString name = GetPathName().IsEmpty() ? GetTitle() : GetPathName(), text;
+        text.Format(L"The current coupon holds %d accepted trace%s that %s not been logged. Only logged coupons are "
+                    L"kept with \"%s\": closing it loses %s.\n\nOK closes it without %s. Cancel keeps it open, so "
+                    L"that Log Coupon Data can log the coupon.",
+                    n, n == 1 ? L"" : L"s", n == 1 ? L"has" : L"have", (LPCWSTR)name, n == 1 ? L"it" : L"them",
+                    n == 1 ? L"it" : L"them");
+        if (AfxMessageBox(text, MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDOK)
+            return FALSE;
+    }
+    return CDocument::SaveModified();
+}
+
 BOOL CPeltaDoc::EditBoardDetails(CWnd* pParent)
 {
     CBoardDlg dlg(pParent);

@@ -39,6 +39,13 @@ public:
     // when complete, so a failed save leaves any existing file as it was; the document then
     // keeps its path and stays modified.
     BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE) override;
+    // Before the document closes (File > Close, its window's or the program's close): traces
+    // accepted into the current coupon and not logged are never stored, so closing with some
+    // says so first, and Cancel keeps the document open; then the save question of a
+    // modified document.
+    BOOL SaveModified() override;
+    // Definitions whose trace is accepted into the current coupon, not yet logged.
+    int UnloggedTraceCount() const;
 
     // Reads or writes a ".tds" file. Writing goes to a temporary file that replaces the old
     // one only when complete. On failure strError holds the reason; a failed read leaves the

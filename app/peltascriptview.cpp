@@ -626,6 +626,9 @@ void CPeltaView::SetDefinitionRow(int nRow, ZTrace* pTrace, bool bMeasured)
     const CColumnDocFields doc = CurrentDocFields(GetDocument());
     CString text;
     COLORREF cr = 0;
+    // The row is one change: written after every test, it costs the list one paint of the row,
+    // not a paint of the list per cell.
+    CXListCtrl::CCellBatch batch(m_listDefs);
     for (int i = 0; i < cols.m_nCount; i++) {
         DefinitionCell(cols, doc, i, pTrace, bMeasured, text, cr);
         m_listDefs.SetItemText(nRow, i, text, cr, CELL_BACKGROUND);
@@ -677,6 +680,7 @@ void CPeltaView::SetCouponRowText(int nRow, ZTrace* pTrace)
     const CColumnDocFields doc = CurrentDocFields(GetDocument());
     CString text;
     COLORREF cr = 0;
+    CXListCtrl::CCellBatch batch(m_listCoupons);
     for (int i = 0; i < cols.m_nCount; i++) {
         CouponCell(cols, doc, i, pTrace, text, cr);
         m_listCoupons.SetItemText(nRow, i, text, cr, CELL_BACKGROUND);

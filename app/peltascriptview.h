@@ -114,6 +114,9 @@ public:
     // The definition's empty trace (its window, region, limits and unit, no measurement) on
     // screen.
     void ShowEmptyTrace(CTraceDef* pDef);
+    // The definition on screen as a click on its row shows it (its latest measurement, or its
+    // empty trace); a row of the coupon list is then no longer the one looked at.
+    void ShowDefinition(CTraceDef* pDef);
     // A row of the coupon list (a logged trace, or an accepted trace of the current coupon)
     // on screen.
     void ShowCouponRecord(const ZTrace* pRecord);

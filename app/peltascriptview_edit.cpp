@@ -45,8 +45,10 @@ void CPeltaView::OnInsertTraceDef()
     pDef->m_trace.SetDefault(TraceSettings());   // its zero trace placed in the new unit and window
     pDoc->InsertDefinitions({pDef}, SelectedDefinition());
     FillDefinitionList(false);
-    ShowTrace(pDef->m_trace, nullptr);
-    m_pShownFor = pDef;
+    // The new definition is the selected one, as the chart shows it: Enter measures it.
+    m_listDefs.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    m_listDefs.SetCurSel(pDef->m_nListRow, TRUE);
+    ShowDefinition(pDef);
 }
 
 void CPeltaView::EditDefinition()
@@ -58,14 +60,13 @@ void CPeltaView::EditDefinition()
     dlg.m_criteria = pDef->m_criteria;
     if (dlg.DoModal() != IDOK || !theApp.StillPermitted(PERM_EDIT_TEST_DEFS, this))
         return;
-    const ZTraceSettings settings = TraceSettings();
     pDef->m_criteria = dlg.m_criteria;
     pDef->m_trace.m_criteria = dlg.m_criteria;
-    pDef->m_trace.Analyse(settings);
-    m_trace.m_criteria = dlg.m_criteria;
-    m_trace.Analyse(settings);
+    pDef->m_trace.Analyse(TraceSettings());
     FillDefinitionList(false);
-    OnUpdate(nullptr, 0, nullptr);
+    // The chart shows the edited definition. Whatever else was on screen (a logged trace, a
+    // trace of another definition) is never judged with its criteria.
+    ShowDefinition(pDef);
     GetDocument()->SetModifiedFlag();
 }
 
@@ -295,11 +296,30 @@ void CPeltaView::SnapToCursors(double dLowPercent, double dHighPercent)
         return;
     const double lo = m_dCursor1 < m_dCursor2 ? m_dCursor1 : m_dCursor2;
     const double hi = m_dCursor1 < m_dCursor2 ? m_dCursor2 : m_dCursor1;
-    CCriteria& c = m_trace.m_criteria;
-    c.m_dStart = dLowPercent == 0.0 ? lo : lo + dLowPercent / 100.0 * (hi - lo);
-    c.m_dEnd = dHighPercent == 100.0 ? hi : lo + dHighPercent / 100.0 * (hi - lo);
-    c.m_bRegionPercent = 0;
-    TakeShownCriteria(pDef);
+    const double start = dLowPercent == 0.0 ? lo : lo + dLowPercent / 100.0 * (hi - lo);
+    const double end = dHighPercent == 100.0 ? hi : lo + dHighPercent / 100.0 * (hi - lo);
+    // Only the window moves into the definition, whatever trace the chart shows: it keeps its
+    // name, channel, target and everything else.
+    auto snap = [start, end](CCriteria& c) {
+        c.m_dStart = start;
+        c.m_dEnd = end;
+        c.m_bRegionPercent = 0;
+    };
+    snap(pDef->m_criteria);
+    const ZTraceSettings settings = TraceSettings();
+    pDef->m_trace.m_criteria = pDef->m_criteria;
+    pDef->m_trace.Analyse(settings);
+    SetDefinitionRow(pDef->m_nListRow, &pDef->m_trace, pDef->m_bMeasured != 0);
+    if (m_pShownFor == pDef) {
+        // The definition's own trace on screen is judged in the new window; what was only
+        // shown (a Y scale chosen on the chart) stays.
+        snap(m_trace.m_criteria);
+        m_trace.Analyse(settings);
+        OnUpdate(nullptr, 0, nullptr);
+    } else {
+        ShowDefinition(pDef);
+    }
+    GetDocument()->SetModifiedFlag();
 }
 
 void CPeltaView::TakeShownCriteria(CTraceDef* pDef)

@@ -95,11 +95,7 @@ void CPeltaView::OnDefinitionListNotify(UINT nCode)
         if (pDef != nullptr) {
             // The definition as it stands: its latest measurement, or, not measured, an empty
             // trace with its own window, region, limits and units.
-            if (pDef->m_bMeasured)
-                ShowTrace(pDef->m_trace, pDef);
-            else
-                ShowEmptyTrace(pDef);
-            m_listCoupons.ClearSelection();
+            ShowDefinition(pDef);
             theApp.SelectChannel(m_trace.m_criteria.m_nChannel);
         } else {
             OnUpdate(nullptr, 0, nullptr);

@@ -132,6 +132,15 @@ void CPeltaView::ShowEmptyTrace(CTraceDef* pDef)
     m_pShownFor = pDef;
 }
 
+void CPeltaView::ShowDefinition(CTraceDef* pDef)
+{
+    if (pDef->m_bMeasured)
+        ShowTrace(pDef->m_trace, pDef);
+    else
+        ShowEmptyTrace(pDef);
+    m_listCoupons.ClearSelection();
+}
+
 void CPeltaView::ShowCouponRecord(const ZTrace* pRecord)
 {
     ShowTrace(*pRecord, nullptr);

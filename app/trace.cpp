@@ -456,7 +456,12 @@ void ZTrace::Analyse(const ZTraceSettings& settings)
     // 3.-6. Positions, verdict and statistics over the region.
     const double dLo = f * c.m_dStart;
     const double dHi = f * c.m_dEnd;
-    const bool bLoss = c.m_bUserLossComp != 0;
+    // Loss compensation corrects measured impedances. A trace that holds no measurement (zero
+    // at every point) is judged as it stands, so that it reads untested (an average of 0.0)
+    // whatever its definition's compensation.
+    const bool bMeasured =
+        bOwnPoints && pPoints && std::any_of(pPoints, pPoints + m_nCount, [](const SERIEPOINT& p) { return p.y != 0.0; });
+    const bool bLoss = c.m_bUserLossComp != 0 && bMeasured;
     const double dLossStart = c.m_dLossStart;
     const double dSlope = c.m_dLossSlope;   // Ohms per inch, as the drawn copy uses it
     // The judged value: the impedance, less the loss over the distance (inches, counted from

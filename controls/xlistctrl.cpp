@@ -511,11 +511,36 @@ void CXListCtrl::UpdateSubItem(int nItem, int nSubItem)
 {
     if (!ValidCell(nItem, nSubItem))
         return;
+    if (m_nCellBatch > 0) {
+        // Repainted with the rest of its row when the batch ends.
+        if (std::find(m_batchRows.begin(), m_batchRows.end(), nItem) == m_batchRows.end())
+            m_batchRows.push_back(nItem);
+        return;
+    }
     CRect rect;
     GetSubItemRect(nItem, nSubItem, LVIR_BOUNDS, rect);
     rect.InflateRect(2, 2);
     InvalidateRect(&rect, TRUE);
     UpdateWindow();
+}
+
+void CXListCtrl::EndCellBatch()
+{
+    if (m_nCellBatch <= 0 || --m_nCellBatch > 0)
+        return;
+    std::vector<int> rows;
+    rows.swap(m_batchRows);
+    for (int nItem : rows) {
+        if (!ValidRow(nItem))
+            continue;
+        // The row's cells as UpdateSubItem would take them: the whole row, 2 pixels more on
+        // every side.
+        CRect rect;
+        if (!CListCtrl::GetItemRect(nItem, &rect, LVIR_BOUNDS))
+            continue;
+        rect.InflateRect(2, 2);
+        InvalidateRect(&rect, TRUE);
+    }
 }
 
 BOOL CXListCtrl::GetSubItemRect(int nItem, int nSubItem, int nArea, CRect& rect)

@@ -102,6 +102,22 @@ public:
     BOOL GetModified(int nItem, int nSubItem) const;
     void UpdateSubItem(int nItem, int nSubItem);
     BOOL GetSubItemRect(int nItem, int nSubItem, int nArea, CRect& rect);
+
+    // Several cells written as one change. A cell written alone (SetItemText, SetItemImage,
+    // ...) is repainted at once; while a batch is open the cells are stored without that, and
+    // the end of the batch invalidates each row written once, for the list's next paint. So a
+    // host that rewrites a whole row costs the list one paint of the row instead of a
+    // synchronous paint per cell. Batches nest: the outermost one's end invalidates.
+    class CCellBatch {
+    public:
+        explicit CCellBatch(CXListCtrl& list) : m_list(list) { m_list.m_nCellBatch++; }
+        ~CCellBatch() { m_list.EndCellBatch(); }
+        CCellBatch(const CCellBatch&) = delete;
+        CCellBatch& operator=(const CCellBatch&) = delete;
+
+    private:
+        CXListCtrl& m_list;
+    };
     int GetColumns();
     virtual BOOL SetColumnWidth(int nCol, int cx);
 
@@ -261,6 +277,9 @@ protected:
     std::vector<RowRun> m_selectedRuns;  // owner-data lists only
     bool m_bMovingStates = false;        // the list moves the states itself: notices ignored
     XListCellSource m_cellSource;
+    int m_nCellBatch = 0;                // open cell batches (CCellBatch)
+    std::vector<int> m_batchRows;        // the rows written while one is open
+    void EndCellBatch();
 
     COLORREF m_crBtnFace;        // selection background when the list has no focus
     COLORREF m_cr3DShadow;

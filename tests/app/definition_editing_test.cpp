@@ -19,13 +19,15 @@ double NarrowMatch(double x)
 
 class DefinitionEditingTest : public DocViewTest {
 protected:
-    // The trace on screen: measured with these criteria on the 0 to 10 in window.
-    void ShowNarrowMatch(const CCriteria& c)
+    // The trace on screen: the definition's measurement on the 0 to 10 in window.
+    void ShowNarrowMatch(CTraceDef* pDef)
     {
         std::vector<double> z(798);
         for (int j = 0; j < 798; j++)
             z[(size_t)j] = NarrowMatch((j - 38) / 76.0);
-        view->m_trace.SetData(&c, z.data(), 798, -38, ZTraceSettings());
+        pDef->m_trace.SetData(&pDef->m_criteria, z.data(), 798, -38, ZTraceSettings());
+        pDef->m_bMeasured = 1;
+        view->ShowTrace(pDef->m_trace, pDef);
     }
 };
 
@@ -390,7 +392,7 @@ TEST_F(DefinitionEditingTest, SnapsSetTheRegionFromTheCursorsAndJudgeTheScreenAg
     frame->m_bShowCursors = 0;   // the cursors stay where the test puts them
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ShowNarrowMatch(p->m_criteria);
+        ShowNarrowMatch(p);
         ASSERT_EQ(view->m_trace.m_bPass, 0);   // the 4 to 7 in region holds 60 Ohms
         view->m_dCursor1 = c.cursor1;
         view->m_dCursor2 = c.cursor2;
@@ -424,7 +426,7 @@ TEST_F(DefinitionEditingTest, ModifyTakesTheRegionShownAndKeepsTheDefinitionsOwn
     CTraceDef* a = AddDefinition(L"A");
     AddDefinition(L"B");
     // The chart shows a trace of definition B with its region dragged to 4.3 .. 4.9 in.
-    ShowNarrowMatch(Definition(1)->m_criteria);
+    ShowNarrowMatch(Definition(1));
     ASSERT_EQ(view->m_trace.m_bPass, 0);
     view->m_trace.m_criteria.m_dStart = 4.3;
     view->m_trace.m_criteria.m_dEnd = 4.9;

@@ -164,4 +164,89 @@ TEST_F(MainRoad, TwoCouponsMeasuredAcceptedLoggedSavedAndReopened)
     EXPECT_DOUBLE_EQ(View()->m_trace.m_pPoints[0].x, first);
 }
 
+// Traces accepted into the current coupon live in the open document only (the file keeps
+// logged coupons). Closing the document (File > Close, its window) or the program while some
+// are not logged says so before anything else, and Cancel keeps everything open; once the
+// coupon is logged, closing asks nothing about it.
+TEST_F(MainRoad, ClosingWithAcceptedTracesNotLoggedSaysSoAndOffersToStay)
+{
+    OpenCoupon();
+    for (int row : {0, 1}) {
+        ClickRow(View()->m_listDefs, row);
+        ASSERT_TRUE(Key(VK_RETURN));
+        ASSERT_TRUE(Key(VK_RETURN, false, true));
+    }
+    ASSERT_EQ(Doc()->UnloggedTraceCount(), 2);
+    CPeltaDoc* doc = Doc();
+    const CString path = doc->GetPathName();
+    auto isOpen = [&] {
+        for (CDocument* d : Documents())
+            if (d->GetPathName() == path)
+                return true;
+        return false;
+    };
+    auto isUnloggedPrompt = [&](const CString& text) {
+        return text.Find(L"2 accepted traces") >= 0 && text.Find(L"not been logged") >= 0 &&
+               text.Find(L"\"" + path + L"\"") >= 0;
+    };
+
+    // Modified and with the coupon not logged: the coupon is asked about first; Cancel stays
+    // without the save question.
+    const struct {
+        const char* what;
+        std::function<void()> close;
+    } closes[] = {
+        {"File > Close", [this] { Menu(ID_FILE_CLOSE); }},
+        {"the document window's close", [this] {
+             Child()->SendMessage(WM_CLOSE);
+             Pump();
+         }},
+        {"the program's close", [this] {
+             frame->SendMessage(WM_CLOSE);
+             Pump();
+         }},
+    };
+    promptAnswer = IDCANCEL;
+    for (const auto& c : closes) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(doc->IsModified());
+        prompts.clear();
+        c.close();
+        ASSERT_EQ(prompts.size(), 1u);
+        EXPECT_TRUE(isUnloggedPrompt(prompts[0])) << prompts[0].ToAnsi();
+        ASSERT_TRUE(::IsWindow(frame->GetSafeHwnd()));
+        ASSERT_TRUE(isOpen());
+        ASSERT_EQ(Doc(), doc);
+        EXPECT_EQ(View()->m_listCoupons.GetItemCount(), 2);
+    }
+
+    // Saved: the file has no current coupon, so closing still asks about it; OK closes the
+    // document without a save question.
+    Menu(ID_FILE_SAVE);
+    ASSERT_FALSE(doc->IsModified());
+    promptAnswer = IDOK;
+    prompts.clear();
+    Menu(ID_FILE_CLOSE);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_TRUE(isUnloggedPrompt(prompts[0])) << prompts[0].ToAnsi();
+    EXPECT_FALSE(isOpen());
+
+    // Opened again, measured, accepted and logged: nothing is asked about the coupon.
+    promptAnswer = 0;
+    ASSERT_NE(theApp.OpenDocumentFile(path), nullptr);
+    Pump();
+    ClickRow(View()->m_listDefs, 0);
+    ASSERT_TRUE(Key(VK_RETURN));
+    ASSERT_TRUE(Key(VK_RETURN, false, true));
+    EXPECT_EQ(Doc()->UnloggedTraceCount(), 1);
+    dialogs.Then([](HWND h) { ::SendMessageW(h, WM_COMMAND, IDOK, 0); });
+    Menu(ID_LOG_COUPON_DATA);
+    EXPECT_EQ(Doc()->UnloggedTraceCount(), 0);
+    prompts.clear();
+    Menu(ID_FILE_CLOSE);   // the save question alone, answered No
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_NE(prompts[0].Find(L"Save changes"), -1) << prompts[0].ToAnsi();
+    EXPECT_FALSE(isOpen());
+}
+
 }  // namespace

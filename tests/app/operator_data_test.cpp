@@ -152,6 +152,55 @@ TEST_F(OperatorData, ARestoredOrPastedDefinitionJoinsTheCouponUnmeasured)
     }
 }
 
+// An untested definition reads "Untested" whatever its loss compensation: on the chart when
+// its row is clicked, and in the Result column of the definitions export. Its measurement is
+// compensated.
+TEST_F(OperatorData, AnUntestedDefinitionWithLossCompensationReadsUntested)
+{
+    Coupon(0, 50.0);
+    CColumnList& columns = frame->m_definitionColumns;
+    columns.m_nIds[columns.m_nCount++] = COL_RESULT;
+    Open({{L"Compensated", 0, 50.0, 0, 0, 0.05}, {L"Plain", 0, 50.0}});
+    ClickRow(View()->m_listDefs, 0);
+    EXPECT_EQ(View()->m_pLabelVerdict->GetText(), CString(L"Untested"));
+    EXPECT_EQ(View()->m_trace.m_dAverage, 0.0);
+
+    CString path = folder.Path(L"definitions.csv");
+    AfxSetFileDialogHook(
+        [](CFileDialog* pDialog, void* user) -> INT_PTR {
+            pDialog->SetPathNameForTest(*static_cast<CString*>(user));
+            return IDOK;
+        },
+        &path);
+    Menu(ID_EXPORT_DEFINITIONS);
+    AfxSetFileDialogHook(nullptr);
+    std::string text;
+    if (FILE* f = _wfopen(path, L"rb")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;)
+            text.append(buffer, n);
+        fclose(f);
+    }
+    EXPECT_NE(text.find("Compensated,"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Fail"), std::string::npos) << text;
+    size_t lines = 0;
+    for (size_t at = text.find(",Untested\n"); at != std::string::npos; at = text.find(",Untested\n", at + 1))
+        lines++;
+    EXPECT_EQ(lines, 2u) << text;
+
+    // Measured, both read the line; the compensated one less its loss over the region
+    // (4 to 7 in, 4.5 to 7.5 in from the trace's first point): 0.05 Ohm per inch beyond 1 in.
+    double average[2] = {};
+    for (int row : {0, 1}) {
+        ClickRow(View()->m_listDefs, row);
+        ASSERT_TRUE(Key(VK_RETURN));
+        average[row] = Def(row)->m_trace.m_dAverage;
+        EXPECT_NE(View()->m_pLabelVerdict->GetText(), CString(L"Untested"));
+    }
+    EXPECT_NEAR(average[1] - average[0], 0.05 * 5.0, 0.1);
+    Doc()->SetModifiedFlag(FALSE);
+}
+
 // ---- the board details -------------------------------------------------------------------
 
 TEST_F(OperatorData, BoardDetailsTypedAtFileNewStayWithTheDocumentAndAreAskedAboutAtClose)
@@ -514,36 +563,72 @@ TEST_F(OperatorData, TheTestEditorSavesTheLimitsOfTheTargetAndToleranceItShows)
     }
 }
 
-// An edit or an insert refills the definition list: the definition the operator had selected
-// stays selected, so the next Enter tests it instead of saying that nothing is selected.
-TEST_F(OperatorData, EditingAndInsertingKeepTheSelectedDefinition)
+// An edit or an insert refills the definition list: after an edit the definition the operator
+// had selected stays selected, after an insert the new definition is the selected one, so the
+// next Enter tests the definition on the chart instead of saying that nothing is selected.
+TEST_F(OperatorData, AnEditKeepsTheSelectedDefinitionAndAnInsertSelectsTheNewOne)
 {
     Coupon(0, 50.0);
     const struct {
         const char* what;
         std::function<void()> act;
+        int selectedRow;   // the definition selected afterwards
     } cases[] = {
         {"F4, OK", [this] {
              dialogs.Then([](HWND h) { D::Click(h, IDOK); });
              Key(VK_F4);
-         }},
+         }, 1},
         {"Insert, OK", [this] {
              dialogs.Then([](HWND h) { D::Click(h, IDOK); });
              Menu(ID_DEF_INSERT);
-         }},
+         }, 1},   // before the selected one: the new row 1
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         Open({{L"First", 0, 50.0}, {L"Second", 0, 50.0}, {L"Third", 0, 50.0}});
-        CTraceDef* second = Def(1);
         ClickRow(View()->m_listDefs, 1);
+        const int before = View()->m_listDefs.GetItemCount();
         k.act();
         ASSERT_TRUE(dialogs.boxes.empty()) << CString(dialogs.boxes[0].text.c_str()).ToAnsi();
-        EXPECT_EQ(View()->SelectedDefinition(), second);
+        CTraceDef* selected = Def(k.selectedRow);
+        EXPECT_EQ(View()->SelectedDefinition(), selected);
+        EXPECT_EQ(View()->m_listDefs.GetSelectedCount(), 1u);
+        if (View()->m_listDefs.GetItemCount() > before) {
+            EXPECT_EQ(selected->m_criteria.m_strName, frame->m_defaultCriteria.m_strName);
+        } else {
+            EXPECT_EQ(selected->m_criteria.m_strName, CString(L"Second"));
+        }
+        EXPECT_EQ(View()->m_trace.m_criteria.m_nID, selected->m_criteria.m_nID);   // the chart shows it
         EXPECT_TRUE(Key(VK_RETURN));
         ASSERT_TRUE(dialogs.boxes.empty()) << CString(dialogs.boxes[0].text.c_str()).ToAnsi();
-        EXPECT_TRUE(second->m_bMeasured);
+        EXPECT_TRUE(selected->m_bMeasured);
+        Doc()->SetModifiedFlag(FALSE);
     }
+}
+
+// In a new document: Insert, Enter (which saves the Test Editor), Enter measures the new
+// definition.
+TEST_F(OperatorData, InANewDocumentInsertThenEnterTwiceMeasuresTheNewDefinition)
+{
+    Coupon(0, 50.0);
+    dialogs.Then([](HWND h) { D::Click(h, IDOK); });   // the board details
+    Menu(ID_FILE_NEW);
+    ASSERT_NE(Doc(), nullptr);
+    ASSERT_EQ(Doc()->m_pDefinitions, nullptr);
+    dialogs.Then([](HWND h) {
+        EXPECT_EQ(D::Caption(h), L"Test Editor");
+        HWND focus = ::GetFocus();
+        ::PostMessageW(focus != nullptr && ::IsChild(h, focus) ? focus : h, WM_KEYDOWN, VK_RETURN, 1);
+    });
+    EXPECT_FALSE(Key(VK_INSERT));
+    CTraceDef* pNew = Doc()->m_pDefinitions;
+    ASSERT_NE(pNew, nullptr);
+    EXPECT_EQ(View()->SelectedDefinition(), pNew);
+    EXPECT_TRUE(Key(VK_RETURN));
+    EXPECT_TRUE(dialogs.boxes.empty()) << CString(dialogs.boxes[0].text.c_str()).ToAnsi();
+    EXPECT_TRUE(pNew->m_bMeasured);
+    EXPECT_NE(View()->m_pLabelVerdict->GetText(), CString(L"Untested"));
+    Doc()->SetModifiedFlag(FALSE);
 }
 
 // ---- the chart shows what the lists hold -----------------------------------------------

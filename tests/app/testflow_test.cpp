@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include "workstation_fixture.h"
 #include "app/user.h"
+#include "app/columnlist.h"
+#include "paintcounter.h"
+#include <cstdlib>
 
 namespace {
 
@@ -265,6 +268,62 @@ TEST_F(TestFlow, AfterPassAdvancesOnlyOnAPass)
     EXPECT_EQ(View()->m_trace.m_dAverage, 0.0);
     EXPECT_EQ(View()->m_trace.m_criteria.m_strName, CString(L"B"));
     EXPECT_EQ(theApp.m_nSelectedChannel, 0);
+}
+
+// Pixels of a rectangle of a window on screen in a colour (within a few levels).
+int PixelsOf(HWND h, const CRect& rc, COLORREF colour)
+{
+    HDC dc = ::GetDC(h);
+    int n = 0;
+    for (int y = rc.top; y < rc.bottom; y++)
+        for (int x = rc.left; x < rc.right; x++) {
+            const COLORREF c = ::GetPixel(dc, x, y);
+            n += std::abs(GetRValue(c) - GetRValue(colour)) < 8 && std::abs(GetGValue(c) - GetGValue(colour)) < 8 &&
+                 std::abs(GetBValue(c) - GetBValue(colour)) < 8;
+        }
+    ::ReleaseDC(h, dc);
+    return n;
+}
+
+// Live mode measures every 200 ms, and every test rewrites its definition's row. The row is
+// stored and invalidated as one change: the test paints the definitions list at most once
+// (counted while the view handles the message the live-mode timer sends), and the row shows
+// each new verdict when the list paints next.
+TEST_F(TestFlow, ATestPaintsTheDefinitionsListAtMostOnceAndItsRowShowsEachVerdict)
+{
+    CColumnList& columns = frame->m_definitionColumns;
+    columns.m_nIds[columns.m_nCount++] = COL_RESULT;
+    const int resultColumn = columns.m_nCount - 1;
+    Open({{L"A", 0, 50.0}, {L"B", 0, 50.0}, {L"C", 0, 50.0}});
+    CXListCtrl& list = View()->m_listDefs;
+    ClickRow(list, 1);
+    const COLORREF pass = 0x0AC80A, fail = 0x0A0AC8;
+    PaintCounter counter(list.GetSafeHwnd());
+    for (double z : {50.0, 70.0, 50.0, 70.0}) {
+        SCOPED_TRACE(z);
+        Coupon(0, z);
+        Pump();
+        counter.Start();
+        ASSERT_EQ(View()->SendMessage(WM_PERFORM_TEST), 0);
+        const int paints = counter.Stop();
+        EXPECT_LE(paints, 1);
+        CRect row, cell;
+        list.GetItemRect(1, &row, LVIR_BOUNDS);
+        list.GetSubItemRect(1, resultColumn, LVIR_BOUNDS, cell);
+        if (paints == 0) {
+            // Not painted yet: the row waits for the list's next paint.
+            CRgn update;
+            update.CreateRectRgn(0, 0, 0, 0);
+            list.GetUpdateRgn(&update, FALSE);
+            EXPECT_TRUE(::RectInRegion((HRGN)update.GetSafeHandle(), &row)) << "the row is to be painted";
+        }
+        Pump();
+        const bool passed = z == 50.0;
+        EXPECT_EQ(list.GetItemText(1, resultColumn), CString(passed ? L"Pass" : L"Fail"));
+        EXPECT_GT(PixelsOf(list.GetSafeHwnd(), cell, passed ? pass : fail), 0);
+        EXPECT_EQ(PixelsOf(list.GetSafeHwnd(), cell, passed ? fail : pass), 0);
+    }
+    Shot(L"view_definition_row_after_tests");
 }
 
 }  // namespace

@@ -307,6 +307,47 @@ TEST(TraceAnalysis, DefaultTraceIsAnUntestedFailingZeroTrace)
     EXPECT_DOUBLE_EQ(t.m_pPoints[1999].x, 1999 / 76.0);
 }
 
+// Loss compensation corrects measured impedances. A trace that holds no measurement reads
+// untested (an average of 0.0) whatever its definition's compensation, however it came to
+// be (made untested, listed, zero points placed from another first sample, copied and judged
+// again); a measured trace is compensated.
+TEST(TraceAnalysis, LossCompensationLeavesAnUntestedTraceUntested)
+{
+    CCriteria c = BaseCriteria();
+    c.m_bUserLossComp = 1;
+    c.m_dLossStart = 0.25;
+    c.m_dLossSlope = 0.5;
+    const std::vector<double> zero(kCount, 0.0), line(kCount, 50.0);
+    const struct {
+        const char* what;
+        std::function<void(ZTrace&)> make;
+    } untested[] = {
+        {"made untested", [&](ZTrace& t) { t.m_criteria = c; t.SetDefault(); }},
+        {"listed", [&](ZTrace& t) { t.m_criteria = c; t.SetDefault(); }},
+        {"zero points from sample -2", [&](ZTrace& t) { t.SetData(&c, zero.data(), kCount, -2, ZTraceSettings()); }},
+        {"copied, judged again", [&](ZTrace& t) {
+             ZTrace source;
+             source.m_criteria = c;
+             source.SetDefault();
+             t = source;
+             t.Analyse(ZTraceSettings());
+         }},
+    };
+    for (const auto& u : untested) {
+        SCOPED_TRACE(u.what);
+        ZTrace plain, listed(ZTrace::listed);
+        ZTrace& t = std::string(u.what) == "listed" ? listed : plain;
+        u.make(t);
+        EXPECT_EQ(t.m_dAverage, 0.0);
+        EXPECT_EQ(t.m_dMin, 0.0);
+        EXPECT_EQ(t.m_dMax, 0.0);
+    }
+    ZTrace measured;
+    measured.SetData(&c, line.data(), kCount, 0, ZTraceSettings());
+    // Points 4 to 8 (1.0 to 2.0 in) less 0.5 Ohm per inch beyond 0.25 in.
+    EXPECT_DOUBLE_EQ(measured.m_dAverage, 50.0 - 0.5 * (1.5 - 0.25));
+}
+
 TEST(TraceAnalysis, DrawnLossCompensationIsTheJudgedOne)
 {
     // Judged and drawn values must agree in every unit: a rising trace compensated to flat

@@ -3,6 +3,7 @@
 // under several permission masks.
 #include "workstation_fixture.h"
 #include "app/user.h"
+#include "resource.h"
 #include <cmath>
 
 namespace {
@@ -261,6 +262,100 @@ TEST_F(ViewInteraction, SelectingADefinitionShowsItsOwnWindowRegionAndName)
     EXPECT_NEAR(x->m_fMax, 266.7, 1e-9);
     EXPECT_EQ(V().m_pLabelVerdict->GetText(), CString(L"Untested"));
     EXPECT_NE(V().m_pLabelDuration->GetText().Find(L"Test: Millimetres"), -1);
+}
+
+// Snap and Edit act on the selected definition while the chart shows a logged trace of
+// another one (the definition selected first, then the logged row clicked): the definition
+// keeps its identity, Snap takes only the cursors' window, and afterwards the chart shows the
+// edited definition, never the logged trace under the definition's name and criteria.
+TEST_F(ViewInteraction, SnapAndEditChangeOnlyTheSelectedDefinitionWhileAnotherOnesLoggedTraceIsShown)
+{
+    Coupon(0, 50.0);
+    Coupon(1, 61.0);   // D2's line: a fail against its 45 to 55 Ohms
+    const struct {
+        const char* what;
+        LPCWSTR file;
+        std::function<void()> act;
+        double start, end, target;   // D1's afterwards
+    } cases[] = {
+        {"Snap Test to Cursors from the chart's menu", L"snap.tds",
+         [this] {
+             menus.Choose(ID_SNAP_TO_CURSORS);
+             RightClickChart(At(7.0, 50.0));   // on cursor 2: the chart's menu
+             ASSERT_EQ(menus.shown, 1);
+         },
+         5.0, 7.0, 50.0},
+        {"F4, target 60", L"edit.tds",
+         [this] {
+             dialogs.Then([](HWND h) {
+                 DialogDriver::SetText(h, IDC_CRIT_TARGET, L"60");
+                 DialogDriver::Click(h, IDOK);
+             });
+             Key(VK_F4);
+         },
+         4.0, 7.0, 60.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open({{L"D1", 0, 50.0}, {L"D2", 1, 50.0}}, c.file);
+        CTraceDef* d1 = Doc()->m_pDefinitions;
+        CTraceDef* d2 = d1->m_pNext;
+        for (int row : {0, 1}) {
+            ClickRow(V().m_listDefs, row);
+            ASSERT_TRUE(Key(VK_RETURN));
+            ASSERT_TRUE(Key(VK_RETURN, false, true));
+        }
+        dialogs.Then([](HWND h) { DialogDriver::Click(h, IDOK); });
+        Menu(ID_LOG_COUPON_DATA);
+        const ZTrace* logged2 = Doc()->m_pTraces->m_pNext;
+        ASSERT_NE(logged2, nullptr);
+        ASSERT_EQ(logged2->m_strName, CString(L"D2"));
+        ASSERT_FALSE(logged2->m_bPass);
+        const double logged2Average = logged2->m_dAverage;
+
+        // D1 selected, cursor 1 moved to 5 in; then D2's logged row clicked.
+        ClickRow(V().m_listDefs, 0);
+        Paint();
+        DragChart(At(4.0, 50.0), At(5.0, 50.0));
+        int row = 0;
+        while (row < V().m_listCoupons.GetItemCount() && (const ZTrace*)V().m_listCoupons.GetItemData(row) != logged2)
+            row++;
+        ClickRow(V().m_listCoupons, row);
+        ASSERT_EQ(V().SelectedDefinition(), d1);
+        ASSERT_EQ(V().m_pLabelName->GetText(), CString(L"D2"));
+
+        Doc()->SetModifiedFlag(FALSE);
+        c.act();
+        ASSERT_TRUE(dialogs.boxes.empty()) << CString(dialogs.boxes[0].text.c_str()).ToAnsi();
+        // D1 is still D1: its name, channel and ID, with only what was asked for changed.
+        const CCriteria& k = d1->m_criteria;
+        EXPECT_EQ(k.m_strName, CString(L"D1"));
+        EXPECT_EQ(k.m_nChannel, 0);
+        EXPECT_EQ(k.m_nID, 0);
+        EXPECT_EQ(k.m_dTarget, c.target);
+        EXPECT_NEAR(k.m_dStart, c.start, 0.05);
+        EXPECT_NEAR(k.m_dEnd, c.end, 0.05);
+        EXPECT_EQ(d2->m_criteria.m_strName, CString(L"D2"));
+        EXPECT_EQ(V().m_listDefs.GetItemText(0, 0), CString(L"D1"));
+        EXPECT_EQ(V().m_listDefs.GetItemText(1, 0), CString(L"D2"));
+        // The logged trace is as it was logged.
+        EXPECT_EQ(logged2->m_criteria.m_strName, CString(L"D2"));
+        EXPECT_EQ(logged2->m_criteria.m_dTarget, 50.0);
+        EXPECT_FALSE(logged2->m_bPass);
+        EXPECT_EQ(logged2->m_dAverage, logged2Average);
+        // The chart shows D1 as its row does (not measured since the logging): no verdict of
+        // D2's trace judged by D1's criteria.
+        EXPECT_EQ(Shown().m_strName, CString(L"D1"));
+        EXPECT_EQ(Shown().m_dTarget, c.target);
+        EXPECT_EQ(V().m_trace.m_dAverage, 0.0);
+        EXPECT_EQ(V().m_pLabelVerdict->GetText(), CString(L"Untested"));
+        EXPECT_NE(V().m_pLabelDuration->GetText().Find(L"Test: D1"), -1);
+        EXPECT_EQ(V().m_listCoupons.GetCurSel(), -1);
+        Shot(c.file == CString(L"snap.tds") ? L"view_after_snap_with_logged_trace_shown"
+                                            : L"view_after_edit_with_logged_trace_shown");
+        EXPECT_TRUE(Doc()->IsModified());
+        Doc()->SetModifiedFlag(FALSE);   // nothing to ask at the end
+    }
 }
 
 // ---- keys ---------------------------------------------------------------------------------

@@ -27,7 +27,7 @@
 //   - menus: the context-menu driver: Choose(id) (or Dismiss()) before the click that opens a
 //     context menu; menus.seen then holds the state of every item as the menu showed.
 //   - prompts: what the class library asked (save changes, file errors); answered No to a
-//     save question, OK otherwise.
+//     save question, OK otherwise, or promptAnswer when it is set.
 //   - Shot(name): a picture of the main window, kept under "screenshots" next to the tests.
 #pragma once
 #include <gtest/gtest.h>
@@ -59,6 +59,7 @@ protected:
     DialogDriver dialogs;
     ContextMenuDriver menus;
     std::vector<CString> prompts;
+    int promptAnswer = 0;   // the answer to every prompt; 0: No to a save question, else OK
     CMainFrame* frame = nullptr;
     TempFolder folder;
 
@@ -69,6 +70,7 @@ protected:
         double target;
         int units = 0;   // display unit (0 inches, 2 millimetres)
         int passOnAverage = 0;
+        double lossSlope = 0.0;   // Ohms per inch of loss compensation from 1 in (none at 0)
     };
 
     void SetUp() override
@@ -80,7 +82,10 @@ protected:
             m_oldOffsets[i] = EndOfProbeOffsets[i];
         AfxSetMessageBoxHook(
             [](LPCTSTR text, UINT type, void* user) -> int {
-                static_cast<WorkstationTest*>(user)->prompts.push_back(text);
+                WorkstationTest* self = static_cast<WorkstationTest*>(user);
+                self->prompts.push_back(text);
+                if (self->promptAnswer != 0)
+                    return self->promptAnswer;
                 return (type & MB_TYPEMASK) == MB_YESNOCANCEL || (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
             },
             this);
@@ -188,6 +193,11 @@ protected:
                 c.m_dPlusPct = c.m_dMinusPct = 10.0;
                 c.m_nUnits = d.units;
                 c.m_bPassOnAverage = d.passOnAverage;
+                if (d.lossSlope != 0.0) {
+                    c.m_bUserLossComp = 1;
+                    c.m_dLossStart = 1.0;
+                    c.m_dLossSlope = d.lossSlope;
+                }
                 p->m_trace.m_criteria = c;
                 doc.AppendDefinition(p);
             }

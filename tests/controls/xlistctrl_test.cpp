@@ -1,4 +1,5 @@
 #include "testwin.h"
+#include "paintcounter.h"
 #include "controls/simplesplitter.h"
 #include "controls/xlistctrl.h"
 #include <algorithm>
@@ -176,6 +177,60 @@ TEST_P(EitherList, CellColoursAreThePaintedPixels)
         }
     // For people to look at.
     SaveWindowBmp(host.GetSafeHwnd(), Kind() == Rows::Plain ? L"controls_list.bmp" : L"controls_list_ownerdata.bmp");
+}
+
+// A cell written alone paints the list at once. Cells written in a batch are stored without a
+// paint each; the end of the outermost batch invalidates their rows once, and the next paint
+// shows every cell as written.
+TEST_P(EitherList, ACellAlonePaintsAtOnceABatchOfCellsInvalidatesItsRowsOnce)
+{
+    Fill();
+    host.SetFocus();
+    Repaint(host.GetSafeHwnd());
+    PaintCounter counter(list.GetSafeHwnd());
+    auto invalid = [&](int r) {
+        CRgn update;
+        update.CreateRectRgn(0, 0, 0, 0);
+        list.GetUpdateRgn(&update, FALSE);
+        CRect row;
+        list.GetItemRect(r, &row, LVIR_BOUNDS);
+        row.DeflateRect(0, 3);   // (a neighbour's rectangle reaches 2 pixels into it)
+        return ::RectInRegion((HRGN)update.GetSafeHandle(), &row) != FALSE;
+    };
+
+    counter.Start();
+    list.SetItemText(0, 1, _T("alone"), RGB(0, 0, 0), RGB(200, 200, 200));
+    EXPECT_EQ(counter.Stop(), 1);
+    EXPECT_FALSE(invalid(0));
+    EXPECT_EQ(CellBack(0, 1), RGB(200, 200, 200));
+
+    const COLORREF written[kColumns] = {RGB(250, 220, 220), RGB(220, 250, 220), RGB(220, 220, 250)};
+    counter.Start();
+    {
+        CXListCtrl::CCellBatch batch(list);
+        {
+            CXListCtrl::CCellBatch inner(list);
+            for (int c = 0; c < kColumns; c++)
+                list.SetItemText(1, c, _T("batch"), RGB(0, 0, 0), written[c]);
+        }
+        // (A plain list's window invalidates a text it is given itself.)
+        if (GetParam() == Rows::OwnerData) {
+            EXPECT_FALSE(invalid(1)) << "the inner batch's end leaves the row to the outer one";
+        }
+        list.SetItemText(2, 0, _T("batch"), RGB(0, 0, 0), written[0]);
+    }
+    EXPECT_EQ(counter.Stop(), 0);
+    EXPECT_TRUE(invalid(1));
+    EXPECT_TRUE(invalid(2));
+    EXPECT_FALSE(invalid(0));
+    counter.Start();
+    Pump();
+    EXPECT_GE(counter.Stop(), 1);
+    for (int c = 0; c < kColumns; c++) {
+        EXPECT_EQ(list.GetItemText(1, c), CString(_T("batch")));
+        EXPECT_EQ(CellBack(1, c), written[c]) << "column " << c;
+    }
+    EXPECT_EQ(CellBack(2, 0), written[0]);
 }
 
 TEST_P(EitherList, CustomDrawAnswersComeBackByReflection)
