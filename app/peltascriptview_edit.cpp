@@ -324,10 +324,15 @@ void CPeltaView::SnapToCursors(double dLowPercent, double dHighPercent)
 
 void CPeltaView::TakeShownCriteria(CTraceDef* pDef)
 {
-    // The region, limits and scale shown on the chart become the definition's; it stays the
-    // same definition (its ID), whatever trace the chart shows.
-    CCriteria criteria = m_trace.m_criteria;
-    criteria.m_nID = pDef->m_criteria.m_nID;
+    // What the chart lets the operator change, the region and the Y scale, becomes the
+    // definition's. It stays the same definition whatever trace the chart shows: another
+    // definition's logged trace lends its region, never its name, channel, target or limits
+    // (the limits follow the definition's own target and tolerance).
+    CCriteria criteria = pDef->m_criteria;
+    criteria.m_dStart = m_trace.m_criteria.m_dStart;
+    criteria.m_dEnd = m_trace.m_criteria.m_dEnd;
+    criteria.m_bRegionPercent = m_trace.m_criteria.m_bRegionPercent;
+    criteria.m_dOhmsPerDiv = m_trace.m_criteria.m_dOhmsPerDiv;
     pDef->m_criteria = criteria;
     // What is on screen is judged again, so that the verdict shown belongs to the new region;
     // so is the definition's own trace, whose verdict its row shows.

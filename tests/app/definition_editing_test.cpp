@@ -424,9 +424,15 @@ TEST_F(DefinitionEditingTest, SnapsSetTheRegionFromTheCursorsAndJudgeTheScreenAg
 TEST_F(DefinitionEditingTest, ModifyTakesTheRegionShownAndKeepsTheDefinitionsOwnID)
 {
     CTraceDef* a = AddDefinition(L"A");
-    AddDefinition(L"B");
+    CTraceDef* b = AddDefinition(L"B");
+    a->m_criteria.m_dTarget = 60.0;   // A: 60 Ohm +-10 %; B keeps 50 Ohm
+    a->m_criteria.m_dMin = 54.0;
+    a->m_criteria.m_dMax = 66.0;
+    b->m_criteria.m_nChannel = 1;
+    b->m_criteria.m_dOhmsPerDiv = 2.5;
+    const CCriteria before = a->m_criteria;
     // The chart shows a trace of definition B with its region dragged to 4.3 .. 4.9 in.
-    ShowNarrowMatch(Definition(1));
+    ShowNarrowMatch(b);
     ASSERT_EQ(view->m_trace.m_bPass, 0);
     view->m_trace.m_criteria.m_dStart = 4.3;
     view->m_trace.m_criteria.m_dEnd = 4.9;
@@ -435,7 +441,15 @@ TEST_F(DefinitionEditingTest, ModifyTakesTheRegionShownAndKeepsTheDefinitionsOwn
     Command(ID_MODIFY_CURRENT_TEST, IDR_CHART_MENU);
     EXPECT_DOUBLE_EQ(a->m_criteria.m_dStart, 4.3);
     EXPECT_DOUBLE_EQ(a->m_criteria.m_dEnd, 4.9);
+    EXPECT_EQ(a->m_criteria.m_dOhmsPerDiv, 2.5);   // the scale shown
+    // A stays A: B's trace lends its region and scale, nothing of its identity or limits.
     EXPECT_EQ(a->m_criteria.m_nID, 0);
+    EXPECT_EQ(a->m_criteria.m_strName, CString(L"A"));
+    EXPECT_EQ(a->m_criteria.m_nChannel, before.m_nChannel);
+    EXPECT_EQ(a->m_criteria.m_dTarget, before.m_dTarget);
+    EXPECT_EQ(a->m_criteria.m_dMin, before.m_dMin);
+    EXPECT_EQ(a->m_criteria.m_dMax, before.m_dMax);
+    EXPECT_EQ(view->m_listDefs.GetItemText(0, 0), CString(L"A"));
     EXPECT_EQ(view->m_trace.m_bPass, 1);   // the verdict shown is that of the new region
 }
 
