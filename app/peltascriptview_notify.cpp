@@ -7,6 +7,7 @@
 #include "tracedef.h"
 #include "user.h"
 #include "chart/xgraphaxis.h"
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -163,9 +164,9 @@ int CPeltaView::ChartHitTest(CPoint point)
     }
     // The cursors are handles only while they are shown.
     if (Prefs().m_bShowCursors) {
-        if (Near(x, ChartPoint(f * m_dCursor1, 0.0).x))
+        if (Near(x, ChartPoint(f * ShownCursor(m_dCursor1), 0.0).x))
             return HIT_CURSOR1;
-        if (Near(x, ChartPoint(f * m_dCursor2, 0.0).x))
+        if (Near(x, ChartPoint(f * ShownCursor(m_dCursor2), 0.0).x))
             return HIT_CURSOR2;
     }
     // The region's edges and body are handles in the hatched fail areas above and below the
@@ -200,20 +201,17 @@ void CPeltaView::OnMouseMove(UINT nFlags, CPoint point)
     MapWindowPoints(&m_chart, &chartPoint, 1);
     double x = 0.0, y = 0.0;
     ChartValues(chartPoint, x, y);
+    if (!std::isfinite(x))   // a chart with no plot to measure on
+        return;
     // The drag changes the trace on screen only; the definition keeps its region until the
     // operator saves the change. A definition never counts as measured by a drag.
     CCriteria& c = m_trace.m_criteria;
     switch (m_nHitMode) {
     case HIT_CURSOR1:
-        m_dDragX = x;
-        m_nCursor1Px = chartPoint.x;
-        m_bCursorPixelsKnown = TRUE;
-        OnUpdate(nullptr, 0, nullptr);
-        return;
     case HIT_CURSOR2:
+        // The cursor goes to the trace's position under the mouse, and stops at its ends.
         m_dDragX = x;
-        m_nCursor2Px = chartPoint.x;
-        m_bCursorPixelsKnown = TRUE;
+        (m_nHitMode == HIT_CURSOR1 ? m_dCursor1 : m_dCursor2) = ShownCursor(x);
         OnUpdate(nullptr, 0, nullptr);
         return;
     case HIT_START:
