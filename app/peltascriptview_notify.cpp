@@ -76,6 +76,12 @@ void CPeltaView::OnChartNotify(UINT nCode)
         break;
     }
     case WM_RBUTTONDOWN:
+        // Every right press on the chart is the view's gesture (accept, or one of its menus),
+        // and so is the release that follows: the chart would give a release over a result
+        // label to that label's "Properties" menu, which after an accept would stand in the
+        // way of the next test (a click on the result, Enter, the pedal). With no current
+        // object the release is the chart's host's, which has nothing to do there.
+        m_chart.m_pCurrentObject = nullptr;
         if (m_nHitMode == HIT_YSTRIP)
             ShowYScaleMenu();
         else if (m_nHitMode == HIT_NONE)
