@@ -10,6 +10,8 @@
 #include "chart/xgraphlabel.h"
 #include "chart/xgraphaxis.h"
 #include "chart/xgraphdataserie.h"
+#include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 IMPLEMENT_DYNCREATE(CPeltaView, CView)
@@ -119,6 +121,11 @@ const COLORREF PASS_ON_AVERAGE_COLOUR = 0x6464FF;
 const COLORREF NAME_LABEL_COLOUR = 0xC80000;
 const COLORREF VERDICT_PASS = 0x0A7800, VERDICT_FAIL = 0x0000FF, VERDICT_UNTESTED = 0x000000;
 const COLORREF CELL_PASS = 0x0AC80A, CELL_FAIL = 0x0A0AC8, CELL_BACKGROUND = 0xFFFFFF;
+// The smallest chart (pixels, its edge included) on which a trace can still be read: the axes
+// keep several labels, the footer its three read-outs side by side, and the result labels,
+// at their smallest, end above the target line where a good trace runs. The splitters' bars
+// stop there.
+const int CHART_MIN_WIDTH = 320, CHART_MIN_HEIGHT = 300;
 
 CMainFrame* Frame()
 {
@@ -205,6 +212,11 @@ int CPeltaView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_pSplitterOuter->SetPane(1, m_pSplitterInner);
     m_pSplitterInner->CreatePane(0, &m_chart, WS_CHILD | WS_VISIBLE, WS_EX_CLIENTEDGE, L"XGraph");
     m_pSplitterInner->CreatePane(1, &m_listCoupons, listStyle, WS_EX_CLIENTEDGE, WC_LISTVIEW);
+    m_pSplitterOuter->SetPaneDragMinimum(1, CHART_MIN_WIDTH);
+    m_pSplitterInner->SetPaneDragMinimum(0, CHART_MIN_HEIGHT);
+    // The result labels take a size that suits the chart's, whatever sizes it: the view's
+    // own size, or a splitter's bar.
+    ::SetWindowSubclass(m_chart.GetSafeHwnd(), ChartSizeWatch, 1, (DWORD_PTR)this);
     m_listDefs.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     m_listCoupons.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     m_listDefs.SetCellSource([this](DWORD_PTR data, int, int column, CString& text, COLORREF& crText, COLORREF& crBack) {
@@ -226,11 +238,22 @@ void CPeltaView::OnSize(UINT nType, int cx, int cy)
     CView::OnSize(nType, cx, cy);
     if (m_pSplitterOuter != nullptr && m_pSplitterOuter->GetSafeHwnd() != nullptr)
         m_pSplitterOuter->MoveWindow(0, 0, cx, cy);
-    // The result labels take a size that suits the chart's new size.
-    if (m_pLabelVerdict != nullptr) {
-        LayoutResultLabels();
-        m_chart.Invalidate();
+}
+
+LRESULT CALLBACK CPeltaView::ChartSizeWatch(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT_PTR nId,
+                                            DWORD_PTR pView)
+{
+    const LRESULT result = ::DefSubclassProc(hWnd, nMsg, wParam, lParam);
+    if (nMsg == WM_SIZE) {
+        CPeltaView* pThis = (CPeltaView*)pView;
+        if (pThis->m_pLabelVerdict != nullptr) {
+            pThis->LayoutResultLabels();
+            pThis->m_chart.Invalidate();
+        }
+    } else if (nMsg == WM_NCDESTROY) {
+        ::RemoveWindowSubclass(hWnd, ChartSizeWatch, nId);
     }
+    return result;
 }
 
 void CPeltaView::OnInitialUpdate()
@@ -361,30 +384,11 @@ void CPeltaView::OnUpdate(CView* pSender, LPARAM, CObject*)
         pX->GetMarker(0).bShowValue = false;
     }
     if (s.m_bShowCursors) {
-        // The cursors are held by their pixels, read through the axis as the chart places it.
-        // The chart places its axes when it paints: after a change of the X range (another
-        // definition, another unit) it paints now, so that the pixels are read with the
-        // range they will be drawn with. Before its first paint the pixels mean nothing yet:
-        // the cursors keep their values (4 and 7 inches at start), which give the pixels as
-        // soon as the axes are placed.
-        const bool rangeChanged = pX->m_fMin != m_dCursorAxisMin || pX->m_fMax != m_dCursorAxisMax;
-        if ((rangeChanged || !m_bCursorPixelsKnown) && m_chart.IsWindowVisible())
-            m_chart.UpdateWindow();
-        m_dCursorAxisMin = pX->m_fMin;
-        m_dCursorAxisMax = pX->m_fMax;
-        if (m_chart.GetPlotRect().Width() <= 0) {
-            m_bCursorPixelsKnown = FALSE;
-        } else if (!m_bCursorPixelsKnown) {
-            m_nCursor1Px = pX->ValueToPoint(tagSERIEPOINT{f * m_dCursor1, 0.0}).x;
-            m_nCursor2Px = pX->ValueToPoint(tagSERIEPOINT{f * m_dCursor2, 0.0}).x;
-            m_bCursorPixelsKnown = TRUE;
-        } else {
-            m_dCursor1 = pX->PointToValue(m_nCursor1Px) / f;
-            m_dCursor2 = pX->PointToValue(m_nCursor2Px) / f;
-        }
-        pX->SetMarker(1, f * m_dCursor1, s.m_crCursors, PS_SOLID);
+        // The cursors are positions on the trace: the chart draws them where those positions
+        // lie at whatever size it has, and never outside the trace.
+        pX->SetMarker(1, f * ShownCursor(m_dCursor1), s.m_crCursors, PS_SOLID);
         pX->GetMarker(1).szValueFmt = L"%5.2f";
-        pX->SetMarker(2, f * m_dCursor2, s.m_crCursors, PS_SOLID);
+        pX->SetMarker(2, f * ShownCursor(m_dCursor2), s.m_crCursors, PS_SOLID);
         pX->GetMarker(2).szValueFmt = L"%5.2f";
     }
 
@@ -410,8 +414,8 @@ void CPeltaView::OnUpdate(CView* pSender, LPARAM, CObject*)
     }
 
     if (s.m_bShowCursors) {
-        const double lo = m_dCursor1 < m_dCursor2 ? m_dCursor1 : m_dCursor2;
-        const double hi = m_dCursor1 < m_dCursor2 ? m_dCursor2 : m_dCursor1;
+        double lo = 0.0, hi = 0.0;
+        CursorRange(lo, hi);
         m_chart.m_strFooterLeft.Format(L"Prop: %5.2lf ns", (hi - lo) * 0.265);
         m_chart.m_strFooterCenter.Format(L"Delta: %5.2lf ns", 2 * 0.265 * (hi - lo));
         m_chart.m_strFooterRight.Format(L"Dist: %5.2lf %s", (hi - lo) * f, UnitAbbrevs[unit]);
@@ -421,6 +425,35 @@ void CPeltaView::OnUpdate(CView* pSender, LPARAM, CObject*)
         m_chart.m_strFooterRight.Empty();
     }
     m_chart.Invalidate();
+}
+
+void CPeltaView::TraceExtent(double& lo, double& hi) const
+{
+    // A measurement starts half an inch before the window's start and ends at its end; an
+    // untested trace stands for the same window.
+    const CCriteria& c = m_trace.m_criteria;
+    lo = c.m_dFrom - 0.5;
+    hi = c.m_dTo;
+    if (!(lo <= hi))   // reversed, or not a number
+        std::swap(lo, hi);
+}
+
+double CPeltaView::ShownCursor(double dCursor) const
+{
+    double lo = 0.0, hi = 0.0;
+    TraceExtent(lo, hi);
+    if (!std::isfinite(lo) || !std::isfinite(hi))
+        return dCursor;
+    if (!(dCursor >= lo))   // left of the trace, or not a number
+        return lo;
+    return dCursor > hi ? hi : dCursor;
+}
+
+void CPeltaView::CursorRange(double& lo, double& hi) const
+{
+    const double c1 = ShownCursor(m_dCursor1), c2 = ShownCursor(m_dCursor2);
+    lo = c1 < c2 ? c1 : c2;
+    hi = c1 < c2 ? c2 : c1;
 }
 
 void CPeltaView::UpdateResultLabels()

@@ -58,8 +58,18 @@ public:
     BYTE m_bDragging = 0;
     double m_dDragX = 0.0, m_dDragY = 0.0;
     int m_nPrintMode = 0;
+    // The cursors, as positions on the trace in inches. Their pixels follow from them wherever
+    // they are drawn or hit, so that they keep their place on the trace at any size of the
+    // chart.
     double m_dCursor1 = 4.0, m_dCursor2 = 7.0;
-    int m_nCursor1Px = 190, m_nCursor2Px = 310;
+    // The trace's extent along the X axis in inches: its window, from half an inch before
+    // the start (where a measurement begins) to the end.
+    void TraceExtent(double& lo, double& hi) const;
+    // A cursor position as it is drawn, read and snapped to: within the trace's extent. A
+    // cursor left beyond a shorter trace stands at its end.
+    double ShownCursor(double dCursor) const;
+    // The two cursors as shown, the lower first.
+    void CursorRange(double& lo, double& hi) const;
 
     // The definition of the selected row of the definitions list, or null.
     CTraceDef* SelectedDefinition();
@@ -129,10 +139,6 @@ public:
     // empty trace), or a record of the coupon list. Both null: the blank trace.
     CTraceDef* m_pShownFor = nullptr;
     const ZTrace* m_pShownRecord = nullptr;
-    // The cursor pixel positions follow from their values until the chart has laid out its
-    // axes once; from then on the pixels hold them.
-    BOOL m_bCursorPixelsKnown = FALSE;
-    double m_dCursorAxisMin = 0.0, m_dCursorAxisMax = 0.0;   // X range they were last read with
     // Auto log waits this timer (the main frame's auto-log delay) before logging the coupon.
     enum { IDT_AUTO_LOG = 13 };
     UINT_PTR m_nAutoLogTimer = 0;
@@ -155,6 +161,9 @@ protected:
     CPoint ChartPoint(double x, double y);
     void ChartValues(CPoint point, double& xInches, double& yOhms);
     void LayoutResultLabels();
+    // Watches the chart's size for the view (a subclass of the chart window).
+    static LRESULT CALLBACK ChartSizeWatch(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT_PTR nId,
+                                           DWORD_PTR pView);
     // Auto log: logs at once, or after the auto-log delay.
     void StartAutoLog();
 

@@ -294,8 +294,8 @@ void CPeltaView::SnapToCursors(double dLowPercent, double dHighPercent)
     CTraceDef* pDef = SelectedDefinition();
     if (!Permitted(PERM_EDIT_POSITIONS) || pDef == nullptr)
         return;
-    const double lo = m_dCursor1 < m_dCursor2 ? m_dCursor1 : m_dCursor2;
-    const double hi = m_dCursor1 < m_dCursor2 ? m_dCursor2 : m_dCursor1;
+    double lo = 0.0, hi = 0.0;
+    CursorRange(lo, hi);   // the cursors as they stand on the trace
     const double start = dLowPercent == 0.0 ? lo : lo + dLowPercent / 100.0 * (hi - lo);
     const double end = dHighPercent == 100.0 ? hi : lo + dHighPercent / 100.0 * (hi - lo);
     // Only the window moves into the definition, whatever trace the chart shows: it keeps its

@@ -7,6 +7,7 @@
 #include "tracedef.h"
 #include "user.h"
 #include "chart/xgraphaxis.h"
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -75,6 +76,12 @@ void CPeltaView::OnChartNotify(UINT nCode)
         break;
     }
     case WM_RBUTTONDOWN:
+        // Every right press on the chart is the view's gesture (accept, or one of its menus),
+        // and so is the release that follows: the chart would give a release over a result
+        // label to that label's "Properties" menu, which after an accept would stand in the
+        // way of the next test (a click on the result, Enter, the pedal). With no current
+        // object the release is the chart's host's, which has nothing to do there.
+        m_chart.m_pCurrentObject = nullptr;
         if (m_nHitMode == HIT_YSTRIP)
             ShowYScaleMenu();
         else if (m_nHitMode == HIT_NONE)
@@ -159,9 +166,9 @@ int CPeltaView::ChartHitTest(CPoint point)
     }
     // The cursors are handles only while they are shown.
     if (Prefs().m_bShowCursors) {
-        if (Near(x, ChartPoint(f * m_dCursor1, 0.0).x))
+        if (Near(x, ChartPoint(f * ShownCursor(m_dCursor1), 0.0).x))
             return HIT_CURSOR1;
-        if (Near(x, ChartPoint(f * m_dCursor2, 0.0).x))
+        if (Near(x, ChartPoint(f * ShownCursor(m_dCursor2), 0.0).x))
             return HIT_CURSOR2;
     }
     // The region's edges and body are handles in the hatched fail areas above and below the
@@ -196,20 +203,17 @@ void CPeltaView::OnMouseMove(UINT nFlags, CPoint point)
     MapWindowPoints(&m_chart, &chartPoint, 1);
     double x = 0.0, y = 0.0;
     ChartValues(chartPoint, x, y);
+    if (!std::isfinite(x))   // a chart with no plot to measure on
+        return;
     // The drag changes the trace on screen only; the definition keeps its region until the
     // operator saves the change. A definition never counts as measured by a drag.
     CCriteria& c = m_trace.m_criteria;
     switch (m_nHitMode) {
     case HIT_CURSOR1:
-        m_dDragX = x;
-        m_nCursor1Px = chartPoint.x;
-        m_bCursorPixelsKnown = TRUE;
-        OnUpdate(nullptr, 0, nullptr);
-        return;
     case HIT_CURSOR2:
+        // The cursor goes to the trace's position under the mouse, and stops at its ends.
         m_dDragX = x;
-        m_nCursor2Px = chartPoint.x;
-        m_bCursorPixelsKnown = TRUE;
+        (m_nHitMode == HIT_CURSOR1 ? m_dCursor1 : m_dCursor2) = ShownCursor(x);
         OnUpdate(nullptr, 0, nullptr);
         return;
     case HIT_START:

@@ -26,6 +26,12 @@ LRESULT CPeltaView::OnPerformTest(WPARAM, LPARAM)
         return 0;
     if (m_bDragging)
         return 0;
+    // A test asked for while the accepted coupon waits out its auto-log delay is the next
+    // coupon's: the coupon is logged first, as the delay would have, so that the logging
+    // (which starts the next coupon at its first definition) does not throw the test away.
+    CMainFrame* pLiveFrame = Frame();
+    if (m_nAutoLogTimer != 0 && !(pLiveFrame != nullptr && pLiveFrame->m_bLiveMode))
+        LogCouponData();
     CTraceDef* pDef = SelectedDefinition();
     if (pDef == nullptr) {
         SetLiveMode(0);

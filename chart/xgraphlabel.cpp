@@ -126,7 +126,8 @@ void CXGraphLabel::ShowProperties()
     ::GetCursorPos(&pt);
     UINT cmd = menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, pt.x, pt.y, m_pGraph);
     menu.DestroyMenu();
-    if (cmd != ID_XGRAPH_LABELPROPERTIES || !m_pGraph->m_bInteraction) return;
+    // The label's menu is offered with interaction on or off, and so is what its item says.
+    if (cmd != ID_XGRAPH_LABELPROPERTIES) return;
     CLabelDlg dlg(m_pGraph);
     dlg.m_pLabel = this;
     dlg.DoModal();

@@ -25,9 +25,11 @@ CSimpleSplitter::CSimpleSplitter(int nPanes, UINT nOrientation, int nMinSize, in
     m_pane = new CWnd*[m_nPanes];
     m_size = new int[m_nPanes];
     m_orig = new int[m_nPanes + 1];
+    m_dragMin = new int[m_nPanes];
     int total = 0;
     for (int i = 0; i < m_nPanes; i++) {
         m_pane[i] = nullptr;
+        m_dragMin[i] = m_nMinSize;
         if (i < m_nPanes - 1) {
             m_size[i] = (FULL_SIZE + m_nPanes / 2) / m_nPanes;
             total += m_size[i];
@@ -47,6 +49,7 @@ CSimpleSplitter::~CSimpleSplitter()
     delete[] m_pane;
     delete[] m_size;
     delete[] m_orig;
+    delete[] m_dragMin;
 }
 
 int CSimpleSplitter::MulDivRound(int a, int b, int c)
@@ -132,6 +135,13 @@ void CSimpleSplitter::SetPaneSizes(const int* sizes)
 int CSimpleSplitter::GetPaneSize(int nIndex) const
 {
     return ValidIndex(nIndex) ? m_size[nIndex] : 0;
+}
+
+void CSimpleSplitter::SetPaneDragMinimum(int nIndex, int nMinSize)
+{
+    ASSERT(ValidIndex(nIndex) && nMinSize >= 0);
+    if (ValidIndex(nIndex))
+        m_dragMin[nIndex] = nMinSize > m_nMinSize ? nMinSize : m_nMinSize;
 }
 
 CWnd* CSimpleSplitter::PaneWindow(int nIndex) const
@@ -357,8 +367,19 @@ void CSimpleSplitter::OnMouseMove(UINT /*nFlags*/, CPoint point)
     int p = m_nOrientation == SSP_HORZ ? point.x : point.y;
     ToggleTracker();
     m_nTrackPosition = p - m_nTrackOffset;
-    int upper = m_orig[m_nTrackIndex + 1] - m_nBarThickness - m_nMinSize;
-    int lower = m_orig[m_nTrackIndex - 1] + m_nBarThickness + m_nMinSize;
+    // The bar stops where the pane on either side would be smaller than its minimum for a
+    // drag. Where the two have not room for both, the other is held to the splitter's own
+    // minimum only, and the one that needs more takes the rest.
+    const int before = m_nTrackIndex - 1, after = m_nTrackIndex;
+    const int room = m_orig[after + 1] - m_orig[before] - 2 * m_nBarThickness;
+    const int wantBefore = m_dragMin[before], wantAfter = m_dragMin[after];
+    int needBefore = wantBefore, needAfter = wantAfter;
+    if (wantBefore + wantAfter > room) {
+        needBefore = wantBefore > wantAfter ? room - m_nMinSize : m_nMinSize;
+        needAfter = wantAfter > wantBefore ? room - m_nMinSize : m_nMinSize;
+    }
+    int upper = m_orig[after + 1] - m_nBarThickness - needAfter;
+    int lower = m_orig[before] + m_nBarThickness + needBefore;
     if (m_nTrackPosition > upper)
         m_nTrackPosition = upper;
     else if (m_nTrackPosition < lower)

@@ -29,6 +29,10 @@ public:
     UINT GetOrientation() const { return m_nOrientation; }
     // Relative size of a pane in parts of 32768.
     int GetPaneSize(int nIndex) const;
+    // A pane that is of no use below a size of its own: a dragged bar stops short of making it
+    // smaller than that (pixels along the orientation), as far as the pane beyond the bar
+    // keeps the splitter's minimum. Resizing the splitter keeps the proportions as before.
+    void SetPaneDragMinimum(int nIndex, int nMinSize);
 
     // (a * b + c / 2) / c, each division truncating toward zero, computed without overflow;
     // 0 when c is 0.
@@ -66,4 +70,5 @@ protected:
     CWnd** m_pane;
     int* m_size;
     int* m_orig;           // start of each pane along the orientation, panes + 1 entries
+    int* m_dragMin;        // smallest extent a bar drag leaves each pane, in pixels
 };

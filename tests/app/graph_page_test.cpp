@@ -60,7 +60,6 @@ TEST_F(GraphPage, PreviewAndPaperShowTheSameMarksVisibleOnWhite)
     // The cursors where a drag left them, clear of the grid's lines.
     m_pView->m_dCursor1 = 3.3;
     m_pView->m_dCursor2 = 6.6;
-    m_pView->m_bCursorPixelsKnown = FALSE;
     m_pView->OnUpdate(nullptr, 0, nullptr);
     m_pView->m_chart.UpdateWindow();
 

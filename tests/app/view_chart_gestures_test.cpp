@@ -3,7 +3,7 @@
 // pan modes come with the chart's own commands, then the mouse drags. After each, every label
 // the chart drew says the value at its place (within a pixel), none repeats and none reads
 // "-0". The test prints the table of labels and their offsets, and keeps pictures after a
-// wheel notch and after Home.
+// wheel notch and after Home. Then the clicks of the operator's road on the result text.
 #include "workstation_fixture.h"
 #include "chart/xgraphlabel.h"
 #include "chart/drawn_labels.h"
@@ -31,6 +31,12 @@ protected:
         ASSERT_EQ(::GetFocus(), Chart().GetSafeHwnd());
     }
     CXGraph& Chart() { return View()->m_chart; }
+    // The result text says a trace of about this average and the verdict ("50.00 - PASS").
+    static bool Reads(CXGraphLabel* label, double average, LPCWSTR verdict)
+    {
+        const CString text = label->GetText();
+        return std::fabs(std::wcstod(text, nullptr) - average) < 0.5 && text.Right((int)wcslen(verdict)) == verdict;
+    }
 
     // A message for the window with the keyboard focus, through the program's message loop.
     void ToFocus(UINT message, WPARAM wParam, LPARAM lParam)
@@ -130,30 +136,77 @@ TEST_F(ViewChartGestures, EveryLabelSitsAtItsValueAfterEachGesture)
     Chart().SendMessage(WM_COMMAND, ID_XGRAPH_SELECT);
 }
 
-// A left press in a result label makes it the chart's current object. The right press that
-// accepts the trace is the view's there too; the release inside that label opens the label's
-// "Properties" menu. Outside the label no menu comes.
-TEST_F(ViewChartGestures, RightClickAcceptsAndTheLabelOffersItsMenu)
+// The operator's road on the big result text: a left click there measures (and makes the
+// label the chart's current object), a right click there accepts. After the accept no menu
+// stands in the way: the next coupon's test, by a left click on the result, Enter or the
+// pedal, measures at once, and the result text is the new coupon's.
+TEST_F(ViewChartGestures, AfterAnAcceptOnTheResultTheNextTestIsNotLost)
 {
-    CXGraphLabel* label = View()->m_pLabelTime;
-    ASSERT_NE(label, nullptr);
-    const CPoint inLabel(label->m_clRect.left + 40, label->m_clRect.CenterPoint().y);
-    ASSERT_TRUE(Chart().GetPlotRect().PtInRect(inLabel));
-    ClickChart(inLabel);   // measures again
-    ASSERT_EQ(Chart().GetCurrentObject(), label);
-    const int rows = View()->m_listCoupons.GetItemCount();
-    menus.Dismiss();
-    RightClickChart(inLabel);
-    EXPECT_EQ(menus.shown, 1);
-    ASSERT_EQ(menus.seen.size(), 1u);
-    EXPECT_EQ(menus.seen.begin()->second.text, L"Properties");
-    EXPECT_EQ(View()->m_listCoupons.GetItemCount(), rows + 1) << "the accept";
+    frame->m_nAutoAdvance = 0;
+    CXGraphLabel* verdict = View()->m_pLabelVerdict;
+    ASSERT_NE(verdict, nullptr);
+    const CPoint onResult(verdict->m_clRect.left + 30, verdict->m_clRect.CenterPoint().y);
+    ASSERT_TRUE(Chart().GetPlotRect().PtInRect(onResult));
+    ASSERT_EQ(View()->ChartHitTest(onResult), CPeltaView::HIT_NONE);
+    enum Next { ByLeftClick, ByEnter, ByPedal };
+    const struct { Next next; const char* what; } cases[] = {
+        {ByLeftClick, "a left click on the result"}, {ByEnter, "Enter"}, {ByPedal, "the pedal"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Coupon(0, 50.0);
+        ClickChart(onResult);
+        ASSERT_EQ(Chart().GetCurrentObject(), verdict);
+        ASSERT_TRUE(Reads(verdict, 50.0, L"PASS")) << verdict->GetText().ToAnsi();
+        menus.Dismiss();   // were a menu to come, it would be closed and counted
+        RightClickChart(onResult);
+        CTraceDef* def = Doc()->m_pDefinitions;
+        EXPECT_EQ(def->m_nCouponRow, 0) << "the accept";
+        EXPECT_NEAR(def->m_couponTrace.m_dAverage, 50.0, 0.5);
+        EXPECT_EQ(menus.shown, 0);
 
-    const CPoint outside = At(5.5, 50.0);
-    ASSERT_FALSE(label->m_clRect.PtInRect(outside));
-    ClickChart(inLabel);
-    ASSERT_EQ(Chart().GetCurrentObject(), label);
-    menus.Dismiss();
-    RightClickChart(outside);
-    EXPECT_EQ(menus.shown, 0);
+        Coupon(0, 60.0);   // the next coupon: out of the limits
+        const int shots = Instrument().shots;
+        if (c.next == ByLeftClick)
+            ClickChart(onResult);
+        else if (c.next == ByEnter)
+            EXPECT_TRUE(Key(VK_RETURN, false, false, Chart().GetSafeHwnd()));
+        else
+            Pedal(0);
+        EXPECT_EQ(Instrument().shots, shots + 1);
+        EXPECT_TRUE(Reads(verdict, 60.0, L"FAIL")) << verdict->GetText().ToAnsi();
+        EXPECT_EQ(menus.shown, 0);
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// With auto log after a delay, the last accept of a coupon leaves its trace on screen for the
+// delay. A test asked for in that time is the next coupon's: the coupon is logged at once, and
+// the test measures the first definition, whose result stays on screen.
+TEST_F(ViewChartGestures, ATestDuringTheAutoLogDelayStartsTheNextCoupon)
+{
+    Open({{L"Top 50", 0, 50.0}, {L"Also 50", 0, 50.0}}, L"two.tds");
+    ClickRow(View()->m_listDefs, 0);
+    Paint();
+    frame->m_nAutoAdvance = 1;
+    frame->m_bAutoLog = 1;
+    frame->m_dAutoLogDelay = 10.0;
+    for (int i = 0; i < 2; i++) {
+        ClickChart(At(5.5, 50.0));
+        RightClickChart(At(5.5, 50.0));
+    }
+    ASSERT_NE(View()->m_nAutoLogTimer, 0u);
+    ASSERT_EQ(Doc()->m_pTraces, nullptr);
+    Coupon(0, 60.0);
+    Pedal(0);
+    int logged = 0;
+    for (ZTrace* t = Doc()->m_pTraces; t; t = t->m_pNext)
+        logged++;
+    EXPECT_EQ(logged, 2);
+    EXPECT_EQ(View()->m_nAutoLogTimer, 0u);
+    CTraceDef* first = Doc()->m_pDefinitions;
+    EXPECT_EQ(View()->SelectedDefinition(), first);
+    EXPECT_TRUE(first->m_bMeasured);
+    EXPECT_TRUE(Reads(View()->m_pLabelVerdict, 60.0, L"FAIL")) << View()->m_pLabelVerdict->GetText().ToAnsi();
+    EXPECT_EQ(View()->m_trace.m_criteria.m_strName, CString(L"Top 50"));
+    EXPECT_TRUE(dialogs.boxes.empty());
 }

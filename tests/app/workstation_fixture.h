@@ -20,8 +20,9 @@
 //     Key(vk, ctrl, shift) puts a key-down through the message loop and tells whether it
 //     reached the window; ClickRow, ClickChart, RightClickChart, DragChart send the lists and
 //     the chart the mouse messages that a click or drag makes (At(x, ohms) gives the chart
-//     pixel of a value, Paint() has the chart place its axes first); Select(list, row) makes a
-//     row the only selected one; Pump() and PumpUntil(done) dispatch what is waiting.
+//     pixel of a value, Paint() has the chart place its axes first); DragBar(splitter, to)
+//     drags the bar of one of the view's splitters; Select(list, row) makes a row the only
+//     selected one; Pump() and PumpUntil(done) dispatch what is waiting.
 //   - dialogs: the modal-dialog driver: message boxes are recorded in dialogs.boxes and
 //     answered OK; queue an action for the next dialog with dialogs.Then(...).
 //   - menus: the context-menu driver: Choose(id) (or Dismiss()) before the click that opens a
@@ -42,6 +43,7 @@
 #include "app/peltascriptview.h"
 #include "app/tracedef.h"
 #include "app/usersfile.h"
+#include "controls/simplesplitter.h"
 #include "instrument/tdrdeviceimpl.h"
 #include "instrument/tdrrecords.h"
 #include "platform/usbdriver/simusbdriver.h"
@@ -297,6 +299,18 @@ protected:
         ::MapWindowPoints(chart.GetSafeHwnd(), capture, &p, 1);
         ::SendMessageW(capture, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
         ReleaseLeft(to);
+        Pump();
+    }
+
+    // Drags the bar of a two-pane splitter of the view to a position along the splitter (x
+    // for the side-by-side one, y for the stacked one): press on the bar, move, release.
+    void DragBar(CSimpleSplitter* splitter, int to)
+    {
+        const CPoint press = splitter->BarRect(1).CenterPoint();
+        const CPoint end = splitter->GetOrientation() == SSP_HORZ ? CPoint(to, press.y) : CPoint(press.x, to);
+        splitter->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+        splitter->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(end.x, end.y));
+        splitter->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(end.x, end.y));
         Pump();
     }
 

@@ -3,6 +3,7 @@
 // moving averages and trends.
 #include "chart_fixture.h"
 #include "dialogdriver.h"
+#include "menudriver.h"
 #include "chart/chartpage.h"
 #include "chart/chartdlg.h"
 #include "chart/axisdlg.h"
@@ -501,6 +502,37 @@ TEST_F(ChartDialogs, LabelDialogFillsAndAppliesOnOK)
     EXPECT_TRUE(label->GetTransparent());
     EXPECT_EQ(2u, label->GetAlignment());
     EXPECT_EQ(0, label->GetAttachedCurve());
+}
+
+// The label's "Properties", offered on a right release inside the current label, opens the
+// label's dialog, also with interaction off; its OK changes the label.
+TEST_F(ChartDialogs, LabelPropertiesItemOpensTheLabelDialogAlsoWithInteractionOff)
+{
+    for (bool interactive : {false, true}) {
+        SCOPED_TRACE(interactive);
+        g->SetInteractive(interactive);
+        CXGraphLabel* label = g->InsertLabel(CRect(10, 10, 100, 60), L"note");
+        label->SetBorder(true);
+        const LPARAM in = MAKELPARAM(50, 30);
+        g->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, in);
+        g->SendMessage(WM_LBUTTONUP, 0, in);
+        ASSERT_EQ(g->GetCurrentObject(), label);
+        ContextMenuDriver menus;
+        menus.Choose(ID_XGRAPH_LABELPROPERTIES);
+        D drv(D::Prompts::Recorded);
+        bool opened = false;
+        drv.Then([&](HWND h) {
+            opened = true;
+            D::Click(h, IDC_XG_BORDER);
+            ::SendMessageW(h, WM_COMMAND, IDOK, 0);
+        });
+        g->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, in);
+        g->SendMessage(WM_RBUTTONUP, 0, in);
+        EXPECT_EQ(menus.shown, 1);
+        EXPECT_TRUE(opened);
+        EXPECT_FALSE(label->GetBorder());
+        g->SetInteractive(true);
+    }
 }
 
 TEST_F(ChartDialogs, PropertiesCommandOpensTheChartPageOnlyWithInteraction)

@@ -221,6 +221,37 @@ TEST_F(SplitterFixture, DraggingABarMovesOnlyItsNeighboursWithinTheMinimum)
     EXPECT_EQ(Current(), (Spans{{0, 61}, {64, 549}, {552, 612}}));
 }
 
+// A pane that needs 200 pixels: the bar stops there, and on the other side at the
+// splitter's own minimum. With no room for both, the bar stays where the other pane keeps
+// that minimum. Resizing the splitter lays the panes out by their proportions, as before.
+TEST_F(SplitterFixture, ABarStopsWhereAPaneWouldGoBelowItsDragMinimum)
+{
+    Build(2, SSP_HORZ, 30, 3, 403, 100);
+    splitter->SetPaneDragMinimum(1, 200);
+    struct Drag {
+        int width;   // of the splitter
+        int to;
+        Spans expected;
+    } drags[] = {
+        {403, 400, {{0, 200}, {203, 403}}},   // stopped by the second pane's own minimum
+        {403, 0, {{0, 30}, {33, 403}}},       // stopped by the splitter's minimum
+        {403, 150, {{0, 149}, {152, 403}}},   // free in between
+        {203, 200, {{0, 30}, {33, 203}}},     // no room for both: the first keeps 30
+        {203, 0, {{0, 30}, {33, 203}}},
+    };
+    for (const Drag& d : drags) {
+        Resize(d.width, 100);
+        const int press = (splitter->BarRect(1).left + splitter->BarRect(1).right) / 2;
+        splitter->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press, 50));
+        splitter->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(d.to, 50));
+        splitter->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(d.to, 50));
+        EXPECT_EQ(Current(), d.expected) << "width " << d.width << " to " << d.to;
+    }
+    // A size change keeps the proportions (here 30 : 170 of 200), not the drag minimum.
+    Resize(103, 100);
+    EXPECT_EQ(Current(), (Spans{{0, 30}, {33, 103}}));
+}
+
 TEST_F(SplitterFixture, SavedSizesRestoreTheLayoutAfterADrag)
 {
     Build(2, SSP_VERT, 30, 3, 200, 403);
