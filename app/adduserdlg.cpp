@@ -31,14 +31,17 @@ void CAddUserDlg::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
-    if (m_strName.IsEmpty()) {
+    if (CUser::IsBlankName(m_strName)) {
         MessageBox(L"User name is blank.  Please enter a unique user name.", L"Blank User Name", MB_OK);
         return;
     }
     // A name the users file could not hold is refused here, before anything is saved.
-    if (!CUser::NameProblem(m_strName).IsEmpty()) {
-        MessageBox(L"The user name holds a control character (such as a tab or a line break).  Please enter the "
-                   L"name with letters, digits, spaces and punctuation only.",
+    CString problem = CUser::NameProblem(m_strName);
+    if (!problem.IsEmpty()) {
+        problem.SetAt(0, L'T');   // "the user name ..." begins the sentence
+        MessageBox(problem + L".\n\nPlease enter the name with letters, digits, punctuation and plain spaces "
+                             L"between words only (a tab, a line break, an invisible character or a blank at "
+                             L"either end would make it look like another name).",
                    L"Invalid User Name", MB_OK);
         return;
     }

@@ -1,5 +1,8 @@
 #include "criteria.h"
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 const LPCWSTR UnitNames[NUM_UNITS] = {
     L"Inches", L"Feet", L"Millimeters", L"Meters", L"Nano Seconds", L"Pico Seconds"};
@@ -77,11 +80,7 @@ void CCriteria::FormatTolerance(CString& out) const
     }
 }
 
-namespace {
-
-// A number as the repair messages show it; "not a number" and "infinity" rather than what
-// the run-time library prints for them.
-CString NumberText(double v)
+CString CCriteria::NumberText(double v)
 {
     CString s;
     if (std::isnan(v))
@@ -93,12 +92,25 @@ CString NumberText(double v)
     return s;
 }
 
+namespace {
+
 bool IsOhmsPerDivisionStep(double v)
 {
     for (const COhmsPerDivision& o : OhmsPerDivision)
         if (o.m_dOhms == v)
             return true;
     return false;
+}
+
+// The two limits, each with the value the target and tolerance give it.
+struct LimitField {
+    LPCWSTR name;
+    double CCriteria::*member;
+    double derived;
+};
+std::array<LimitField, 2> LimitFields(const CCriteria& c)
+{
+    return {{{L"maximum limit", &CCriteria::m_dMax, c.DerivedMax()}, {L"minimum limit", &CCriteria::m_dMin, c.DerivedMin()}}};
 }
 
 }  // namespace
@@ -154,18 +166,9 @@ int CCriteria::RepairUnusableValues(std::vector<Repair>& repairs)
         repair(read, used, true);
         value = fresh.*n.member;
     }
-    // The limits are what the target and tolerance make of them (a locked minus tolerance
-    // is the plus tolerance); only when that overflows, the limits of a new definition.
-    const double minusPct = m_bLocked ? m_dPlusPct : m_dMinusPct;
-    const struct {
-        LPCWSTR name;
-        double CCriteria::*member;
-        double derived;
-    } limits[] = {
-        {L"maximum limit", &CCriteria::m_dMax, m_dTarget + m_dTarget * m_dPlusPct / 100.0},
-        {L"minimum limit", &CCriteria::m_dMin, m_dTarget - m_dTarget * minusPct / 100.0},
-    };
-    for (const auto& l : limits) {
+    // A limit that is not a number is what the target and tolerance make of it; only when
+    // that overflows, the limit of a new definition.
+    for (const LimitField& l : LimitFields(*this)) {
         double& value = this->*l.member;
         if (std::isfinite(value))
             continue;
@@ -177,6 +180,69 @@ int CCriteria::RepairUnusableValues(std::vector<Repair>& repairs)
         value = derived ? l.derived : fresh.*l.member;
     }
     return (int)(repairs.size() - before);
+}
+
+int CCriteria::RepairContradictingLimits(std::vector<Repair>& repairs)
+{
+    const size_t before = repairs.size();
+    for (const LimitField& l : LimitFields(*this)) {
+        double& value = this->*l.member;
+        if (!std::isfinite(l.derived) || LimitAgrees(value, l.derived))
+            continue;
+        // Shown to ten digits: a limit a little off must not read as the one it should be.
+        CString read, used;
+        if (std::isfinite(value))
+            read.Format(L"%s of %.10g", l.name, value);
+        else
+            read.Format(L"%s of %s", l.name, (LPCWSTR)NumberText(value));
+        used.Format(L"%.2f Ohms (from the target and tolerance)", l.derived);
+        repairs.push_back(Repair{read, used, !std::isfinite(value)});
+        value = l.derived;
+    }
+    return (int)(repairs.size() - before);
+}
+
+double CCriteria::DerivedMax() const
+{
+    return m_dTarget + m_dTarget * m_dPlusPct / 100.0;
+}
+
+double CCriteria::DerivedMin() const
+{
+    // A locked minus tolerance is the plus tolerance, whatever the minus field holds.
+    return m_dTarget - m_dTarget * (m_bLocked ? m_dPlusPct : m_dMinusPct) / 100.0;
+}
+
+bool CCriteria::LimitAgrees(double dStored, double dDerived)
+{
+    return std::fabs(dStored - dDerived) <= 1e-9 * std::max(1.0, std::fabs(dDerived));
+}
+
+CString CCriteria::IdentityDifference(const CCriteria& other) const
+{
+    // Exact comparisons: a copy is made by assignment, bit for bit. Doubles are compared by
+    // their bits, so that a value that is not a number equals itself.
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const double minus = m_bLocked ? m_dPlusPct : m_dMinusPct;
+    const double otherMinus = other.m_bLocked ? other.m_dPlusPct : other.m_dMinusPct;
+    const struct {
+        LPCWSTR name;
+        bool same;
+    } fields[] = {
+        {L"ID", m_nID == other.m_nID},
+        {L"name", m_strName == other.m_strName},
+        {L"layer", m_strLayer == other.m_strLayer},
+        {L"target", same(m_dTarget, other.m_dTarget)},
+        {L"tolerance", same(m_dPlusPct, other.m_dPlusPct) && same(minus, otherMinus) && m_bLocked == other.m_bLocked &&
+                           m_bTolInOhms == other.m_bTolInOhms},
+        {L"channel", m_nChannel == other.m_nChannel && m_bDifferential == other.m_bDifferential},
+        {L"pass rule", m_bPassOnAverage == other.m_bPassOnAverage},
+        {L"display unit", m_nUnits == other.m_nUnits},
+    };
+    for (const auto& f : fields)
+        if (!f.same)
+            return f.name;
+    return CString();
 }
 
 CString CCriteria::FirstUnusableValue() const
@@ -202,10 +268,11 @@ void CCriteria::Serialize(CArchive& ar)
     }
 
     // Read into a copy so that a record that ends early leaves this definition untouched.
-    // A schema above ours is read as ours.
+    // A schema outside ours says nothing of the fields that follow: the record is refused.
     CCriteria c(*this);
     int nSchema = 0;
     ar >> nSchema;
+    ar.CheckSchema(nSchema, SCHEMA, L"a definition record");
     ar >> c.m_nID >> c.m_strName >> c.m_dTarget >> c.m_dPlusPct >> c.m_dMax >> c.m_dMin
        >> c.m_dEnd >> c.m_dStart >> c.m_bDifferential >> c.m_dFrom >> c.m_dTo
        >> c.m_dSamplesPerInch >> c.m_bPassOnAverage;

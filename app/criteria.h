@@ -58,9 +58,9 @@ public:
     CCriteria& operator=(const CCriteria& src) = default;
     virtual ~CCriteria();
 
-    // Writes (always schema 6) or reads (any schema, older ones with their defaults) the
-    // definition record, by the archive's direction. A damaged record raises the archive's
-    // exception and leaves this definition unchanged.
+    // Writes (always schema 6) or reads (schemas 1 to 6, older ones with their defaults) the
+    // definition record, by the archive's direction. A damaged record, or one of a schema
+    // outside these, raises the archive's exception and leaves this definition unchanged.
     virtual void Serialize(CArchive& ar);
 
     // The tolerance text of list cells and the CSV summary: "+/- 10.0%", "+/- 5.00 Ohms",
@@ -76,6 +76,10 @@ public:
         CString Text() const { return strRead + L" cannot be used; " + strUsed + L" is used"; }
     };
 
+    // A number as the repair messages show it: "not a number", "infinity" and "minus
+    // infinity" rather than what the run-time library prints for them, else "%g".
+    static CString NumberText(double v);
+
     // A stored record may hold values that nothing in the program can work with: a display
     // unit outside the unit tables, a channel outside 0..8, samples per inch that are not a
     // positive number, Ohms per division other than the chart's six steps, and any number that
@@ -85,9 +89,33 @@ public:
     // definition (the first single-ended or differential channel, by the differential flag).
     // One entry per field replaced is added to repairs; returns how many.
     int RepairUnusableValues(std::vector<Repair>& repairs);
+    // Limits that are not those of the target and tolerance (LimitAgrees with DerivedMax and
+    // DerivedMin) are put back to them, one entry each. The editor never stores others, and
+    // the analysis judges by the limits alone: limits of 0 to 1e300 under a target of 100
+    // +/- 10 % would pass what the definition says fails. Limits that agree but for the last
+    // bits of their arithmetic stay exactly as stored; when the target and tolerance make no
+    // finite limit, the limits stay too. A test definition that judges (a document's) is
+    // held to this; a template that the editor opens first (the default one) need not be.
+    int RepairContradictingLimits(std::vector<Repair>& repairs);
     // The same check without changing anything: the first unusable value ("channel 99"), or
     // empty when every value can be used.
     CString FirstUnusableValue() const;
+
+    // The limits the target and tolerance give: target + target x plus / 100 and target -
+    // target x minus / 100, the minus tolerance being the plus one while locked. The
+    // tolerances are held in percent whether they are shown in percent or in Ohms.
+    double DerivedMax() const;
+    double DerivedMin() const;
+    // Whether a stored limit is the derived one but for the last bits of arithmetic done in
+    // another order (within 1e-9 of it, relative to its size, or absolute below 1 Ohm).
+    static bool LimitAgrees(double dStored, double dDerived);
+
+    // What the definition's row shows of the test and what names it: the first of ID, name,
+    // layer, target, tolerance, channel, pass rule and display unit in which other differs
+    // ("name"), or empty when it is the same test. The region, window, velocity, loss
+    // compensation and scale may differ between a definition and the copy a measurement
+    // carries (the chart's drags and scale change only the copy).
+    CString IdentityDifference(const CCriteria& other) const;
 
     // Display-unit helpers for this definition's m_nUnits.
     double UnitFactor() const { return ::UnitFactor(m_nUnits); }

@@ -70,8 +70,7 @@ bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 // same limit reached in another order of operations), else the computed one.
 double Agreeing(double stored, double computed)
 {
-    const double scale = std::max(1.0, std::fabs(computed));
-    return std::fabs(stored - computed) <= 1e-9 * scale ? stored : computed;
+    return CCriteria::LimitAgrees(stored, computed) ? stored : computed;
 }
 
 }  // namespace
@@ -571,9 +570,8 @@ void CCriteriaDlg::OnOK()
     // (a file edited by hand, a definition of an older program) would judge every trace by
     // values the editor never showed. Limits that already agree, but for the last bits of
     // their arithmetic, keep their stored values exactly.
-    const double minus = c.m_bLocked ? c.m_dPlusPct : c.m_dMinusPct;
-    c.m_dMin = Agreeing(c.m_dMin, T - T * minus / 100.0);
-    c.m_dMax = Agreeing(c.m_dMax, T * c.m_dPlusPct / 100.0 + T);
+    c.m_dMin = Agreeing(c.m_dMin, c.DerivedMin());
+    c.m_dMax = Agreeing(c.m_dMax, c.DerivedMax());
     if (!Denied(PERM_EDIT_POSITIONS)) {
         c.m_dStart = m_dStart;
         c.m_dEnd = m_dEnd;

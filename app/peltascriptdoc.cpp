@@ -33,12 +33,17 @@ std::unique_ptr<ZTrace> ReadEntry(CArchive& ar, ZTrace*)
     return std::unique_ptr<ZTrace>(new ZTrace(ar));
 }
 
-// Entries while the int32 before each is non-zero, each linked at *tail as it is read.
+// Entries while the int32 before each is 1, each linked at *tail as it is read; the list
+// ends at a 0. Every writer puts 1 before each entry, so any other number is a list that
+// was damaged or read out of step.
 template <class T>
-void ReadList(CArchive& ar, T** tail)
+void ReadList(CArchive& ar, T** tail, LPCWSTR lpszList)
 {
     int more = 0;
     for (ar >> more; more != 0; ar >> more) {
+        if (more != 1)
+            AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName,
+                                     CString(L"holds a broken list of ") + lpszList);
         std::unique_ptr<T> entry = ReadEntry(ar, (T*)nullptr);
         entry->m_pNext = nullptr;
         *tail = entry.release();
@@ -237,8 +242,12 @@ void CPeltaDoc::Serialize(CArchive& ar)
         return;
     }
 
+    // A schema above ours is a file of a later program, and one below 1 no document at all
+    // (a program file, a file of zeros): either way its layout is unknown and it is refused.
     int schema = 0, reserved = 0;
-    ar >> schema >> reserved;
+    ar >> schema;
+    ar.CheckSchema(schema, SCHEMA);
+    ar >> reserved;
     if (schema >= 2) {
         ar >> reserved >> m_strNextSerial;
         m_bSerialSetByHand = 0;
@@ -258,8 +267,17 @@ void CPeltaDoc::Serialize(CArchive& ar)
 
     // Each list is read onto its end, which is kept as reading goes: the file order holds and
     // no entry walks the list.
-    ReadList(ar, LastLink(&m_pDefinitions));
-    ReadList(ar, LastLink(&m_pTraces));
+    ReadList(ar, LastLink(&m_pDefinitions), L"definitions");
+    ReadList(ar, LastLink(&m_pTraces), L"logged traces");
+    // The file ends where its lists end. Bytes after them mean that a count or a marker was
+    // damaged and the lists ended early: what was read is not the whole document, and a
+    // save would make the loss permanent.
+    if (const ULONGLONG left = ar.BytesLeft()) {
+        CString reason;
+        reason.Format(L"goes on for %llu byte%s after the end of its lists", (unsigned long long)left,
+                      left == 1 ? L"" : L"s");
+        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName, reason);
+    }
     RepairUnusableValues();
     UpdateCouponResults();
 }
@@ -273,11 +291,8 @@ void CPeltaDoc::RepairUnusableValues()
     };
     for (CTraceDef* d = m_pDefinitions; d; d = d->m_pNext) {
         std::vector<CCriteria::Repair> repairs;
-        d->m_criteria.RepairUnusableValues(repairs);
+        d->RepairUnusableValues(repairs);
         add(L"Definition \"" + d->m_criteria.m_strName + L"\"", repairs);
-        std::vector<CCriteria::Repair> traceRepairs;
-        if (d->m_trace.m_criteria.RepairUnusableValues(traceRepairs) > 0)
-            d->m_trace.SetDefault();   // placed again with the repaired values
     }
     // Logged traces are named one by one up to a screenful; the rest are counted.
     const int kNamed = 10;
@@ -297,7 +312,7 @@ void CPeltaDoc::RepairUnusableValues()
     else if (traces > 1)
         lines.AppendFormat(L"%d logged traces held such values; they were replaced the same way.\n", traces);
     if (withdrawn > 0)
-        lines.AppendFormat(L"%d logged PASS verdict%s rested on a value that is not a number and now read%s FAIL.\n",
+        lines.AppendFormat(L"%d logged PASS verdict%s rested on a value that cannot be used and now read%s FAIL.\n",
                            withdrawn, withdrawn == 1 ? L"" : L"s", withdrawn == 1 ? L"s" : L"");
     m_strRepairs = lines;
 }

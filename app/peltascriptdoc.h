@@ -23,8 +23,11 @@ public:
     CPeltaDoc();
     ~CPeltaDoc() override;
 
-    // Writes the whole ".tds" file at schema 7, or reads one of any schema into this (new,
-    // empty) document.
+    // Writes the whole ".tds" file at schema 7, or reads one of schemas 1 to 7 into this
+    // (new, empty) document. A file is read whole or not at all: one of another schema (a
+    // later program's, or no document: a program file, a file of zeros), a record of an
+    // unknown schema, a list marker other than 1 or 0, or bytes after the end of the lists
+    // raise the archive's exception, which names the file and what was wrong.
     void Serialize(CArchive& ar) override;
 
     BOOL OnNewDocument() override;
@@ -55,10 +58,13 @@ public:
 
     // Values of a file that nothing in the program can work with (a display unit or channel
     // outside the tables, samples per inch that are not a positive number, Ohms per division
-    // other than the chart's steps, any number that is not finite) are replaced as the file is
-    // read, in the definitions, in the logged traces and in their copies of the definitions
-    // (CCriteria::RepairUnusableValues, ZTrace::RepairUnusableValues); a logged PASS that
-    // rested on a value that is not a number becomes FAIL. The rest of the file reads as it
+    // other than the chart's steps, any number that is not finite, limits that are not those
+    // of the target and tolerance) are replaced as the file is read, in the definitions, in
+    // the logged traces and in their copies of the definitions (CTraceDef::, CCriteria:: and
+    // ZTrace::RepairUnusableValues); a logged PASS that rested on a value that cannot be used
+    // becomes FAIL (a value that is not a number, a point of its region that is not one,
+    // limits put back that its statistics do not pass). A definition's display copy of
+    // another test is replaced by the definition itself. The rest of the file reads as it
     // is. m_strRepairs then holds one line per value replaced, naming the definition or
     // logged trace and the field (empty when none was); opening the file shows it with the
     // file's name (RepairMessage) and marks the document modified, since it no longer holds

@@ -585,16 +585,62 @@ int ZTrace::RepairUnusableValues(std::vector<CCriteria::Repair>& repairs)
         if (std::isfinite(value))
             continue;
         CString read, used;
-        read.Format(L"%s of %s", st.name, std::isnan(value) ? L"not a number" : value > 0 ? L"infinity" : L"minus infinity");
+        read.Format(L"%s of %s", st.name, (LPCWSTR)CCriteria::NumberText(value));
         used.Format(L"%g", st.used);
         repairs.push_back(CCriteria::Repair{read, used, true});
         value = st.used;
     }
     m_criteria.RepairUnusableValues(repairs);
+    bool withdraw = false;
     for (size_t i = before; i < repairs.size(); ++i)
-        if (repairs[i].bNotFinite)
-            m_bPass = 0;
+        withdraw = withdraw || repairs[i].bNotFinite;
+    // A PASS stands on the limits it was judged by and on the points of its region. Limits
+    // put back to those of the target and tolerance judge the statistics the verdict was
+    // made from again; a point of the region that is not a number, or a position that is not
+    // one, made no sound verdict at all.
+    if (m_criteria.RepairContradictingLimits(repairs) > 0 && !StatisticsWithinLimits())
+        withdraw = true;
+    if (m_bPass && !withdraw) {
+        CString point = FirstUnusablePoint();
+        if (!point.IsEmpty()) {
+            repairs.push_back(CCriteria::Repair{point, L"the verdict FAIL", true});
+            withdraw = true;
+        }
+    }
+    if (withdraw)
+        m_bPass = 0;
     return (int)(repairs.size() - before);
+}
+
+bool ZTrace::StatisticsWithinLimits() const
+{
+    const CCriteria& c = m_criteria;
+    if (c.m_bPassOnAverage)
+        return c.m_dMin <= m_dAverage && m_dAverage <= c.m_dMax;
+    return c.m_dMin <= m_dMin && m_dMax <= c.m_dMax;
+}
+
+CString ZTrace::FirstUnusablePoint() const
+{
+    if (m_pPoints == nullptr)
+        return CString();
+    const CCriteria& c = m_criteria;
+    const double f = c.UnitFactor();
+    // A region still in percent was never placed on the points: every point counts.
+    const bool bAll = c.m_bRegionPercent != 0;
+    const double dLo = f * c.m_dStart, dHi = f * c.m_dEnd;
+    for (int j = 0; j < m_nCount; ++j) {
+        const SERIEPOINT& p = m_pPoints[j];
+        CString what;
+        if (!std::isfinite(p.x))
+            what.Format(L"position of %s at point %d", (LPCWSTR)CCriteria::NumberText(p.x), j + 1);
+        else if ((bAll || (dLo <= p.x && p.x <= dHi)) && !std::isfinite(p.y))
+            what.Format(L"impedance of %s at point %d of the measurement region",
+                        (LPCWSTR)CCriteria::NumberText(p.y), j + 1);
+        if (!what.IsEmpty())
+            return what;
+    }
+    return CString();
 }
 
 void ZTrace::Reset()
@@ -663,6 +709,7 @@ void ZTrace::SerializeRecord(CArchive& ar, bool bPoints)
     // trace as it was.
     int nSchema = 0;
     ar >> nSchema;
+    ar.CheckSchema(nSchema, SCHEMA, L"a trace record");
     CString strName, strSerial, strOperator, strDate, strDropped;
     CTime time;
     double dAverage = 0.0, dStdDev = 0.0, dMax = 0.0, dMin = 0.0, dEndOfProbe = -1.0;

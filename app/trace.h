@@ -70,7 +70,11 @@ public:
     // Values of a stored record that cannot be used: statistics or an end of probe that are
     // not finite numbers (0.0, and -1.0 for the end of probe, are used), and those of its
     // definition (CCriteria::RepairUnusableValues). A verdict made with a value that is not
-    // a finite number is withdrawn: the trace fails. Returns the number of values replaced.
+    // a finite number is withdrawn: the trace fails. So is a PASS whose limits were not
+    // those of its target and tolerance when its statistics do not lie within the ones put
+    // back, and a PASS of a trace with a point of its measurement region whose impedance is
+    // not finite or a point whose position is not (one entry names the first such point).
+    // Returns the number of entries added.
     int RepairUnusableValues(std::vector<CCriteria::Repair>& repairs);
 
     // Takes a new acquisition: copies pCriteria when given, replaces the points by nCount
@@ -120,6 +124,12 @@ public:
     bool PointsUnmade() const { return m_bPointsUnmade; }
 
 private:
+    // Whether the stored statistics pass the criteria's limits by the rule the analysis
+    // applies (the average with pass on average, else the smallest and largest value).
+    bool StatisticsWithinLimits() const;
+    // The first stored point no verdict can be made from: a position that is not finite, or
+    // an impedance that is not finite within the measurement region. Empty when none is.
+    CString FirstUnusablePoint() const;
     struct AnalysedTag {};
     explicit ZTrace(AnalysedTag);
     static const ZTrace& Untested();

@@ -38,3 +38,28 @@ void CTraceDef::Serialize(CArchive& ar)
     m_trace.SetDefault();
     m_bMeasured = 0;
 }
+
+int CTraceDef::RepairUnusableValues(std::vector<CCriteria::Repair>& repairs)
+{
+    const size_t before = repairs.size();
+    // The stored display copy as read, against the definition as read: a copy of another
+    // test is not one a measurement or an edit of this definition left.
+    const CString differs = m_criteria.IdentityDifference(m_trace.m_criteria);
+    CString read;
+    if (!differs.IsEmpty()) {
+        const CCriteria& copy = m_trace.m_criteria;
+        CString tolerance;
+        copy.FormatTolerance(tolerance);
+        read.Format(L"its stored list copy \"%s\" (%.2f Ohms, %s) with another %s", (LPCWSTR)copy.m_strName.Left(64),
+                    copy.m_dTarget, (LPCWSTR)tolerance, (LPCWSTR)differs);
+    }
+    m_criteria.RepairUnusableValues(repairs);
+    m_criteria.RepairContradictingLimits(repairs);
+    if (!read.IsEmpty())
+        repairs.push_back(CCriteria::Repair{read, L"the definition itself", false});
+    // The row shows the definition that a measurement tests: its untested trace carries the
+    // definition's values, as after any edit.
+    m_trace.m_criteria = m_criteria;
+    m_trace.SetDefault();
+    return (int)(repairs.size() - before);
+}

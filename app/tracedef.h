@@ -22,6 +22,14 @@ public:
     // as not measured.
     virtual void Serialize(CArchive& ar);
 
+    // After reading: the definition's values that cannot be used are replaced
+    // (CCriteria::RepairUnusableValues), and the untested display trace takes the
+    // definition's values, so that the list shows the definition a measurement tests. A
+    // stored display copy of another test (CCriteria::IdentityDifference) adds one entry to
+    // repairs; one left by a measurement (another region or scale) is taken silently.
+    // Returns the number of entries added.
+    int RepairUnusableValues(std::vector<CCriteria::Repair>& repairs);
+
     CCriteria m_criteria;
     ZTrace m_trace{ZTrace::listed};
     int m_nListRow = 0;

@@ -79,28 +79,92 @@ void CUser::Serialize(CArchive& ar)
 }
 
 namespace {
-bool IsControl(wchar_t c)
+
+bool IsControl(unsigned c)
 {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
+
+// Characters that show nothing of their own, or change only how others show: Unicode's
+// format characters (general category Cf: zero-width space and joiners, direction marks and
+// overrides, the byte-order mark, tags), its separators other than the plain space (Zs, Zl,
+// Zp: no-break, en, em, ideographic spaces and the rest) and its default-ignorable code
+// points (fillers, variation selectors). Two names that differ only by one of them look the
+// same in every list and dialog. Unicode 15.0.
+struct CodeRange {
+    unsigned first, last;
+};
+const CodeRange kInvisible[] = {
+    {0x00A0, 0x00A0},   {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x0600, 0x0605},   {0x061C, 0x061C},
+    {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x115F, 0x1160},
+    {0x1680, 0x1680},   {0x17B4, 0x17B5},   {0x180B, 0x180F},   {0x2000, 0x200F},   {0x2028, 0x202F},
+    {0x205F, 0x206F},   {0x3000, 0x3000},   {0x3164, 0x3164},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},
+    {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F},
+    {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+};
+
+bool IsInvisible(unsigned c)
+{
+    for (const CodeRange& r : kInvisible)
+        if (c >= r.first && c <= r.last)
+            return true;
+    return false;
+}
+
+// The code point at position i (a surrogate pair taken whole); n is its length in units.
+unsigned CodePointAt(const CString& s, int i, int& n)
+{
+    const unsigned hi = s[i];
+    n = 1;
+    if (hi >= 0xD800 && hi <= 0xDBFF && i + 1 < s.GetLength()) {
+        const unsigned lo = s[i + 1];
+        if (lo >= 0xDC00 && lo <= 0xDFFF) {
+            n = 2;
+            return 0x10000 + ((hi - 0xD800) << 10) + (lo - 0xDC00);
+        }
+    }
+    return hi;
+}
+
 }  // namespace
 
 CString CUser::NameProblem(const CString& strName)
 {
-    for (int i = 0; i < strName.GetLength(); ++i) {
-        if (!IsControl(strName[i]))
+    if (strName.IsEmpty())
+        return L"a user name is empty";
+    const int length = strName.GetLength();
+    // Shown with a mark in place of each character that a message cannot show, or that
+    // would reorder the message around it.
+    CString shown;
+    CString problem;
+    for (int i = 0, n = 1; i < length; i += n) {
+        const unsigned c = CodePointAt(strName, i, n);
+        const bool edgeBlank = c == L' ' && (i == 0 || i + n == length);
+        const bool hidden = IsControl(c) || IsInvisible(c);
+        if (shown.GetLength() < 64)
+            shown += hidden ? CString(L"?") : strName.Mid(i, n);
+        if (!problem.IsEmpty() || !(hidden || edgeBlank))
             continue;
-        // Shown with a mark in place of each control character, which a message cannot show.
-        CString shown = strName.Left(64);
-        for (int j = 0; j < shown.GetLength(); ++j)
-            if (IsControl(shown[j]))
-                shown.SetAt(j, L'?');
-        CString problem;
-        problem.Format(L"the user name \"%s\" holds a control character (code %u at position %d)", (LPCWSTR)shown,
-                       (unsigned)strName[i], i + 1);
-        return problem;
+        if (IsControl(c))
+            problem.Format(L"holds a control character (code %u at position %d)", c, i + 1);
+        else if (hidden)
+            problem.Format(L"holds an invisible or formatting character (U+%04X at position %d)", c, i + 1);
+        else
+            problem = i == 0 ? L"begins with a blank" : L"ends with a blank";
     }
-    return CString();
+    if (problem.IsEmpty())
+        return CString();
+    return L"the user name \"" + shown + L"\" " + problem;
+}
+
+BOOL CUser::IsBlankName(const CString& strName)
+{
+    for (int i = 0, n = 1; i < strName.GetLength(); i += n) {
+        const unsigned c = CodePointAt(strName, i, n);
+        if (c != L' ' && !IsInvisible(c))
+            return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL CUser::IsSound(CString& strProblem) const

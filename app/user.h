@@ -47,15 +47,25 @@ public:
     BOOL CheckPassword(LPCWSTR lpszPassword) const;
     // Whether the stored hash is weaker than the one a new password gets.
     BOOL HasWeakerHash() const;
-    // Whether a record read from the users file can be used: a name without control
-    // characters (NameProblem), a hex salt and an iteration count in the sane range (a
+    // Whether a record read from the users file can be used: a name that can be kept
+    // (NameProblem), a hex salt and an iteration count in the sane range (a
     // plain-password record gets both when it is hashed). Otherwise strProblem says what is
     // wrong, and the file is damaged.
     BOOL IsSound(CString& strProblem) const;
-    // Why a user name cannot be kept, or empty when it can: a name holding a NUL or another
-    // control character is not what the login compares (the typed name ends at a NUL, and
-    // control characters cannot be typed), so two users would share one login.
+    // Why a user name cannot be kept, or empty when it can. The one rule of the users file's
+    // reader, its writer and Add User: a name holding a NUL or another control character is
+    // not what the login compares (the typed name ends at a NUL, and control characters
+    // cannot be typed), so two users would share one login; an empty name logs in with an
+    // empty field; and a name with a character that shows nothing (a format character such
+    // as a zero-width space or a right-to-left override, a space other than the plain one, a
+    // filler or variation selector) or with a blank at either end looks the same as another
+    // name in every list, so that one user passes for another. Plain spaces between words
+    // stay, and names differing in letter case stay distinct. With such names refused, two
+    // names that look the same are the same, and the duplicate rule catches them.
     static CString NameProblem(const CString& strName);
+    // Whether a name shows nothing at all: empty, or only blanks and characters that show
+    // nothing (Add User calls it blank).
+    static BOOL IsBlankName(const CString& strName);
     // Hashes the plain password a schema-1 record was read with, then forgets it. The hash
     // is a cheap one (CPasswordHash::ConversionIterations) that the first login replaces.
     BOOL HashPlainPassword();

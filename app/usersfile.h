@@ -12,8 +12,9 @@ public:
         missing,   // no file: no users
         damaged    // present but unreadable, cut short, not a users file, holding bytes
                    // after its end, more users than an installation has, two users of one
-                   // name, a name with a control character, or a record whose salt or
-                   // iteration count cannot be sound:
+                   // name, a name that cannot be kept (CUser::NameProblem: empty, a control
+                   // or invisible character, a blank at either end), or a record whose salt
+                   // or iteration count cannot be sound:
                    // nothing read
     };
     enum LoginResult { loginOk, loginUnknownUser, loginWrongPassword };
@@ -33,8 +34,8 @@ public:
                            CString* pstrProblem = nullptr);
 
     // Writes the list through a temporary file put in place only when complete; FALSE (and
-    // the old file untouched) when it cannot be written, or when a user name holds a control
-    // character (CUser::NameProblem), which the reader would take for damage.
+    // the old file untouched) when it cannot be written, or when a user name cannot be kept
+    // (CUser::NameProblem), which the reader would take for damage.
     static BOOL Save(LPCWSTR lpszPath, const CUser* head);
 
     static void FreeList(CUser*& head);

@@ -57,6 +57,8 @@ CString CFileException::GetMessageText() const
 
 CString CArchiveException::GetReason() const
 {
+    if (!m_strReason.IsEmpty())
+        return m_strReason;
     switch (m_cause) {
     case endOfFile: return L"ends too early";
     case badIndex: return L"holds a value out of range";
@@ -87,4 +89,10 @@ void AFXAPI AfxThrowFileException(int cause, LONG lOsError, LPCWSTR lpszFileName
 void AFXAPI AfxThrowArchiveException(int cause, LPCWSTR lpszArchiveName)
 {
     throw new CArchiveException(cause, lpszArchiveName);
+}
+void AFXAPI AfxThrowArchiveException(int cause, LPCWSTR lpszArchiveName, const CString& strReason)
+{
+    CArchiveException* e = new CArchiveException(cause, lpszArchiveName);
+    e->m_strReason = strReason;
+    throw e;
 }

@@ -50,12 +50,14 @@ public:
     CArchiveException(int cause = none, LPCWSTR lpszArchiveName = nullptr)
         : m_cause(cause), m_strFileName(lpszArchiveName ? lpszArchiveName : L"") {}
     CString GetMessageText() const override;
-    // What is wrong with the file, as words that follow its name ("ends too early"); empty
+    // What is wrong with the file, as words that follow its name ("ends too early"): the
+    // reader's own words when it gave some (m_strReason), else those of the cause; empty
     // when the cause says nothing more than that the layout is not the expected one.
     CString GetReason() const;
 
     int m_cause;
     CString m_strFileName;
+    CString m_strReason;
 };
 
 [[noreturn]] void AFXAPI AfxThrowMemoryException();
@@ -63,6 +65,9 @@ public:
 [[noreturn]] void AFXAPI AfxThrowNotSupportedException();
 [[noreturn]] void AFXAPI AfxThrowFileException(int cause, LONG lOsError = -1, LPCWSTR lpszFileName = nullptr);
 [[noreturn]] void AFXAPI AfxThrowArchiveException(int cause, LPCWSTR lpszArchiveName = nullptr);
+// The same, with what the reader found wrong, as words that follow the file's name
+// ("goes on for 12 bytes after the end of its lists").
+[[noreturn]] void AFXAPI AfxThrowArchiveException(int cause, LPCWSTR lpszArchiveName, const CString& strReason);
 
 // The class library's exception macros, mapped onto C++ exceptions.
 #define TRY try

@@ -158,8 +158,7 @@ TEST(Criteria, OlderSchemasReadWithTheirDefaults)
         int expectChannel;
     };
     const Case cases[] = {
-        {1, 0, 0}, {1, 1, 6}, {2, 1, 6}, {3, 0, 0}, {4, 1, 6}, {5, 1, 6}, {5, 0, 0},
-        {6, 1, 8}, {9, 1, 8},   // a newer schema is read as the present one
+        {1, 0, 0}, {1, 1, 6}, {2, 1, 6}, {3, 0, 0}, {4, 1, 6}, {5, 1, 6}, {5, 0, 0}, {6, 1, 8},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "schema " << k.schema << " differential " << k.differential);
@@ -209,6 +208,89 @@ TEST(Criteria, RecordThatEndsEarlyThrowsAndLeavesTheDefinitionAlone)
         }
         EXPECT_TRUE(thrown);
         ExpectSameDefinition(c, CCriteria(1));
+    }
+}
+
+// A schema that no program wrote says nothing of the fields after it: a later program's
+// record (7 and up), or none at all (0, negative). It is refused and the definition stays.
+TEST(Criteria, RecordOfAnUnknownSchemaIsRefused)
+{
+    for (int schema : {0, -1, 7, 9, 0x00905A4D}) {
+        SCOPED_TRACE(schema);
+        CCriteria c(1);
+        CString reason;
+        try {
+            Load(c, OldRecord(schema, Unusual()));
+        } catch (CArchiveException* e) {
+            EXPECT_EQ(e->m_cause, CArchiveException::badSchema);
+            reason = e->GetReason();
+            e->Delete();
+        }
+        CString expected;
+        expected.Format(L"holds a definition record of schema %d, which no version of this program writes", schema);
+        EXPECT_EQ(reason, expected);
+        ExpectSameDefinition(c, CCriteria(1));
+    }
+}
+
+// The analysis judges by the limits alone; the editor always stores the limits of the target
+// and tolerance (the tolerance held in percent, also while it is shown in Ohms; a locked
+// minus tolerance is the plus one). Limits apart from them are put back to them with a line
+// each; limits that agree but for the last bits of their arithmetic are kept exactly.
+TEST(Criteria, LimitsThatContradictTheTargetAndToleranceArePutBack)
+{
+    struct Case {
+        const char* name;
+        void (*set)(CCriteria&);
+        double min, max;                    // after the repair
+        std::vector<const wchar_t*> lines;
+    };
+    const Case cases[] = {
+        {"100 +/- 10 % with limits 0 .. 1e300",
+         [](CCriteria& c) { c.m_dTarget = 100.0; c.m_dMin = 0.0; c.m_dMax = 1e300; }, 90.0, 110.0,
+         {L"maximum limit of 1e+300 cannot be used; 110.00 Ohms (from the target and tolerance) is used",
+          L"minimum limit of 0 cannot be used; 90.00 Ohms (from the target and tolerance) is used"}},
+        {"unlocked: the minus tolerance sets the lower limit",
+         [](CCriteria& c) { c.m_bLocked = 0; c.m_dMinusPct = 4.0; c.m_dMin = 45.0; }, 48.0, 55.0,
+         {L"minimum limit of 45 cannot be used; 48.00 Ohms"}},
+        {"locked: a stale minus tolerance does not count",
+         [](CCriteria& c) { c.m_dMinusPct = 4.0; }, 45.0, 55.0, {}},
+        {"tolerance shown in Ohms, held in percent",
+         [](CCriteria& c) { c.m_bTolInOhms = 1; c.m_dTarget = 60.0; c.m_dPlusPct = 5.0; c.m_dMin = 57.0; c.m_dMax = 63.0; },
+         57.0, 63.0, {}},
+        {"the limits one-billionth off: kept exactly",
+         [](CCriteria& c) { c.m_dMax = 55.0 * (1 + 0.9e-9); c.m_dMin = 45.0 * (1 - 0.9e-9); }, 45.0 * (1 - 0.9e-9),
+         55.0 * (1 + 0.9e-9), {}},
+        {"the limits a hundred-millionth off: put back",
+         [](CCriteria& c) { c.m_dMax = 55.0 * (1 + 1e-8); }, 45.0, 55.0, {L"maximum limit of 55.00000055 cannot be used; 55.00 Ohms"}},
+        {"limits of a target x 1.1, as hand-made files hold them",
+         [](CCriteria& c) { c.m_dTarget = 60.0; c.m_dMax = 60.0 * 1.1; c.m_dMin = 60.0 * 0.9; }, 60.0 * 0.9, 60.0 * 1.1, {}},
+        {"limits the tolerance cannot make finite stay",
+         [](CCriteria& c) { c.m_dTarget = 1e300; c.m_dPlusPct = 1e300; }, 45.0, 55.0, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CCriteria c(0);
+        k.set(c);
+        const CCriteria before(c);
+        std::vector<CCriteria::Repair> repairs;
+        EXPECT_EQ(c.RepairContradictingLimits(repairs), (int)k.lines.size());
+        ASSERT_EQ(repairs.size(), k.lines.size());
+        for (size_t i = 0; i < k.lines.size(); ++i) {
+            EXPECT_EQ(repairs[i].Text().Find(k.lines[i]), 0) << repairs[i].Text().ToAnsi();
+            EXPECT_FALSE(repairs[i].bNotFinite);
+        }
+        EXPECT_EQ(c.m_dMin, k.min);
+        EXPECT_EQ(c.m_dMax, k.max);
+        std::vector<CCriteria::Repair> again;
+        EXPECT_EQ(c.RepairContradictingLimits(again), 0);
+        if (k.lines.empty()) {
+            ExpectSameDefinition(c, before);
+        }
+        // Unusable values are another matter: such limits are numbers the program can use.
+        CCriteria unusable(before);
+        std::vector<CCriteria::Repair> none;
+        EXPECT_EQ(unusable.RepairUnusableValues(none), 0);
     }
 }
 

@@ -243,27 +243,45 @@ TEST(UsersDialog, BuildsUsersFromNothingAndSavesOnlyOnSaveAndClose)
 }
 
 // A name holding a control character would make the users file read as damaged (and with a
-// NUL, log in as another user): Add User refuses it, whether for a user or the administrator,
-// and what is saved reads back whole.
-TEST(UsersDialog, ANameWithAControlCharacterIsRefusedAtInput)
+// NUL, log in as another user), and so would a name that shows as another: one with an
+// invisible or formatting character or a blank at either end. Add User refuses each, whether
+// for a user or the administrator, and calls a name that shows nothing at all blank; what is
+// saved reads back whole.
+TEST(UsersDialog, ANameWithAControlOrInvisibleCharacterIsRefusedAtInput)
 {
     TempFolder tmp;
     CString path = CUsersFile::GetPath(TRUE);
     CUser* appUsers = nullptr;
     D drv;
-    // Pasted into the name: a tab, a delete, an escape.
-    const LPCWSTR refused[] = {L"bo\tss", L"boss\x7f", L"\x1b[boss"};
+    // Pasted or typed into the name.
+    const struct {
+        LPCWSTR name;
+        LPCWSTR caption;
+        LPCWSTR text;
+    } refused[] = {
+        {L"bo\tss", L"Invalid User Name", L"The user name \"bo?ss\" holds a control character (code 9 at position 3)."},
+        {L"boss\x7f", L"Invalid User Name", L"control character"},
+        {L"\x1b[boss", L"Invalid User Name", L"control character"},
+        {L"bo\u200Bss", L"Invalid User Name",
+         L"The user name \"bo?ss\" holds an invisible or formatting character (U+200B at position 3)."},
+        {L"\u202Essob", L"Invalid User Name", L"(U+202E at position 1)"},
+        {L"boss ", L"Invalid User Name", L"The user name \"boss \" ends with a blank."},
+        {L"bo\u00A0ss", L"Invalid User Name", L"(U+00A0 at position 3)"},
+        {L"   ", L"Blank User Name", L"User name is blank.  Please enter a unique user name."},
+        {L"\u200B", L"Blank User Name", L"User name is blank."},
+    };
     auto addRefusingFirst = [&](HWND h, int button, LPCWSTR name) {
         drv.Then([&, name](HWND a) {
-            for (LPCWSTR bad : refused) {
+            for (const auto& bad : refused) {
                 const size_t boxes = drv.boxes.size();
-                D::SetText(a, IDC_USER_NAME, bad);
+                D::SetText(a, IDC_USER_NAME, bad.name);
                 D::SetText(a, IDC_USER_PASSWORD, L"pw");
                 D::SetText(a, IDC_USER_CONFIRM_PASSWORD, L"pw");
                 D::Click(a, IDOK);
                 ASSERT_EQ(drv.boxes.size(), boxes + 1) << "the dialog stays open";
-                EXPECT_EQ(drv.boxes.back().caption, L"Invalid User Name");
-                EXPECT_NE(drv.boxes.back().text.find(L"control character"), std::wstring::npos);
+                EXPECT_EQ(drv.boxes.back().caption, bad.caption);
+                EXPECT_NE(drv.boxes.back().text.find(bad.text), std::wstring::npos)
+                    << CString(drv.boxes.back().text.c_str()).ToAnsi();
             }
             D::SetText(a, IDC_USER_NAME, name);
             D::Click(a, IDOK);
@@ -279,7 +297,7 @@ TEST(UsersDialog, ANameWithAControlCharacterIsRefusedAtInput)
     CUsersDlg dlg(&appUsers, path);
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(drv.unexpected.empty());
-    EXPECT_EQ(drv.boxes.size(), 6u);
+    EXPECT_EQ(drv.boxes.size(), 2 * _countof(refused));
     EXPECT_EQ(Names(appUsers), std::vector<std::wstring>({L"op", L"boss"}));
     CUser* loaded = nullptr;
     ASSERT_EQ(CUsersFile::Load(path, loaded), CUsersFile::loaded);

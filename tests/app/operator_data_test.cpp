@@ -428,7 +428,7 @@ TEST_F(OperatorData, ValuesThatAreNotNumbersNeverJudge)
     for (const Spoiled& d : damage)
         EXPECT_NE(message.Find(d.line), -1) << CString(d.line).ToAnsi() << " in " << message.ToAnsi();
     EXPECT_NE(message.Find(L"Logged trace \"Max\" of serial \"S1\": average of not a number"), -1) << message.ToAnsi();
-    EXPECT_NE(message.Find(L"1 logged PASS verdict rested on a value that is not a number and now reads FAIL"), -1);
+    EXPECT_NE(message.Find(L"1 logged PASS verdict rested on a value that cannot be used and now reads FAIL"), -1);
     EXPECT_EQ(CouponCell(Doc()->m_pTraces, L"Result"), CString(L"Untested"));
     EXPECT_EQ(Doc()->m_pTraces->m_bPass, 0);
 

@@ -161,25 +161,52 @@ TEST(TraceAnalysis, NoVerdictFromValuesThatAreNotFinite)
     }
 }
 
-// A stored trace whose statistics are not finite numbers keeps no PASS and no such number;
-// so does one whose definition held one. A sound record is left exactly as it is.
-TEST(TraceRecord, UnusableValuesOfARecordWithdrawItsPass)
+// A stored PASS stands on numbers that are finite, on its limits and on the points of its
+// measurement region. Statistics or a definition value that are not finite are replaced and
+// withdraw it; limits that contradict the target and tolerance are put back, and the PASS
+// stays only when its stored statistics pass them; a point of the region whose impedance is
+// not finite, or any point whose position is not, withdraws it with a line naming the point.
+// A FAIL has nothing to withdraw, points outside the region judge nothing, and a sound record
+// is left exactly as it is.
+TEST(TraceRecord, UnusableOrContradictoryValuesOfARecordWithdrawItsPass)
 {
     const double nan = std::nan(""), inf = HUGE_VAL;
     struct Case {
         const char* name;
         std::function<void(ZTrace&)> spoil;
+        int pass;
         std::vector<const wchar_t*> lines;
     };
+    // Points 4 to 8 lie in the region (1.0 to 2.0 in), at 50 Ohms; the rest at 300.
     const Case cases[] = {
-        {"average not a number", [&](ZTrace& t) { t.m_dAverage = nan; }, {L"average of not a number cannot be used; 0 is used"}},
-        {"deviation and maximum", [&](ZTrace& t) { t.m_dStdDev = inf; t.m_dMax = -inf; },
+        {"average not a number", [&](ZTrace& t) { t.m_dAverage = nan; }, 0,
+         {L"average of not a number cannot be used; 0 is used"}},
+        {"deviation and maximum", [&](ZTrace& t) { t.m_dStdDev = inf; t.m_dMax = -inf; }, 0,
          {L"standard deviation of infinity", L"maximum of minus infinity"}},
-        {"end of probe", [&](ZTrace& t) { t.m_dEndOfProbe = nan; }, {L"end of probe of not a number cannot be used; -1 is used"}},
-        {"its definition's maximum limit", [&](ZTrace& t) { t.m_criteria.m_dMax = nan; }, {L"maximum limit of not a number"}},
-        {"sound", [](ZTrace&) {}, {}},
+        {"end of probe", [&](ZTrace& t) { t.m_dEndOfProbe = nan; }, 0,
+         {L"end of probe of not a number cannot be used; -1 is used"}},
+        {"its definition's maximum limit", [&](ZTrace& t) { t.m_criteria.m_dMax = nan; }, 0,
+         {L"maximum limit of not a number"}},
+        {"impedance not a number in the region", [&](ZTrace& t) { t.m_pPoints[6].y = nan; }, 0,
+         {L"impedance of not a number at point 7 of the measurement region cannot be used; the verdict FAIL is used"}},
+        {"impedance infinite at the region's edge", [&](ZTrace& t) { t.m_pPoints[8].y = -inf; }, 0,
+         {L"impedance of minus infinity at point 9 of the measurement region"}},
+        {"impedance not a number outside the region", [&](ZTrace& t) { t.m_pPoints[12].y = nan; }, 1, {}},
+        {"position not a number", [&](ZTrace& t) { t.m_pPoints[14].x = nan; }, 0, {L"position of not a number at point 15"}},
+        {"a FAIL with such a point", [&](ZTrace& t) { t.m_bPass = 0; t.m_pPoints[6].y = nan; }, 0, {}},
+        {"limits 0 .. 1e300 under 50 +/- 10 %: the statistics fail the real ones",
+         [&](ZTrace& t) { t.m_criteria.m_dMin = 0.0; t.m_criteria.m_dMax = 1e300; t.m_dMax = 70.0; }, 0,
+         {L"maximum limit of 1e+300 cannot be used; 55.00 Ohms", L"minimum limit of 0 cannot be used; 45.00 Ohms"}},
+        {"a limit put back that the statistics pass", [&](ZTrace& t) { t.m_criteria.m_dMax = 60.0; }, 1,
+         {L"maximum limit of 60 cannot be used; 55.00 Ohms"}},
+        {"on average: the average fails the limit put back",
+         [&](ZTrace& t) { t.m_criteria.m_bPassOnAverage = 1; t.m_criteria.m_dMax = 80.0; t.m_dAverage = 56.0; }, 0,
+         {L"maximum limit of 80"}},
+        {"sound", [](ZTrace&) {}, 1, {}},
     };
-    const std::vector<double> z(kCount, 50.0);
+    std::vector<double> z(kCount, 300.0);
+    for (int j = 4; j <= 8; ++j)
+        z[(size_t)j] = 50.0;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         const CCriteria c = BaseCriteria();
@@ -195,11 +222,13 @@ TEST(TraceRecord, UnusableValuesOfARecordWithdrawItsPass)
         ASSERT_EQ(repairs.size(), k.lines.size());
         for (size_t i = 0; i < k.lines.size(); ++i)
             EXPECT_EQ(repairs[i].Text().Find(k.lines[i]), 0) << repairs[i].Text().ToAnsi();
-        EXPECT_EQ(read.m_bPass, k.lines.empty() ? 1 : 0);
+        EXPECT_EQ(read.m_bPass, k.pass);
         for (double v : {read.m_dAverage, read.m_dStdDev, read.m_dMax, read.m_dMin, read.m_dEndOfProbe, read.m_criteria.m_dMax})
             EXPECT_TRUE(std::isfinite(v));
-        if (k.lines.empty())
+        EXPECT_EQ(read.m_nCount, kCount);   // the points stay as stored
+        if (k.lines.empty() && k.pass) {
             EXPECT_EQ(Stored(read), before);
+        }
     }
 }
 
@@ -537,7 +566,7 @@ TEST(TraceRecord, RoundTripToExactBytes)
 TEST(TraceRecord, OlderSchemasReadWithTheirDefaults)
 {
     const ZTrace src = ThreePointTrace();
-    for (int schema = 1; schema <= 6; ++schema) {
+    for (int schema = 1; schema <= 5; ++schema) {
         SCOPED_TRACE(schema);
         std::vector<BYTE> bytes = Record([&](CArchive& ar) {
             ar << schema << src.m_strName << src.m_time << src.m_dAverage << src.m_dStdDev
@@ -589,7 +618,15 @@ TEST(TraceRecord, DamagedRecordThrowsAndLeavesTheTraceAlone)
             b[countAt + i] = (BYTE)((unsigned)n >> (8 * i));
         return b;
     };
+    auto withSchema = [&](int n) {
+        std::vector<BYTE> b = good;
+        for (int i = 0; i < 4; ++i)
+            b[(size_t)i] = (BYTE)((unsigned)n >> (8 * i));
+        return b;
+    };
     const Case cases[] = {
+        {"a later program's schema", withSchema(6), CArchiveException::badSchema},
+        {"schema 0", withSchema(0), CArchiveException::badSchema},
         {"ends in the points", std::vector<BYTE>(good.begin(), good.begin() + 150), CArchiveException::endOfFile},
         {"ends in the definition", std::vector<BYTE>(good.begin(), good.end() - 10), CArchiveException::endOfFile},
         {"count larger than the record", withCount(0x7FFFFFFF), CArchiveException::endOfFile},

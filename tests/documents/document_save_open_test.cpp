@@ -61,10 +61,18 @@ TEST_F(DocumentFiles, DamagedFileIsRefusedWithAMessageThatSaysWhichAndWhyAndKept
         ar << 1 << 1 << CString(L"t") << CTime(2026, 1, 2, 3, 4, 5) << 50.0 << 1.0 << 51.0 << 49.0 << (BYTE)1 << -5;
     });
 
+    std::vector<BYTE> trailing = whole;
+    trailing.insert(trailing.end(), {0, 0, 0, 0});
+    std::vector<BYTE> later = whole;
+    later[0] = 8;
+
     const struct { const char* what; std::vector<BYTE> bytes; const wchar_t* why; } cases[] = {
         {"cut in half", cut, L"ends too early"},
         {"empty", {}, L"ends too early"},
         {"a negative point count", negativeCount, L"holds a value out of range"},
+        {"zeros", std::vector<BYTE>(4096, 0), L"has the schema number 0, which no version of this program writes"},
+        {"a later program's file", later, L"has the schema number 8, which no version of this program writes"},
+        {"bytes after the lists", trailing, L"goes on for 4 bytes after the end of its lists"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

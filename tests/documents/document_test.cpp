@@ -24,6 +24,33 @@ ZTrace* Logged(int coupon, LPCWSTR serial, BYTE pass, double average, __time64_t
     return t;
 }
 
+// A definition record of the given schema: the fields that schema has.
+void WriteCriteria(CArchive& ar, int schema, const CCriteria& c)
+{
+    ar << schema << c.m_nID << c.m_strName << c.m_dTarget << c.m_dPlusPct << c.m_dMax << c.m_dMin << c.m_dEnd
+       << c.m_dStart << c.m_bDifferential << c.m_dFrom << c.m_dTo << c.m_dSamplesPerInch << c.m_bPassOnAverage;
+    if (schema >= 2)
+        ar << c.m_strLayer << c.m_bTolInOhms << c.m_dMinusPct << c.m_bLocked << c.m_bUserLossComp << c.m_dLossStart
+           << c.m_dLossSlope << c.m_bUserVelocity;
+    if (schema >= 3) ar << c.m_bAggressive;
+    if (schema >= 4) ar << c.m_nUnits;
+    if (schema >= 5) ar << c.m_bRegionPercent << c.m_dOhmsPerDiv;
+    if (schema >= 6) ar << c.m_nChannel;
+}
+
+// A trace record of the given schema with its points, its definition in the given schema.
+void WriteTrace(CArchive& ar, int schema, int criteriaSchema, const ZTrace& t)
+{
+    ar << schema << t.m_strName << t.m_time << t.m_dAverage << t.m_dStdDev << t.m_dMax << t.m_dMin << t.m_bPass;
+    if (schema >= 2) ar << 0;
+    ar << t.m_nCount;
+    if (schema >= 3) ar << t.m_dEndOfProbe;
+    if (schema >= 4) ar << t.m_strSerial << t.m_strOperator << t.m_strDate << CString();
+    if (schema >= 5) ar << t.m_nCouponID << t.m_bReported;
+    ar.WriteDoubles(&t.m_pPoints[0].x, 2 * (size_t)t.m_nCount);
+    WriteCriteria(ar, criteriaSchema, t.m_criteria);
+}
+
 std::vector<ZTrace*> Traces(const CPeltaDoc& doc)
 {
     std::vector<ZTrace*> v;
@@ -145,11 +172,27 @@ TEST(Document, DefinitionsAndTracesKeepTheirFileOrder)
         EXPECT_EQ(v[k]->m_nCouponID, k);
 }
 
+// Files as every earlier program wrote them: the header fields by the schema that added them,
+// then two definitions and three logged traces in the record forms of their time (the
+// definitions' display traces with their points). Each opens whole and in silence.
 TEST(Document, OlderSchemasReadWithTheirDefaults)
 {
-    // Header fields by the schema that added them, then one logged trace and the list ends.
-    auto file = [](int schema) {
-        return Archived([schema](CArchive& ar) {
+    CCriteria c(0);
+    c.m_strName = L"Top 50";
+    c.m_dSamplesPerInch = 2.0;
+    c.m_dStart = 1.0;
+    c.m_dEnd = 3.0;
+    const double z[8] = {50, 50.5, 49.5, 50, 50.2, 49.8, 50, 50.1};
+    ZTrace measured;
+    measured.SetData(&c, z, 8, 0, ZTraceSettings());
+    measured.m_strSerial = L"SN-1";
+    measured.m_nCouponID = 2;
+    ZTrace shown;   // what a definition showed: 2000 zero points
+    shown.m_criteria = c;
+    shown.SetDefault();
+    ASSERT_EQ(measured.m_bPass, 1);
+    auto file = [&](int schema, int criteriaSchema, int traceSchema) {
+        return Archived([&](CArchive& ar) {
             ar << schema << 0;
             if (schema >= 2) ar << 0 << CString(L"N5");
             if (schema >= 3) ar << CString(L"C") << CString(L"B") << CString(L"P") << CString(L"R");
@@ -157,42 +200,60 @@ TEST(Document, OlderSchemasReadWithTheirDefaults)
             if (schema >= 5) ar << 4 << 3;
             if (schema >= 6) ar << 1 << 2;
             if (schema >= 7) ar << CString(L"J") << CString(L"W");
-            ar << 0 << 1;
-            ZTrace t;
-            t.m_nCouponID = 2;
-            t.Serialize(ar);
+            for (int i = 0; i < 2; ++i) {
+                ar << 1 << 1;
+                WriteCriteria(ar, criteriaSchema, c);
+                WriteTrace(ar, traceSchema, criteriaSchema, shown);
+            }
+            ar << 0;
+            for (int i = 0; i < 3; ++i) {
+                ar << 1;
+                WriteTrace(ar, traceSchema, criteriaSchema, measured);
+            }
             ar << 0;
         });
     };
-    struct Expect { int schema; LPCWSTR serial; LPCWSTR customer; LPCWSTR notes; int nextDef;
-                    int filter; LPCWSTR job; };
+    struct Expect { int schema; int criteriaSchema; int traceSchema; LPCWSTR serial; LPCWSTR customer; LPCWSTR notes;
+                    int nextDef; int filter; LPCWSTR job; };
     const Expect cases[] = {
-        {1, L"0", L"", L"", 0, 0, L""},      {2, L"N5", L"", L"", 0, 0, L""},
-        {3, L"N5", L"C", L"", 0, 0, L""},    {4, L"N5", L"C", L"Notes", 0, 0, L""},
-        {5, L"N5", L"C", L"Notes", 4, 0, L""}, {6, L"N5", L"C", L"Notes", 4, 1, L""},
-        {7, L"N5", L"C", L"Notes", 4, 1, L"J"}, {9, L"N5", L"C", L"Notes", 4, 1, L"J"},
+        {1, 1, 1, L"0", L"", L"", 0, 0, L""},      {2, 1, 2, L"N5", L"", L"", 0, 0, L""},
+        {3, 2, 3, L"N5", L"C", L"", 0, 0, L""},    {4, 3, 4, L"N5", L"C", L"Notes", 0, 0, L""},
+        {5, 4, 4, L"N5", L"C", L"Notes", 4, 0, L""}, {6, 5, 5, L"N5", L"C", L"Notes", 4, 1, L""},
+        {7, 6, 5, L"N5", L"C", L"Notes", 4, 1, L"J"},
     };
-    for (const Expect& c : cases) {
-        SCOPED_TRACE(c.schema);
-        std::vector<BYTE> bytes = file(c.schema);
+    for (const Expect& e : cases) {
+        SCOPED_TRACE(testing::Message() << "file " << e.schema << ", definitions " << e.criteriaSchema << ", traces "
+                                        << e.traceSchema);
+        std::vector<BYTE> bytes = file(e.schema, e.criteriaSchema, e.traceSchema);
         CMemFile f(bytes.data(), (UINT)bytes.size());
         CArchive ar(&f, CArchive::load);
         CPeltaDoc doc;
         doc.Serialize(ar);
         EXPECT_EQ(ar.BytesLeft(), 0u);
-        EXPECT_EQ(doc.m_strNextSerial, CString(c.serial));
-        EXPECT_EQ(doc.m_strCustomer, CString(c.customer));
-        EXPECT_EQ(doc.m_strRevisionNumber, CString(c.schema >= 3 ? L"R" : L""));
-        EXPECT_EQ(doc.m_strNotes, CString(c.notes));
-        EXPECT_EQ(doc.m_nNextDefinitionID, c.nextDef);
-        EXPECT_EQ(doc.m_nNextCouponID, c.nextDef ? 3 : 0);
-        EXPECT_EQ(doc.m_nReportFilter, c.filter);
-        EXPECT_EQ(doc.m_nSortOrder, c.filter ? 2 : 0);
-        EXPECT_EQ(doc.m_strJobNumber, CString(c.job));
-        EXPECT_EQ(doc.m_strWorkOrder, CString(*c.job ? L"W" : L""));
-        EXPECT_EQ(doc.m_pDefinitions, nullptr);
-        ASSERT_NE(doc.m_pTraces, nullptr);
-        EXPECT_EQ(doc.m_pTraces->m_nCouponID, 2);
+        EXPECT_TRUE(doc.m_strRepairs.IsEmpty()) << doc.m_strRepairs.ToAnsi();
+        EXPECT_EQ(doc.m_strNextSerial, CString(e.serial));
+        EXPECT_EQ(doc.m_strCustomer, CString(e.customer));
+        EXPECT_EQ(doc.m_strRevisionNumber, CString(e.schema >= 3 ? L"R" : L""));
+        EXPECT_EQ(doc.m_strNotes, CString(e.notes));
+        EXPECT_EQ(doc.m_nNextDefinitionID, e.nextDef);
+        EXPECT_EQ(doc.m_nNextCouponID, e.nextDef ? 3 : 0);
+        EXPECT_EQ(doc.m_nReportFilter, e.filter);
+        EXPECT_EQ(doc.m_nSortOrder, e.filter ? 2 : 0);
+        EXPECT_EQ(doc.m_strJobNumber, CString(e.job));
+        EXPECT_EQ(doc.m_strWorkOrder, CString(*e.job ? L"W" : L""));
+        ASSERT_NE(doc.m_pDefinitions, nullptr);
+        EXPECT_EQ(doc.m_pDefinitions->m_criteria.m_strName, CString(L"Top 50"));
+        ASSERT_NE(doc.m_pDefinitions->m_pNext, nullptr);
+        EXPECT_EQ(doc.m_pDefinitions->m_pNext->m_pNext, nullptr);
+        const std::vector<ZTrace*> traces = Traces(doc);
+        ASSERT_EQ(traces.size(), 3u);
+        for (const ZTrace* t : traces) {
+            EXPECT_EQ(t->m_nCouponID, e.traceSchema >= 5 ? 2 : 0);
+            EXPECT_EQ(t->m_strSerial, CString(e.traceSchema >= 4 ? L"SN-1" : L""));
+            EXPECT_EQ(t->m_nCount, 8);
+            EXPECT_EQ(t->m_bPass, 1);
+            EXPECT_EQ(t->m_bCouponPass, 1);
+        }
     }
 }
 
@@ -487,7 +548,7 @@ TEST(Document, ValuesThatAreNotNumbersAreReplacedAndLeaveNoPass)
     ASSERT_TRUE(back.ReadFile(path, error)) << error.ToAnsi();
     const CCriteria& c = back.m_pDefinitions->m_criteria;
     EXPECT_EQ(c.m_dMax, 110.0);   // from the target and tolerance
-    EXPECT_EQ(c.m_dMin, 45.0);    // as stored
+    EXPECT_EQ(c.m_dMin, 90.0);    // so too: 45 is no limit of 100 +/- 10 %
     EXPECT_EQ(c.m_dLossSlope, 0.0);
     std::vector<ZTrace*> traces = Traces(back);
     ASSERT_EQ(traces.size(), 3u);
@@ -500,10 +561,11 @@ TEST(Document, ValuesThatAreNotNumbersAreReplacedAndLeaveNoPass)
     EXPECT_EQ(traces[2]->m_bPass, 1);
     EXPECT_EQ(traces[2]->m_bCouponPass, 1);
     for (LPCWSTR line : {L"Definition \"D1\": maximum limit of not a number cannot be used; 110.00 Ohms",
+                         L"Definition \"D1\": minimum limit of 45 cannot be used; 90.00 Ohms",
                          L"Definition \"D1\": loss compensation slope of infinity cannot be used; 0 is used",
                          L"Logged trace \"D1\" of serial \"S1\": average of not a number cannot be used; 0 is used",
                          L"Logged trace \"D1\" of serial \"S2\": maximum limit of not a number",
-                         L"2 logged traces held such values", L"2 logged PASS verdicts rested on a value that is not a number"})
+                         L"2 logged traces held such values", L"2 logged PASS verdicts rested on a value that cannot be used"})
         EXPECT_NE(back.m_strRepairs.Find(line), -1) << CString(line).ToAnsi() << " in " << back.m_strRepairs.ToAnsi();
     EXPECT_EQ(back.m_strRepairs.Find(L"S3"), -1);
     EXPECT_NE(back.RepairMessage(path).Find(L"\"" + path + L"\""), -1);

@@ -404,6 +404,71 @@ TEST(Users, TamperedRecordsGrantNothingSayWhyAndCostNoMoreThanASoundLogin)
         delete u;
 }
 
+// A name that shows as nothing, or as another name, would let one user pass for another (an
+// empty name logs in from an empty field; "Op" with a zero-width space, a right-to-left
+// override or a blank at its end looks like "Op" in every list): such a file is damaged, as one
+// with a control character in a name is, and grants nothing. Names of letters of any script,
+// digits, punctuation and plain spaces between words read and log in.
+TEST(Users, ANameThatShowsAsNothingOrAsAnotherMakesTheFileDamaged)
+{
+    TempFolder tmp;
+    const CString path = CUsersFile::GetPath(TRUE);
+    struct Case {
+        const char* what;
+        const wchar_t* name;
+        const wchar_t* why;
+    };
+    const Case cases[] = {
+        {"empty", L"", L"a user name is empty"},
+        {"a zero-width space", L"Op\u200B", L"the user name \"Op?\" holds an invisible or formatting character (U+200B at position 3)"},
+        {"a right-to-left override", L"\u202EpO", L"the user name \"?pO\" holds an invisible or formatting character (U+202E at position 1)"},
+        {"a trailing blank", L"Op ", L"the user name \"Op \" ends with a blank"},
+        {"a leading blank", L" Op", L"the user name \" Op\" begins with a blank"},
+        {"a no-break space between words", L"Ann\u00A0Lee", L"(U+00A0 at position 4)"},
+        {"an ideographic space", L"Op\u3000", L"(U+3000 at position 3)"},
+        {"a byte-order mark", L"\uFEFFOp", L"(U+FEFF at position 1)"},
+        {"a soft hyphen", L"O\u00ADp", L"(U+00AD at position 2)"},
+        {"a variation selector", L"Op\uFE0F", L"(U+FE0F at position 3)"},
+        {"a tag character beyond the basic plane", L"Op\xDB40\xDC41", L"(U+E0041 at position 3)"},
+        {"a Hangul filler", L"Op\u3164", L"(U+3164 at position 3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<BYTE> bytes = Schema1File({{L"Admin", L"root", -1, 1}, {c.name, L"pw", -1, 0}});
+        WriteAll(path, bytes);
+        CUser* head = nullptr;
+        int perms = -1;
+        CString msg;
+        EXPECT_FALSE(CUsersFile::LoadAtStart(path, head, perms, msg));
+        EXPECT_EQ(perms, 0);
+        EXPECT_EQ(head, nullptr);
+        EXPECT_NE(msg.Find(c.why), -1) << msg.ToAnsi();
+        EXPECT_EQ(ReadAll(path), bytes);
+        int mask = 0;
+        EXPECT_EQ(CUsersFile::CheckLogin(head, c.name, L"pw", mask), CUsersFile::loginUnknownUser);
+        EXPECT_EQ(mask, 0);
+    }
+
+    const wchar_t* const sound[] = {L"Ann Lee", L"Zo\u00EB", L"\u64CD\u4F5C\u5458", L"O'Brien-Smith", L"op",
+                                    L"\xD83D\xDE00 Op"};
+    const std::vector<BYTE> bytes = Schema1File({{L"Op", L"root", -1, 1}, {sound[0], L"pw0", 1, 0}, {sound[1], L"pw1", 2, 0},
+                                                 {sound[2], L"pw2", 3, 0}, {sound[3], L"pw3", 4, 0}, {sound[4], L"pw4", 5, 0},
+                                                 {sound[5], L"pw5", 6, 0}});
+    WriteAll(path, bytes);
+    CUser* head = nullptr;
+    CString problem;
+    ASSERT_EQ(CUsersFile::Load(path, head, nullptr, &problem), CUsersFile::loaded) << problem.ToAnsi();
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        CString password;
+        password.Format(L"pw%d", i);
+        int mask = 0;
+        EXPECT_EQ(CUsersFile::CheckLogin(head, sound[i], password, mask), CUsersFile::loginOk);
+        EXPECT_EQ(mask, i + 1);
+    }
+    CUsersFile::FreeList(head);
+}
+
 TEST(Users, OnlyTheExactEmptyFormReadsAsNoUsers)
 {
     TempFolder tmp;

@@ -1,0 +1,262 @@
+// Damaged ".tds" files as the operator meets them through File > Open: one that cannot be read
+// whole is refused with its name and what is wrong, no window opens and the file keeps every
+// byte, while files of every earlier program open; values that contradict each other are
+// put right with the message that names every repair, and then judge and show what the
+// definition says.
+#include "workstation_fixture.h"
+#include "chart/xgraphlabel.h"
+#include "app/columnlist.h"
+#include <cmath>
+
+namespace {
+
+class DamagedDocuments : public WorkstationTest {
+protected:
+    // File > Open with the file dialog answered by choosing path.
+    void FileOpen(const CString& path)
+    {
+        m_chosen = path;
+        AfxSetFileDialogHook(
+            [](CFileDialog* dlg, void* user) -> INT_PTR {
+                dlg->SetPathNameForTest(*static_cast<CString*>(user));
+                return IDOK;
+            },
+            &m_chosen);
+        Menu(ID_FILE_OPEN);
+        AfxSetFileDialogHook(nullptr);
+    }
+
+    // The text of the definitions list's cell of this row, in the column of this title.
+    CString DefinitionCell(int row, LPCWSTR column)
+    {
+        const CColumnList& columns = frame->m_definitionColumns;
+        for (int i = 0; i < columns.m_nCount; i++)
+            if (CString(ColumnTable[columns.m_nIds[i]].m_pszTitle) == column)
+                return View()->m_listDefs.GetItemText(row, i);
+        return L"<no column>";
+    }
+
+    // A document of these definitions, each made by make from a definition of the fixture's
+    // kind (window 0 to 10 in, region 4 to 7 in, +/- 10 %), written to a file.
+    CString Write(LPCWSTR name, const std::vector<std::function<void(CTraceDef&)>>& makes,
+                  const std::function<void(CPeltaDoc&)>& more = nullptr)
+    {
+        CString path = folder.Path(name), error;
+        CPeltaDoc doc;
+        for (const auto& make : makes) {
+            CTraceDef* p = new CTraceDef;
+            p->m_criteria.m_nID = doc.m_nNextDefinitionID++;
+            make(*p);
+            doc.AppendDefinition(p);
+        }
+        if (more)
+            more(doc);
+        EXPECT_TRUE(doc.WriteFile(path, error)) << error.ToAnsi();
+        return path;
+    }
+
+    CString m_chosen;
+};
+
+void Named(CTraceDef& d, LPCWSTR name, double target)
+{
+    CCriteria& c = d.m_criteria;
+    c.m_strName = name;
+    c.m_dTarget = target;
+    c.m_dMax = target * 1.1;
+    c.m_dMin = target * 0.9;
+    d.m_trace.m_criteria = c;
+}
+
+// ---- read whole or not at all ----------------------------------------------------------------
+
+// A document of 20 definitions and 30 logged coupons whose first logged trace's point count
+// lost a bit used to open with part of it, and a file of zeros or a program file as an empty
+// document, which a save then overwrote. Each is refused: the message names the file and what
+// is wrong, no document window opens, and the file keeps every byte.
+TEST_F(DamagedDocuments, FileOpenRefusesAFileItCannotReadWholeAndTouchesNothing)
+{
+    const CString good = Write(L"good.tds", std::vector<std::function<void(CTraceDef&)>>(20, [](CTraceDef& d) {
+                                   Named(d, L"Top 50", 50.0);
+                               }),
+                               [](CPeltaDoc& doc) {
+                                   const double z[4] = {50, 50, 50, 50};
+                                   for (int i = 0; i < 30; i++) {
+                                       ZTrace* t = new ZTrace;
+                                       t->SetData(&doc.m_pDefinitions->m_criteria, z, 4, 0, ZTraceSettings());
+                                       t->m_nCouponID = i;
+                                       doc.AppendTrace(t);
+                                   }
+                               });
+    std::vector<BYTE> flipped = ReadAll(good);
+    {
+        // The first logged trace's point count (4) follows its name, time, statistics, verdict
+        // and reserved word; it is the first 4 after the end of the definitions' list.
+        CPeltaDoc doc;
+        CString error;
+        ASSERT_TRUE(doc.ReadFile(good, error));
+        const size_t before = Archived([&](CArchive& ar) {
+            ZTrace* rest = doc.m_pTraces;
+            doc.m_pTraces = nullptr;
+            doc.Serialize(ar);
+            doc.m_pTraces = rest;
+        }).size() - 4;
+        const size_t countAt = before + 4 + 4 + 4 + 12 + 32 + 1 + 4;   // marker, schema, empty name, time, ...
+        ASSERT_EQ(flipped[countAt], 4);
+        flipped[countAt] ^= 1 << 3;   // 4 points read as 12
+    }
+    const CString damaged = folder.Path(L"damaged.tds");
+    WriteAll(damaged, flipped);
+    const CString zeros = folder.Path(L"zeros.tds");
+    WriteAll(zeros, std::vector<BYTE>(2 << 20, 0));
+    wchar_t exe[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    const CString program = folder.Path(L"program.tds");
+    ASSERT_TRUE(::CopyFileW(exe, program, FALSE));
+
+    CPeltaDoc* const before = Doc();
+    const size_t documents = Documents().size();
+    for (const CString& path : {damaged, zeros, program}) {
+        SCOPED_TRACE(path.ToAnsi());
+        const std::vector<BYTE> bytes = ReadAll(path);
+        prompts.clear();
+        FileOpen(path);
+        ASSERT_EQ(prompts.size(), 1u);
+        EXPECT_EQ(prompts[0].Find(L"Unexpected file format.\n\n" + path + L" "), 0) << prompts[0].ToAnsi();
+        EXPECT_EQ(Documents().size(), documents);
+        EXPECT_EQ(Doc(), before);
+        EXPECT_EQ(ReadAll(path), bytes);
+    }
+    EXPECT_NE(prompts[0].Find(L"has the schema number 9460301"), -1) << prompts[0].ToAnsi();
+
+    // The sound file opens whole.
+    prompts.clear();
+    FileOpen(good);
+    EXPECT_TRUE(prompts.empty());
+    ASSERT_NE(Doc(), before);
+    EXPECT_EQ(View()->m_listDefs.GetItemCount(), 20);
+    EXPECT_EQ(View()->m_listCoupons.GetItemCount(), 30);
+}
+
+// A file of the first document schema, written as the first programs wrote it (definition and
+// trace records of their oldest forms, display traces with their points), opens through File >
+// Open in silence and shows its definitions.
+TEST_F(DamagedDocuments, FileOpenOpensTheOldestForm)
+{
+    CCriteria c(0);
+    c.m_strName = L"Oldest 50";
+    ZTrace shown;
+    shown.m_criteria = c;
+    shown.SetDefault();
+    const std::vector<BYTE> bytes = Archived([&](CArchive& ar) {
+        ar << 1 << 0;   // schema 1, reserved
+        ar << 1 << 1;
+        // Definition record, schema 1.
+        auto criteria = [&](CArchive& a) {
+            a << 1 << c.m_nID << c.m_strName << c.m_dTarget << c.m_dPlusPct << c.m_dMax << c.m_dMin << c.m_dEnd
+              << c.m_dStart << c.m_bDifferential << c.m_dFrom << c.m_dTo << c.m_dSamplesPerInch << c.m_bPassOnAverage;
+        };
+        criteria(ar);
+        // Trace record, schema 1, with its 2000 points.
+        ar << 1 << CString() << shown.m_time << 0.0 << 0.0 << 0.0 << 0.0 << (BYTE)0 << shown.m_nCount;
+        ar.WriteDoubles(&shown.m_pPoints[0].x, 2 * (size_t)shown.m_nCount);
+        criteria(ar);
+        ar << 0 << 0;
+    });
+    const CString path = folder.Path(L"oldest.tds");
+    WriteAll(path, bytes);
+    prompts.clear();
+    FileOpen(path);
+    EXPECT_TRUE(prompts.empty()) << (prompts.empty() ? "" : prompts[0].ToAnsi());
+    ASSERT_EQ(View()->m_listDefs.GetItemCount(), 1);
+    EXPECT_EQ(DefinitionCell(0, L"Name"), CString(L"Oldest 50"));
+    EXPECT_EQ(Doc()->m_strNextSerial, CString(L"0"));
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(ReadAll(path), bytes);
+}
+
+// ---- values that contradict each other ---------------------------------------------------
+
+// A target of 100 Ohms +/- 10 % stored with limits 0 .. 1e300 used to pass a 50-Ohm line with
+// "50.00 - PASS". Opened, the limits are those of the target and tolerance again, the message
+// says so, and the line fails.
+TEST_F(DamagedDocuments, LimitsApartFromTheTargetAndToleranceArePutBackAndJudge)
+{
+    Coupon(0, 50.0);
+    const CString path = Write(L"wide.tds", {[](CTraceDef& d) {
+                                                 Named(d, L"Wide", 100.0);
+                                                 d.m_criteria.m_dMin = 0.0;
+                                                 d.m_criteria.m_dMax = 1e300;
+                                                 d.m_trace.m_criteria = d.m_criteria;
+                                             }});
+    prompts.clear();
+    FileOpen(path);
+    ASSERT_EQ(prompts.size(), 1u);
+    for (LPCWSTR line : {L"\"Wide\": maximum limit of 1e+300 cannot be used; 110.00 Ohms (from the target and tolerance)",
+                         L"\"Wide\": minimum limit of 0 cannot be used; 90.00 Ohms"})
+        EXPECT_NE(prompts[0].Find(line), -1) << CString(line).ToAnsi() << " in " << prompts[0].ToAnsi();
+    EXPECT_NE(prompts[0].Find(L"\"" + path + L"\""), -1);
+    EXPECT_TRUE(Doc()->IsModified());
+
+    ClickRow(View()->m_listDefs, 0);
+    ASSERT_TRUE(Key(VK_RETURN));
+    ASSERT_TRUE(Doc()->m_pDefinitions->m_bMeasured);
+    EXPECT_NEAR(View()->m_trace.m_dAverage, 50.0, 1.0);
+    EXPECT_EQ(View()->m_trace.m_bPass, 0);
+    EXPECT_EQ(View()->m_pLabelVerdict->GetText().Right(6), CString(L"- FAIL"));
+    EXPECT_EQ(View()->m_pLabelLimits->GetText(), CString(L"Min Limit: 90.00  Max Limit: 110.00"));
+    Shot(L"damaged-documents-limits-put-back");
+}
+
+// A definition "REAL-60" (60 Ohms) whose stored display copy is of "STALE-50" (50 Ohms) used to
+// show the copy in the list while Enter tested the definition. The list shows the definition,
+// and the message names the copy. A document that the program measured and saved (its display
+// copy holds the region found on the coupon) opens in silence, its rows those of its
+// definitions.
+TEST_F(DamagedDocuments, TheListShowsTheDefinitionThatEnterTests)
+{
+    Coupon(0, 60.0);
+    const CString path = Write(L"stale.tds", {[](CTraceDef& d) {
+                                                  Named(d, L"REAL-60", 60.0);
+                                                  d.m_trace.m_criteria.m_strName = L"STALE-50";
+                                                  d.m_trace.m_criteria.m_dTarget = 50.0;
+                                              }});
+    prompts.clear();
+    FileOpen(path);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_NE(prompts[0].Find(L"Definition \"REAL-60\": its stored list copy \"STALE-50\" (50.00 Ohms, +/- 10.0%) with "
+                              L"another name cannot be used; the definition itself is used."),
+              -1)
+        << prompts[0].ToAnsi();
+    EXPECT_EQ(DefinitionCell(0, L"Name"), CString(L"REAL-60"));
+    EXPECT_EQ(DefinitionCell(0, L"Target Imp"), CString(L"60.00 Ohms"));
+    ClickRow(View()->m_listDefs, 0);
+    ASSERT_TRUE(Key(VK_RETURN));
+    Shot(L"damaged-documents-stale-copy-measured");
+    EXPECT_EQ(DefinitionCell(0, L"Name"), CString(L"REAL-60"));
+    EXPECT_EQ(View()->m_pLabelLimits->GetText(), CString(L"Min Limit: 54.00  Max Limit: 66.00"));
+    EXPECT_EQ(View()->m_pLabelDuration->GetText().Right(13), CString(L"Test: REAL-60"));
+
+    // Measured over a region in percent, saved, closed and opened again.
+    const CString measured = Write(L"measured.tds", {[](CTraceDef& d) {
+                                                         Named(d, L"Percent 60", 60.0);
+                                                         d.m_criteria.m_bRegionPercent = 1;
+                                                         d.m_criteria.m_dStart = 25.0;
+                                                         d.m_criteria.m_dEnd = 75.0;
+                                                         d.m_trace.m_criteria = d.m_criteria;
+                                                     }});
+    FileOpen(measured);
+    ClickRow(View()->m_listDefs, 0);
+    ASSERT_TRUE(Key(VK_RETURN));
+    ASSERT_EQ(Doc()->m_pDefinitions->m_trace.m_criteria.m_bRegionPercent, 0);   // the copy holds inches
+    Menu(ID_FILE_SAVE);
+    EXPECT_FALSE(Doc()->IsModified());
+    Menu(ID_FILE_CLOSE);
+    prompts.clear();
+    FileOpen(measured);
+    EXPECT_TRUE(prompts.empty()) << (prompts.empty() ? "" : prompts[0].ToAnsi());
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(DefinitionCell(0, L"Name"), CString(L"Percent 60"));
+}
+
+}  // namespace
