@@ -20,10 +20,32 @@ const double kType2Matched = 12500.0;
 // The end of the probe cable, on every type: the step's round trip through about a metre of
 // cable takes most of the first 3000 samples.
 const int kCableEnd = 3075;
-// A wave that has travelled this many samples past its start has risen fully.
+// A wave that has travelled this many samples past its start has risen fully, but for the
+// creep below.
 const double kEdgeSpan = 200.0;
 // Waves smaller than this part of the step are not followed any further.
 const double kSmallestWave = 1e-9;
+
+// The step generator of types 0 and 1 settles slowly (the long settling of a step source):
+// after the fast rise the last few per cent of the step creep up in a straight line, at 2 counts
+// a sample for a step of the full amplitude on either kind of channel, until 489 samples (type
+// 0) or 389 (type 1) after the foot of the edge. Every wave that comes back is a copy of the
+// launched step, so every edge of the record creeps the same way, in proportion to its size.
+// This is the tail the instruments' own processing takes out of every edge: 2 counts a sample
+// for a wave the size of the open cable end's, for 200 (type 0) or 100 (type 1) samples after the
+// 300-sample end-of-cable response it captured, which starts 11 samples before the foot of the
+// edge. Type 2's step has no creep, and its processing lays no tail.
+const double kCreepRate = 2.0;
+const double kCreepSamples[3] = {489.0, 389.0, 0.0};
+
+// How the program scales a record of types 0/1, which is what a factory calibration of these
+// instruments was measured with: a gain that brings the launch's plateau, the 200 samples that
+// start 200 after the launch has passed 85 % of its level, to the step's amplitude, raised to the
+// power 0.88 (the instrument's gain law). While the step still creeps there the gain comes out a
+// little above 1, and a matched line reads that much above the amplitude.
+const double kGainThreshold = 0.85;
+const int kPlateauFrom = 200, kPlateauSamples = 200;
+const double kGainExponent = 0.88;
 
 // The edge every wave rises with: a skewed bell of a derivative, 200 samples long, its peak
 // at sample 58 (the rise of the step the instrument launches).
@@ -381,7 +403,32 @@ double CSimTdrInstrument::MatchedLevel(int channel) const
 {
     if (m_nType == 2)
         return kType2Matched;
-    return StepAmplitude(channel);
+    // The launch as the program scales it: where it first reaches the threshold, then the
+    // mean over its plateau.
+    int j = 0;
+    while (StepRise(channel, j) < kGainThreshold)
+        ++j;
+    double plateau = 0.0;
+    for (int k = j + kPlateauFrom; k < j + kPlateauFrom + kPlateauSamples; ++k)
+        plateau += StepRise(channel, k);
+    plateau /= kPlateauSamples;
+    return StepAmplitude(channel) * std::pow(1.0 / plateau, kGainExponent);
+}
+
+double CSimTdrInstrument::CreepPart(int channel) const
+{
+    const double span = CreepSamples();
+    return span > 0.0 ? kCreepRate * span / StepAmplitude(channel) : 0.0;
+}
+
+double CSimTdrInstrument::CreepSamples() const
+{
+    return m_nType >= 0 && m_nType <= 2 ? kCreepSamples[m_nType] : 0.0;
+}
+
+int CSimTdrInstrument::SettleSamples() const
+{
+    return (int)std::ceil(std::max(kEdgeSpan, CreepSamples()));
 }
 
 double CSimTdrInstrument::EdgeRise(double j)
@@ -394,6 +441,15 @@ double CSimTdrInstrument::EdgeRise(double j)
     int k = (int)j;
     double f = j - k;
     return t.cumulative[k] + (t.cumulative[k + 1] - t.cumulative[k]) * f;
+}
+
+double CSimTdrInstrument::StepRise(int channel, double j) const
+{
+    const double creep = CreepPart(channel);
+    if (creep <= 0.0)
+        return EdgeRise(j);
+    const double crept = std::max(0.0, std::min(j / CreepSamples(), 1.0));
+    return (1.0 - creep) * EdgeRise(j) + creep * crept;
 }
 
 int CSimTdrInstrument::LaunchIndex() const
@@ -417,7 +473,7 @@ double CSimTdrInstrument::SectionEdgeMidpoint(int channel, int k) const
     const double pos = m_nCableEnd + (double)std::lround(length);
     // Half way up the rise.
     double j = 0.0;
-    while (j < kEdgeSpan && EdgeRise(j) < 0.5)
+    while (j < SettleSamples() && StepRise(channel, j) < 0.5)
         j += 0.25;
     return pos + j;
 }
@@ -493,15 +549,33 @@ void CSimTdrInstrument::MakeRecord(int channel, bool second, int16_t* out)
         sign = negative ? -1.0 : 1.0;
     }
     // Edges that started a whole span ago count in full; the few still rising, by their rise.
-    double risen = 0.0;
-    size_t firstRising = 0;
+    // The creep of every edge rises in a straight line: those still creeping add their sizes
+    // times how far each has crept, kept as running sums over the edges that enter and leave
+    // the creep.
+    const double creep = CreepPart(channel < 0 ? 0 : channel);
+    const double creepSpan = CreepSamples();
+    double risen = 0.0, crept = 0.0, creepingSize = 0.0, creepingStart = 0.0;
+    size_t firstRising = 0, firstCreeping = 0, lastCreeping = 0;
     for (int i = 0; i < kRecordLength; ++i) {
         const double at = i - RawShift();
         while (firstRising < edges.size() && edges[firstRising].first <= at - kEdgeSpan)
             risen += edges[firstRising++].second;
-        double level = risen;
+        double rising = risen;
         for (size_t k = firstRising; k < edges.size() && edges[k].first < at; ++k)
-            level += edges[k].second * EdgeRise(at - edges[k].first);
+            rising += edges[k].second * EdgeRise(at - edges[k].first);
+        double level = rising;
+        if (creep > 0.0) {
+            for (; lastCreeping < edges.size() && edges[lastCreeping].first < at; ++lastCreeping) {
+                creepingSize += edges[lastCreeping].second;
+                creepingStart += edges[lastCreeping].second * edges[lastCreeping].first;
+            }
+            for (; firstCreeping < lastCreeping && edges[firstCreeping].first <= at - creepSpan; ++firstCreeping) {
+                crept += edges[firstCreeping].second;
+                creepingSize -= edges[firstCreeping].second;
+                creepingStart -= edges[firstCreeping].second * edges[firstCreeping].first;
+            }
+            level = (1.0 - creep) * rising + creep * (crept + (at * creepingSize - creepingStart) / creepSpan);
+        }
         double value;
         if (m_nType == 2)
             value = sign * (kType2Offset + kType2Step * level);
