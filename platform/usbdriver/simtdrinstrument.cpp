@@ -20,10 +20,32 @@ const double kType2Matched = 12500.0;
 // The end of the probe cable, on every type: the step's round trip through about a metre of
 // cable takes most of the first 3000 samples.
 const int kCableEnd = 3075;
-// A wave that has travelled this many samples past its start has risen fully.
+// A wave that has travelled this many samples past its start has risen fully, but for the
+// creep below.
 const double kEdgeSpan = 200.0;
 // Waves smaller than this part of the step are not followed any further.
 const double kSmallestWave = 1e-9;
+
+// The step generator of types 0 and 1 settles slowly (the long settling of a step source):
+// after the fast rise the last few per cent of the step creep up in a straight line, at 2 counts
+// a sample for a step of the full amplitude on either kind of channel, until 489 samples (type
+// 0) or 389 (type 1) after the foot of the edge. Every wave that comes back is a copy of the
+// launched step, so every edge of the record creeps the same way, in proportion to its size.
+// This is the tail the instruments' own processing takes out of every edge: 2 counts a sample
+// for a wave the size of the open cable end's, for 200 (type 0) or 100 (type 1) samples after the
+// 300-sample end-of-cable response it captured, which starts 11 samples before the foot of the
+// edge. Type 2's step has no creep, and its processing lays no tail.
+const double kCreepRate = 2.0;
+const double kCreepSamples[3] = {489.0, 389.0, 0.0};
+
+// How the program scales a record of types 0/1, which is what a factory calibration of these
+// instruments was measured with: a gain that brings the launch's plateau, the 200 samples that
+// start 200 after the launch has passed 85 % of its level, to the step's amplitude, raised to the
+// power 0.88 (the instrument's gain law). While the step still creeps there the gain comes out a
+// little above 1, and a matched line reads that much above the amplitude.
+const double kGainThreshold = 0.85;
+const int kPlateauFrom = 200, kPlateauSamples = 200;
+const double kGainExponent = 0.88;
 
 // The edge every wave rises with: a skewed bell of a derivative, 200 samples long, its peak
 // at sample 58 (the rise of the step the instrument launches).
@@ -61,58 +83,113 @@ double Reflection(double z, double zLine)
     return (z - zLine) / (z + zLine);
 }
 
-// The reflection response of lines in a row behind a matched feed line: for a unit impulse
-// that reaches the first junction at step 0, what comes back into the feed line at each step
-// of half a sample. Each line is a pair of delay lines (the outgoing and the returning wave)
-// as long as its one-way delay; at every junction the waves that arrive scatter by the
-// junction's reflection coefficient, and the termination reflects what reaches it.
-std::vector<double> ReflectionResponse(double zFeed, const std::vector<SimSection>& row, double zEnd, int steps)
+// The reflection response of lines in a row (the first, then the rest) behind a matched feed
+// line: for a unit impulse that reaches the first junction at step 0, what comes back into the
+// feed line at each step of half a sample. Each line is a pair of delay lines (the outgoing and
+// the returning wave) as long as its one-way delay; at every junction the waves that arrive
+// scatter by the junction's reflection coefficient, and the termination reflects what reaches
+// it.
+std::vector<double> ReflectionResponse(double zFeed, const SimSection& first, const std::vector<SimSection>& rest,
+                                       double zEnd, int steps)
 {
+    steps = std::max(steps, 0);
+    std::vector<double> response((size_t)steps, 0.0);
+    if (steps == 0)
+        return response;
+    // The row on the response's grid of half samples (a round trip of n samples is a one-way
+    // delay of n half samples): each line ends on the half sample nearest to where the row's
+    // lengths add up to, so that lengths add up however finely the row is cut, and a section
+    // shorter than the grid falls between its neighbours. Neighbours of one impedance are one
+    // line (the junction between them reflects nothing). What lies deeper than half the
+    // response's length sends nothing back within it: the row is cut there, which leaves the
+    // response as it is. So the lines, and the work, are bounded by what the record reaches,
+    // however much hangs on the cable.
     struct Line {
         double z;
         int delay;
-        std::vector<double> out, back;
     };
     std::vector<Line> lines;
-    // What lies deeper than half the response's length sends nothing back within it: the row is
-    // cut there, which leaves the response as it is and bounds the work whatever hangs on the
-    // cable (thousands of long sections cost what a few do).
-    const int reach = (std::max(steps, 0) + 1) / 2;
+    const int reach = (steps + 1) / 2;
+    double length = 0.0;
     int depth = 0;
-    for (const SimSection& s : row) {
-        if (depth >= reach)
-            break;
-        // A round trip of n samples is a one-way delay of n half samples.
-        const int d = (int)std::lround(std::min(s.samples, (double)(reach - depth)));
-        if (d > 0) {
-            lines.push_back({s.z, d, std::vector<double>((size_t)d, 0.0), std::vector<double>((size_t)d, 0.0)});
-            depth += d;
-        }
+    for (size_t i = 0; i <= rest.size() && depth < reach; ++i) {
+        const SimSection& s = i == 0 ? first : rest[i - 1];
+        if (s.samples > 0.0)
+            length += s.samples;
+        const int end = (int)std::lround(std::min(length, (double)reach));
+        if (end <= depth)
+            continue;
+        if (!lines.empty() && lines.back().z == s.z)
+            lines.back().delay += end - depth;
+        else
+            lines.push_back({s.z, end - depth});
+        depth = end;
     }
     const size_t n = lines.size();
-    std::vector<double> response((size_t)std::max(steps, 0), 0.0);
-    std::vector<double> atFar(n), atNear(n);
+    if (n == 0) {
+        response[0] = Reflection(zEnd, zFeed);
+        return response;
+    }
+    // Junction k lies before line k, at depth `depthAt[k]` (junction n is the termination). Each
+    // delay line is a ring indexed by the step, longer than its delay, so that a wave written
+    // at step t is read at step t + delay before anything is written over it.
+    struct Ring {
+        int first, mask, delay;
+    };
+    std::vector<Ring> rings(n);
+    std::vector<int> depthAt(n + 1);
+    std::vector<double> rho(n + 1);
+    int total = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const int d = lines[k].delay;
+        depthAt[k + 1] = depthAt[k] + d;
+        int size = 1;
+        while (size <= d)
+            size <<= 1;
+        rings[k] = {total, size - 1, d};
+        total += size;
+        rho[k] = Reflection(lines[k].z, k == 0 ? zFeed : lines[k - 1].z);
+    }
+    rho[n] = Reflection(zEnd, lines[n - 1].z);
+    std::vector<double> outward((size_t)total, 0.0), backward((size_t)total, 0.0);
+    double* out = outward.data();
+    double* back = backward.data();
+    size_t active = 0;
     for (int t = 0; t < steps; ++t) {
-        const double incident = t == 0 ? 1.0 : 0.0;
-        if (n == 0) {
-            response[(size_t)t] = Reflection(zEnd, zFeed) * incident;
-            continue;
+        // Only the junctions a wave can have reached by now, and whose waves can still come
+        // back within the response, are worked: the others hold nothing that counts.
+        const int horizon = std::min(t, steps - 1 - t);
+        while (active <= n && depthAt[active] <= horizon)
+            ++active;
+        while (active > 0 && depthAt[active - 1] > horizon)
+            --active;
+        // The feed line's junction: the impulse goes in, and what comes back goes out.
+        {
+            const Ring& b = rings[0];
+            const double fromFeed = t == 0 ? 1.0 : 0.0;
+            const double fromNear = back[b.first + ((t - b.delay) & b.mask)];
+            response[(size_t)t] = rho[0] * fromFeed + (1 - rho[0]) * fromNear;
+            out[b.first + (t & b.mask)] = (1 + rho[0]) * fromFeed - rho[0] * fromNear;
         }
-        for (size_t k = 0; k < n; ++k) {
-            const size_t slot = (size_t)(t % lines[k].delay);
-            atFar[k] = lines[k].out[slot];
-            atNear[k] = lines[k].back[slot];
+        const size_t inner = std::min(active, n);
+        // Where line k - 1's outgoing wave arrives and its returning wave leaves, at this step.
+        double* arriving = out + rings[0].first + ((t - rings[0].delay) & rings[0].mask);
+        double* leaving = back + rings[0].first + (t & rings[0].mask);
+        for (size_t k = 1; k < inner; ++k) {
+            const Ring& b = rings[k];
+            const int arrive = b.first + ((t - b.delay) & b.mask), leave = b.first + (t & b.mask);
+            const double fromFar = *arriving;
+            const double fromNear = back[arrive];
+            const double r = rho[k];
+            *leaving = r * fromFar + (1 - r) * fromNear;
+            out[leave] = (1 + r) * fromFar - r * fromNear;
+            arriving = out + arrive;
+            leaving = back + leave;
         }
-        auto slot = [t](const Line& l) { return (size_t)(t % l.delay); };
-        double rho = Reflection(lines[0].z, zFeed);
-        response[(size_t)t] = rho * incident + (1 - rho) * atNear[0];
-        lines[0].out[slot(lines[0])] = (1 + rho) * incident - rho * atNear[0];
-        for (size_t k = 1; k < n; ++k) {
-            rho = Reflection(lines[k].z, lines[k - 1].z);
-            lines[k - 1].back[slot(lines[k - 1])] = rho * atFar[k - 1] + (1 - rho) * atNear[k];
-            lines[k].out[slot(lines[k])] = (1 + rho) * atFar[k - 1] - rho * atNear[k];
+        if (active > n) {
+            const Ring& a = rings[n - 1];
+            back[a.first + (t & a.mask)] = rho[n] * out[a.first + ((t - a.delay) & a.mask)];
         }
-        lines[n - 1].back[slot(lines[n - 1])] = Reflection(zEnd, lines[n - 1].z) * atFar[n - 1];
     }
     return response;
 }
@@ -326,7 +403,32 @@ double CSimTdrInstrument::MatchedLevel(int channel) const
 {
     if (m_nType == 2)
         return kType2Matched;
-    return StepAmplitude(channel);
+    // The launch as the program scales it: where it first reaches the threshold, then the
+    // mean over its plateau.
+    int j = 0;
+    while (StepRise(channel, j) < kGainThreshold)
+        ++j;
+    double plateau = 0.0;
+    for (int k = j + kPlateauFrom; k < j + kPlateauFrom + kPlateauSamples; ++k)
+        plateau += StepRise(channel, k);
+    plateau /= kPlateauSamples;
+    return StepAmplitude(channel) * std::pow(1.0 / plateau, kGainExponent);
+}
+
+double CSimTdrInstrument::CreepPart(int channel) const
+{
+    const double span = CreepSamples();
+    return span > 0.0 ? kCreepRate * span / StepAmplitude(channel) : 0.0;
+}
+
+double CSimTdrInstrument::CreepSamples() const
+{
+    return m_nType >= 0 && m_nType <= 2 ? kCreepSamples[m_nType] : 0.0;
+}
+
+int CSimTdrInstrument::SettleSamples() const
+{
+    return (int)std::ceil(std::max(kEdgeSpan, CreepSamples()));
 }
 
 double CSimTdrInstrument::EdgeRise(double j)
@@ -339,6 +441,15 @@ double CSimTdrInstrument::EdgeRise(double j)
     int k = (int)j;
     double f = j - k;
     return t.cumulative[k] + (t.cumulative[k + 1] - t.cumulative[k]) * f;
+}
+
+double CSimTdrInstrument::StepRise(int channel, double j) const
+{
+    const double creep = CreepPart(channel);
+    if (creep <= 0.0)
+        return EdgeRise(j);
+    const double crept = std::max(0.0, std::min(j / CreepSamples(), 1.0));
+    return (1.0 - creep) * EdgeRise(j) + creep * crept;
 }
 
 int CSimTdrInstrument::LaunchIndex() const
@@ -354,12 +465,15 @@ int CSimTdrInstrument::RawShift() const
 double CSimTdrInstrument::SectionEdgeMidpoint(int channel, int k) const
 {
     const SimCoupon& c = m_coupons[channel];
-    double pos = m_nCableEnd + std::lround(c.probeSamples);
+    // The section's foot where the model lays it: the lengths before it added up, to the
+    // nearest sample of the round trip.
+    double length = std::max(c.probeSamples, 0.0);
     for (int i = 0; i < k && i < (int)c.sections.size(); ++i)
-        pos += std::lround(c.sections[(size_t)i].samples);
+        length += std::max(c.sections[(size_t)i].samples, 0.0);
+    const double pos = m_nCableEnd + (double)std::lround(length);
     // Half way up the rise.
     double j = 0.0;
-    while (j < kEdgeSpan && EdgeRise(j) < 0.5)
+    while (j < SettleSamples() && StepRise(channel, j) < 0.5)
         j += 0.25;
     return pos + j;
 }
@@ -371,12 +485,10 @@ std::vector<std::pair<double, double>> CSimTdrInstrument::Returns(int channel) c
         return waves;
     const SimCoupon& c = m_coupons[channel];
     const double zRef = ReferenceImpedance(channel);
-    std::vector<SimSection> row;
-    row.push_back({c.probeSamples, c.probeZ > 0.0 ? c.probeZ : zRef});
-    row.insert(row.end(), c.sections.begin(), c.sections.end());
+    const SimSection probe = {c.probeSamples, c.probeZ > 0.0 ? c.probeZ : zRef};
     // Half samples from the cable end to the end of the record.
     const int steps = 2 * (kRecordLength - m_nCableEnd) + 2;
-    const std::vector<double> r = ReflectionResponse(zRef, row, c.terminationZ, steps);
+    const std::vector<double> r = ReflectionResponse(zRef, probe, c.sections, c.terminationZ, steps);
     const double kept = 1.0 - m_dCableLoss;
     for (size_t t = 0; t < r.size(); ++t) {
         if (std::fabs(r[t] * kept) >= kSmallestWave)
@@ -437,15 +549,33 @@ void CSimTdrInstrument::MakeRecord(int channel, bool second, int16_t* out)
         sign = negative ? -1.0 : 1.0;
     }
     // Edges that started a whole span ago count in full; the few still rising, by their rise.
-    double risen = 0.0;
-    size_t firstRising = 0;
+    // The creep of every edge rises in a straight line: those still creeping add their sizes
+    // times how far each has crept, kept as running sums over the edges that enter and leave
+    // the creep.
+    const double creep = CreepPart(channel < 0 ? 0 : channel);
+    const double creepSpan = CreepSamples();
+    double risen = 0.0, crept = 0.0, creepingSize = 0.0, creepingStart = 0.0;
+    size_t firstRising = 0, firstCreeping = 0, lastCreeping = 0;
     for (int i = 0; i < kRecordLength; ++i) {
         const double at = i - RawShift();
         while (firstRising < edges.size() && edges[firstRising].first <= at - kEdgeSpan)
             risen += edges[firstRising++].second;
-        double level = risen;
+        double rising = risen;
         for (size_t k = firstRising; k < edges.size() && edges[k].first < at; ++k)
-            level += edges[k].second * EdgeRise(at - edges[k].first);
+            rising += edges[k].second * EdgeRise(at - edges[k].first);
+        double level = rising;
+        if (creep > 0.0) {
+            for (; lastCreeping < edges.size() && edges[lastCreeping].first < at; ++lastCreeping) {
+                creepingSize += edges[lastCreeping].second;
+                creepingStart += edges[lastCreeping].second * edges[lastCreeping].first;
+            }
+            for (; firstCreeping < lastCreeping && edges[firstCreeping].first <= at - creepSpan; ++firstCreeping) {
+                crept += edges[firstCreeping].second;
+                creepingSize -= edges[firstCreeping].second;
+                creepingStart -= edges[firstCreeping].second * edges[firstCreeping].first;
+            }
+            level = (1.0 - creep) * rising + creep * (crept + (at * creepingSize - creepingStart) / creepSpan);
+        }
         double value;
         if (m_nType == 2)
             value = sign * (kType2Offset + kType2Step * level);

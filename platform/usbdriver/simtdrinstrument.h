@@ -8,6 +8,8 @@
 // cable end: the probe, line sections and the termination. The record is the voltage at the
 // source: the launch edge, then every wave that comes back from the cable end, multiple
 // reflections included (a lossless transmission-line model, time-stepped in half samples).
+// Every edge has the shape of the launched step: a fast rise, and on types 0/1 a slow creep of
+// its last few per cent.
 #pragma once
 #include "afxdefs.h"
 #include "usbiodefs.h"
@@ -81,8 +83,9 @@ public:
     const SimCoupon& Coupon(int channel) const { return m_coupons[channel]; }
     // Record index (after the program's alignment on type 2) at which the launch edge starts.
     int LaunchIndex() const;
-    // Types 0/1: where the launch lies in the record. One far enough before its start (below
-    // -200) leaves the launch out: the record begins on the cable, its first rise the cable end.
+    // Types 0/1: where the launch lies in the record. One a whole settling time before its
+    // start (SettleSamples) leaves the launch out: the record begins on the cable, its first
+    // rise the cable end.
     void SetLaunchIndex(int index) { m_nLaunch = index; }
     // Types 0/1: raw counts added to every sample. With the launch left out and an offset of
     // minus the step, the record rises from minus the step on the cable to 0 behind an open
@@ -107,6 +110,12 @@ public:
     // The level of a matched line in the processed record: what a calibration of this
     // instrument holds as its incident level.
     double MatchedLevel(int channel) const;
+    // The part of every edge that creeps up slowly after the fast rise (types 0/1; 0 on type
+    // 2), and how many samples from its foot it takes to do so.
+    double CreepPart(int channel) const;
+    double CreepSamples() const;
+    // Samples from an edge's foot until it has settled: the fast rise, and the creep.
+    int SettleSamples() const;
     void SetNoise(double sigma) { m_dNoise = sigma; }
     // Fills 8192 raw samples for a shot on the channel (second: the other polarity shot).
     void MakeRecord(int channel, bool second, int16_t* out);
@@ -122,7 +131,10 @@ public:
     // The index, in the processed record, at which the edge of section k (k = 0: the first
     // section, at the probe's end) is half way up.
     double SectionEdgeMidpoint(int channel, int k) const;
-    static double EdgeRise(double j);   // 0 before the edge, 1 after it
+    // The fast rise every edge starts with, 0 before the edge and 1 after it.
+    static double EdgeRise(double j);
+    // The whole rise of an edge on the channel, the creep included: 0 before it, 1 once settled.
+    double StepRise(int channel, double j) const;
 
     // ---- memory ----
     std::vector<BYTE>& Page(int page) { return m_pages[page & 0xFF]; }

@@ -178,12 +178,23 @@ protected:
     std::unique_ptr<CSimUsbDriver> m_usb;
 };
 
-// Through the program's windows on every device type: the end of the cable captured with the
-// cable end open, two open-ended airlines on a single-ended and on a differential channel
-// (one single-ended airline below 37 Ohm), each fit saved; the program closed and started
-// again; then lines of 50, 65 and 40 Ohm on the single-ended probe and of 100 Ohm on the
-// differential one, each measured with the foot switch's test request, read within 0.5 Ohm over the definition's
-// region. Once with airlines as long as typed, once with airlines 3 % shorter.
+// What a lossless line on a matched probe reads once the step has settled on it: the level
+// 1 + rho, rho the reflection coefficient from the probe into the line, stands for the impedance
+// zProbe (1 + rho) / (1 - rho).
+double LineReads(double zLine, double zProbe)
+{
+    const double rho = (zLine - zProbe) / (zLine + zProbe);
+    return zProbe * (1.0 + rho) / (1.0 - rho);
+}
+
+// Through the program's windows on every device type, as the README walks through it: the end
+// of the cable captured with the cable end open, two open-ended airlines on a single-ended (30
+// and 75 Ohm) and on a differential channel, each fit saved; the program closed and started
+// again; then lines from 30 to 190 Ohm on the single-ended probe and of 100 Ohm on the
+// differential one, each measured with the foot switch's test request, read within 0.5 % (the
+// single-ended lines) or 0.5 Ohm (the differential one) of what the line's impedance makes
+// them, all over the definition's region. Once with airlines as long as typed, once with
+// airlines 3 % shorter.
 void Bench::CalibrateRestartAndMeasure(int type)
 {
     {
@@ -213,18 +224,22 @@ void Bench::CalibrateRestartAndMeasure(int type)
             StartOnBench();
             ASSERT_TRUE(theApp.m_bTdrReady);
             OpenDefinitions({{0, 50.0}, {6, 100.0}});
-            const struct { int row, channel; double z; } lines[] = {{0, 0, 50}, {0, 0, 65}, {0, 0, 40}, {1, 6, 100}};
+            const struct { int row, channel; double z; } lines[] = {
+                {0, 0, 30}, {0, 0, 40}, {0, 0, 50}, {0, 0, 65}, {0, 0, 75}, {0, 0, 100}, {0, 0, 150}, {0, 0, 190},
+                {1, 6, 100}};
             for (const auto& l : lines) {
                 char what[80];
                 std::snprintf(what, sizeof what, "probe 5.0133 line %g 30 end open", l.z);
                 SetChannel(l.channel, what);
                 const ZTrace& trace = Measure(l.row);
                 ASSERT_GT(trace.m_nCount, 0);
-                EXPECT_NEAR(l.z, trace.m_dMax, 0.5) << l.z;
-                EXPECT_NEAR(l.z, trace.m_dMin, 0.5) << l.z;
-                std::printf("[bench] type %d%s: %5.1f Ohm line reads %.3f average, %.3f to %.3f\n", type,
-                            shorter > 0 ? ", airlines 3 % short" : "", l.z, trace.m_dAverage, trace.m_dMin,
-                            trace.m_dMax);
+                const double reads = LineReads(l.z, CSimTdrInstrument::ReferenceImpedance(l.channel));
+                const double tolerance = l.channel < 6 ? 0.005 * reads : 0.5;
+                EXPECT_NEAR(reads, trace.m_dMax, tolerance) << l.z;
+                EXPECT_NEAR(reads, trace.m_dMin, tolerance) << l.z;
+                std::printf("[bench] type %d%s: %5.1f Ohm line reads %.3f average (%+.3f %%), %.3f to %.3f\n", type,
+                            shorter > 0 ? ", airlines 3 % short" : "", l.z, trace.m_dAverage,
+                            100.0 * (trace.m_dAverage / reads - 1.0), trace.m_dMin, trace.m_dMax);
             }
             StopAll();
         }
@@ -235,15 +250,15 @@ void Bench::CalibrateRestartAndMeasure(int type)
 class BenchType0 : public Bench {};
 class BenchType1 : public Bench {};
 class BenchType2 : public Bench {};
-TEST_F(BenchType0, CalibratedThroughTheWindowsEveryLineReadsWithinHalfAnOhmAfterARestart)
+TEST_F(BenchType0, CalibratedThroughTheWindowsEveryLineFrom30To190OhmReadsTrueAfterARestart)
 {
     CalibrateRestartAndMeasure(0);
 }
-TEST_F(BenchType1, CalibratedThroughTheWindowsEveryLineReadsWithinHalfAnOhmAfterARestart)
+TEST_F(BenchType1, CalibratedThroughTheWindowsEveryLineFrom30To190OhmReadsTrueAfterARestart)
 {
     CalibrateRestartAndMeasure(1);
 }
-TEST_F(BenchType2, CalibratedThroughTheWindowsEveryLineReadsWithinHalfAnOhmAfterARestart)
+TEST_F(BenchType2, CalibratedThroughTheWindowsEveryLineFrom30To190OhmReadsTrueAfterARestart)
 {
     CalibrateRestartAndMeasure(2);
 }

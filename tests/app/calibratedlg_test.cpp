@@ -12,7 +12,7 @@ namespace {
 
 using CalibrateDialog = InstrumentDialogTest;
 
-[[maybe_unused]] std::wstring Constant(const CCalibration& c)
+std::wstring Constant(const CCalibration& c)
 {
     wchar_t buf[64];
     swprintf(buf, 64, L"%.2f %.2f", c.incidentLevel, c.Z0);
@@ -55,7 +55,7 @@ TEST_F(CalibrateDialog, OpensWithItsControlsAndTheSelectedChannelsConstant)
             EXPECT_EQ(ComboItems(h, IDC_CAL_CHANNEL),
                       (std::vector<std::wstring>{L"Single - 1", L"Single - 2", L"Single - 3", L"Differential - A"}));
             EXPECT_EQ(ComboSelection(h, IDC_CAL_CHANNEL), L"Single - 1");
-            EXPECT_EQ(D::Text(h, IDC_CAL_CONSTANT), L"25000.00 50.00");
+            EXPECT_EQ(D::Text(h, IDC_CAL_CONSTANT), Constant(CCalibration(0)));   // the channel's stored one
             EXPECT_EQ(Ohms(D::Text(h, IDC_CAL_AIRLINE_LENGTH)), 4.0);
             EXPECT_EQ(D::Text(h, IDC_CAL_MEASURED), L"");
             CXGraphDataSerie* curve = dlg.m_graph.GetCurve(0);
@@ -409,7 +409,7 @@ TEST_F(CalibrateDialog, SwitchingChannelsKeepsEachChannelsCalibration)
         D::Click(h, IDC_CAL_CALIBRATE);
         const std::wstring first = D::Text(h, IDC_CAL_CONSTANT);
         SelectCombo(h, IDC_CAL_CHANNEL, L"Differential - A");
-        EXPECT_EQ(D::Text(h, IDC_CAL_CONSTANT), L"21000.00 100.00");
+        EXPECT_EQ(D::Text(h, IDC_CAL_CONSTANT), Constant(CCalibration(6)));
         SelectCombo(h, IDC_CAL_CHANNEL, L"Single - 1");
         EXPECT_EQ(D::Text(h, IDC_CAL_CONSTANT), first);
         EXPECT_EQ(Ohms(D::Text(h, IDC_CAL_KNOWN_IMPEDANCE)), 40.0);  // typed values stay

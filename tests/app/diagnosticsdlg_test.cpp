@@ -156,8 +156,15 @@ TEST_F(CalResetDialog, LoadsTheFactorySetOrSaysThereIsNone)
         D::Click(h, IDOK);
     });
     dlg.DoModal();
-    EXPECT_EQ(shown, (std::vector<std::wstring>{L"25000.00 50.00", L"25000.00 51.00", L"24500.00 49.00",
-                                                L"21000.00 100.00"}));
+    // The fixture gives every channel the level of a matched line as its incident level.
+    auto constant = [](double level, double z0) {
+        wchar_t text[64];
+        swprintf(text, 64, L"%.2f %.2f", level, z0);
+        return std::wstring(text);
+    };
+    const double single = inst.MatchedLevel(0), differential = inst.MatchedLevel(6);
+    EXPECT_EQ(shown, (std::vector<std::wstring>{constant(single, 50.0), constant(single, 51.0), L"24500.00 49.00",
+                                                constant(differential, 100.0)}));
     EXPECT_EQ(49.0, TdrChannels[1].Z0);   // in use at once
     ASSERT_EQ(drv.boxes.size(), 1u);
     EXPECT_EQ(drv.boxes[0].caption, L"Memory Failure");

@@ -309,7 +309,7 @@ TEST_F(EndOfCable, OneStepAndLaunchRecordsFindTheSameCableEnd)
             ASSERT_EQ(0, dev.Initialize());
             int index[2] = {};
             for (int shape = 0; shape < 2; ++shape) {
-                sim.SetLaunchIndex(shape == 0 ? 200 : -400);
+                sim.SetLaunchIndex(shape == 0 ? 200 : -200 - sim.SettleSamples());
                 sim.SetRawOffset(shape == 0 ? 0.0 : -sim.StepAmplitude(channel));
                 int count = 0;
                 ASSERT_EQ(0, dev.CaptureEOC(channel, nullptr, count, true));
@@ -435,7 +435,10 @@ TEST_F(EndOfCable, EveryOpenCableEndIsStoredWhereverItLies)
         }
         EXPECT_NEAR(before + c.move, ch.eocIndex, 3);
         EXPECT_FALSE(sim.pageWrites.empty());
-        EXPECT_NEAR(1.0, edge.before, 0.01);
+        // The cable's level is read as the launch has just risen, the level after the edge as
+        // the edge has: a step of types 0/1 still creeps by a per cent or two there, the cable
+        // right before the edge no longer.
+        EXPECT_NEAR(1.0, edge.before, 0.02);
         EXPECT_NEAR(2.0 - c.loss, edge.after, 0.02);
         EXPECT_NEAR(15, dev.GetEOCOffset(c.channel), 2);
     }

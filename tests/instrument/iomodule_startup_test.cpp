@@ -108,7 +108,7 @@ TEST_F(StartUp, UnconfiguredInstrumentGetsFirmwareAndFpgaAndComesBackReady)
         // Then the calibrations of the re-enumerated instrument are in the channel records.
         const int diff = 6;
         EXPECT_EQ(100.0, TdrChannels[diff].Z0);
-        EXPECT_EQ(25000.0, TdrChannels[0].incidentLevel);
+        EXPECT_EQ((double)(float)sim.MatchedLevel(0), TdrChannels[0].incidentLevel);
     }
 
     // An instrument that does not come back after its firmware started is not found.

@@ -119,15 +119,16 @@ INSTANTIATE_TEST_SUITE_P(ServedChannels, MeasurementTest, ::testing::ValuesIn(kS
                          });
 
 // An instrument that was never calibrated reads a matched line by its start values: the
-// processing brings the line to its normalised level (types 0/1: the plateau on the cable,
-// 25000 single-ended and 21000 differential at the simulated step; type 2: 12500), and a
-// blank memory leaves type 0 at 25000 / 50 Ohm for both its sets and types 1/2 at the
-// channel records' 23000 / 50 Ohm. Z = 50 x (L / I) / (2 - L / I).
+// processing brings the line to its normalised level (the level of a matched line that a
+// calibration of the instrument holds: on types 0/1 the cable's level, 25000 single-ended and
+// 21000 differential, a little more as their step still creeps where the gain is taken; on
+// type 2 12500), and a blank memory leaves type 0 at 25000 / 50 Ohm for both its sets and types
+// 1/2 at the channel records' 23000 / 50 Ohm. Z = 50 x (L / I) / (2 - L / I).
 TEST_F(SimInstrumentTest, NeverCalibratedInstrumentReadsByItsStartValues)
 {
-    struct Case { int type, channel; double reads; } cases[] = {
-        {0, 0, 50.0}, {0, 6, 36.21}, {1, 0, 59.52}, {1, 1, 59.52}, {1, 6, 42.0},
-        {2, 0, 18.66}, {2, 2, 18.66}, {2, 6, 18.66}, {2, 7, 18.66},
+    struct Case { int type, channel; double incident; } cases[] = {
+        {0, 0, 25000.0}, {0, 6, 25000.0}, {1, 0, 23000.0}, {1, 1, 23000.0}, {1, 6, 23000.0},
+        {2, 0, 23000.0}, {2, 2, 23000.0}, {2, 6, 23000.0}, {2, 7, 23000.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "type " << c.type << " channel " << c.channel);
@@ -137,6 +138,8 @@ TEST_F(SimInstrumentTest, NeverCalibratedInstrumentReadsByItsStartValues)
             ch = CChannel();
         CSimTdrInstrument& inst = s.AddInstrument(c.type, true);
         inst.EraseMemory();
+        const double level = inst.MatchedLevel(c.channel) / c.incident;
+        const double reads = 50.0 * level / (2.0 - level);
         SimCoupon line;
         line.sections = {{3000.0, CSimTdrInstrument::ReferenceImpedance(c.channel)}};
         inst.SetCoupon(c.channel, line);
@@ -151,7 +154,7 @@ TEST_F(SimInstrumentTest, NeverCalibratedInstrumentReadsByItsStartValues)
             mean /= 2200;
             std::printf("[blank] type %d channel %d: a matched %.0f-Ohm line reads %.2f Ohm\n", c.type, c.channel,
                         CSimTdrInstrument::ReferenceImpedance(c.channel), mean);
-            EXPECT_NEAR(c.reads, mean, c.reads * 0.005);
+            EXPECT_NEAR(reads, mean, reads * 0.005);
         }
         SetUsbDriver(old);
     }

@@ -8,6 +8,7 @@
 #include "platform/iomodule/simulatediomodule.h"
 #include "instrument/usbiodsdevice.h"
 #include "instrument/usbhiddevice.h"
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -287,39 +288,51 @@ TEST_F(BenchInstrument, AnyBenchTextIsTakenOrRefusedAndTheInstrumentGoesOn)
     }
 }
 
-// A bench of thousands of long sections costs what a few cost: nothing that lies beyond what
-// the record reaches is worked out, and the record is the one of the sections it reaches.
+// A bench of thousands of sections costs what the part of it that the record reaches costs:
+// nothing beyond is worked out, and the record is the one of that part. Long sections (the
+// record reaches two of 2,000) and a finely cut coupon (it reaches about 3,200 of 10,000
+// sections of 0.02 in), each against the bench cut where the record ends, timed by turns in
+// the same run: the best of five of the whole bench within three times the best of five of
+// the part (and 5 ms for the clock). How the cost grows with the bench is measured in
+// tests/bench/simulated_record.cpp.
 TEST(SimBench, ThousandsOfLongSectionsCostWhatTheRecordReaches)
 {
-    std::string longOnes = "channel 0 probe 5", shortOnes = "channel 0 probe 5";
+    std::string longOnes = "channel 0 probe 5", shortOnes = "channel 0 probe 5", reachedShort = "channel 0 probe 5";
     for (int k = 0; k < 1000; ++k)
         longOnes += " line 65 106 line 40 106";
-    for (int k = 0; k < 5000; ++k)
+    for (int k = 0; k < 5000; ++k) {
         shortOnes += " line 65 0.02 line 40 0.02";
+        if (k < 1600)   // 5 in and 1,600 pairs of 0.04 in: past the 68 in the record reaches
+            reachedShort += " line 65 0.02 line 40 0.02";
+    }
     const struct { const char* name; std::string many; std::string reached; } cases[] = {
         {"2000 sections of 106 in", longOnes, "channel 0 probe 5 line 65 106 line 40 106"},
-        {"10000 sections of 0.02 in", shortOnes, ""},
+        {"10000 sections of 0.02 in", shortOnes, reachedShort},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CSimBench bench(L"");
-        std::string error;
-        ASSERT_TRUE(CSimBench::Parse(c.many, bench, error)) << error;
-        CSimTdrInstrument inst(1, true);
-        inst.SetNoise(0.0);
-        inst.SetCoupon(0, bench.coupons[0]);
+        CSimTdrInstrument whole(1, true), part(1, true);
+        for (CSimTdrInstrument* inst : {&whole, &part}) {
+            CSimBench bench(L"");
+            std::string error;
+            ASSERT_TRUE(CSimBench::Parse(inst == &whole ? c.many : c.reached, bench, error)) << error;
+            inst->SetNoise(0.0);
+            inst->SetCoupon(0, bench.coupons[0]);
+        }
         std::vector<int16_t> record(8192), expected(8192);
-        const auto t0 = std::chrono::steady_clock::now();
-        inst.MakeRecord(0, false, record.data());
-        const long long ms =
-            (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("[bench model] %s: one record in %lld ms\n", c.name, ms);
-        EXPECT_LT(ms, 1000);
-        if (c.reached.empty())
-            continue;
-        ASSERT_TRUE(CSimBench::Parse(c.reached, bench, error)) << error;
-        inst.SetCoupon(0, bench.coupons[0]);
-        inst.MakeRecord(0, false, expected.data());
+        auto timed = [](CSimTdrInstrument& inst, std::vector<int16_t>& into) {
+            const auto t0 = std::chrono::steady_clock::now();
+            inst.MakeRecord(0, false, into.data());
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        };
+        double bestWhole = 1e30, bestPart = 1e30;
+        for (int run = 0; run < 5; ++run) {
+            bestWhole = std::min(bestWhole, timed(whole, record));
+            bestPart = std::min(bestPart, timed(part, expected));
+        }
+        std::printf("[bench model] %s: one record in %.1f ms, of the part the record reaches in %.1f ms\n", c.name,
+                    bestWhole, bestPart);
+        EXPECT_LT(bestWhole, 3.0 * bestPart + 5.0);
         EXPECT_EQ(expected, record);
     }
 }

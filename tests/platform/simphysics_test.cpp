@@ -146,9 +146,6 @@ const Served kServed[] = {{0, 0}, {0, 6}, {1, 0}, {1, 1}, {1, 6}, {2, 0}, {2, 1}
 
 using SimulatorPhysics = IoModuleSimTest;
 
-// An edge takes at most this long to rise; the launch shows it.
-const double kSettle = 250.0;
-
 // A lossy probe cable takes its part off every wave coming back from the cable end.
 TEST_F(SimulatorPhysics, RecordsHoldTheLevelsOfTheBounceDiagram)
 {
@@ -175,15 +172,18 @@ TEST_F(SimulatorPhysics, RecordsHoldTheLevelsOfTheBounceDiagram)
                 auto expected = [&](double level) {
                     return sv.type == 2 ? sign * (std::fabs(before) + step * level) : -step + step * level;
                 };
+                // An edge has settled this long after its foot (types 0/1 creep for a while after
+                // the fast rise; the creep is checked below); the launch shows it.
+                const int settle = inst.SettleSamples();
                 ASSERT_EQ(expected(0.0), rec[(size_t)(launch + shift - 1)]);
-                ASSERT_EQ(expected(1.0), rec[(size_t)(launch + shift + kSettle)]);   // the launch has risen
+                ASSERT_EQ(expected(1.0), rec[(size_t)(launch + shift + settle)]);   // the launch has settled
 
                 std::vector<Arrival> model = ModelOf(s, zRef, 8192.0);
                 for (Arrival& a : model)
                     a.amp *= 1.0 - loss;
                 int compared = 0;
-                for (int i = launch + (int)kSettle; i + shift < 8192; ++i) {
-                    const double level = SettledLevel(model, inst.CableEndIndex(), i, kSettle);
+                for (int i = launch + settle; i + shift < 8192; ++i) {
+                    const double level = SettledLevel(model, inst.CableEndIndex(), i, settle);
                     if (std::isnan(level))
                         continue;
                     const double want = std::max(-32768.0, std::min(32767.0, expected(level)));
@@ -191,6 +191,66 @@ TEST_F(SimulatorPhysics, RecordsHoldTheLevelsOfTheBounceDiagram)
                     ++compared;
                 }
                 EXPECT_GT(compared, 2500);
+            }
+        }
+    }
+}
+
+// The step of types 0 and 1 is the one their processing expects of a real instrument: after the
+// end-of-cable response it captured (300 samples from the stored end of cable) it lays a slow
+// tail of T samples (200 on type 0, 100 on type 1) rising 2 counts a sample for a wave the size
+// of the open end's; type 2's processing lays none. So every edge of the record creeps: a line
+// of reflection rho on the cable end rises 2 rho counts a sample after its fast rise, until T
+// samples after the reference, and not after. Then the processed level of the line is flat from
+// 150 samples after the end of cable on, where the calibration dialog averages an airline: within
+// 0.1 % of the level it keeps along the line (a record without the creep left it 2 T rho counts
+// off there, up to 0.6 %).
+TEST_F(SimulatorPhysics, EveryEdgeCreepsAsTheProcessingExpectsAndALineReadsFlat)
+{
+    const double kTailRate = 2.0;
+    const struct { int type, tail; } types[] = {{0, 200}, {1, 100}, {2, 0}};
+    for (const auto& ty : types) {
+        for (int channel : {0, 6}) {
+            CSimTdrInstrument& inst = Reset(ty.type);
+            inst.SetNoise(0.0);
+            CTdrDevice dev;
+            ASSERT_EQ(0, dev.Initialize());
+            const double zRef = CSimTdrInstrument::ReferenceImpedance(channel);
+            inst.SetCoupon(channel, SimCoupon::OpenCable());
+            int count = 0;
+            ASSERT_EQ(0, dev.CaptureEOC(channel, nullptr, count, true));
+            const int eoc = TdrChannels[channel].eocIndex;
+            const int foot = inst.CableEndIndex(), shift = inst.RawShift();
+            const int tailEnd = eoc + 300 + ty.tail;
+            for (double z : {30.0, 75.0, 190.0}) {
+                SCOPED_TRACE(::testing::Message() << "type " << ty.type << " channel " << channel << ", a "
+                                                  << z * zRef / 50.0 << "-Ohm line");
+                const double rho = (z - 50.0) / (z + 50.0);
+                SimCoupon line = SimCoupon::Airline(z * zRef / 50.0, 2500);
+                line.terminationZ = zRef;
+                inst.SetCoupon(channel, line);
+                std::vector<int16_t> rec(8192);
+                inst.MakeRecord(channel, false, rec.data());
+                auto rate = [&](int a, int b) {
+                    return std::fabs((double)rec[(size_t)(b + shift)] - rec[(size_t)(a + shift)]) / (b - a);
+                };
+                if (ty.tail > 0)
+                    EXPECT_NEAR(kTailRate * std::fabs(rho), rate(foot + 250, tailEnd - 10), 0.02);
+                EXPECT_NEAR(0.0, rate(std::max(tailEnd, foot + 250) + 10, foot + 2000), 0.002);
+
+                std::vector<double> out(2400);
+                ASSERT_EQ(0, dev.PerformTest(channel, 0, 2400, out.data(), nullptr));
+                double settled = 0.0;
+                for (int k = 1000; k < 2000; ++k)
+                    settled += LevelTrace[eoc + k];
+                settled /= 1000;
+                double worst = 0.0;
+                for (int k = 150; k < 400; ++k)
+                    worst = std::max(worst, std::fabs(LevelTrace[eoc + k] - settled));
+                EXPECT_LE(worst, 0.001 * settled);
+                std::printf("[creep] type %d channel %d, %5.0f-Ohm line: 150 to 400 samples after the end of cable "
+                            "within %.1f counts (%.3f %%) of its level\n",
+                            ty.type, channel, z * zRef / 50.0, worst, 100.0 * worst / settled);
             }
         }
     }

@@ -161,9 +161,10 @@ TEST_F(SimulatorTest, FpgaDownloadIsAnsweredWhenComplete)
 }
 
 // Types 0/1: the record sits at minus the step before the launch near its start, at 0 on the
-// matched probe cable up to the cable end and on the matched probe, then at the step times the
-// reflection of what follows (a 75-Ohm line: 0.2). The levels of every set-up against an
-// independent line model are checked in simphysics_test.
+// matched probe cable (once the launch has settled, its creep included) up to the cable end and
+// on the matched probe, then at the step times the reflection of what follows (a 75-Ohm line:
+// 0.2). The levels of every set-up against an independent line model, and the creep, are
+// checked in simphysics_test.
 TEST_F(SimulatorTest, RecordShowsTheLaunchTheCableAndWhatHangsOnIt)
 {
     CSimTdrInstrument& inst = sim.AddInstrument(1, true);
@@ -177,7 +178,7 @@ TEST_F(SimulatorTest, RecordShowsTheLaunchTheCableAndWhatHangsOnIt)
     EXPECT_LT(launch, 300);
     EXPECT_GT(launch, 100);                      // after the baseline window
     EXPECT_EQ(-25000, rec[(size_t)launch - 1]);
-    EXPECT_EQ(0, rec[(size_t)launch + 200]);
+    EXPECT_EQ(0, rec[(size_t)(launch + inst.SettleSamples())]);
     EXPECT_EQ(0, rec[(size_t)eoc + 700]);        // nothing at the cable end: the probe matches
     EXPECT_EQ(5000, rec[(size_t)eoc + 376 + 1500]);
     EXPECT_DOUBLE_EQ(75.0, inst.ModelImpedance(0, eoc + 376 + 1500));
