@@ -411,7 +411,10 @@ bool CTdrDeviceImpl::Resynchronise()
         std::memcpy(mark + i, &v, 8);
     }
     // Both requests go out before any answer is read: the answer to the write carries nothing
-    // that tells it from a left-over one.
+    // that tells it from a left-over one. Nor does it carry the mark where the page's answer
+    // does: what any convention echoes of a request (its command, its page number, at most the
+    // mark's first byte) lies at offsets 0 and 1, and the mark is looked for from payload byte
+    // 1 on, where a page answer holds the page.
     auto send = [&](BYTE command, bool withMark) {
         BYTE packet[68] = {command, 0, (BYTE)CalPages::ScratchPage};
         if (withMark)
