@@ -16,17 +16,45 @@ const DWORD kTransferTimeout = 3000;
 // Nothing is left over on the input pipes while every transfer moves what it should: each
 // request's answer is read by that request. Answers are left over only from before the
 // connection began or after a transfer that failed, timed out or moved too little, whose answer
-// may still come, at any time. Then the next request, however much later, first reads and
-// drops what waits on the response and sample pipes; and as an answer may also come after that
-// drain, the next read on each of these pipes reads on after its answer. The instrument answers
-// in order, so an answer on its way comes before the one to a later request, which follows it
-// at once: the last of the answers that come one after the other is the request's own.
-// How long a drain read waits: an answer that waits in the instrument moves in the next bus
-// frame (1 ms at full speed), well within this.
+// may still come, at any time, and however long the instrument then takes over the next one.
+// An answer carries nothing certain that tells it from another (what it holds at offsets 0 and
+// 1 differs between instruments, and one convention echoes nothing), so neither its content nor
+// its timing can say whose it is. What the program can know is an answer it has made the
+// instrument give: before the next request it writes a mark of its own, new each time, into
+// the scratch page, asks for that page, and reads answers until the page comes back with the
+// mark (a page answer carries the page at payload bytes 1 on, under every convention). The
+// instrument answers in order, so whatever came before the mark answered an earlier request,
+// and nothing of those can come after it. This costs a page write and a page read, and is paid
+// only at a new connection and after a failure; a mark that does not come in time fails the
+// request with its code, and the next request tries again.
+// Sample blocks follow the answer to their request on the other pipe: once the mark is in,
+// every block still owed to an earlier request has been put out and waits on the sample pipe,
+// where a read takes it in the next bus frame (1 ms at full speed), well within this.
 const DWORD kDrainTimeout = 10;
-// Left-over transfers read per pipe before a request: more than one per failed exchange never
-// queues up, so this bounds the drain, not the protocol.
-const int kMaxStaleAnswers = 16;
+// Left-over transfers read per pipe in one go: more than one per failed exchange never queues
+// up, so this bounds the reading, not the protocol (what is left is read the next time).
+const int kMaxStaleAnswers = 32;
+// Marks told apart from each other and from those of another run of the program.
+uint64_t NextMarkSeed()
+{
+    static uint64_t state = 0;
+    if (state == 0) {
+        FILETIME ft;
+        ::GetSystemTimeAsFileTime(&ft);
+        LARGE_INTEGER counter;
+        ::QueryPerformanceCounter(&counter);
+        state = ((uint64_t)ft.dwHighDateTime << 32 | ft.dwLowDateTime) ^
+                ((uint64_t)::GetCurrentProcessId() << 40) ^ (uint64_t)counter.QuadPart ^ 0x9E3779B97F4A7C15ull;
+    }
+    state += 0x9E3779B97F4A7C15ull;
+    return state;
+}
+uint64_t Mix(uint64_t z)
+{
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
 
 // Errors with which the driver fails a transfer on a device that has been removed.
 bool DeviceGone(DWORD error)
@@ -38,8 +66,7 @@ bool DeviceGone(DWORD error)
 
 CTdrDeviceImpl::CTdrDeviceImpl()
     : configured(0), found(0), pipesBound(0), vendorId(0), productId(0), deviceList(nullptr),
-      deviceNumber(0), deviceType(-1), lastChannelWord(-1), refCount(1), failedExchanges(0), drainDue(false),
-      unsettledPipes(0)
+      deviceNumber(0), deviceType(-1), lastChannelWord(-1), refCount(1), failedExchanges(0), resyncDue(false)
 {
 }
 
@@ -139,8 +166,7 @@ bool CTdrDeviceImpl::BindPipes()
     pipesBound = 1;
     // The instrument may still hold answers to requests of an earlier connection, or have them
     // on their way.
-    drainDue = true;
-    unsettledPipes = kResponseInput | kSampleInput;
+    resyncDue = true;
     return true;
 }
 
@@ -325,7 +351,9 @@ bool CTdrDeviceImpl::DownloadFirmware(const wchar_t* path)
     }
     if (!found)
         return false;
-    BindPipes();
+    // Fresh from its start, the firmware has answered nothing: nothing is on its way.
+    if (BindPipes())
+        resyncDue = false;
     return true;
 }
 
@@ -369,91 +397,101 @@ bool CTdrDeviceImpl::TransferDone(DWORD error, DWORD moved, DWORD wanted)
     if (DeviceGone(error))
         Close();
     const bool done = error == 0 && moved == wanted;
-    if (!done) {
-        drainDue = true;
-        unsettledPipes = kResponseInput | kSampleInput;
-    }
+    if (!done)
+        resyncDue = true;
     return done;
 }
 
-void CTdrDeviceImpl::DrainStaleAnswers()
+bool CTdrDeviceImpl::Resynchronise()
 {
-    if (!pipesBound || !drainDue)
-        return;
-    drainDue = false;
-    std::vector<BYTE> scrap(2048);
-    for (CUsbIoPipe* pipe : {&responsePipe, &samplePipe}) {
-        for (int k = 0; k < kMaxStaleAnswers; ++k) {
-            DWORD n = (DWORD)scrap.size();
-            const DWORD err = pipe->TimedRead(scrap.data(), n, kDrainTimeout);
-            if (err != 0) {
-                if (DeviceGone(err))
-                    Close();
-                break;
-            }
-            ++staleAnswers;
-        }
-        if (!pipesBound)
-            return;
+    const int ps = PageSize();
+    BYTE mark[64];
+    for (int i = 0; i < ps; i += 8) {
+        const uint64_t v = Mix(NextMarkSeed());
+        std::memcpy(mark + i, &v, 8);
     }
+    // Both requests go out before any answer is read: the answer to the write carries nothing
+    // that tells it from a left-over one. Nor does it carry the mark where the page's answer
+    // does: what any convention echoes of a request (its command, its page number, at most the
+    // mark's first byte) lies at offsets 0 and 1, and the mark is looked for from payload byte
+    // 1 on, where a page answer holds the page.
+    auto send = [&](BYTE command, bool withMark) {
+        BYTE packet[68] = {command, 0, (BYTE)CalPages::ScratchPage};
+        if (withMark)
+            std::memcpy(packet + 3, mark, (size_t)ps);
+        DWORD n = sizeof packet;
+        const DWORD err = commandPipe.TimedWrite(packet, n, kTransferTimeout);
+        if (DeviceGone(err))
+            Close();
+        Wait(30);
+        return err == 0 && n == sizeof packet;
+    };
+    if (!send(0xC6, true) || !pipesBound || !send(0xC3, false) || !pipesBound)
+        return false;
+    // Answers before the mark's: the last of them is the write's own (when it came at all).
+    int dropped = 0;
+    for (;;) {
+        BYTE answer[68] = {};
+        DWORD n = sizeof answer;
+        const DWORD err = responsePipe.TimedRead(answer, n, kTransferTimeout);
+        if (err == 0 && n == sizeof answer && std::memcmp(answer + 3, mark, (size_t)ps) == 0)
+            break;
+        if (err != 0 || ++dropped > kMaxStaleAnswers) {
+            if (DeviceGone(err))
+                Close();
+            staleAnswers += std::max(0, dropped - 1);
+            return false;
+        }
+    }
+    staleAnswers += std::max(0, dropped - 1);
+    std::vector<BYTE> block(2048);
+    for (int k = 0;; ++k) {
+        if (k == kMaxStaleAnswers)
+            return false;
+        DWORD n = (DWORD)block.size();
+        const DWORD err = samplePipe.TimedRead(block.data(), n, kDrainTimeout);
+        if (err == USBIO_ERR_TIMEOUT && n == 0)
+            break;
+        if (err != 0 && err != USBIO_ERR_TIMEOUT) {
+            if (DeviceGone(err))
+                Close();
+            return false;
+        }
+        ++staleAnswers;
+    }
+    resyncDue = false;
+    return true;
+}
+
+bool CTdrDeviceImpl::Transfer(CUsbIoPipe& pipe, bool read, void* data, DWORD length)
+{
+    if (!BindPipes())
+        return false;
+    DWORD n = length;
+    const DWORD err = read ? pipe.TimedRead(data, n, kTransferTimeout) : pipe.TimedWrite(data, n, kTransferTimeout);
+    return TransferDone(err, n, length);
 }
 
 bool CTdrDeviceImpl::WriteCommand(const void* data, DWORD length)
 {
-    if (!BindPipes())
+    if (!BindPipes() || (resyncDue && !Resynchronise()))
         return false;
-    DrainStaleAnswers();
-    if (!pipesBound)
-        return false;
-    DWORD n = length;
-    const DWORD err = commandPipe.TimedWrite(data, n, kTransferTimeout);
-    return TransferDone(err, n, length);
-}
-
-bool CTdrDeviceImpl::ReadInput(CUsbIoPipe& pipe, int pipeBit, void* data, DWORD length)
-{
-    if (!BindPipes())
-        return false;
-    DWORD n = length;
-    DWORD err = pipe.TimedRead(data, n, kTransferTimeout);
-    if (err != 0 || !(unsettledPipes & pipeBit))
-        return TransferDone(err, n, length);
-    // An earlier answer may have been on its way: whatever follows at once comes after it.
-    std::vector<BYTE> next(length);
-    int following = 0;
-    for (;;) {
-        DWORD m = length;
-        const DWORD e = pipe.TimedRead(next.data(), m, kDrainTimeout);
-        if (e == USBIO_ERR_TIMEOUT && m == 0)
-            break;
-        if (e != 0 || ++following > kMaxStaleAnswers)
-            return TransferDone(e != 0 ? e : USBIO_ERR_FAILED, m, length);
-        ++staleAnswers;
-        std::memcpy(data, next.data(), length);
-        n = m;
-    }
-    if (n == length)
-        unsettledPipes &= ~pipeBit;
-    return TransferDone(0, n, length);
+    return Transfer(commandPipe, false, const_cast<void*>(data), length);
 }
 
 bool CTdrDeviceImpl::ReadResponse(void* data, DWORD length)
 {
-    return ReadInput(responsePipe, kResponseInput, data, length);
+    return Transfer(responsePipe, true, data, length);
 }
 
 bool CTdrDeviceImpl::ReadSampleData(void* data, DWORD length)
 {
-    return ReadInput(samplePipe, kSampleInput, data, length);
+    return Transfer(samplePipe, true, data, length);
 }
 
 bool CTdrDeviceImpl::WriteBulkData(const void* data, DWORD length)
 {
-    if (!BindPipes())
-        return false;
-    DWORD n = length;
-    const DWORD err = bulkPipe.TimedWrite(data, n, kTransferTimeout);
-    return TransferDone(err, n, length);
+    return Transfer(bulkPipe, false, const_cast<void*>(data), length);
 }
 
 bool CTdrDeviceImpl::ReadAnswer(BYTE packet[68])

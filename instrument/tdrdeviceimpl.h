@@ -34,19 +34,20 @@ public:
 
     // ---- timed transfers (a short transfer is a failed one; a transfer that finds the
     // instrument removed closes the connection, which then reads "not found") ----
+    // Writes a request; the first one after a failed or short transfer or of a new connection
+    // brings the exchange back in step first, and fails when it cannot.
     bool WriteCommand(const void* data, DWORD length);
     bool ReadResponse(void* data, DWORD length);
     bool ReadSampleData(void* data, DWORD length);
     bool WriteBulkData(const void* data, DWORD length);
     bool TransferDone(DWORD error, DWORD moved, DWORD wanted);
-    // Reads and drops what waits on the response and sample pipes; called before each request,
-    // it reads only before the first one after a failed or short transfer or of a new
-    // connection. What an answer carries at offsets 0 and 1 is not looked at.
-    void DrainStaleAnswers();
-    // Reads the next answer on an input pipe. On a pipe where an earlier answer may still be
-    // on its way, it reads on while answers follow at once and keeps the last.
-    enum { kResponseInput = 1, kSampleInput = 2 };
-    bool ReadInput(CUsbIoPipe& pipe, int pipeBit, void* data, DWORD length);
+    // One timed transfer of the whole length on a pipe, the pipes bound first.
+    bool Transfer(CUsbIoPipe& pipe, bool read, void* data, DWORD length);
+    // Reads and drops every answer still on its way to an earlier request: it writes a mark of
+    // its own into the scratch page, asks for the page and reads answers until the one carrying
+    // the mark has come, then reads away what waits on the sample pipe. False when the mark's
+    // answer does not come within the transfer time-out (what follows it stays for the next).
+    bool Resynchronise();
     // Reads the answer to the request just written into `packet` (cleared first). False when
     // no answer arrives in time.
     bool ReadAnswer(BYTE packet[68]);
@@ -113,9 +114,7 @@ public:
     int lastChannelWord;
     int refCount;             // CTdrDevice objects sharing this implementation
     int failedExchanges;      // transactions and command words that got no answer
-    bool drainDue;            // the next request drains the input pipes first
-    int unsettledPipes;       // input pipes (kResponseInput, kSampleInput) on which an answer
-                              // that no request waits for may still arrive
+    bool resyncDue;           // the next request brings the exchange back in step first
     TdrEdgeReport lastEdge;   // what the last end-of-cable search saw
     int startFailure = TDR_START_OK;   // why the last Initialize did not succeed
     int staleAnswers = 0;     // left-over transfers read and dropped

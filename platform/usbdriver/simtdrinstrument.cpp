@@ -310,6 +310,8 @@ void CSimTdrInstrument::PlugIn(bool firmwareRunning)
     m_responses.clear();
     m_answered.clear();
     m_samples.clear();
+    m_responseOrder.clear();
+    m_sampleOrder.clear();
 }
 
 namespace {
@@ -595,6 +597,7 @@ void CSimTdrInstrument::Fire(int channel, bool second)
     MakeRecord(channel, second, m_record.data());
     m_nBlock = 0;
     m_samples.clear();
+    m_sampleOrder.clear();
 }
 
 void CSimTdrInstrument::VendorRequest(const UsbControlRequest& req, const BYTE* data, DWORD length, ULONGLONG now)
@@ -670,6 +673,12 @@ int CSimTdrInstrument::PeekCommand(int endpoint) const
     return endpoint == 0x86 && !m_answered.empty() ? m_answered.front() : -1;
 }
 
+int64_t CSimTdrInstrument::PeekOrder(int endpoint) const
+{
+    const std::deque<int64_t>& order = endpoint == 0x86 ? m_responseOrder : m_sampleOrder;
+    return (endpoint == 0x86 || endpoint == 0x88) && !order.empty() ? order.front() : -1;
+}
+
 std::vector<BYTE> CSimTdrInstrument::TakeInput(int endpoint)
 {
     std::deque<std::vector<BYTE>>& q = endpoint == 0x86 ? m_responses : m_samples;
@@ -677,8 +686,12 @@ std::vector<BYTE> CSimTdrInstrument::TakeInput(int endpoint)
     if (!q.empty()) {
         v = std::move(q.front());
         q.pop_front();
-        if (endpoint == 0x86)
+        if (endpoint == 0x86) {
             m_answered.pop_front();
+            m_responseOrder.pop_front();
+        } else {
+            m_sampleOrder.pop_front();
+        }
     }
     return v;
 }
@@ -705,6 +718,7 @@ void CSimTdrInstrument::Respond(const BYTE* request, const BYTE* payload, int le
         memcpy(&p[2], payload, (size_t)std::min(length, 66));
     m_responses.push_back(std::move(p));
     m_answered.push_back(request[0]);
+    m_responseOrder.push_back(m_nAnswersMade++);
 }
 
 void CSimTdrInstrument::Command(const BYTE* packet)
@@ -764,6 +778,7 @@ void CSimTdrInstrument::Command(const BYTE* packet)
         }
         m_nBlock = (m_nBlock + 1) % 8;
         m_samples.push_back(std::move(block));
+        m_sampleOrder.push_back(m_nAnswersMade++);
         break;
     }
     case 0xC3: {

@@ -72,6 +72,10 @@ public:
     // none waiting, or another pipe).
     int PeekCommand(int endpoint) const;
     std::vector<BYTE> TakeInput(int endpoint);
+    // Every answer on either input pipe is numbered in the order the instrument made it: the
+    // number of the next one waiting on the pipe (none: -1), and how many it has made so far.
+    int64_t PeekOrder(int endpoint) const;
+    int64_t AnswersMade() const { return m_nAnswersMade; }
 
     void SetEcho(SimEcho echo) { m_echo = echo; }
     SimEcho Echo() const { return m_echo; }
@@ -206,4 +210,7 @@ private:
     std::deque<std::vector<BYTE>> m_responses;   // endpoint 0x86
     std::deque<BYTE> m_answered;                 // the command each of them answers
     std::deque<std::vector<BYTE>> m_samples;     // endpoint 0x88
+    std::deque<int64_t> m_responseOrder;         // the number of each answer waiting there
+    std::deque<int64_t> m_sampleOrder;
+    int64_t m_nAnswersMade = 0;
 };

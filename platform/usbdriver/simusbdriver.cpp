@@ -52,8 +52,8 @@ void CSimUsbDriver::ApplyBench()
     } else {
         // Plugged in afresh: nothing is on its way from before.
         if (inst.IsUnplugged()) {
-            HeldUntil(0, 0x86) = 0;
-            HeldUntil(0, 0x88) = 0;
+            m_holds.erase(0);
+            m_lastReady.erase(0);
         }
         inst.PlugIn(b.firmware);
     }
@@ -126,6 +126,40 @@ SimCompletion CSimUsbDriver::Next(const std::vector<SimCompletion>& cycle, size_
 
 SimCompletion CSimUsbDriver::NextCompletion() { return Next(m_completions, m_nextCompletion); }
 
+ULONGLONG CSimUsbDriver::ReadyAt(int instrument, int endpoint)
+{
+    const int64_t answer = m_instruments[(size_t)instrument]->PeekOrder(endpoint);
+    if (answer < 0)
+        return 0;
+    ULONGLONG at = 0;
+    const auto r = m_readyAt.find({instrument, answer});
+    if (r != m_readyAt.end())
+        at = r->second;
+    const Hold& hold = m_holds[instrument];
+    if (hold.from >= 0 && answer >= hold.from)
+        at = std::max(at, hold.until);
+    return at;
+}
+
+std::vector<BYTE> CSimUsbDriver::Take(int instrument, int endpoint)
+{
+    CSimTdrInstrument& dev = *m_instruments[(size_t)instrument];
+    m_readyAt.erase({instrument, dev.PeekOrder(endpoint)});
+    return dev.TakeInput(endpoint);
+}
+
+void CSimUsbDriver::StampAnswers(int instrument, int64_t firstAnswer)
+{
+    if (!m_answerMs)
+        return;
+    const int64_t made = m_instruments[(size_t)instrument]->AnswersMade();
+    for (int64_t k = firstAnswer; k < made; ++k) {
+        ULONGLONG& last = m_lastReady[instrument];
+        last = std::max(last, m_now + m_answerMs);
+        m_readyAt[{instrument, k}] = last;
+    }
+}
+
 // The transfer's data moves now: into the caller's buffer for a read, to the instrument for a
 // write; then the transfer is complete and its event signalled.
 void CSimUsbDriver::Deliver(LPOVERLAPPED ov, Pending p)
@@ -134,7 +168,7 @@ void CSimUsbDriver::Deliver(LPOVERLAPPED ov, Pending p)
     if (p.takesAnswer && p.instrument >= 0 && p.instrument < (int)m_instruments.size()) {
         CSimTdrInstrument& dev = *m_instruments[(size_t)p.instrument];
         if (dev.PeekInput(p.endpoint))
-            p.data = dev.TakeInput(p.endpoint);
+            p.data = Take(p.instrument, p.endpoint);
     }
     if (p.control) {
         memcpy(p.buffer, p.data.data(), std::min<size_t>(p.size, p.data.size()));
@@ -145,8 +179,12 @@ void CSimUsbDriver::Deliver(LPOVERLAPPED ov, Pending p)
             memcpy(p.buffer, p.data.data(), n);
     } else {
         n = (DWORD)p.data.size();
-        if (n && p.instrument >= 0 && p.instrument < (int)m_instruments.size())
-            m_instruments[(size_t)p.instrument]->BulkOut(p.endpoint, p.data.data(), n);
+        if (n && p.instrument >= 0 && p.instrument < (int)m_instruments.size()) {
+            CSimTdrInstrument& dev = *m_instruments[(size_t)p.instrument];
+            const int64_t first = dev.AnswersMade();
+            dev.BulkOut(p.endpoint, p.data.data(), n);
+            StampAnswers(p.instrument, first);
+        }
     }
     if (!ov)
         return;
@@ -398,40 +436,66 @@ BOOL CSimUsbDriver::ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, 
     if (d->endpoint != 0x86 && d->endpoint != 0x88)
         return Fail(d->endpoint < 0 ? 0xE0001009 : 0xE0001010);
     ++m_nTransfers;
-    const std::vector<BYTE>* head = dev.PeekInput(d->endpoint);
-    const ULONGLONG held = HeldUntil(d->instrument, d->endpoint);
-    if (head && held > m_now) {
-        // A late answer is on its way: this read ends when it arrives (if the caller waits so
-        // long), and takes it.
+    const int inst = d->instrument, ep = d->endpoint;
+    const std::vector<BYTE>* head = dev.PeekInput(ep);
+    const Hold& hold = m_holds[inst];
+    // A read that ends when the answer waiting can be read (if the caller waits so long), and
+    // takes it then.
+    auto awaitAnswer = [&](ULONGLONG at) -> BOOL {
         if (!ov)
             return Fail(ERROR_INVALID_PARAMETER);
         Pend(h, ov, true, buffer, size);
         Pending& p = m_pending[ov];
         p.takesAnswer = true;
-        p.instrument = d->instrument;
-        p.endpoint = d->endpoint;
-        p.due = held;
+        p.instrument = inst;
+        p.endpoint = ep;
+        p.due = at;
         return FALSE;
+    };
+    // What a read moves, once it can be read.
+    auto deliver = [&](std::vector<BYTE> data, ULONGLONG at) -> BOOL {
+        if (at <= m_now)
+            return Finish(h, ov, true, buffer, size, std::move(data), done);
+        if (!ov)
+            return Fail(ERROR_INVALID_PARAMETER);
+        Pend(h, ov, true, buffer, size);
+        Pending& p = m_pending[ov];
+        p.data = std::move(data);
+        p.instrument = inst;
+        p.endpoint = ep;
+        p.due = at;
+        return FALSE;
+    };
+    if (head && hold.from >= 0 && dev.PeekOrder(ep) >= hold.from && hold.until > m_now) {
+        // A late answer is on its way and this one comes after it.
+        return awaitAnswer(ReadyAt(inst, ep));
     }
     // Faults befall answers: a read that finds nothing waiting just waits (for a drain of the
     // pipe, that is its time-out).
-    const SimFault* f = head ? TakeFault(d->endpoint, dev.PeekCommand(d->endpoint)) : nullptr;
+    const SimFault* f = head ? TakeFault(ep, dev.PeekCommand(ep)) : nullptr;
+    const ULONGLONG ready = head ? ReadyAt(inst, ep) : 0;
     if (f) {
         switch (f->kind) {
         case SimFault::Fail:
-            dev.TakeInput(d->endpoint);    // the answer is lost
+            Take(inst, ep);    // the answer is lost
             return Complete(ov, USBIO_ERR_DEVICE_NOT_RESPONDING, 0, done);
         case SimFault::NoAnswer:
-            dev.TakeInput(d->endpoint);
+            Take(inst, ep);
             return Pend(h, ov, true, buffer, size);
         case SimFault::Late: {
-            // The answer stays, held back until lateMs after this read is given up.
-            HeldUntil(d->instrument, d->endpoint) = ~0ull;
+            // The answer stays, and with it all the instrument made after it, held back until
+            // lateMs after this read is given up.
+            Hold& held = m_holds[inst];
+            const bool holding = held.from >= 0 && held.until > m_now && held.until != ~0ull;
+            const ULONGLONG before = holding ? held.until : ready;
+            held.from = holding ? std::min(held.from, dev.PeekOrder(ep)) : dev.PeekOrder(ep);
+            held.until = ~0ull;
             const BOOL r = Pend(h, ov, true, buffer, size);
             if (ov) {
-                m_pending[ov].instrument = d->instrument;
-                m_pending[ov].endpoint = d->endpoint;
+                m_pending[ov].instrument = inst;
+                m_pending[ov].endpoint = ep;
                 m_pending[ov].lateMs = f->lateMs;
+                m_pending[ov].heldBefore = before;
             }
             return r;
         }
@@ -439,27 +503,27 @@ BOOL CSimUsbDriver::ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, 
             dev.Unplug();
             return Complete(ov, USBIO_ERR_DEVICE_GONE, 0, done);
         case SimFault::Garbage: {
-            if (!head)
-                return Pend(h, ov, true, buffer, size);   // garbage comes only in place of an answer
-            dev.TakeInput(d->endpoint);
+            Take(inst, ep);
             std::vector<BYTE> junk(size);
             for (DWORD k = 0; k < size; ++k) {
                 m_garbage = m_garbage * 1664525u + 1013904223u;
                 junk[k] = (BYTE)(m_garbage >> 24);
             }
-            return Finish(h, ov, true, buffer, size, std::move(junk), done);
+            return deliver(std::move(junk), ready);
         }
-        case SimFault::Short:
-            break;
+        case SimFault::Short: {
+            std::vector<BYTE> data = Take(inst, ep);
+            data.resize(std::min<DWORD>(size, (DWORD)data.size()) / 2);
+            return deliver(std::move(data), ready);
+        }
         }
     }
     if (!head)
         return Pend(h, ov, true, buffer, size);
-    std::vector<BYTE> data = dev.TakeInput(d->endpoint);
-    DWORD n = std::min<DWORD>(size, (DWORD)data.size());
-    if (f && f->kind == SimFault::Short)
-        n /= 2;
-    data.resize(n);
+    if (ready > m_now)
+        return awaitAnswer(ready);   // the instrument is still at it
+    std::vector<BYTE> data = Take(inst, ep);
+    data.resize(std::min<DWORD>(size, (DWORD)data.size()));
     return Finish(h, ov, true, buffer, size, std::move(data), done);
 }
 
@@ -522,7 +586,7 @@ BOOL CSimUsbDriver::CancelIo(HANDLE h)
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         if (it->second.handle == h) {
             if (it->second.lateMs != ~0u)
-                HeldUntil(it->second.instrument, it->second.endpoint) = m_now + it->second.lateMs;
+                m_holds[it->second.instrument].until = std::max(it->second.heldBefore, m_now + it->second.lateMs);
             LPOVERLAPPED ov = it->first;
             ov->Internal = ERROR_OPERATION_ABORTED;
             ov->InternalHigh = 0;

@@ -11,13 +11,15 @@
 #include <vector>
 
 // A transfer fault to inject: the matching transfers after the first `skip` fail in the
-// given way, `count` times (-1: for ever). A read counts only when an answer waits for it.
+// given way, `count` times (-1: for ever). A read counts only when an answer waits for it (made
+// by the instrument, whether or not its answer time has passed), and not behind a late one.
 //   NoAnswer  the transfer never completes (the answer, if any, is lost): the caller's time-out
 //   Short     half the bytes move
 //   Fail      the transfer fails at once (the answer, if any, is lost)
 //   Late      a read finds nothing in time: the answer arrives lateMs after the caller gave up
-//             (0: at once) and waits for the next read; until then the pipe delivers nothing,
-//             so what the instrument answers after it comes after it (a write: as NoAnswer)
+//             (0: at once) and waits for the next read. The instrument answers in order: until
+//             then neither input pipe delivers anything it made after that answer, which comes
+//             after it (a write: as NoAnswer)
 //   Garbage   a read delivers bytes that are not the answer, in its place (the answer is lost;
 //             a write: as Fail)
 //   Unplug    the instrument goes away at this transfer, which fails as on a removed device
@@ -84,6 +86,10 @@ public:
         m_controlCompletions = cycle;
         m_nextControlCompletion = 0;
     }
+    // How long the instrument takes over each answer from now on: an answer it makes (on either
+    // input pipe) can be read only this long after its request reached it, and not before the
+    // answer it made before. A read waits for it as for the end of its transfer (0: at once).
+    void SetAnswerTime(DWORD milliseconds) { m_answerMs = milliseconds; }
     // Transfers and control requests started and not yet completed or cancelled.
     int PendingTransfers() const { return (int)m_pending.size(); }
     // Every transfer still pending ends now as the device would end it: a read writes its
@@ -145,7 +151,8 @@ private:
         int endpoint = 0;
         ULONGLONG due = ~0ull;           // on the clock; ~0: only a cancellation ends it
         bool takesAnswer = false;        // a read that takes the pipe's answer when it ends
-        DWORD lateMs = ~0u;              // a late answer: it arrives this long after a cancellation
+        DWORD lateMs = ~0u;              // a late answer: it arrives this long after a cancellation,
+        ULONGLONG heldBefore = 0;        // and not before what an earlier one held back
         bool control = false;            // a control request ...
         DWORD returned = 0;              // ... and the byte count it reports
     };
@@ -164,9 +171,21 @@ private:
     // Ends a control request that the driver has taken, as the control completion cycle says.
     BOOL FinishControl(HANDLE h, LPOVERLAPPED ov, LPVOID out, DWORD outSize, std::vector<BYTE> reply,
                        DWORD returned, LPDWORD done);
-    // Until this time on the clock nothing arrives on the instrument's input pipe (a late
-    // answer is on its way and what follows it queues behind it).
-    ULONGLONG& HeldUntil(int instrument, int endpoint) { return m_heldUntil[{instrument, endpoint}]; }
+    // A late answer on its way: the instrument's answers from number `from` on (the late one
+    // and all it made after it, on both input pipes) arrive at `until` on the clock (~0: not
+    // before the read that gave it up has been cancelled).
+    struct Hold {
+        int64_t from = -1;
+        ULONGLONG until = 0;
+    };
+    // When the answer waiting first on the pipe can be read: its answer time, and any late
+    // answer it waits behind (0: none waits, or at once).
+    ULONGLONG ReadyAt(int instrument, int endpoint);
+    // Takes the answer waiting first on the pipe off the instrument.
+    std::vector<BYTE> Take(int instrument, int endpoint);
+    // A write has handed the instrument a request: the answers it made for it are read no
+    // earlier than the answer time from now.
+    void StampAnswers(int instrument, int64_t firstAnswer);
     const SimFault* TakeFault(int endpoint, int command);
     std::string DevicePath(int instrument) const;
 
@@ -192,6 +211,9 @@ private:
     size_t m_nextCompletion = 0;
     std::vector<SimCompletion> m_controlCompletions;
     size_t m_nextControlCompletion = 0;
-    std::map<std::pair<int, int>, ULONGLONG> m_heldUntil;
+    std::map<int, Hold> m_holds;
+    DWORD m_answerMs = 0;
+    std::map<std::pair<int, int64_t>, ULONGLONG> m_readyAt;   // (instrument, answer) -> readable from
+    std::map<int, ULONGLONG> m_lastReady;                      // the last answer's, per instrument
     uint32_t m_garbage = 0x2545F491u;
 };

@@ -5,6 +5,7 @@
 #include "sim_fixture.h"
 #include "instrument/calibration.h"
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -44,14 +45,13 @@ double Mean(const std::vector<double>& v, size_t first, size_t last)
 
 using Exchange = SimInstrumentTest;
 
-// What draining the response and sample pipes costs a request when nothing waits there: the
-// first request of a connection drains, and every request for a while after a failed transfer.
-const ULONGLONG kDrain = SimInstrumentTest::kConnectionDrainMs;
+// What bringing the exchange in step costs a request: the first request of a connection, and
+// the first after a failed transfer, pay it.
+const ULONGLONG kResync = SimInstrumentTest::kResyncMs;
 
-// A page answer that comes after the time-out: that read fails; the next read drains the
-// late answer away and returns its own page; nothing is shifted afterwards. The read after the
-// failure drains first and waits a little after its answer; later ones take the protocol's
-// 30 ms only.
+// A page answer that comes after the time-out: that read fails; the next read brings the
+// exchange in step, reading the late answer away, and returns its own page; nothing is shifted
+// afterwards. Later reads take the protocol's 30 ms only.
 TEST_F(Exchange, LateAnswerFailsItsOwnCallOnlyAndPagesStayInStep)
 {
     CSimTdrInstrument& inst = sim.AddInstrument(1, true);
@@ -59,6 +59,7 @@ TEST_F(Exchange, LateAnswerFailsItsOwnCallOnlyAndPagesStayInStep)
         std::fill(inst.Page(p).begin(), inst.Page(p).end(), (BYTE)p);
     CTdrDevice dev;
     BYTE page[64];
+    ASSERT_EQ(0, dev.ReadData(103, page));   // the connection in step
     std::memset(page, 0xEE, sizeof(page));
     sim.InjectFault({SimFault::Late, 0x86, 0xC3, 0, 1});
     int r = -1;
@@ -66,12 +67,12 @@ TEST_F(Exchange, LateAnswerFailsItsOwnCallOnlyAndPagesStayInStep)
     Report("page read, answer late", r, t);
     EXPECT_EQ(1, r);
     EXPECT_EQ(0xEE, page[0]);
-    EXPECT_EQ(kDrain + 3000u + 30u, t.virtualMs);
+    EXPECT_EQ(3000u + 30u, t.virtualMs);
     for (int p : {101, 102, 100, 103}) {
         t = Time(sim, [&] { r = dev.ReadData(p, page); });
         ASSERT_EQ(0, r) << p;
         EXPECT_EQ(std::vector<BYTE>(64, (BYTE)p), std::vector<BYTE>(page, page + 64)) << p;
-        EXPECT_EQ(p == 101 ? kDrain + kSettleMs + 30u : 30u, t.virtualMs) << p;
+        EXPECT_EQ(p == 101 ? kResync + 30u : 30u, t.virtualMs) << p;
     }
     EXPECT_EQ(1, dev.Impl()->staleAnswers);   // the late answer, read and dropped
     sim.Sleep(6000);
@@ -120,6 +121,29 @@ TEST_F(Exchange, LateAnswerDuringAnAcquisitionFailsItAndTheNextMeasures)
     }
 }
 
+// A sample block that comes late is read away before the next request, whatever that request
+// is and whenever the block comes within its time-out: it is not left on the sample pipe for a
+// later acquisition to take as the first block of its record.
+TEST_F(Exchange, ALateSampleBlockIsReadAwayBeforeTheNextRequest)
+{
+    CSimTdrInstrument& inst = sim.AddInstrument(1, true);
+    UseModelCalibration(0);
+    std::fill(inst.Page(100).begin(), inst.Page(100).end(), (BYTE)100);
+    CTdrDevice dev;
+    std::vector<double> out(1000);
+    for (DWORD moment : {0u, 100u, 2500u}) {
+        SCOPED_TRACE(::testing::Message() << "block " << moment << " ms after the time-out");
+        sim.InjectFault({SimFault::Late, 0x88, -1, 4, 1, moment});
+        EXPECT_EQ(1, dev.PerformTest(0, 500, 1000, out.data(), nullptr));
+        const int stale = dev.Impl()->staleAnswers;
+        BYTE page[64];
+        ASSERT_EQ(0, dev.ReadData(100, page));
+        EXPECT_EQ(std::vector<BYTE>(64, 100), std::vector<BYTE>(page, page + 64));
+        EXPECT_FALSE(inst.HasInput(0x88));
+        EXPECT_EQ(stale + 1, dev.Impl()->staleAnswers);
+    }
+}
+
 // Garbage in place of an answer: an answer carries nothing that tells it from garbage (what
 // it holds at offsets 0 and 1 differs between instruments), so the call that gets it takes it.
 // It costs that one answer: the exchange stays in step, and the next calls get their own.
@@ -131,6 +155,7 @@ TEST_F(Exchange, GarbageInPlaceOfAnAnswerCostsThatAnswerOnly)
         std::fill(inst.Page(p).begin(), inst.Page(p).end(), (BYTE)p);
     CTdrDevice dev;
     BYTE page[64];
+    ASSERT_EQ(0, dev.ReadData(101, page));   // the connection in step
     sim.InjectFault({SimFault::Garbage, 0x86, 0xC3, 0, 1});
     ASSERT_EQ(0, dev.ReadData(100, page));
     EXPECT_NE(std::vector<BYTE>(64, 100), std::vector<BYTE>(page, page + 64));
@@ -170,9 +195,8 @@ TEST_F(Exchange, UnplugMidAcquisitionIsReportedAtOnceAndStays)
             Took t = Time(s, [&] { r = dev.PerformTest(0, 500, 100, out.data(), nullptr); });
             Report(c.name, r, t);
             EXPECT_EQ(1, r);
-            // No time-out is waited for; only the connection's first sample block is followed
-            // by the short look for anything behind it.
-            EXPECT_LE(s.TimedOutMs() - waited, kSettleMs);
+            // No time-out is waited for.
+            EXPECT_EQ(waited, s.TimedOutMs());
             EXPECT_EQ(3, dev.GetConnectionState());
             const int transfers = s.Transfers();
             t = Time(s, [&] { r = dev.PerformTest(0, 500, 100, out.data(), nullptr); });
@@ -209,8 +233,10 @@ TEST_F(Exchange, SilentInstrumentAtStartUpCostsOneTimeOut)
             EXPECT_EQ(2, r);
             EXPECT_EQ(2, dev.GetConnectionState());
             EXPECT_EQ(TDR_START_NO_ANSWER, dev.GetStartFailure());
-            EXPECT_EQ(kDrain + 3000u + 30u, t.virtualMs);
-            EXPECT_EQ(1u, inst.commands.size());   // one page read, then nothing more
+            // The mark written and its page asked for, whose answer never comes; the request
+            // itself is not sent (its pause is kept), nor anything after it.
+            EXPECT_EQ(kResyncPausesMs + 3000u + 30u, t.virtualMs);
+            EXPECT_EQ((size_t)kResyncRequests, inst.commands.size());
 
             t = Time(s, [&] {
                 dev.WritePortType(1, 0);
@@ -225,7 +251,7 @@ TEST_F(Exchange, SilentInstrumentAtStartUpCostsOneTimeOut)
             });
             EXPECT_EQ(1, r);
             EXPECT_EQ(0u, t.virtualMs);
-            EXPECT_EQ(1u, inst.commands.size());
+            EXPECT_EQ((size_t)kResyncRequests, inst.commands.size());
         }
         SetUsbDriver(old);
     }
@@ -242,66 +268,191 @@ TEST_F(Exchange, StartUpReadsTheServedChannelsOnly)
         {
             CTdrDevice dev;
             ASSERT_EQ(0, dev.Initialize());
-            // Header, user table and first reference page of each served channel (the
-            // instrument holds no reference); nothing else.
-            std::vector<BYTE> expected(3 * c.channels.size(), 0xC3);
+            // The connection's mark in the scratch page and its read, then header, user table
+            // and first reference page of each served channel (the instrument holds no
+            // reference); nothing else.
+            std::vector<BYTE> expected = {0xC6, 0xC3};
+            expected.insert(expected.end(), 3 * c.channels.size(), 0xC3);
             EXPECT_EQ(expected, inst.commands) << c.type;
+            EXPECT_EQ(std::vector<int>{215}, inst.pageWrites);
         }
         SetUsbDriver(old);
     }
 }
 
-// An answer that comes late, at any moment after its request gave up, and a next request
-// however much later (the operator tests again at once, or after reading the message): no
-// request ever gets another's answer, under every echo convention. Page reads return their own
-// page or fail; status words are never one behind; once the late answer is in, every request
-// succeeds again.
+// The table of timings the exchange must stand: when a late answer arrives (ms after its
+// request gave up), and how long the instrument takes over every answer (pipe reads and control
+// requests alike, on the driver's clock; 0: at once).
+const DWORD kLateMoments[] = {0, 5, 25, 45, 59, 61, 100, 250, 2990, 3500, 60000};
+const DWORD kAnswerTimes[] = {0, 1, 15, 100, 500};
+const SimEcho kEchoes[] = {SimEcho::CommandAndFirstPayloadByte, SimEcho::CommandAndZero,
+                           SimEcho::RequestPayloadBytes, SimEcho::Nothing};
+
+// A driver whose instrument takes this long over each answer and each control request.
+void UseAnswerTime(CSimUsbDriver& s, DWORD ms)
+{
+    s.SetAnswerTime(ms);
+    if (ms)
+        s.SetControlCompletions({{SimCompletion::Later, ms}});
+}
+
+// An answer that comes late, at any moment after its request gave up, a next request however
+// much later (the operator tests again at once, or after reading the message), and an
+// instrument however slow over the answers that follow: no request ever gets another's answer,
+// under every echo convention. Page reads return their own page or fail; status words are
+// never one behind; once the late answer is in, every request succeeds again. In the third
+// kind the late answer is the one to the page read that brings the exchange back in step.
 TEST_F(Exchange, ALateAnswerAtAnyMomentNeverReachesALaterRequest)
 {
-    const DWORD moments[] = {0, 5, 25, 45, 100, 2990, 3500, 60000};
+    enum Kind { Pages, StatusWords, PagesAndTheirResync };
     const DWORD gaps[] = {0, 7000, 120000};
-    const SimEcho echoes[] = {SimEcho::CommandAndFirstPayloadByte, SimEcho::CommandAndZero,
-                              SimEcho::RequestPayloadBytes, SimEcho::Nothing};
-    for (bool pages : {true, false}) {
-        for (SimEcho echo : echoes) {
-            for (DWORD moment : moments) {
-                for (DWORD gap : gaps) {
-                    SCOPED_TRACE(::testing::Message() << (pages ? "page reads" : "status words") << ", echo "
-                                                      << (int)echo << ", answer " << moment
-                                                      << " ms after the time-out, next request " << gap << " ms after");
+    int cells = 0, failedBefore = 0, failedAfter = 0;
+    for (Kind kind : {Pages, StatusWords, PagesAndTheirResync}) {
+        const bool pages = kind != StatusWords;
+        for (SimEcho echo : kEchoes) {
+            for (DWORD answerMs : kAnswerTimes) {
+                for (DWORD moment : kLateMoments) {
+                    for (DWORD gap : gaps) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << (kind == Pages ? "page reads" : kind == StatusWords ? "status words" : "page reads, resync late too")
+                                     << ", echo " << (int)echo << ", answers after " << answerMs << " ms, late answer "
+                                     << moment << " ms after the time-out, next request " << gap << " ms after");
+                        CSimUsbDriver s;
+                        IUsbDriver* old = SetUsbDriver(&s);
+                        UseAnswerTime(s, answerMs);
+                        CSimTdrInstrument& inst = s.AddInstrument(1, true);
+                        inst.SetEcho(echo);
+                        for (int p = 100; p < 104; ++p)
+                            std::fill(inst.Page(p).begin(), inst.Page(p).end(), (BYTE)p);
+                        {
+                            CTdrDevice dev;
+                            // Request k: its own answer, or a failure.
+                            auto request = [&](int k) {
+                                if (pages) {
+                                    const int p = 100 + k % 4;
+                                    BYTE page[64];
+                                    std::memset(page, 0xEE, sizeof page);
+                                    const int r = dev.ReadData(p, page);
+                                    if (r == 0) {
+                                        EXPECT_EQ(std::vector<BYTE>(64, (BYTE)p), std::vector<BYTE>(page, page + 64)) << k;
+                                    }
+                                    return r == 0;
+                                }
+                                inst.statusWord = (uint16_t)(0x100 + k);
+                                const int w = dev.SendUSB(0);
+                                if (w != -1) {
+                                    EXPECT_EQ(0x100 + k, w) << k;
+                                }
+                                return w != -1;
+                            };
+                            ASSERT_TRUE(request(0));   // the connection in step
+                            const bool resyncLate = kind == PagesAndTheirResync;
+                            s.InjectFault({SimFault::Late, 0x86, pages ? 0xC3 : 0x58, 0, 1, resyncLate ? 0 : moment});
+                            EXPECT_FALSE(request(1));
+                            // The next request reads that answer away, then the one to its own
+                            // read of the scratch page comes late.
+                            if (resyncLate)
+                                s.InjectFault({SimFault::Late, 0x86, 0xC3, 1, 1, moment});
+                            s.Sleep(gap);
+                            for (int k = 2; k < 6; ++k)
+                                failedBefore += request(k) ? 0 : 1;
+                            s.Sleep(moment);
+                            for (int k = 6; k < 9; ++k) {
+                                const bool ok = request(k);
+                                EXPECT_TRUE(ok) << k;
+                                failedAfter += ok ? 0 : 1;
+                            }
+                            EXPECT_EQ(0, s.PendingTransfers());
+                        }
+                        SetUsbDriver(old);
+                        ++cells;
+                        if (::testing::Test::HasFailure())
+                            return;
+                    }
+                }
+            }
+        }
+    }
+    std::printf("[faults] %d cells; requests failed while a late answer was on its way: %d, after: %d\n", cells,
+                failedBefore, failedAfter);
+}
+
+// Alternating lines on channel 0, so that a block of one shot read into another shows.
+SimCoupon AlternatingLine(int k)
+{
+    SimCoupon c;
+    c.sections = {{4000.0, k % 2 ? 58.0 : 44.0}};
+    return c;
+}
+
+// True when the trace reads the line the instrument had on its cable for shot k.
+bool ReadsLine(const std::vector<double>& out, const SimCoupon& c, int k)
+{
+    const double z = c.sections[0].z;
+    const int probeEnd = (int)c.probeSamples;
+    for (int i = probeEnd + 300; i < probeEnd + 3100; ++i) {
+        if (std::fabs(out[(size_t)i] - z) > 0.005 * z) {
+            ADD_FAILURE() << "shot " << k << ": sample " << i << " reads " << out[(size_t)i] << ", the line is " << z;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The same for the answers inside an acquisition: the fire word's answer, a sample request's
+// answer or a sample block comes late, at any moment, with an instrument however slow; the
+// measurements that follow, each on another line, read their own line or fail, the status word
+// read after each is never one behind, and all succeed once the late answer is in. (A suite of its own, so that its many cells run beside the
+// others.)
+using LateAnswer = SimInstrumentTest;
+TEST_F(LateAnswer, InAnAcquisitionNeverReachesALaterOne)
+{
+    const struct { const char* name; int endpoint, command, skip; } sites[] = {
+        {"fire word", 0x86, 0x58, 2},   // after the status and prepare words (the channel is selected)
+        {"fourth sample request", 0x86, 0xA5, 3},
+        {"fifth sample block", 0x88, -1, 4},
+    };
+    const DWORD moments[] = {0, 45, 100, 250, 3500, 60000};
+    for (const auto& site : sites) {
+        for (SimEcho echo : kEchoes) {
+            for (DWORD answerMs : kAnswerTimes) {
+                for (DWORD moment : moments) {
+                    SCOPED_TRACE(::testing::Message() << site.name << " late, echo " << (int)echo << ", answers after "
+                                                      << answerMs << " ms, late answer " << moment
+                                                      << " ms after the time-out");
                     CSimUsbDriver s;
                     IUsbDriver* old = SetUsbDriver(&s);
+                    UseAnswerTime(s, answerMs);
                     CSimTdrInstrument& inst = s.AddInstrument(1, true);
                     inst.SetEcho(echo);
-                    for (int p = 100; p < 104; ++p)
-                        std::fill(inst.Page(p).begin(), inst.Page(p).end(), (BYTE)p);
+                    UseModelCalibration(0, inst);
                     {
                         CTdrDevice dev;
-                        // Request k: its own answer, or a failure.
-                        auto request = [&](int k) {
-                            if (pages) {
-                                const int p = 100 + k % 4;
-                                BYTE page[64];
-                                std::memset(page, 0xEE, sizeof page);
-                                const int r = dev.ReadData(p, page);
-                                if (r == 0)
-                                    EXPECT_EQ(std::vector<BYTE>(64, (BYTE)p), std::vector<BYTE>(page, page + 64)) << k;
-                                return r == 0;
-                            }
-                            inst.statusWord = (uint16_t)(0x100 + k);
+                        std::vector<double> out(3600);
+                        // Measurement k, then the status word (the program polls the inputs
+                        // between tests): each its own, or a failure.
+                        auto measure = [&](int k) {
+                            inst.SetCoupon(0, AlternatingLine(k));
+                            inst.statusWord = (uint16_t)(0x1000 + k);
+                            std::fill(out.begin(), out.end(), -1.0);
+                            const int r = dev.PerformTest(0, 0, 3600, out.data(), nullptr);
+                            EXPECT_TRUE(r == 0 || r == 1) << r;
+                            inst.statusWord = (uint16_t)(0x2000 + k);
                             const int w = dev.SendUSB(0);
-                            if (w != -1)
-                                EXPECT_EQ(0x100 + k, w) << k;
-                            return w != -1;
+                            if (w != -1) {
+                                EXPECT_EQ(0x2000 + k, w) << "status after shot " << k;
+                            }
+                            return r == 0 && ReadsLine(out, AlternatingLine(k), k) && w != -1;
                         };
-                        s.InjectFault({SimFault::Late, 0x86, pages ? 0xC3 : 0x58, 0, 1, moment});
-                        EXPECT_FALSE(request(0));
-                        s.Sleep(gap);
-                        for (int k = 1; k < 5; ++k)
-                            request(k);
+                        ASSERT_TRUE(measure(0));
+                        s.InjectFault({SimFault::Late, site.endpoint, site.command, site.skip, 1, moment});
+                        EXPECT_FALSE(measure(1));
+                        for (int k = 2; k < 5; ++k)
+                            measure(k);
                         s.Sleep(moment);
-                        for (int k = 5; k < 8; ++k)
-                            EXPECT_TRUE(request(k)) << k;
+                        for (int k = 5; k < 7; ++k)
+                            EXPECT_TRUE(measure(k)) << k;
+                        EXPECT_EQ(0, dev.GetConnectionState());
                     }
                     SetUsbDriver(old);
                     if (::testing::Test::HasFailure())
@@ -312,9 +463,9 @@ TEST_F(Exchange, ALateAnswerAtAnyMomentNeverReachesALaterRequest)
     }
 }
 
-// A start-up whose page answer comes late fails; the next start, however much later and
-// whenever the late answer arrives, reads every channel's calibration as a start-up without
-// it does (the program starts the instrument again at the next test).
+// A start-up whose page answer comes late fails; the next start, however much later, whenever
+// the late answer arrives and however slow the instrument, reads every channel's calibration as
+// a start-up without it does (the program starts the instrument again at the next test).
 TEST_F(Exchange, AStartAfterALateAnswerAtStartUpReadsTheRightCalibration)
 {
     struct Stored {
@@ -330,58 +481,66 @@ TEST_F(Exchange, AStartAfterALateAnswerAtStartUpReadsTheRightCalibration)
         return Stored{ch.Z0, ch.incidentLevel, ch.table[0], ch.eocIndex};
     };
     const int channels[] = {0, 1, 6};
-    for (DWORD moment : {0u, 25u, 45u, 3500u, 60000u}) {
-        for (DWORD gap : {0u, 7000u, 120000u}) {
-            SCOPED_TRACE(::testing::Message() << "answer " << moment << " ms after the time-out, next start " << gap
-                                              << " ms after");
-            CSimUsbDriver s;
-            IUsbDriver* old = SetUsbDriver(&s);
-            s.AddInstrument(1, true);
-            // Every channel a calibration of its own, so that one read in another's place shows.
-            {
-                CTdrDevice dev;
-                ASSERT_EQ(0, dev.Initialize());
-                for (int c : channels) {
-                    CCalibration cal(c);
-                    cal.Z0 = 48.0 + c;
-                    cal.incidentLevel = 22000.0 + 150.0 * c;
-                    cal.table[0] = 21000.0 + 10.0 * c;
-                    cal.table[1] = 49.0 + c;
-                    dev.SaveCalibration(cal, false);
-                }
+    struct Cell { SimEcho echo; DWORD answerMs, moment, gap; };
+    std::vector<Cell> cells;
+    for (SimEcho echo : kEchoes)
+        for (DWORD answerMs : kAnswerTimes)
+            for (DWORD moment : {0u, 25u, 45u, 100u, 3500u, 60000u})
+                for (DWORD gap : {0u, 7000u, 120000u})
+                    cells.push_back({echo, answerMs, moment, gap});
+    for (const Cell& cell : cells) {
+        const DWORD moment = cell.moment, gap = cell.gap;
+        SCOPED_TRACE(::testing::Message() << "echo " << (int)cell.echo << ", answers after " << cell.answerMs
+                                          << " ms, late answer " << moment << " ms after the time-out, next start "
+                                          << gap << " ms after");
+        CSimUsbDriver s;
+        IUsbDriver* old = SetUsbDriver(&s);
+        UseAnswerTime(s, cell.answerMs);
+        s.AddInstrument(1, true).SetEcho(cell.echo);
+        // Every channel a calibration of its own, so that one read in another's place shows.
+        {
+            CTdrDevice dev;
+            ASSERT_EQ(0, dev.Initialize());
+            for (int c : channels) {
+                CCalibration cal(c);
+                cal.Z0 = 48.0 + c;
+                cal.incidentLevel = 22000.0 + 150.0 * c;
+                cal.table[0] = 21000.0 + 10.0 * c;
+                cal.table[1] = 49.0 + c;
+                dev.SaveCalibration(cal, false);
             }
-            std::vector<Stored> expected;
-            {
-                for (auto& c : TdrChannels)
-                    c = CChannel();
-                CTdrDevice dev;
-                ASSERT_EQ(0, dev.Initialize());
-                for (int c : channels)
-                    expected.push_back(stored(c));
-                ASSERT_FALSE(expected[0] == expected[1]);
-                ASSERT_EQ(48.0 + 6, expected[2].z0);
-            }
-            s.InjectFault({SimFault::Late, 0x86, 0xC3, 2, 1, moment});
-            {
-                CTdrDevice dev;
-                EXPECT_EQ(2, dev.Initialize());
-            }
-            s.Sleep(gap);
-            int starts = 0, r = -1;
-            while (r != 0 && starts < 40) {
-                for (auto& c : TdrChannels)
-                    c = CChannel();
-                CTdrDevice dev;
-                r = dev.Initialize();
-                ++starts;
-            }
-            ASSERT_EQ(0, r);
-            for (size_t k = 0; k < expected.size(); ++k)
-                EXPECT_TRUE(expected[k] == stored(channels[k])) << "channel " << channels[k];
-            SetUsbDriver(old);
-            if (::testing::Test::HasFailure())
-                return;
         }
+        std::vector<Stored> expected;
+        {
+            for (auto& c : TdrChannels)
+                c = CChannel();
+            CTdrDevice dev;
+            ASSERT_EQ(0, dev.Initialize());
+            for (int c : channels)
+                expected.push_back(stored(c));
+            ASSERT_FALSE(expected[0] == expected[1]);
+            ASSERT_EQ(48.0 + 6, expected[2].z0);
+        }
+        s.InjectFault({SimFault::Late, 0x86, 0xC3, 2, 1, moment});
+        {
+            CTdrDevice dev;
+            EXPECT_EQ(2, dev.Initialize());
+        }
+        s.Sleep(gap);
+        int starts = 0, r = -1;
+        while (r != 0 && starts < 40) {
+            for (auto& c : TdrChannels)
+                c = CChannel();
+            CTdrDevice dev;
+            r = dev.Initialize();
+            ++starts;
+        }
+        ASSERT_EQ(0, r);
+        for (size_t k = 0; k < expected.size(); ++k)
+            EXPECT_TRUE(expected[k] == stored(channels[k])) << "channel " << channels[k];
+        SetUsbDriver(old);
+        if (::testing::Test::HasFailure())
+            return;
     }
 }
 

@@ -350,6 +350,7 @@ TEST_F(CalStorage, MemTestKeepsTheStoredCalibrationsAndReportsFaults)
     // Memory that cannot be read is not overwritten.
     CSimTdrInstrument& sim = Reset(1);
     CTdrDevice dev;
+    ASSERT_EQ(0, dev.Initialize());
     SimFault f;
     f.kind = SimFault::Fail;
     f.endpoint = 0x02;
@@ -385,7 +386,8 @@ TEST_F(CalStorage, TypeZeroSetsOnPageFortyAreJudgedEachOnItsOwn)
         PutFloatAt(sim.Page(41), 0, 23000.0f);   // channel 0's table: one pair
         PutFloatAt(sim.Page(41), 4, 48.0f);
         if (c.table6Unreadable)
-            driver->InjectFault({SimFault::Fail, 0x86, 0xC3, 7, 1});   // the answer for page 43 (reads: 36 to 42, then 43)
+            // The answer for page 43 (reads: the connection's scratch page, 36 to 42, then 43).
+            driver->InjectFault({SimFault::Fail, 0x86, 0xC3, 8, 1});
         CTdrDevice dev;
         EXPECT_EQ(c.table6Unreadable ? 2 : 0, dev.Initialize());
         if (c.table6Unreadable) {

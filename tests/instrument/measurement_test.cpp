@@ -259,8 +259,7 @@ TEST_F(SimInstrumentTest, TransferFaultsFailTheMeasurementWithinOneTimeOut)
             auto t0 = std::chrono::steady_clock::now();
             EXPECT_EQ(1, dev.PerformTest(0, 500, 1000, out.data(), nullptr)) << c.name;
             auto wall = std::chrono::steady_clock::now() - t0;
-            EXPECT_GE(s.TimedOutMs(), kConnectionDrainMs + c.timedOut) << c.name;
-            EXPECT_LE(s.TimedOutMs(), kConnectionMs + c.timedOut) << c.name;
+            EXPECT_EQ(kResyncLookMs + c.timedOut, s.TimedOutMs()) << c.name;
             EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(wall).count(), 2000) << c.name;
             EXPECT_EQ(-1.0, out[0]) << c.name;
 
@@ -279,7 +278,7 @@ TEST_F(SimInstrumentTest, LostSecondShotFailsTheDifferentialMeasurement)
     sim.InjectFault({SimFault::NoAnswer, 0x88, -1, 8, 1});
     double out[100];
     EXPECT_EQ(1, dev.PerformTest(6, 500, 100, out, nullptr));
-    EXPECT_EQ(kConnectionMs + 3000u, sim.TimedOutMs());
+    EXPECT_EQ(kResyncLookMs + 3000u, sim.TimedOutMs());
 }
 
 TEST_F(SimInstrumentTest, DisappearedInstrumentFailsAtOnce)
@@ -292,7 +291,7 @@ TEST_F(SimInstrumentTest, DisappearedInstrumentFailsAtOnce)
     sim.Instrument().Unplug();
     EXPECT_EQ(1, dev.PerformTest(0, 500, 100, out, nullptr));
     EXPECT_EQ(-1, dev.SendUSB(0));
-    EXPECT_EQ(kConnectionMs, sim.TimedOutMs());
+    EXPECT_EQ(kResyncLookMs, sim.TimedOutMs());
 }
 
 // A window must lie inside the 8000 measured samples; a request reaching past them is

@@ -11,7 +11,7 @@ TEST_F(SimInstrumentTest, AcquisitionSendsTheWordsOfItsDeviceType)
     struct Case {
         int type, channel;
         std::vector<uint16_t> words;
-        ULONGLONG pauses;   // fixed sleeps of the whole measurement, in ms
+        ULONGLONG pauses;   // fixed sleeps of the whole measurement after the connection's start, in ms
     };
     const Case cases[] = {
         {0, 0, {0, 0, 0x23, 0x8241, 0x82}, 5 * 30 + 100 + 150},
@@ -33,7 +33,7 @@ TEST_F(SimInstrumentTest, AcquisitionSendsTheWordsOfItsDeviceType)
             double out[10];
             ASSERT_EQ(0, dev.PerformTest(c.channel, 500, 10, out, nullptr)) << c.type << "/" << c.channel;
             EXPECT_EQ(c.words, inst.words) << c.type << "/" << c.channel;
-            EXPECT_EQ(c.pauses, s.SleptMs()) << c.type << "/" << c.channel;
+            EXPECT_EQ(kResyncPausesMs + c.pauses, s.SleptMs()) << c.type << "/" << c.channel;
         }
         SetUsbDriver(old);
     }
@@ -47,7 +47,7 @@ TEST_F(SimInstrumentTest, DifferentialChannelSixSetsTheTimingAroundItsShots)
     double out[10];
     ASSERT_EQ(0, dev.PerformTest(6, 500, 10, out, nullptr));
     std::vector<BYTE> expected = {0x58, 0xC9, 0x58, 0x58, 0x58};
-    std::vector<BYTE> head(inst.commands.begin(), inst.commands.begin() + 5);
+    std::vector<BYTE> head(inst.commands.begin() + kResyncRequests, inst.commands.begin() + kResyncRequests + 5);
     EXPECT_EQ(expected, head);
     EXPECT_EQ(0xC9, inst.commands.back());
 }
@@ -64,7 +64,7 @@ TEST_F(SimInstrumentTest, ChannelWordIsSentOnlyWhenItChangesAndWasTaken)
     ASSERT_EQ(0, dev.PerformTest(0, 500, 10, out, nullptr));
     ULONGLONG first = sim.SleptMs();
     ASSERT_EQ(0, dev.PerformTest(0, 500, 10, out, nullptr));
-    EXPECT_EQ(first - 150 - 30, sim.SleptMs() - first);
+    EXPECT_EQ(first - kResyncPausesMs - 150 - 30, sim.SleptMs() - first);
     EXPECT_EQ(1, std::count(inst.words.begin(), inst.words.end(), 0x1004));
 
     // The answer to the channel-1 word is lost: the acquisition fails and the next one
@@ -107,9 +107,9 @@ TEST_F(SimInstrumentTest, PagesRoundTripInThePageSizeOfTheDeviceType)
             EXPECT_EQ(1, dev.ReadData(256, back));
             EXPECT_EQ(1, dev.WriteData(-1, page));
             // The write is preceded by a status read.
-            ASSERT_GE(inst.commands.size(), 3u);
-            EXPECT_EQ(0x58, inst.commands[0]);
-            EXPECT_EQ(0xC6, inst.commands[1]);
+            ASSERT_GE(inst.commands.size(), kResyncRequests + 3u);
+            EXPECT_EQ(0x58, inst.commands[kResyncRequests]);
+            EXPECT_EQ(0xC6, inst.commands[kResyncRequests + 1]);
         }
         SetUsbDriver(old);
     }
@@ -119,6 +119,7 @@ TEST_F(SimInstrumentTest, FailedPageTransactionsChangeNothing)
 {
     CSimTdrInstrument& inst = sim.AddInstrument(1, true);
     CTdrDevice dev;
+    ASSERT_NE(-1, dev.SendUSB(0));   // the connection's first request brings it in step
     std::vector<BYTE> before = inst.Page(120);
     BYTE page[64];
     std::memset(page, 0x42, sizeof(page));
@@ -126,14 +127,13 @@ TEST_F(SimInstrumentTest, FailedPageTransactionsChangeNothing)
     EXPECT_EQ(1, dev.WriteData(120, page));
     EXPECT_EQ(before, inst.Page(120));
 
-    sim.InjectFault({SimFault::NoAnswer, 0x86, 0xC3, 0, 1});
+    // The read after the failed write first brings the exchange in step again (the answer to
+    // the scratch page's read goes through), then its own answer is lost.
+    sim.InjectFault({SimFault::NoAnswer, 0x86, 0xC3, 1, 1});
     EXPECT_EQ(1, dev.ReadData(120, page));
     EXPECT_EQ(0x42, page[0]);
     EXPECT_EQ(0x42, page[63]);
-    // The connection's first request drains the pipes and waits after its answer for anything
-    // following it, and the read after the failed write drains them again (its answer might
-    // still come).
-    EXPECT_EQ(2 * kConnectionDrainMs + kSettleMs + 3000u, sim.TimedOutMs());
+    EXPECT_EQ(2 * kResyncLookMs + 3000u, sim.TimedOutMs());
 }
 
 TEST_F(SimInstrumentTest, PortWriteChangesOnlyItsByte)
@@ -240,7 +240,7 @@ TEST_F(SimInstrumentTest, SendUsbSendsTheLowSixteenBits)
     EXPECT_EQ(0x1234, dev.SendUSB(0x3FF0C));
     ASSERT_EQ(1u, inst.words.size());
     EXPECT_EQ(0xFF0C, inst.words[0]);
-    EXPECT_EQ(30u, sim.SleptMs());
+    EXPECT_EQ(kResyncPausesMs + 30u, sim.SleptMs());
 }
 
 }  // namespace

@@ -10,14 +10,14 @@
 
 class SimInstrumentTest : public ::testing::Test {
 public:
-    // What the first request of a connection spends draining the response and sample pipes
-    // (answers left from before it began): one read of each, which waits 10 ms for nothing.
-    static constexpr ULONGLONG kConnectionDrainMs = 20;
-    // What the first answer read on a pipe after a new connection or a failure waits beyond
-    // it, for anything that follows it at once (an earlier answer may still be on its way).
-    static constexpr ULONGLONG kSettleMs = 10;
-    // All that a connection spends on both, once it has read an answer and a sample block.
-    static constexpr ULONGLONG kConnectionMs = kConnectionDrainMs + 2 * kSettleMs;
+    // What the first request of a connection, and the first after a failure, spends bringing
+    // the exchange in step: the protocol's pause after the mark's page write and after the
+    // request for that page, and the look at the sample pipe, which waits 10 ms for nothing.
+    static constexpr ULONGLONG kResyncPausesMs = 60;
+    static constexpr ULONGLONG kResyncLookMs = 10;
+    static constexpr ULONGLONG kResyncMs = kResyncPausesMs + kResyncLookMs;
+    // The requests it sends: the mark written into the scratch page, and that page asked for.
+    static constexpr int kResyncRequests = 2;
 
 protected:
     void SetUp() override

@@ -582,7 +582,7 @@ TEST_F(SimInstrumentTest, AnInstrumentWorksWhateverWayItsTransfersEnd)
     ASSERT_EQ(0, dev.ReadData(120, back));
     EXPECT_EQ(0, std::memcmp(page, back, 64));
     EXPECT_EQ(0, sim.PendingTransfers());
-    EXPECT_EQ(kConnectionMs, sim.TimedOutMs());   // only what the connection's start spends
+    EXPECT_EQ(kResyncLookMs, sim.TimedOutMs());   // only what the connection's start spends
     (void)inst;
 }
 

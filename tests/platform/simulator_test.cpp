@@ -208,4 +208,53 @@ TEST_F(SimulatorTest, FaultsCountAndSkipAsAsked)
     EXPECT_EQ(0xE000100C, rsp.TimedRead(packet, n, 3000));
 }
 
+// An instrument that takes its time over each answer, and one answer that comes late: an answer
+// can be read no sooner than its answer time after its request (a read given up before that
+// costs nothing), and nothing the instrument made after the late answer, on either input pipe,
+// comes before it.
+TEST_F(SimulatorTest, AnswersComeAfterTheirAnswerTimeAndInTheOrderMade)
+{
+    sim.AddInstrument(1, true);
+    CUsbIoPipe cmd, rsp, smp;
+    ASSERT_EQ(0u, cmd.BindPipe(0, 0x02, nullptr, nullptr));
+    ASSERT_EQ(0u, rsp.BindPipe(0, 0x86, nullptr, nullptr));
+    ASSERT_EQ(0u, smp.BindPipe(0, 0x88, nullptr, nullptr));
+    auto send = [&](BYTE command) {
+        BYTE packet[68] = {command, 0, 4};
+        DWORD n = 68;
+        return cmd.TimedWrite(packet, n, 3000);
+    };
+    BYTE answer[2048];
+    DWORD n = 68;
+
+    sim.SetAnswerTime(100);
+    ASSERT_EQ(0u, send(0x58));
+    ULONGLONG t0 = sim.Now();
+    EXPECT_EQ(0xE000100Cu, rsp.TimedRead(answer, n, 60));
+    EXPECT_EQ(0u, n);
+    n = 68;
+    EXPECT_EQ(0u, rsp.TimedRead(answer, n, 3000));
+    EXPECT_EQ(68u, n);
+    EXPECT_EQ(100u, sim.Now() - t0);
+    EXPECT_EQ(0x58, answer[0]);
+
+    sim.SetAnswerTime(0);
+    sim.InjectFault({SimFault::Late, 0x86, 0x58, 0, 1, 500});
+    ASSERT_EQ(0u, send(0x58));
+    n = 68;
+    EXPECT_EQ(0xE000100Cu, rsp.TimedRead(answer, n, 100));
+    const ULONGLONG gaveUp = sim.Now();
+    ASSERT_EQ(0u, send(0xA5));   // answered on both pipes, after the late answer
+    n = sizeof answer;
+    EXPECT_EQ(0u, smp.TimedRead(answer, n, 3000));
+    EXPECT_EQ(2048u, n);
+    EXPECT_EQ(500u, sim.Now() - gaveUp);
+    for (BYTE command : {0x58, 0xA5}) {
+        n = 68;
+        EXPECT_EQ(0u, rsp.TimedRead(answer, n, 0));
+        EXPECT_EQ(command, answer[0]);
+    }
+    EXPECT_EQ(500u, sim.Now() - gaveUp);
+}
+
 }  // namespace
