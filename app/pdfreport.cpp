@@ -66,32 +66,12 @@ void CPeltaDoc::PdfErrorHandler(unsigned long error_no, unsigned long detail_no,
     }
 }
 
-CString CPeltaDoc::ProposePdfPath(const CString& strReportDir) const
-{
-    CString strBase = GetTitle();
-    int nCut = strBase.Find(L".tds");
-    if (nCut < 0)
-        nCut = strBase.Find(L".TDS");
-    if (nCut >= 0)
-        strBase = strBase.Left(nCut);
-
-    CString strFolder = strReportDir;
-    if (strFolder.IsEmpty() || strFolder.Right(1) != L"\\")
-        strFolder += L"\\";
-
-    CString strPath;
-    strPath.Format(L"%s%s.pdf", (LPCWSTR)strFolder, (LPCWSTR)strBase);
-    for (int n = 1; FileExists(strPath); ++n)
-        strPath.Format(L"%s%s-%d.pdf", (LPCWSTR)strFolder, (LPCWSTR)strBase, n);
-    return strPath;
-}
-
 void CPeltaDoc::CreatePdfReport(BYTE incremental)
 {
     CSettings defaults;
     const CSettings* pSettings = ReportSettings(defaults);
 
-    CFileDialog dlg(FALSE, L"pdf", ProposePdfPath(SaveFolder(pSettings->m_strReportDir)),
+    CFileDialog dlg(FALSE, L"pdf", ProposeFilePath(SaveFolder(pSettings->m_strReportDir), L"pdf"),
                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                     L"PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||");
     if (dlg.DoModal() != IDOK || !theApp.StillPermitted(PERM_RUN_REPORTS, AfxGetMainWnd()))

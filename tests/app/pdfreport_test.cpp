@@ -232,12 +232,12 @@ TEST_F(PdfReport, ProposedFileNames)
     doc.SetTitle(L"Coupons.tds");
     WriteBytes(dir.Path(L"Coupons.pdf"), "x");
     WriteBytes(dir.Path(L"Coupons-1.pdf"), "x");
-    EXPECT_EQ(doc.ProposePdfPath(dir.Folder()), dir.Path(L"Coupons-2.pdf"));
-    EXPECT_EQ(doc.ProposePdfPath(dir.Folder() + L"\\"), dir.Path(L"Coupons-2.pdf"));
+    EXPECT_EQ(doc.ProposeFilePath(dir.Folder(), L"pdf"), dir.Path(L"Coupons-2.pdf"));
+    EXPECT_EQ(doc.ProposeFilePath(dir.Folder() + L"\\", L"pdf"), dir.Path(L"Coupons-2.pdf"));
     doc.SetTitle(L"Board7.TDS");
-    EXPECT_EQ(doc.ProposePdfPath(dir.Folder()), dir.Path(L"Board7.pdf"));
+    EXPECT_EQ(doc.ProposeFilePath(dir.Folder(), L"pdf"), dir.Path(L"Board7.pdf"));
     doc.SetTitle(L"PeltaScript1");
-    EXPECT_EQ(doc.ProposePdfPath(L""), CString(L"\\PeltaScript1.pdf"));
+    EXPECT_EQ(doc.ProposeFilePath(L"", L"pdf"), CString(L"\\PeltaScript1.pdf"));
 }
 
 TEST_F(PdfReport, AReportThatCannotBeWrittenIsReportedAndChangesNothing)
