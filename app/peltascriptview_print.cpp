@@ -63,8 +63,10 @@ void CPeltaView::PageSize(CDC* pDC, int& W, int& H)
 BOOL CPeltaView::OnPreparePrinting(CPrintInfo* pInfo)
 {
     theApp.SetLandscape();
-    // The print dialog comes first; the permission may have gone while it was open.
-    return DoPreparePrinting(pInfo) && theApp.StillPermitted(PERM_RUN_REPORTS, this);
+    // The permission may have gone while a window was open: the print preview, whose Print...
+    // comes here, or the print dialog itself.
+    return theApp.StillPermitted(PERM_RUN_REPORTS, this) && DoPreparePrinting(pInfo) &&
+           theApp.StillPermitted(PERM_RUN_REPORTS, this);
 }
 
 void CPeltaView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)

@@ -285,13 +285,10 @@ TEST_F(Exports, ALogoutWhileThePrintDialogIsOpenPrintsNothing)
     if (!HavePrinter())
         GTEST_SKIP() << "no printer";
     Open(L"printlogout", FillFixedDocument);
-    CUser* boss = new CUser;   // with users, a logout takes every permission
-    boss->m_strName = L"boss";
-    boss->m_nPermissions = -1;
-    theApp.m_pUsers = boss;
     int dialogs = 0;
     std::vector<DialogDriver::Box> boxes;
     {
+        BossUser boss;
         DialogDriver driver;
         driver.Then([&](HWND h) {
             ++dialogs;
@@ -301,8 +298,6 @@ TEST_F(Exports, ALogoutWhileThePrintDialogIsOpenPrintsNothing)
         Menu(ID_PRINT_DEFINITIONS);
         boxes = driver.boxes;
     }
-    theApp.m_pUsers = nullptr;
-    delete boss;
     EXPECT_EQ(dialogs, 1) << "the print dialog";
     EXPECT_EQ(theApp.UserPermissions, 0);
     ASSERT_EQ(boxes.size(), 1u);

@@ -252,6 +252,46 @@ TEST_F(PrintPreview, GraphPageShowsTheWholeChartOnWhite)
     EXPECT_EQ(m_pView->m_chart.GetBackColor(), m_pFrame->m_crBackground);
 }
 
+// A logout that comes while the preview is open: the preview's Print... closes the preview,
+// opens no print dialog, prints nothing and says so, as the other print paths do.
+TEST_F(PrintPreview, ALogoutWhileThePreviewIsOpenStopsItsPrintAndSaysSo)
+{
+    if (!HavePrinter())
+        GTEST_SKIP() << "no printer";
+    Open(L"preview-logout", FillFixedDocument);
+    BossUser boss;
+    m_pView->m_nPrintMode = CPrintReport::MODE_SUMMARY;
+    for (bool ctrlP : {false, true}) {
+        SCOPED_TRACE(ctrlP ? "Ctrl+P in the preview" : "the Print... button");
+        theApp.UserPermissions = -1;
+        Menu(ID_FILE_PRINT_PREVIEW);
+        CPreviewView* pPreview = Preview();
+        ASSERT_NE(pPreview, nullptr);
+        Menu(ID_LOGOUT);
+        ASSERT_EQ(theApp.UserPermissions, 0);
+        EXPECT_TRUE(ButtonEnabled(pPreview, AFX_ID_PREVIEW_PRINT));
+        const std::set<std::wstring> before = PdfFiles();
+        std::vector<DialogDriver::Box> boxes;
+        std::vector<std::wstring> unexpected;
+        {
+            DialogDriver driver;
+            if (ctrlP)
+                Key('P', true, pPreview->m_hWnd);
+            else
+                Click(pPreview, AFX_ID_PREVIEW_PRINT);
+            boxes = driver.boxes;
+            unexpected = driver.unexpected;
+        }
+        EXPECT_EQ(Preview(), nullptr);
+        EXPECT_TRUE(unexpected.empty()) << "no print dialog";
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, L"Not Permitted");
+        EXPECT_EQ(m_pView->m_fontBody.GetSafeHandle(), nullptr) << "printing ended";
+        for (const std::wstring& f : PdfFiles())
+            EXPECT_TRUE(before.count(f) || f.find(L"preview-logout") == std::wstring::npos) << "printed";
+    }
+}
+
 // A test summary with long names, operators and serials, previewed and then printed from
 // the preview: on paper every column stands on the page under its title, the long texts cut
 // with "...", the short values whole; the preview's table ends where the paper's does.

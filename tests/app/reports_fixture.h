@@ -146,6 +146,27 @@ inline void LengthenTexts(CPeltaDoc& doc, int nameLength, int otherLength)
     }
 }
 
+// One user, the master, for as long as it lives: with users a Logout takes every permission.
+class BossUser {
+public:
+    BossUser()
+    {
+        m_pBoss = new CUser;
+        m_pBoss->m_strName = L"boss";
+        m_pBoss->m_nPermissions = -1;
+        m_pBoss->m_bMaster = 1;
+        theApp.m_pUsers = m_pBoss;
+    }
+    ~BossUser()
+    {
+        theApp.m_pUsers = nullptr;
+        delete m_pBoss;
+    }
+
+private:
+    CUser* m_pBoss;
+};
+
 // A printed test-summary listing page (page 2) of the fixed document with long texts
 // (LengthenTexts), read back: every column under its title, every word inside the right
 // margin of a page W wide (0.01 inch), the long texts cut with "...", the short values whole.
