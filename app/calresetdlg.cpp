@@ -7,7 +7,7 @@ BEGIN_MESSAGE_MAP(CCalResetDlg, CDialog)
     ON_CBN_SELCHANGE(IDC_CALRESET_CHANNEL, OnSelChangeChannel)
 END_MESSAGE_MAP()
 
-CCalResetDlg::CCalResetDlg(CTdrDevice& device, CWnd* pParent) : CDialog(IDD, pParent), m_device(device) {}
+CCalResetDlg::CCalResetDlg(const CTdrDialogContext& ctx, CWnd* pParent) : CDialog(IDD, pParent), m_ctx(ctx) {}
 
 CCalResetDlg::~CCalResetDlg()
 {
@@ -49,7 +49,12 @@ void CCalResetDlg::ShowConstants()
 
 void CCalResetDlg::OnReset()
 {
-    if (!m_device.LoadFactoryCalibration(*m_pCal[m_nChannel]))
+    // A factory load replaces the channel's calibration for every later measurement.
+    if (m_ctx.mayStore && !m_ctx.mayStore(this)) {
+        EndDialog(IDCANCEL);   // nothing loaded
+        return;
+    }
+    if (!m_ctx.pDevice->LoadFactoryCalibration(*m_pCal[m_nChannel]))
         MessageBox(L"Failed to load factory calibration from flash memory", L"Memory Failure", MB_OK);
     ShowConstants();
 }

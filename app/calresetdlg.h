@@ -1,13 +1,15 @@
 // Reset Calibration: reloads a channel's factory calibration from the instrument.
 #pragma once
 #include "afxwin.h"
-#include "instrument/tdrdevice.h"
+#include "tdrdialogcontext.h"
 #include "instrument/calibration.h"
 
 class CCalResetDlg : public CDialog {
 public:
     enum { IDD = 358, CHANNELS = 9 };
-    explicit CCalResetDlg(CTdrDevice& device, CWnd* pParent = nullptr);
+    // The reset asks ctx.mayStore before it loads anything: the permission that opened the
+    // dialog may have gone while it was open.
+    explicit CCalResetDlg(const CTdrDialogContext& ctx, CWnd* pParent = nullptr);
     ~CCalResetDlg() override;
 
     CCalibration* m_pCal[CHANNELS] = {};  // built when the dialog initialises
@@ -25,5 +27,5 @@ protected:
 
 private:
     void ShowConstants();
-    CTdrDevice& m_device;
+    CTdrDialogContext m_ctx;
 };

@@ -278,9 +278,10 @@ BOOL CCsvExport::WriteFile(LPCWSTR lpszPath, const std::string& bytes, CString& 
 BOOL CCsvExport::Export(CWnd* pParent, const CPeltaDoc& doc, const CSettings& settings, int nLayout,
                         int nPermission)
 {
-    CFileDialog dlg(FALSE, L"csv", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                    L"CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||", pParent);
+    // A free name after the document's, in the folder, as Create Report proposes its file.
     const CString strDir = doc.SaveFolder(settings.m_strExportDir);
+    CFileDialog dlg(FALSE, L"csv", doc.ProposeFilePath(strDir, L"csv"), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    L"CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||", pParent);
     dlg.m_ofn.lpstrInitialDir = strDir;
     if (dlg.DoModal() != IDOK || !theApp.StillPermitted(nPermission, pParent))
         return FALSE;

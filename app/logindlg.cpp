@@ -30,6 +30,9 @@ void CLoginDlg::OnOK()
         return;
     case CUsersFile::loginWrongPassword:
         MessageBox(L"Password does not match user name", L"Invalid Password", MB_OK);
+        // The wrong password goes from the box, so that the one typed next is not added to it.
+        SetDlgItemText(IDC_USER_PASSWORD, L"");
+        GotoDlgCtrl(GetDlgItem(IDC_USER_PASSWORD));
         return;
     case CUsersFile::loginOk:
         break;

@@ -549,7 +549,7 @@ void CMainFrame::OnResetCalibration()
 {
     if (!Permitted(PERM_CALIBRATE))
         return;
-    CCalResetDlg dlg(theApp.m_device, this);
+    CCalResetDlg dlg(TdrContext(), this);
     dlg.DoModal();
 }
 

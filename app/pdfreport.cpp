@@ -66,32 +66,12 @@ void CPeltaDoc::PdfErrorHandler(unsigned long error_no, unsigned long detail_no,
     }
 }
 
-CString CPeltaDoc::ProposePdfPath(const CString& strReportDir) const
-{
-    CString strBase = GetTitle();
-    int nCut = strBase.Find(L".tds");
-    if (nCut < 0)
-        nCut = strBase.Find(L".TDS");
-    if (nCut >= 0)
-        strBase = strBase.Left(nCut);
-
-    CString strFolder = strReportDir;
-    if (strFolder.IsEmpty() || strFolder.Right(1) != L"\\")
-        strFolder += L"\\";
-
-    CString strPath;
-    strPath.Format(L"%s%s.pdf", (LPCWSTR)strFolder, (LPCWSTR)strBase);
-    for (int n = 1; FileExists(strPath); ++n)
-        strPath.Format(L"%s%s-%d.pdf", (LPCWSTR)strFolder, (LPCWSTR)strBase, n);
-    return strPath;
-}
-
 void CPeltaDoc::CreatePdfReport(BYTE incremental)
 {
     CSettings defaults;
     const CSettings* pSettings = ReportSettings(defaults);
 
-    CFileDialog dlg(FALSE, L"pdf", ProposePdfPath(SaveFolder(pSettings->m_strReportDir)),
+    CFileDialog dlg(FALSE, L"pdf", ProposeFilePath(SaveFolder(pSettings->m_strReportDir), L"pdf"),
                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                     L"PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||");
     if (dlg.DoModal() != IDOK || !theApp.StillPermitted(PERM_RUN_REPORTS, AfxGetMainWnd()))
@@ -307,6 +287,32 @@ private:
     std::unordered_map<wchar_t, size_t> m_faceOf;
 };
 
+namespace {
+
+// A text's width in points in the report's fonts at a size.
+double PdfTextWidth(CPdfFonts& fonts, const CString& text, double dSize)
+{
+    double width = 0.0;
+    for (const CPdfFonts::Run& run : fonts.Runs(text)) {
+        HPDF_TextWidth tw =
+            HPDF_Font_TextWidth(run.font, (const HPDF_BYTE*)run.bytes.data(), (HPDF_UINT)run.bytes.size());
+        width += tw.width * dSize / 1000.0;
+    }
+    return width;
+}
+
+}  // namespace
+
+void CPeltaDoc::ShowPdfCell(HPDF_Page page, const CString& text, const CColumnLayout& layout, size_t nColumn)
+{
+    if (m_pPdfFonts == nullptr)
+        return;
+    CPdfFonts& fonts = *m_pPdfFonts;
+    const double dSize = FONT_SIZE * layout.m_dScale;
+    auto measure = [&fonts, dSize](const CString& s) { return PdfTextWidth(fonts, s, dSize); };
+    ShowPdfText(page, layout.Fit(nColumn, text, measure));
+}
+
 void CPeltaDoc::ShowPdfText(HPDF_Page page, LPCWSTR lpszText)
 {
     if (m_pPdfFonts == nullptr)
@@ -423,7 +429,7 @@ void CPeltaDoc::WritePdfHeader(HPDF_Page page, const CColumnLayout& layout)
     HPDF_Page_SetFontAndSize(page, m_pPdfFont, (HPDF_REAL)(FONT_SIZE * layout.m_dScale));
     MoveTextTo(page, TABLE_LEFT, h - 130);
     for (size_t i = 0; i < layout.m_ids.size(); ++i) {
-        ShowPdfText(page, ColumnTable[layout.m_ids[i]].m_pszTitle);
+        ShowPdfCell(page, ColumnTable[layout.m_ids[i]].m_pszTitle, layout, i);
         HPDF_Page_MoveTextPos(page, (HPDF_REAL)layout.m_widths[i], 0);
     }
     HPDF_Page_EndText(page);
@@ -452,7 +458,7 @@ void WriteRow(TDoc* pDoc, HPDF_Page page, const CColumnLayout& layout, const ZTr
     CString text;
     for (size_t i = 0; i < layout.m_ids.size(); ++i) {
         CColumnList::FormatCell(pDoc, text, layout.m_ids[i], pTrace);
-        pDoc->ShowPdfText(page, text);
+        pDoc->ShowPdfCell(page, text, layout, i);
         HPDF_Page_MoveTextPos(page, (HPDF_REAL)layout.m_widths[i], 0);
         dAdvanced += layout.m_widths[i];
     }
@@ -601,15 +607,7 @@ BOOL CPeltaDoc::BuildPdfReport(const CSettings& settings, BYTE incremental, CPdf
     std::vector<const ZTrace*> definitionRows;
     for (CTraceDef* d = m_pDefinitions; d; d = d->m_pNext)
         definitionRows.push_back(&d->m_trace);
-    auto measure = [&fonts](const CString& text) {
-        double width = 0.0;
-        for (const CPdfFonts::Run& run : fonts.Runs(text)) {
-            HPDF_TextWidth tw =
-                HPDF_Font_TextWidth(run.font, (const HPDF_BYTE*)run.bytes.data(), (HPDF_UINT)run.bytes.size());
-            width += tw.width * FONT_SIZE / 1000.0;
-        }
-        return width;
-    };
+    auto measure = [&fonts](const CString& text) { return PdfTextWidth(fonts, text, FONT_SIZE); };
     const double dAvailable = HPDF_Page_GetWidth(page) - 2 * TABLE_LEFT;
     CColumnLayout definitionLayout = CPrintReport::FitTable(this, settings.m_definitionColumns, definitionRows,
                                                             COLUMN_SCALE, COLUMN_GAP, dAvailable, measure);
@@ -742,6 +740,7 @@ BOOL CPeltaDoc::WritePdfReport(LPCWSTR lpszPath, const CSettings& settings, BYTE
 #else
 
 void CPeltaDoc::ShowPdfText(_HPDF_Dict_Rec*, LPCWSTR) {}
+void CPeltaDoc::ShowPdfCell(_HPDF_Dict_Rec*, const CString&, const CColumnLayout&, size_t) {}
 void CPeltaDoc::WritePdfSummaryPage(_HPDF_Dict_Rec*, _HPDF_Dict_Rec*) {}
 void CPeltaDoc::WritePdfBoardDetails(_HPDF_Dict_Rec*, BYTE) {}
 void CPeltaDoc::WritePdfDefinitionHeader(_HPDF_Dict_Rec*) {}

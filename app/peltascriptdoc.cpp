@@ -341,6 +341,26 @@ CString CPeltaDoc::SaveFolder(const CString& strDir) const
     return CAppDataFolder::Folder(CSIDL_PERSONAL);
 }
 
+CString CPeltaDoc::ProposeFilePath(const CString& strDir, LPCWSTR lpszExtension) const
+{
+    CString strBase = GetTitle();
+    int nCut = strBase.Find(L".tds");
+    if (nCut < 0)
+        nCut = strBase.Find(L".TDS");
+    if (nCut >= 0)
+        strBase = strBase.Left(nCut);
+
+    CString strFolder = strDir;
+    if (strFolder.IsEmpty() || strFolder.Right(1) != L"\\")
+        strFolder += L"\\";
+
+    CString strPath;
+    strPath.Format(L"%s%s.%s", (LPCWSTR)strFolder, (LPCWSTR)strBase, lpszExtension);
+    for (int n = 1; FileExists(strPath); ++n)
+        strPath.Format(L"%s%s-%d.%s", (LPCWSTR)strFolder, (LPCWSTR)strBase, n, lpszExtension);
+    return strPath;
+}
+
 BOOL CPeltaDoc::ReadFile(LPCWSTR lpszPath, CString& strError)
 {
     DeleteContents();

@@ -144,8 +144,9 @@ public:
     // proposed), then writes the report. Incremental lists only logged traces that no earlier
     // report listed. A report that cannot be written is reported and changes nothing.
     void CreatePdfReport(BYTE incremental);
-    // The report's first free file name: "<folder>\<title without .tds>.pdf", then "-1", "-2" ...
-    CString ProposePdfPath(const CString& strReportDir) const;
+    // The first free name for a report or an export of this document in the folder strDir:
+    // "<folder>\<title without .tds>.<extension>", then "-1", "-2" ...
+    CString ProposeFilePath(const CString& strDir, LPCWSTR lpszExtension) const;
     // The folder that a Save As for a report or an export of this document opens at: strDir
     // (a directory set in Set Directories); without one, the folder of the document's file, or
     // the user's documents folder for a document never saved.
@@ -168,6 +169,8 @@ public:
     void WritePdfDefinitionRow(_HPDF_Dict_Rec* page, const CTraceDef* pDefinition);
     void WritePdfTraceRow(_HPDF_Dict_Rec* page, const ZTrace* pTrace);
     void ShowPdfText(_HPDF_Dict_Rec* page, LPCWSTR lpszText);
+    // A table's cell (or title) in column nColumn of layout: cut with "..." when too long for it.
+    void ShowPdfCell(_HPDF_Dict_Rec* page, const CString& text, const CColumnLayout& layout, size_t nColumn);
     // The library's error callback: records the first error for the report being written.
     static void PdfErrorHandler(unsigned long error_no, unsigned long detail_no, void* user_data);
     // Page streams are compressed; tests switch this off to read the page contents.

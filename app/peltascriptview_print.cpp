@@ -63,8 +63,10 @@ void CPeltaView::PageSize(CDC* pDC, int& W, int& H)
 BOOL CPeltaView::OnPreparePrinting(CPrintInfo* pInfo)
 {
     theApp.SetLandscape();
-    // The print dialog comes first; the permission may have gone while it was open.
-    return DoPreparePrinting(pInfo) && theApp.StillPermitted(PERM_RUN_REPORTS, this);
+    // The permission may have gone while a window was open: the print preview, whose Print...
+    // comes here, or the print dialog itself.
+    return theApp.StillPermitted(PERM_RUN_REPORTS, this) && DoPreparePrinting(pInfo) &&
+           theApp.StillPermitted(PERM_RUN_REPORTS, this);
 }
 
 void CPeltaView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
@@ -164,9 +166,14 @@ void CPeltaView::PrintTable(CDC* pDC, int W, const std::vector<const ZTrace*>& r
 {
     CFont* pFont = m_fontTable.GetSafeHandle() != nullptr ? &m_fontTable : &m_fontBody;
     CFont* pOld = pDC->SelectObject(pFont);
+    // Each text in its column, a cut one measured in the font it is drawn in.
+    auto measure = [pDC](const CString& text) { return (double)pDC->GetTextExtent(text).cx; };
+    auto cell = [&](double x, int y, size_t i, const CString& text) {
+        Text(pDC, (int)std::lround(x), y, m_printColumns.Fit(i, text, measure));
+    };
     double x = TABLE_LEFT;
     for (size_t i = 0; i < m_printColumns.m_ids.size(); ++i) {
-        Text(pDC, (int)std::lround(x), TITLES_Y, ColumnTable[m_printColumns.m_ids[i]].m_pszTitle);
+        cell(x, TITLES_Y, i, ColumnTable[m_printColumns.m_ids[i]].m_pszTitle);
         x += m_printColumns.m_widths[i];
     }
     pDC->MoveTo(TABLE_LEFT, RULE_Y);
@@ -177,7 +184,7 @@ void CPeltaView::PrintTable(CDC* pDC, int W, const std::vector<const ZTrace*>& r
         x = TABLE_LEFT;
         for (size_t i = 0; i < m_printColumns.m_ids.size(); ++i) {
             CColumnList::FormatCell(GetDocument(), text, m_printColumns.m_ids[i], pTrace);
-            Text(pDC, (int)std::lround(x), y, text);
+            cell(x, y, i, text);
             x += m_printColumns.m_widths[i];
         }
         y -= ROW_STEP;

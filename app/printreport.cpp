@@ -99,6 +99,7 @@ CColumnLayout CPrintReport::FitColumns(const std::vector<int>& ids, const std::v
         dSlack += std::max(dDesign[i] - want[i], 0.0);
     }
     layout.m_widths.resize(n);
+    layout.m_narrowed.assign(n, false);
     if (dWidened <= dAvailable) {
         for (size_t i = 0; i < n; ++i)
             layout.m_widths[i] = std::max(dDesign[i], want[i]);
@@ -111,8 +112,58 @@ CColumnLayout CPrintReport::FitColumns(const std::vector<int>& ids, const std::v
         layout.m_dScale = std::max(dAvailable / dWanted, MIN_SCALE);
         for (size_t i = 0; i < n; ++i)
             layout.m_widths[i] = want[i] * layout.m_dScale;
+        if (dWanted * layout.m_dScale > dAvailable) {
+            // Even at half size the texts do not fit: the widest columns are narrowed to a
+            // common width, the largest with which the table fills the page. Taking the
+            // columns from the narrowest, the first that cannot keep its whole width while
+            // the rest get as much sets that width.
+            std::vector<double> sorted = layout.m_widths;
+            std::sort(sorted.begin(), sorted.end());
+            double dCap = 0, dBefore = 0;
+            for (size_t k = 0; k < n; ++k) {
+                if (dBefore + sorted[k] * (double)(n - k) >= dAvailable) {
+                    dCap = (dAvailable - dBefore) / (double)(n - k);
+                    break;
+                }
+                dBefore += sorted[k];
+            }
+            for (size_t i = 0; i < n; ++i) {
+                layout.m_narrowed[i] = layout.m_widths[i] > dCap;
+                layout.m_widths[i] = std::min(layout.m_widths[i], dCap);
+            }
+        }
     }
+    layout.m_dGap = dGap * layout.m_dScale;
     return layout;
+}
+
+CString CColumnLayout::Fit(size_t i, const CString& text, const std::function<double(const CString&)>& measure) const
+{
+    return m_narrowed[i] ? CPrintReport::FitText(text, Room(i), measure) : text;
+}
+
+CString CPrintReport::FitText(const CString& text, double dRoom, const std::function<double(const CString&)>& measure)
+{
+    if (measure(text) <= dRoom)
+        return text;
+    const CString mark = L"...";
+    // The longest start that fits beside the mark (widths grow with the length).
+    int lo = 0, hi = text.GetLength() - 1;
+    if (measure(mark) > dRoom)
+        return CString();
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (measure(text.Left(mid) + mark) <= dRoom)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    // Not between the halves of a character beyond the BMP, nor with blanks before the mark.
+    if (lo > 0 && IS_HIGH_SURROGATE(text[lo - 1]))
+        --lo;
+    CString start = text.Left(lo);
+    start.TrimRight();
+    return start + mark;
 }
 
 CColumnLayout CPrintReport::FitTable(const CPeltaDoc* pDoc, const CColumnList& cols,

@@ -16,11 +16,21 @@ class CColumnList;
 // the gap after it need more is widened, so that no text runs into the next column. When the
 // widened table no longer fits the page, the columns with room to spare give it back; when
 // even the texts do not fit, every column shrinks to its need and the texts are drawn smaller
-// by the same factor (down to half size, below which the table runs past the page instead).
+// by the same factor, down to half size. Below that the table still keeps to the page: the
+// columns that need the most are narrowed to one common width, just enough to fit, and the
+// texts too long for them are cut with a mark (FitText); the other columns stay whole.
 struct CColumnLayout {
     std::vector<int> m_ids;         // the columns drawn, in order (unknown ids left out)
     std::vector<double> m_widths;   // the advance of each, in the page's units
     double m_dScale = 1.0;          // text size factor
+    double m_dGap = 0.0;            // kept free after each text, in the page's units (scaled)
+    std::vector<bool> m_narrowed;   // narrower than its widest text: texts too long are cut
+
+    // The width a text of column i may take (its advance less the gap), in the page's units.
+    double Room(size_t i) const { return m_widths[i] > m_dGap ? m_widths[i] - m_dGap : 0.0; }
+    // A text of column i as it is drawn: whole in a column that holds its widest text (as it
+    // was measured), else cut to the room the column has (measure: its width as drawn).
+    CString Fit(size_t i, const CString& text, const std::function<double(const CString&)>& measure) const;
 };
 
 class CPrintReport {
@@ -51,6 +61,11 @@ public:
     static CColumnLayout FitTable(const CPeltaDoc* pDoc, const CColumnList& cols,
                                   const std::vector<const ZTrace*>& rows, double dUnitsPerWidth, double dGap,
                                   double dAvailable, const std::function<double(const CString&)>& measure);
+
+    // A text as it is drawn in dRoom: whole when measure (its width as drawn) finds it fits,
+    // else as much of its start as fits with the mark "..." after it (nothing when not even
+    // the mark fits).
+    static CString FitText(const CString& text, double dRoom, const std::function<double(const CString&)>& measure);
 
     // The definitions a definitions page shows, and the traces a listing page (2 onward) shows.
     static std::vector<const CTraceDef*> DefinitionsOnPage(const CPeltaDoc& doc, int nPage, int nRowsPerPage);

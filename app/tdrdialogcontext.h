@@ -18,9 +18,9 @@ struct CTdrDialogContext {
     int* pNotResponding = nullptr;         // set when the instrument does not answer
     std::function<void(int)> selectChannel;  // routes the outputs to a channel; may be empty
     BYTE characterizeMode = 0;             // the "Characterize" command-line word was given
-    // Asked as a dialog stores what it did in the instrument: whether that may still be done
-    // (the permission that opened the dialog may have gone meanwhile; the operator is told
-    // when not). May be empty: always.
+    // Asked as a dialog stores what it did in the instrument or changes a channel's
+    // calibration: whether that may still be done (the permission that opened the dialog may
+    // have gone meanwhile; the operator is told when not). May be empty: always.
     std::function<bool(CWnd*)> mayStore;
 
     void SelectChannel(int channel) const

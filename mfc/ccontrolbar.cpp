@@ -461,6 +461,11 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
     UpdateParts();
     for (int i = 0; i < (int)m_panes.size(); i++)
         SetPaneText(i, m_panes[(size_t)i].strText, FALSE);
+    // The panes show their state at once (a key indicator lit only while its key is on), not
+    // only from the program's first idle time: start-up may keep it busy for a while first.
+    CFrameWnd* pTarget = GetDockingFrame();
+    if (pTarget != nullptr)
+        OnUpdateCmdUI(pTarget, FALSE);
     return TRUE;
 }
 

@@ -18,6 +18,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_DROPFILES()
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+    ON_WM_ENTERIDLE()
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
@@ -443,6 +444,19 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
     if (!m_bMessageShown && GetMessageBar() != nullptr)
         SetMessageText(AFX_IDS_IDLEMESSAGE);
     return 0;
+}
+
+void CFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho)
+{
+    CWnd::OnEnterIdle(nWhy, pWho);
+    // A dialog or message box of this frame waits for input: the program's idle time does not
+    // come while it is up, yet the keys typed into it may switch Caps, Num or Scroll Lock. The
+    // status bar's panes follow them as at idle time; the other bars wait for the dialog.
+    if (nWhy == MSGF_DIALOGBOX) {
+        CControlBar* pStatusBar = GetControlBar(AFX_IDW_STATUS_BAR);
+        if (pStatusBar != nullptr)
+            pStatusBar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    }
 }
 
 void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI)

@@ -784,11 +784,14 @@ void CPreviewView::OnPreviewClose() { ClosePreview(); }
 
 void CPreviewView::OnPreviewPrint()
 {
-    // The same pages on paper: the preview closes, then the view prints as usual.
+    // The same pages on paper: the preview closes, then the view prints them as it prints
+    // any job, through its OnPreparePrinting, which decides whether it may print now (and
+    // can say why not). Not through the ID_FILE_PRINT command: that one is dropped unseen
+    // when the command has become disabled meanwhile, as a stale menu command is.
     CView* pView = m_pPrintView;
     ClosePreview();
     if (pView != nullptr && pView->GetSafeHwnd() != nullptr)
-        pView->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+        pView->OnFilePrint();
 }
 
 void CPreviewView::OnNextPage()

@@ -138,7 +138,7 @@ TEST_F(CalResetDialog, LoadsTheFactorySetOrSaysThereIsNone)
     PutFloatAt(header, 24, 24500.0f);                     // factory incident level
     std::fill(inst.Page(23 * 6 + 9).begin(), inst.Page(23 * 6 + 9).end(), 0xFF);   // channel 6: none
     TdrChannels[1].Z0 = 51.0;
-    CCalResetDlg dlg(*device);
+    CCalResetDlg dlg(Context());
     D drv;
     std::vector<std::wstring> shown;
     drv.Then([&](HWND h) {

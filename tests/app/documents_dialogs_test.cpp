@@ -86,6 +86,41 @@ TEST(LoginDialog, RefusesUnknownNamesAndWrongPasswordsThenLogsIn)
     CUsersFile::FreeList(users);
 }
 
+// After "Invalid Password" the password box is empty and has the focus, so that the password
+// typed next is the whole password, not one added to the wrong one.
+TEST(LoginDialog, AWrongPasswordGoesSoTheNextOneIsTypedAfresh)
+{
+    CUser* users = NewUser(L"alice", L"pw-a", 0x18);
+    // The characters the user's keystrokes give the control with the focus.
+    auto type = [](const wchar_t* text) {
+        for (const wchar_t* c = text; *c; ++c)
+            ::SendMessageW(::GetFocus(), WM_CHAR, *c, 1);
+    };
+    D drv;
+    drv.Then([&](HWND h) {
+        ::SendMessageW(h, WM_NEXTDLGCTL, (WPARAM)::GetDlgItem(h, IDC_USER_NAME), TRUE);
+        type(L"alice");
+        ::SendMessageW(h, WM_NEXTDLGCTL, 0, FALSE);   // Tab
+        ASSERT_EQ(::GetFocus(), ::GetDlgItem(h, IDC_USER_PASSWORD));
+        type(L"pw-b");
+        D::Click(h, IDOK);
+        ASSERT_EQ(drv.boxes.size(), 1u);
+        EXPECT_EQ(drv.boxes[0].caption, L"Invalid Password");
+        EXPECT_EQ(D::Text(h, IDC_USER_PASSWORD), L"");
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(h, IDC_USER_PASSWORD));
+        EXPECT_EQ(D::Text(h, IDC_USER_NAME), L"alice");
+        type(L"pw-a");
+        D::Click(h, IDOK);
+        if (drv.boxes.size() > 1)
+            D::Click(h, IDCANCEL);   // refused again: the test ends instead of waiting
+    });
+    CLoginDlg dlg(users);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_nPermissions, 0x18);
+    EXPECT_EQ(drv.boxes.size(), 1u);
+    CUsersFile::FreeList(users);
+}
+
 TEST(AddUserDialog, RefusesBlankNameAndMismatchedPasswords)
 {
     D drv;

@@ -285,13 +285,10 @@ TEST_F(Exports, ALogoutWhileThePrintDialogIsOpenPrintsNothing)
     if (!HavePrinter())
         GTEST_SKIP() << "no printer";
     Open(L"printlogout", FillFixedDocument);
-    CUser* boss = new CUser;   // with users, a logout takes every permission
-    boss->m_strName = L"boss";
-    boss->m_nPermissions = -1;
-    theApp.m_pUsers = boss;
     int dialogs = 0;
     std::vector<DialogDriver::Box> boxes;
     {
+        BossUser boss;
         DialogDriver driver;
         driver.Then([&](HWND h) {
             ++dialogs;
@@ -301,8 +298,6 @@ TEST_F(Exports, ALogoutWhileThePrintDialogIsOpenPrintsNothing)
         Menu(ID_PRINT_DEFINITIONS);
         boxes = driver.boxes;
     }
-    theApp.m_pUsers = nullptr;
-    delete boss;
     EXPECT_EQ(dialogs, 1) << "the print dialog";
     EXPECT_EQ(theApp.UserPermissions, 0);
     ASSERT_EQ(boxes.size(), 1u);
@@ -322,6 +317,56 @@ std::wstring Canonical(const std::wstring& path)
     return p;
 }
 }  // namespace
+
+// Export's Save As opens with a name filled in, as Create Report's does: the document's name
+// without ".tds", in the export folder, with "-1", "-2" ... after names already there. Read
+// from the system's dialog.
+TEST_F(Exports, SaveAsProposesAFreeNameAfterTheDocumentAsCreateReportDoes)
+{
+    const CString exports = m_tmp.Path(L"exports");
+    ASSERT_TRUE(::CreateDirectoryW(exports, nullptr));
+    Open(L"Coupons", FillFixedDocument);
+    m_pFrame->m_strReportDir = exports;
+    m_pFrame->m_strExportDir = exports;
+    std::wstring stem = (LPCWSTR)m_pDoc->GetTitle();
+    stem = stem.substr(0, stem.find(L".tds"));
+    auto shown = [&](UINT command) {
+        std::wstring folder = L"<no dialog>", name;
+        DialogDriver driver;
+        driver.Then([&](HWND h) {
+            wchar_t buf[MAX_PATH] = {};
+            ::SendMessageW(h, CDM_GETFOLDERPATH, MAX_PATH, (LPARAM)buf);
+            folder = buf;
+            ::SendMessageW(h, CDM_GETSPEC, MAX_PATH, (LPARAM)buf);
+            name = buf;
+            ::PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
+        });
+        Menu(command);
+        return Canonical(folder) + L"|" + name;
+    };
+    const std::wstring where = Canonical((LPCWSTR)exports) + L"|";
+    EXPECT_EQ(shown(ID_CREATE_REPORT_FULL), where + stem + L".pdf");
+    const UINT exportCommands[] = {ID_EXPORT_DEFINITIONS, ID_EXPORT_SUMMARY, ID_EXPORT_BRIEF, ID_EXPORT_COMPLETE,
+                                   ID_EXPORT_COLUMNS};
+    for (UINT command : exportCommands)
+        EXPECT_EQ(shown(command), where + stem + L".csv") << command;
+    // Names already taken: the next free one.
+    const std::wstring first = (LPCWSTR)exports + std::wstring(L"\\") + stem + L".csv",
+                       second = (LPCWSTR)exports + std::wstring(L"\\") + stem + L"-1.csv";
+    for (const std::wstring& f : {first, second}) {
+        HANDLE h = ::CreateFileW(f.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        ::CloseHandle(h);
+    }
+    EXPECT_EQ(shown(ID_EXPORT_SUMMARY), where + stem + L"-2.csv");
+    EXPECT_EQ(shown(ID_CREATE_REPORT_FULL), where + stem + L".pdf");
+    for (const std::wstring& f : {first, second})
+        ::DeleteFileW(f.c_str());
+    m_pDoc->OnCloseDocument();
+    m_pDoc = nullptr;
+    ::DeleteFileW(m_strPath);
+    ::RemoveDirectoryW(exports);
+}
 
 // Create Report and Export open their Save As where a file of this document belongs: the
 // directory set in Set Directories; with none set (a fresh installation), the document's own

@@ -4,6 +4,9 @@
 #include "program_fixture.h"
 #include "app/user.h"
 #include "platform/iomodule/simulatediomodule.h"
+#include "picture_file.h"
+#include <algorithm>
+#include <cstdlib>
 
 using D = DialogDriver;
 
@@ -407,4 +410,199 @@ TEST_F(Program, TrueColourToolbarWithFortyByThirtyFourButtons)
     middle = ::GetPixel(dc, rc.CenterPoint().x, rc.CenterPoint().y);
     ::ReleaseDC(bar.m_hWnd, dc);
     EXPECT_LT(std::abs((int)GetRValue(middle) - (int)GetGValue(middle)), 40) << std::hex << middle;
+}
+
+namespace {
+
+// The Caps, Num and Scroll Lock keys as the user's keyboard presses them (SendInput); their
+// states as they were are put back at the end.
+class LockKeys {
+public:
+    static constexpr BYTE kKeys[3] = {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL};
+
+    LockKeys()
+    {
+        for (int i = 0; i < 3; ++i)
+            m_was[i] = On(kKeys[i]);
+    }
+    ~LockKeys()
+    {
+        for (int i = 0; i < 3; ++i)
+            if (On(kKeys[i]) != m_was[i])
+                Press(kKeys[i]);
+        Settle();
+    }
+    static bool On(BYTE vk) { return (::GetKeyState(vk) & 1) != 0; }
+    // Queues a press and release of the key; whatever message loop runs takes them.
+    static void Press(BYTE vk)
+    {
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_KEYBOARD;
+        in[0].ki.wVk = in[1].ki.wVk = vk;
+        in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        ::SendInput(2, in, sizeof(INPUT));
+    }
+    // Takes the queued keys here (outside any dialog).
+    static void Settle()
+    {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+
+private:
+    bool m_was[3] = {};
+};
+
+// Runs a test's steps one by one each time a dialog of the main window waits for input (the
+// main window is told so with WM_ENTERIDLE once the messages before it were handled): a step
+// that returns false is asked again at the next wait.
+class AtEachWait {
+public:
+    explicit AtEachWait(std::vector<std::function<bool()>> steps)
+    {
+        s_steps = std::move(steps);
+        s_next = 0;
+        m_hook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~AtEachWait() { ::UnhookWindowsHookEx(m_hook); }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPRETSTRUCT* m = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && m->message == WM_ENTERIDLE && theApp.m_pMainWnd != nullptr &&
+            m->hwnd == theApp.m_pMainWnd->GetSafeHwnd() && s_next < s_steps.size() && !s_running) {
+            s_running = true;
+            if (s_steps[s_next]())
+                ++s_next;
+            s_running = false;
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK m_hook = nullptr;
+    static inline std::vector<std::function<bool()>> s_steps;
+    static inline size_t s_next = 0;
+    static inline bool s_running = false;
+};
+
+}  // namespace
+
+// The status bar's Caps, Num and Scroll Lock panes show the keys as they are, from the frame's
+// making and the login that start-up shows onward: lit while the key is on, unlit while it is
+// off, following each switch while the login waits for the password.
+TEST_F(Program, StatusBarShowsTheLockKeysAsTheyAreFromTheStartUpLogin)
+{
+    WriteUsers({{L"Admin", L"root", -1, 1}});
+    LockKeys keys;
+    // Mostly off, as a keyboard usually is (the panes used to show all three lit).
+    for (BYTE vk : LockKeys::kKeys)
+        if (LockKeys::On(vk))
+            LockKeys::Press(vk);
+    LockKeys::Settle();
+
+    // What the keys are and what the status bar of a frame (the program's main window when
+    // none is given) shows in its three key panes.
+    using Texts = std::vector<std::wstring>;
+    auto keysAre = []() {
+        return Texts{LockKeys::On(VK_CAPITAL) ? L"CAP" : L"", LockKeys::On(VK_NUMLOCK) ? L"NUM" : L"",
+                     LockKeys::On(VK_SCROLL) ? L"SCRL" : L""};
+    };
+    auto shown = [](HWND frame = nullptr) {
+        Texts texts;
+        HWND bar = ::GetDlgItem(frame ? frame : theApp.m_pMainWnd->GetSafeHwnd(), AFX_IDW_STATUS_BAR);
+        for (int pane = 1; pane <= 3; ++pane) {
+            wchar_t text[64] = {};
+            ::SendMessageW(bar, SB_GETTEXTW, pane, (LPARAM)text);
+            texts.push_back(text);
+        }
+        return texts;
+    };
+
+    // A frame just made, before any idle time.
+    {
+        CMainFrame* pFrame = new CMainFrame;
+        ASSERT_TRUE(pFrame->LoadFrame(IDR_MAINFRAME));
+        EXPECT_EQ(shown(pFrame->m_hWnd), keysAre());
+        pFrame->DestroyWindow();
+    }
+
+    // At each wait of the login: the panes as the keys are, each switch of a key followed.
+    HWND login = nullptr;
+    Texts first, last;
+    int steps = 0;
+    std::vector<std::function<bool()>> actions;
+    auto step = [&](std::function<bool(const Texts&)> keysMoved, std::function<void()> then) {
+        actions.push_back([&, keysMoved, then]() {
+            // A wait may come between a key's press and its release: the step waits for the
+            // keys to have moved.
+            last = shown();
+            const Texts now = keysAre();
+            if (login == nullptr || !keysMoved(now) || last != now)
+                return false;
+            ++steps;
+            then();
+            return true;
+        });
+    };
+    auto flipped = [](const Texts& a, const Texts& b, std::vector<int> which) {
+        for (int i = 0; i < 3; ++i)
+            if ((a[i] != b[i]) != (std::find(which.begin(), which.end(), i) != which.end()))
+                return false;
+        return true;
+    };
+    Texts afterCaps;
+    step([&](const Texts& now) { first = now; return true; }, [] { LockKeys::Press(VK_CAPITAL); });
+    step([&](const Texts& now) { afterCaps = now; return flipped(first, now, {0}); }, [] {
+        LockKeys::Press(VK_NUMLOCK);
+        LockKeys::Press(VK_SCROLL);
+    });
+    step([&](const Texts& now) { return flipped(afterCaps, now, {1, 2}); }, [] {
+        // PELTA_SCREENSHOT_DIR keeps a picture of the login over the frame and its status bar.
+        if (const char* dir = std::getenv("PELTA_SCREENSHOT_DIR")) {
+            HDC screen = ::GetDC(nullptr);
+            SavePicture(screen, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
+                        (CString(dir) + L"\\statusbar-login.bmp"));
+            ::ReleaseDC(nullptr, screen);
+        }
+        for (BYTE vk : LockKeys::kKeys)
+            LockKeys::Press(vk);
+    });
+    step([&](const Texts& now) { return now == first; }, [&] {
+        D::SetText(login, IDC_USER_NAME, L"Admin");
+        D::SetText(login, IDC_USER_PASSWORD, L"root");
+        ::PostMessageW(login, WM_COMMAND, IDOK, 0);
+    });
+    {
+        D drv;
+        drv.Then([&](HWND h) {
+            EXPECT_EQ(D::Caption(h), L"Login");
+            login = h;
+            // A message for the login, so that it waits once more now that the steps may run
+            // (this action comes from a timer, after which a dialog is not told it waits).
+            ::PostMessageW(h, WM_NULL, 0, 0);
+            // Should a step never come true the login would wait for ever: a bound far above
+            // any machine's time cancels it instead.
+            ::SetTimer(h, 0x5A5A, 60000, [](HWND hLogin, UINT, UINT_PTR, DWORD) {
+                ::PostMessageW(hLogin, WM_COMMAND, IDCANCEL, 0);
+            });
+        });
+        AtEachWait waits(actions);
+        Start();
+        EXPECT_TRUE(drv.boxes.empty());
+    }
+    EXPECT_EQ(steps, 4) << "shown at the last wait: " << CString(last[0].c_str()).ToAnsi() << "|"
+                        << CString(last[1].c_str()).ToAnsi() << "|" << CString(last[2].c_str()).ToAnsi();
+    EXPECT_EQ(theApp.UserPermissions, -1);
+
+    // Past the login the program's idle time keeps them so.
+    for (int i = 0; i < 2; ++i) {
+        const Texts before = keysAre();
+        LockKeys::Press(VK_CAPITAL);
+        Pump();
+        EXPECT_TRUE(flipped(before, keysAre(), {0}));
+        EXPECT_EQ(shown(), keysAre());
+    }
 }

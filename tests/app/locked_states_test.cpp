@@ -51,6 +51,51 @@ TEST_F(LockedStates, ResetCalibrationAndDiagnosticsNeedTheCalibrationPermission)
     }
 }
 
+// A logout that comes while Reset Calibration is open (the dialog's message loop carries it
+// out) takes the reset away too: Reset to Factory Calibration then loads nothing, says so and
+// closes the dialog. Logged in, the same click loads the factory set.
+TEST_F(LockedStates, ALogoutWhileResetCalibrationIsOpenStopsTheReset)
+{
+    WithInstrument(1);
+    WriteUsers({{L"Admin", L"root", -1, 1}});
+    {
+        D drv;
+        drv.Then([](HWND h) {
+            D::SetText(h, IDC_USER_NAME, L"Admin");
+            D::SetText(h, IDC_USER_PASSWORD, L"root");
+            D::Click(h, IDOK);
+        });
+        Start();
+    }
+    ASSERT_EQ(theApp.UserPermissions, -1);
+    const double changed = TdrChannels[0].Z0 + 7.0;   // not what the factory set holds
+    for (bool logout : {true, false}) {
+        SCOPED_TRACE(logout ? "logged out meanwhile" : "still logged in");
+        theApp.UserPermissions = -1;
+        TdrChannels[0].Z0 = changed;
+        D drv;
+        drv.Then([&](HWND h) {
+            EXPECT_EQ(D::Caption(h), L"Reset Calibration");
+            if (logout)
+                ::PostMessageW(FrameWnd(), WM_COMMAND, ID_LOGOUT, 0);
+            ::PostMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_CALRESET_RESET, BN_CLICKED),
+                           (LPARAM)::GetDlgItem(h, IDC_CALRESET_RESET));
+            ::PostMessageW(h, WM_COMMAND, IDOK, 0);
+        });
+        Choose(L"Hardware > Reset Calibration");
+        EXPECT_TRUE(drv.unexpected.empty());
+        if (logout) {
+            EXPECT_EQ(theApp.UserPermissions, 0);
+            EXPECT_EQ(TdrChannels[0].Z0, changed) << "nothing loaded";
+            ASSERT_EQ(drv.boxes.size(), 1u);
+            EXPECT_EQ(drv.boxes[0].caption, L"Not Permitted");
+        } else {
+            EXPECT_NE(TdrChannels[0].Z0, changed) << "the factory set loaded";
+            EXPECT_TRUE(drv.boxes.empty());
+        }
+    }
+}
+
 TEST_F(LockedStates, WithoutUsersLogoutAndACancelledLoginLeaveEveryPermission)
 {
     Start();   // no users file: every permission

@@ -232,12 +232,12 @@ TEST_F(PdfReport, ProposedFileNames)
     doc.SetTitle(L"Coupons.tds");
     WriteBytes(dir.Path(L"Coupons.pdf"), "x");
     WriteBytes(dir.Path(L"Coupons-1.pdf"), "x");
-    EXPECT_EQ(doc.ProposePdfPath(dir.Folder()), dir.Path(L"Coupons-2.pdf"));
-    EXPECT_EQ(doc.ProposePdfPath(dir.Folder() + L"\\"), dir.Path(L"Coupons-2.pdf"));
+    EXPECT_EQ(doc.ProposeFilePath(dir.Folder(), L"pdf"), dir.Path(L"Coupons-2.pdf"));
+    EXPECT_EQ(doc.ProposeFilePath(dir.Folder() + L"\\", L"pdf"), dir.Path(L"Coupons-2.pdf"));
     doc.SetTitle(L"Board7.TDS");
-    EXPECT_EQ(doc.ProposePdfPath(dir.Folder()), dir.Path(L"Board7.pdf"));
+    EXPECT_EQ(doc.ProposeFilePath(dir.Folder(), L"pdf"), dir.Path(L"Board7.pdf"));
     doc.SetTitle(L"PeltaScript1");
-    EXPECT_EQ(doc.ProposePdfPath(L""), CString(L"\\PeltaScript1.pdf"));
+    EXPECT_EQ(doc.ProposeFilePath(L"", L"pdf"), CString(L"\\PeltaScript1.pdf"));
 }
 
 TEST_F(PdfReport, AReportThatCannotBeWrittenIsReportedAndChangesNothing)
@@ -439,6 +439,82 @@ TEST_F(PdfReport, CommandsNeedTheReportPermissionAndCancelWritesNothing)
     EXPECT_EQ(pdftools::ReadFileBytes((LPCWSTR)dir.Path(L"chosen.pdf")).compare(0, 5, "%PDF-"), 0);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.m_pTraces->m_bReported, 1);
+}
+
+
+// Long names, operators and serials, and every column at once: every column stays on the
+// page with its title; the short values (times, Min, Max, Std Dev) stay whole; a text too long
+// for its column is cut with "...". PELTA_PDF_SAMPLE_DIR keeps the reports to look at.
+TEST_F(PdfReport, LongTextsAndManyColumnsStayOnThePage)
+{
+    if (!pdftools::HaveTool("pdftotext"))
+        GTEST_SKIP() << "no pdftotext";
+    const std::vector<std::string> couponTitles = {"Name", "Result", "Average", "Serial", "Job", "Layer",
+                                                   "Time/Date", "Min", "Max", "Std", "Operator"};
+    const std::vector<std::string> allTitles = {"Name",  "Result", "Average",   "Serial", "Job",  "Time/Date", "Max",
+                                                "Min",   "Std",    "Operator",  "Target", "Tolerance", "Start", "End",
+                                                "Type",  "Pass",   "Layer",     "Part",   "Rev",  "Work"};
+    const struct {
+        const char* what;
+        int name, other;
+        bool allColumns;
+        bool cut;   // some text is too long for the page
+    } cases[] = {
+        {"short texts", 10, 7, false, false},
+        {"name 100, operator and serial 60", 100, 60, false, false},   // whole, smaller
+        {"200 characters", 200, 200, false, true},
+        {"1000 characters", 1000, 1000, false, true},
+        {"every column, 200 characters", 200, 200, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPeltaDoc longDoc;
+        reports::FillFixedDocument(longDoc);
+        reports::LengthenTexts(longDoc, c.name, c.other);
+        CSettings columns = settings;
+        if (c.allColumns) {
+            int ids[NUM_COLUMNS];
+            for (int i = 0; i < NUM_COLUMNS; ++i)
+                ids[i] = i;
+            columns.m_couponColumns.SetColumns(ids, NUM_COLUMNS);
+        }
+        const CString file = dir.Path(CString(CStringA(c.what)) + L".pdf");
+        CString err;
+        ASSERT_TRUE(longDoc.WritePdfReport(file, columns, 0, err)) << err.ToAnsi();
+        if (const char* keep = getenv("PELTA_PDF_SAMPLE_DIR"))
+            WriteBytes(CString(CStringA(keep)) + L"\\" + CString(CStringA(c.what)) + L".pdf",
+                       pdftools::ReadFileBytes((LPCWSTR)file));
+        pdftools::Document pdf;
+        ASSERT_TRUE(pdftools::ReadWords((LPCWSTR)file, pdf));
+        ASSERT_EQ(pdf.Pages(), 3);
+        for (int page : {2, 3}) {
+            const pdftools::Word* name = pdf.Find("Name", page);
+            ASSERT_NE(name, nullptr) << "page " << page;
+            const double titles = name->yMin;
+            const std::vector<std::string>& titlesShown =
+                page == 2 ? std::vector<std::string>{"Name", "Layer", "Target", "Type"}
+                          : (c.allColumns ? allTitles : couponTitles);
+            pdftools::ExpectColumnsHold(pdf, page, titles, titles + 25, 11, page == 2 ? 2 : 6, titlesShown);
+            // Every word on the page, between the margins.
+            for (const pdftools::Word& w : pdf.OnPage(page))
+                EXPECT_LE(w.xMax, 787.5) << w.text << " on page " << page;
+            // The long texts cut with the mark, each showing its start.
+            int cut = 0;
+            for (const pdftools::Word& w : pdf.OnPage(page))
+                if (w.yMin > titles + 5 && w.text.size() > 3 && w.text.compare(w.text.size() - 3, 3, "...") == 0) {
+                    ++cut;
+                    const bool known = w.text.compare(0, 3, "Top") == 0 || w.text.compare(0, 4, "Diff") == 0 ||
+                                       w.text.compare(0, 8, "Operator") == 0 || w.text.compare(0, 2, "C-") == 0;
+                    EXPECT_TRUE(known) << w.text;
+                }
+            if (page == 3) {
+                EXPECT_EQ(cut > 0, c.cut) << cut << " texts cut";
+            }
+        }
+        // The short values stay whole: the failing trace's time and its Max, Min and Std Dev.
+        for (const char* value : {"09:03:00", "999.99", "101.30", "2.75"})
+            EXPECT_NE(pdf.Find(value, 3), nullptr) << value;
+    }
 }
 
 #endif

@@ -251,3 +251,102 @@ TEST_F(PrintPreview, GraphPageShowsTheWholeChartOnWhite)
     // The screen's chart keeps its own colours.
     EXPECT_EQ(m_pView->m_chart.GetBackColor(), m_pFrame->m_crBackground);
 }
+
+// A logout that comes while the preview is open: the preview's Print... closes the preview,
+// opens no print dialog, prints nothing and says so, as the other print paths do.
+TEST_F(PrintPreview, ALogoutWhileThePreviewIsOpenStopsItsPrintAndSaysSo)
+{
+    if (!HavePrinter())
+        GTEST_SKIP() << "no printer";
+    Open(L"preview-logout", FillFixedDocument);
+    BossUser boss;
+    m_pView->m_nPrintMode = CPrintReport::MODE_SUMMARY;
+    for (bool ctrlP : {false, true}) {
+        SCOPED_TRACE(ctrlP ? "Ctrl+P in the preview" : "the Print... button");
+        theApp.UserPermissions = -1;
+        Menu(ID_FILE_PRINT_PREVIEW);
+        CPreviewView* pPreview = Preview();
+        ASSERT_NE(pPreview, nullptr);
+        Menu(ID_LOGOUT);
+        ASSERT_EQ(theApp.UserPermissions, 0);
+        EXPECT_TRUE(ButtonEnabled(pPreview, AFX_ID_PREVIEW_PRINT));
+        const std::set<std::wstring> before = PdfFiles();
+        std::vector<DialogDriver::Box> boxes;
+        std::vector<std::wstring> unexpected;
+        {
+            DialogDriver driver;
+            if (ctrlP)
+                Key('P', true, pPreview->m_hWnd);
+            else
+                Click(pPreview, AFX_ID_PREVIEW_PRINT);
+            boxes = driver.boxes;
+            unexpected = driver.unexpected;
+        }
+        EXPECT_EQ(Preview(), nullptr);
+        EXPECT_TRUE(unexpected.empty()) << "no print dialog";
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, L"Not Permitted");
+        EXPECT_EQ(m_pView->m_fontBody.GetSafeHandle(), nullptr) << "printing ended";
+        for (const std::wstring& f : PdfFiles())
+            EXPECT_TRUE(before.count(f) || f.find(L"preview-logout") == std::wstring::npos) << "printed";
+    }
+}
+
+// A test summary with long names, operators and serials, previewed and then printed from
+// the preview: on paper every column stands on the page under its title, the long texts cut
+// with "...", the short values whole; the preview's table ends where the paper's does.
+TEST_F(PrintPreview, LongTextsStayOnThePageInThePreviewAsOnPaper)
+{
+    if (!HavePrinter() || !pdftools::HaveTool("pdftoppm"))
+        GTEST_SKIP() << "no PDF printer";
+    Open(L"preview-long", [](CPeltaDoc& doc) {
+        FillFixedDocument(doc);
+        LengthenTexts(doc, 200, 200);
+    });
+    m_pView->m_nPrintMode = CPrintReport::MODE_SUMMARY;
+    Menu(ID_FILE_PRINT_PREVIEW);
+    CPreviewView* pPreview = Preview();
+    ASSERT_NE(pPreview, nullptr);
+    Click(pPreview, AFX_ID_PREVIEW_NEXT);
+    ASSERT_EQ(pPreview->GetCurrentPage(), 2u);
+    CRect rect = pPreview->GetPageRect(0);
+    rect.DeflateRect(1, 1);
+    const pdftools::Image screen = Drawn(pPreview, rect);
+    KeepShot(screen, L"preview-long-texts.bmp");
+    std::wstring file = Print([&] { Click(pPreview, AFX_ID_PREVIEW_PRINT); });
+    ASSERT_FALSE(file.empty()) << "no PDF from the printer";
+
+    int W = 0;
+    double paperInches = 0;
+    PaperSize(W, paperInches);
+    pdftools::Document pdf;
+    ASSERT_TRUE(pdftools::ReadWords(file, pdf));
+    ExpectLongTextsListing(pdf, W, {"Name", "Result", "Average", "Serial", "Job", "Layer", "Time/Date", "Min", "Max",
+                                    "Std", "Operator"});
+
+    // In the preview as on paper the rows' ink reaches the last column and ends inside the
+    // page's margin. (The printer's driver sets the texts in its own font, a little narrower.)
+    pdftools::Image paper;
+    ASSERT_TRUE(pdftools::RenderPage(file, 2, (screen.width + 2) / paperInches, paper));
+    KeepShot(paper, L"paper-long-texts.bmp");
+    auto rightmostInk = [](const pdftools::Image& page, double top, double bottom) {
+        int right = 0;
+        for (int y = (int)(top * page.height); y < (int)(bottom * page.height); ++y)
+            for (int x = 0; x < page.width; ++x) {
+                COLORREF c = page.At(x, y);
+                if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 230)   // small text is grey on screen
+                    right = std::max(right, x);
+            }
+        return (double)(right + 1) / page.width;
+    };
+    // The rows' band (1.63 to 2.58 inch down, below the rule under the titles) in fractions of
+    // the page's height.
+    const double paperWidth = paperInches * 100, paperHeight = paperWidth * paper.height / paper.width;
+    const double top = 163.0 / paperHeight, bottom = 258.0 / paperHeight;
+    for (const pdftools::Image* page : {&screen, (const pdftools::Image*)&paper}) {
+        SCOPED_TRACE(page == &screen ? "preview" : "paper");
+        const double right = rightmostInk(*page, top, bottom);
+        EXPECT_LT(right, 1.0 - 5.0 / paperWidth);
+        EXPECT_GT(right, 0.95) << "the last column is there";
+    }
+}

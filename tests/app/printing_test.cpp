@@ -242,3 +242,47 @@ TEST_F(PrintedReports, LongSummaryFromTheCouponListMenuThenCtrlPWithTheFailFilte
     // The counts on the first page do not follow the filter.
     ExpectAt(fail, "23", 1, 200, -430);
 }
+
+// The test summary with long names, operators and serials, and with every column: each
+// column stands on the printed page under its title, the short values (times, Max, Min,
+// Std Dev) whole, the texts too long for their columns cut with "...".
+TEST_F(PrintedReports, LongTextsAndEveryColumnStayOnThePage)
+{
+    if (!HavePrinter())
+        GTEST_SKIP() << "no PDF printer";
+    int W = 0, H = 0;
+    PrinterPage(W, H);
+    const struct {
+        const char* what;
+        LPCWSTR stem;
+        int length;
+        bool allColumns;
+    } cases[] = {
+        {"200 characters", L"reports-long-texts", 200, false},
+        {"1000 characters, every column", L"reports-long-every-column", 1000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.stem, [&](CPeltaDoc& doc) {
+            FillFixedDocument(doc);
+            LengthenTexts(doc, c.length, c.length);
+        });
+        std::vector<std::string> titles = CouponTitles();
+        if (c.allColumns) {
+            int ids[NUM_COLUMNS];
+            for (int i = 0; i < NUM_COLUMNS; ++i)
+                ids[i] = i;
+            m_pFrame->m_couponColumns.SetColumns(ids, NUM_COLUMNS);
+            titles = {"Name", "Result", "Average",   "Serial", "Job",  "Time/Date", "Max",  "Min",  "Std", "Operator",
+                      "Target", "Tolerance", "Start", "End",    "Type", "Pass",      "Layer", "Part", "Rev", "Work"};
+        }
+        std::wstring file = PrintFromMenu(ID_PRINT_SUMMARY);
+        ASSERT_FALSE(file.empty()) << "no PDF from the printer";
+        pdftools::Document pdf;
+        ASSERT_TRUE(pdftools::ReadWords(file, pdf));
+        ASSERT_EQ(pdf.Pages(), 2);
+        ExpectLongTextsListing(pdf, W, titles);
+        m_pDoc->OnCloseDocument();
+        m_pDoc = nullptr;
+    }
+}

@@ -124,32 +124,101 @@ TEST(PrintReport, ColumnsWidenForTheirTextsAndFitThePage)
     // Three columns designed 100, 50, 50 wide with a gap of 5 after each text.
     const std::vector<int> ids = {0, 2, 6};
     const std::vector<double> design = {100, 50, 50};
+    const double third = 100.0 / 3;
     struct Case {
         const char* what;
         std::vector<double> need;
         double available;
         std::vector<double> widths;
         double scale;
-        bool fitsPage;
+        std::vector<bool> cut;   // the column's widest text is cut to fit
     } cases[] = {
-        {"every text fits its design", {60, 40, 45}, 300, {100, 50, 50}, 1.0, true},
-        {"a wide value widens its column", {60, 54, 54}, 300, {100, 59, 59}, 1.0, true},
-        {"the spare width goes back", {60, 54, 54}, 200, {82, 59, 59}, 1.0, true},
-        {"the texts shrink to fit", {100, 90, 90}, 147.5, {52.5, 47.5, 47.5}, 0.5, true},
-        {"never below half size", {200, 200, 200}, 100, {102.5, 102.5, 102.5}, 0.5, false},
+        {"every text fits its design", {60, 40, 45}, 300, {100, 50, 50}, 1.0, {}},
+        {"a wide value widens its column", {60, 54, 54}, 300, {100, 59, 59}, 1.0, {}},
+        {"the spare width goes back", {60, 54, 54}, 200, {82, 59, 59}, 1.0, {}},
+        {"the texts shrink to fit", {100, 90, 90}, 147.5, {52.5, 47.5, 47.5}, 0.5, {}},
+        {"below half size every long text is cut alike", {200, 200, 200}, 100, {third, third, third}, 0.5,
+         {true, true, true}},
+        {"below half size the short columns stay whole", {400, 20, 30}, 100, {70, 12.5, 17.5}, 0.5,
+         {true, false, false}},
+        {"two long texts share what the short one leaves", {400, 300, 30}, 100, {41.25, 41.25, 17.5}, 0.5,
+         {true, true, false}},
     };
     for (const Case& c : cases) {
         CColumnLayout layout = CPrintReport::FitColumns(ids, design, c.need, 5, c.available);
         EXPECT_EQ(layout.m_ids, ids) << c.what;
         EXPECT_DOUBLE_EQ(layout.m_dScale, c.scale) << c.what;
+        EXPECT_DOUBLE_EQ(layout.m_dGap, 5 * c.scale) << c.what;
         ASSERT_EQ(layout.m_widths.size(), 3u) << c.what;
         double total = 0;
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_NEAR(layout.m_widths[i], c.widths[i], 1e-9) << c.what << " column " << i;
-            // No text runs into the next column: each keeps its text and the gap, scaled.
-            EXPECT_GE(layout.m_widths[i] + 1e-9, (c.need[i] + 5) * layout.m_dScale) << c.what;
+            // A text runs into no next column: each column keeps its text whole and the gap
+            // after it, scaled, or has its text cut to the room it has.
+            const bool cut = !c.cut.empty() && c.cut[i];
+            EXPECT_EQ(layout.Room(i) + 1e-9 >= c.need[i] * layout.m_dScale, !cut) << c.what << " column " << i;
+            EXPECT_EQ(layout.m_narrowed[i], cut) << c.what << " column " << i;
             total += layout.m_widths[i];
         }
-        EXPECT_EQ(total <= c.available + 1e-9, c.fitsPage) << c.what;
+        // The table stays on the page.
+        EXPECT_LE(total, c.available + 1e-9) << c.what;
     }
+}
+
+// Every column stays on the page whatever the number of columns and the length of the texts:
+// the shorter ones whole, the longer ones cut to a common width.
+TEST(PrintReport, ManyColumnsAndLongTextsStayOnThePage)
+{
+    for (int columns : {1, 11, 20}) {
+        for (double longest : {100.0, 1000.0, 1e6}) {
+            std::vector<int> ids;
+            std::vector<double> design, need;
+            for (int i = 0; i < columns; ++i) {
+                ids.push_back(i);
+                design.push_back(90);
+                need.push_back(i % 4 == 0 ? longest : 30 + i);
+            }
+            CColumnLayout layout = CPrintReport::FitColumns(ids, design, need, 6, 1080);
+            double total = 0, cutWidth = -1;
+            for (int i = 0; i < columns; ++i) {
+                total += layout.m_widths[i];
+                EXPECT_GT(layout.Room(i), 0.0) << columns << " columns, " << longest << ", column " << i;
+                EXPECT_EQ(layout.m_narrowed[i], layout.Room(i) + 1e-9 < need[i] * layout.m_dScale);
+                if (layout.m_narrowed[i]) {
+                    // Cut columns share one width, wider than any whole one.
+                    if (cutWidth < 0)
+                        cutWidth = layout.m_widths[i];
+                    EXPECT_NEAR(layout.m_widths[i], cutWidth, 1e-9);
+                }
+            }
+            EXPECT_LE(total, 1080 + 1e-9) << columns << " columns, " << longest;
+            EXPECT_GE(layout.m_dScale, 0.5);
+            for (int i = 0; i < columns && cutWidth >= 0; ++i)
+                EXPECT_LE(layout.m_widths[i], cutWidth + 1e-9);
+        }
+    }
+}
+
+// A text too long for its room is cut with "..." after as much of its start as fits.
+TEST(PrintReport, TextsTooLongForTheirRoomAreCutWithAMark)
+{
+    // One unit per character.
+    auto measure = [](const CString& s) { return (double)s.GetLength(); };
+    const struct {
+        const wchar_t* text;
+        double room;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"Operator", 8, L"Operator"},
+        {L"Operator", 100, L"Operator"},
+        {L"Operator", 7, L"Oper..."},
+        {L"Operator", 3, L"..."},
+        {L"Operator", 2, L""},
+        {L"Ann Lee-Smith", 7, L"Ann..."},             // no blank before the mark
+        {L"ab\xD83D\xDE00" L"cdef", 6, L"ab..."},    // a character beyond the BMP is not halved
+        {L"", 0, L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CPrintReport::FitText(c.text, c.room, measure), CString(c.shown))
+            << CString(c.text).ToAnsi() << " in " << c.room;
 }

@@ -119,6 +119,70 @@ inline void AddCoupons(CPeltaDoc& doc, int n)
     doc.UpdateCouponResults();
 }
 
+// A text of n characters that starts with start and goes on with letters, without blanks.
+inline CString LongText(LPCWSTR start, int n)
+{
+    CString s = start;
+    while (s.GetLength() < n)
+        s += L"abcdefghij";
+    return s.Left(n);
+}
+
+// Long texts in the fixed document's columns: every definition's name (in its definition and
+// its logged traces) nameLength characters; every logged trace's operator and serial
+// otherLength, each serial still starting with its own.
+inline void LengthenTexts(CPeltaDoc& doc, int nameLength, int otherLength)
+{
+    for (CTraceDef* d = doc.m_pDefinitions; d; d = d->m_pNext) {
+        d->m_criteria.m_strName = LongText(d->m_criteria.m_nID == 0 ? L"Top" : L"Diff", nameLength);
+        d->m_trace.m_criteria.m_strName = d->m_criteria.m_strName;
+    }
+    for (ZTrace* t = doc.m_pTraces; t; t = t->m_pNext) {
+        for (const CTraceDef* d = doc.m_pDefinitions; d; d = d->m_pNext)
+            if (d->m_criteria.m_nID == t->m_criteria.m_nID)
+                t->m_strName = t->m_criteria.m_strName = d->m_criteria.m_strName;
+        t->m_strOperator = LongText(L"Operator", otherLength);
+        t->m_strSerial = LongText(t->m_strSerial + L"x", otherLength);
+    }
+}
+
+// One user, the master, for as long as it lives: with users a Logout takes every permission.
+class BossUser {
+public:
+    BossUser()
+    {
+        m_pBoss = new CUser;
+        m_pBoss->m_strName = L"boss";
+        m_pBoss->m_nPermissions = -1;
+        m_pBoss->m_bMaster = 1;
+        theApp.m_pUsers = m_pBoss;
+    }
+    ~BossUser()
+    {
+        theApp.m_pUsers = nullptr;
+        delete m_pBoss;
+    }
+
+private:
+    CUser* m_pBoss;
+};
+
+// A printed test-summary listing page (page 2) of the fixed document with long texts
+// (LengthenTexts), read back: every column under its title, every word inside the right
+// margin of a page W wide (0.01 inch), the long texts cut with "...", the short values whole.
+inline void ExpectLongTextsListing(const pdftools::Document& pdf, int W, const std::vector<std::string>& titles)
+{
+    pdftools::ExpectColumnsHold(pdf, 2, 145 * 0.72 + 1.5, 165 * 0.72 + 1.5, 15 * 0.72, 6, titles);
+    int cut = 0;
+    for (const pdftools::Word& w : pdf.OnPage(2)) {
+        EXPECT_LE(w.xMax, (W - 10) * 0.72 + 1.0) << w.text;
+        cut += w.text.size() > 3 && w.text.compare(w.text.size() - 3, 3, "...") == 0;
+    }
+    EXPECT_GE(cut, 18) << "names, serials and operators of six rows";
+    for (const char* value : {"09:03:00", "999.99", "101.30", "2.75"})
+        EXPECT_NE(pdf.Find(value, 2), nullptr) << value;
+}
+
 // The lines of text in a vertical band of a page (x0 to x1, fractions of its width): the
 // middle of each run of rows holding dark pixels (gaps of a pixel or two inside a line do not
 // end it), as a fraction of the page's height.
