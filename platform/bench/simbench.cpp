@@ -21,12 +21,55 @@ std::string Lower(std::string s)
     return s;
 }
 
-// A positive, finite number, the whole word.
+// A positive, finite number in decimal notation, the whole word: "65", "+2.5", ".5", "5.",
+// "1e3". Not what strtod would also take: hexadecimal ("0x41"), "inf", "nan". Nobody means
+// 65 Ohm by "0x41", and an infinite or undefined impedance or length is no line. scripts/bench
+// checks numbers by the same pattern.
 bool Number(const std::string& word, double& value)
 {
-    char* end = nullptr;
-    value = std::strtod(word.c_str(), &end);
-    return !word.empty() && end && *end == '\0' && std::isfinite(value) && value > 0.0;
+    size_t i = 0;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    for (; i < word.size() && std::isdigit((unsigned char)word[i]); ++i)
+        ++digits;
+    if (i < word.size() && word[i] == '.')
+        for (++i; i < word.size() && std::isdigit((unsigned char)word[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return false;
+    if (i < word.size() && (word[i] == 'e' || word[i] == 'E')) {
+        if (++i < word.size() && (word[i] == '+' || word[i] == '-'))
+            ++i;
+        const size_t first = i;
+        while (i < word.size() && std::isdigit((unsigned char)word[i]))
+            ++i;
+        if (i == first)
+            return false;
+    }
+    if (i != word.size())
+        return false;
+    value = std::strtod(word.c_str(), nullptr);
+    return std::isfinite(value) && value > 0.0;
+}
+
+// The reason a word is refused where a number of `unit` stands ("" when it is one), and its
+// value.
+std::string NumberWhy(const std::string& word, const char* unit, double& value)
+{
+    if (Number(word, value))
+        return std::string();
+    return "\"" + word + "\" is no number of " + unit + ": write a positive decimal number, such as 50 or 2.5";
+}
+
+// The reason a word is refused as a length in inches ("" when it is one), and its value.
+std::string LengthWhy(const std::string& word, double& value)
+{
+    std::string why = NumberWhy(word, "inches", value);
+    // The longest thing that still shows in a record: the record's length in samples.
+    if (why.empty() && value > 8000.0 / CSimBench::SamplesPerInch)
+        why = "\"" + word + "\" inches reach beyond the record (8000 samples, 106 2/3 inches)";
+    return why;
 }
 
 // The words of "channel N ..." after the channel number, into the channel's set-up.
@@ -34,8 +77,6 @@ bool ParseChannel(int channel, const std::vector<std::string>& w, SimCoupon& c, 
 {
     c = SimCoupon::OpenCable();
     const double zRef = CSimTdrInstrument::ReferenceImpedance(channel);
-    // The longest thing that still shows in a record: the record's length in samples.
-    const double longest = 8000.0 / CSimBench::SamplesPerInch;
     size_t i = 2;
     if (i < w.size() && w[i] == "open") {
         if (w.size() != 3)
@@ -44,19 +85,22 @@ bool ParseChannel(int channel, const std::vector<std::string>& w, SimCoupon& c, 
     }
     double value = 0.0;
     if (i < w.size() && w[i] == "probe") {
-        if (i + 1 >= w.size() || !Number(w[i + 1], value) || value > longest)
+        if (i + 1 >= w.size())
             return why = "\"probe\" takes its length in inches", false;
+        if (!(why = LengthWhy(w[i + 1], value)).empty())
+            return false;
         c.probeSamples = value * CSimBench::SamplesPerInch;
         i += 2;
     }
     for (; i < w.size(); i += 3) {
         if (w[i] == "end")
             break;
-        double z = 0.0, len = 0.0;
-        if ((w[i] != "airline" && w[i] != "line") || i + 2 >= w.size() || !Number(w[i + 1], z) ||
-            !Number(w[i + 2], len) || len > longest)
+        if ((w[i] != "airline" && w[i] != "line") || i + 2 >= w.size())
             return why = "expected \"airline <ohms> <inches>\", \"line <ohms> <inches>\" or \"end\" at \"" + w[i] + "\"",
                    false;
+        double z = 0.0, len = 0.0;
+        if (!(why = NumberWhy(w[i + 1], "ohms", z)).empty() || !(why = LengthWhy(w[i + 2], len)).empty())
+            return false;
         c.sections.push_back({len * CSimBench::SamplesPerInch, z});
     }
     if (i < w.size()) {
@@ -72,12 +116,14 @@ bool ParseChannel(int channel, const std::vector<std::string>& w, SimCoupon& c, 
         else if (Number(e, value))
             c.terminationZ = value;
         else
-            return why = "\"end\" is open, short, matched or an impedance in ohms", false;
+            return why = "\"end\" is open, short, matched or an impedance in ohms (a positive decimal number)", false;
     }
     return true;
 }
 
 }  // namespace
+
+const char CSimBench::TooLarge[] = "the file is larger than 1 MiB (1048576 bytes)";
 
 CSimBench::CSimBench(const std::wstring& path) : m_path(path)
 {
@@ -185,7 +231,9 @@ bool CSimBench::Parse(const std::string& text, CSimBench& bench, std::string& er
 }
 
 // The file is small: it is read whole at every look and parsed when its text changed (a time
-// stamp may not change between two quick edits of the same size).
+// stamp may not change between two quick edits of the same size). A file larger than the
+// program reads is refused whole, like one with a line it does not understand: taking only
+// its beginning would follow a bench that nobody wrote.
 bool CSimBench::Refresh()
 {
     HANDLE h = ::CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -197,7 +245,7 @@ bool CSimBench::Refresh()
     std::string text;
     char chunk[4096];
     DWORD n = 0;
-    while (::ReadFile(h, chunk, sizeof chunk, &n, nullptr) && n > 0 && text.size() < (1u << 20))
+    while (text.size() <= MaxFileBytes && ::ReadFile(h, chunk, sizeof chunk, &n, nullptr) && n > 0)
         text.append(chunk, n);
     ::CloseHandle(h);
     if (m_bRead && text == m_text)
@@ -206,15 +254,19 @@ bool CSimBench::Refresh()
     m_bRead = true;
     std::string error;
     bool parsed = false;
-    try {
-        parsed = Parse(text, *this, error);
-    } catch (const std::exception&) {
-        // Whatever the file holds, the program that follows it goes on.
-        error = "the bench file could not be taken in";
+    if (text.size() > MaxFileBytes) {
+        error = TooLarge;
+    } else {
+        try {
+            parsed = Parse(text, *this, error);
+        } catch (const std::exception&) {
+            // Whatever the file holds, the program that follows it goes on.
+            error = "the bench file could not be taken in";
+        }
     }
     if (!parsed) {
         m_error = error;
-        ::OutputDebugStringA(("simulated bench: " + error + "\n").c_str());
+        ::OutputDebugStringA(("simulated bench: " + error + "; the bench stays as it was\n").c_str());
         return false;
     }
     m_error.clear();

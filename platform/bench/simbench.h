@@ -5,7 +5,8 @@
 // take it again when it has changed, so a change takes effect at the next acquisition.
 //
 // One setting a line, '#' starts a comment; lengths are in inches of line, 75 record samples
-// each (the step's round trip through an inch of airline):
+// each (the step's round trip through an inch of airline); numbers are positive and decimal
+// ("65", "2.5", "1e3"; not "0x41", "inf" or "nan"):
 //   instrument 1               type 0, 1 or 2 (taken when the program starts)
 //   firmware running           or none: fresh from power-up, the program loads it
 //   plugged yes                or no: the instrument's USB cable is pulled out
@@ -29,14 +30,18 @@
 class CSimBench {
 public:
     static constexpr double SamplesPerInch = 75.0;
+    // The largest bench file taken; a larger one is refused whole, for TooLarge.
+    static constexpr size_t MaxFileBytes = 1u << 20;
+    static const char TooLarge[];
 
     // The bench of the file at `path` (read at once; a file that cannot be read leaves the
     // defaults below).
     explicit CSimBench(const std::wstring& path);
 
     // Reads the file again; true when its text changed since the last look and was taken (the
-    // settings may have changed). A file that does not parse changes
-    // nothing: the settings read last stay and Error() says what is wrong.
+    // settings may have changed). A file that does not parse, or is larger than MaxFileBytes,
+    // changes nothing: the settings read last stay, Error() says what is wrong and the debug
+    // output says it once.
     bool Refresh();
     const std::wstring& Path() const { return m_path; }
     const std::string& Error() const { return m_error; }

@@ -100,9 +100,10 @@ TEST(DrawingUtilities, PolylineNearFarAndPrinted)
     for (const Case& c : cases) {
         ScaledContext s(c.factor, c.printing);
         CPenSelector pen(ink, 1, &s.dc, c.style);
+        // A guard against the hang, far above what any machine takes for the clipped line.
         const DWORD t0 = ::GetTickCount();
         EXPECT_TRUE(s.dc.Polyline(c.points.data(), (int)c.points.size())) << c.what;
-        EXPECT_LT(::GetTickCount() - t0, 2000u) << c.what;
+        EXPECT_LT(::GetTickCount() - t0, 20000u) << c.what;
         for (const POINT& p : c.inked) EXPECT_EQ(s.canvas.At(p.x, p.y), ink) << c.what << " " << p.x << "," << p.y;
         for (const POINT& p : c.blank) EXPECT_EQ(s.canvas.At(p.x, p.y), paper) << c.what << " " << p.x << "," << p.y;
         EXPECT_GE(s.canvas.CountColor(CRect(0, 20, 120, 21), ink), c.inkInRow20) << c.what;

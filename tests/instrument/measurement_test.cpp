@@ -258,9 +258,14 @@ TEST_F(SimInstrumentTest, TransferFaultsFailTheMeasurementWithinOneTimeOut)
             std::vector<double> out(1000, -1.0);
             auto t0 = std::chrono::steady_clock::now();
             EXPECT_EQ(1, dev.PerformTest(0, 500, 1000, out.data(), nullptr)) << c.name;
-            auto wall = std::chrono::steady_clock::now() - t0;
+            const long long wallMs =
+                (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+                    .count();
             EXPECT_EQ(kResyncLookMs + c.timedOut, s.TimedOutMs()) << c.name;
-            EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(wall).count(), 2000) << c.name;
+            // The time-out passes on the instrument's clock, not the wall's: the call took less
+            // real time than the time-out it was charged (two figures of this one call).
+            if (c.timedOut > 0)
+                EXPECT_LT(wallMs, (long long)s.TimedOutMs()) << c.name;
             EXPECT_EQ(-1.0, out[0]) << c.name;
 
             ASSERT_EQ(0, dev.PerformTest(0, 500, 1000, out.data(), nullptr)) << c.name;

@@ -86,10 +86,17 @@ TEST(SimBench, ReadsEachSettingAndRefusesWhatItDoesNotUnderstand)
         {"channel 9 open\n", "line 1: \"channel\" takes a channel 0 to 8, then what hangs on it"},
         {"channel 0 airline 30\n", "line 1: expected \"airline <ohms> <inches>\", \"line <ohms> <inches>\" or "
                                    "\"end\" at \"airline\""},
-        {"channel 0 airline -30 4\n", "line 1: expected \"airline <ohms> <inches>\", \"line <ohms> <inches>\" or "
-                                      "\"end\" at \"airline\""},
+        {"channel 0 airline -30 4\n", "line 1: \"-30\" is no number of ohms: write a positive decimal number, such as "
+                                      "50 or 2.5"},
+        {"channel 0 line 0x41 10\n", "line 1: \"0x41\" is no number of ohms: write a positive decimal number, such as "
+                                     "50 or 2.5"},
+        {"channel 0 probe 5 line 65 inf\n", "line 1: \"inf\" is no number of inches: write a positive decimal number, "
+                                            "such as 50 or 2.5"},
+        {"channel 0 probe 200\n", "line 1: \"200\" inches reach beyond the record (8000 samples, 106 2/3 inches)"},
+        {"channel 0 probe\n", "line 1: \"probe\" takes its length in inches"},
         {"channel 0 open probe 5\n", "line 1: \"open\" stands alone: nothing hangs on the cable"},
-        {"channel 0 airline 30 4 end ajar\n", "line 1: \"end\" is open, short, matched or an impedance in ohms"},
+        {"channel 0 airline 30 4 end 0x32\n", "line 1: \"end\" is open, short, matched or an impedance in ohms (a "
+                                              "positive decimal number)"},
         {"pedal 3 down\n", "line 1: \"pedal\" is 1 or 2, then up or down"},
         {"memory\n", "line 1: \"memory\" takes the name of the instrument's memory file"},
         {"lights on\n", "line 1: unknown setting \"lights\""},
@@ -191,6 +198,57 @@ TEST_F(BenchInstrument, TheMemoryOutlivesTheProgramAndADamagedOneIsLeftAlone)
     }
     EXPECT_EQ(kept, Read(folder.Path(L"memory.bin")));
     EXPECT_EQ(2u, folder.Files().size());   // the bench and the memory, no temporary file
+}
+
+// What the program writes on its debug output (OutputDebugStringA) while one of these lives.
+class DebugOutput {
+public:
+    DebugOutput() : m_handler(::AddVectoredExceptionHandler(1, &DebugOutput::Catch)) { s_text.clear(); }
+    ~DebugOutput() { ::RemoveVectoredExceptionHandler(m_handler); }
+    const std::string& Text() const { return s_text; }
+
+private:
+    static LONG CALLBACK Catch(EXCEPTION_POINTERS* e)
+    {
+        const EXCEPTION_RECORD& r = *e->ExceptionRecord;
+        if (r.ExceptionCode == DBG_PRINTEXCEPTION_C && r.NumberParameters >= 2)
+            s_text += reinterpret_cast<const char*>(r.ExceptionInformation[1]);
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    static std::string s_text;
+    PVOID m_handler;
+};
+std::string DebugOutput::s_text;
+
+// A bench file is taken whole or not at all, also by its size: a file of 1 MiB is read to its
+// last line; one byte longer, none of it is taken and the debug output says why, once.
+TEST_F(BenchInstrument, AFileLargerThanTheProgramReadsIsRefusedWhole)
+{
+    TempFolder folder;
+    const CString path = folder.Path(L"bench.txt");
+    // "instrument 1", a comment that fills the file up to `bytes`, and `last` at its end.
+    auto sized = [](size_t bytes, const std::string& last) {
+        const std::string head = "instrument 1\n#";
+        return head + std::string(bytes - head.size() - 1 - last.size(), 'x') + "\n" + last;
+    };
+    Write(path, sized(CSimBench::MaxFileBytes, "channel 0 probe 5.0133 line 65 30\n"));
+    StartOn(path);
+    CTdrDevice dev;
+    ASSERT_EQ(0, dev.Initialize());
+    EXPECT_NEAR(65.0, LineReads(dev), 0.5);
+
+    DebugOutput debug;
+    Write(path, sized(CSimBench::MaxFileBytes + 1, "channel 0 probe 5.0133 line 40 30\n"));
+    EXPECT_NEAR(65.0, LineReads(dev), 0.5);
+    EXPECT_NEAR(65.0, LineReads(dev), 0.5);
+    EXPECT_EQ(std::string(CSimBench::TooLarge), driver->Bench()->Error());
+    EXPECT_EQ("simulated bench: the file is larger than 1 MiB (1048576 bytes); the bench stays as it was\n",
+              debug.Text());
+
+    // A line it does not understand is said the same way.
+    Write(path, "instrument 1\nchannel 0 probe 5.0133 line 0x28 30\n");
+    EXPECT_NEAR(65.0, LineReads(dev), 0.5);
+    EXPECT_NE(std::string::npos, debug.Text().find("simulated bench: line 2: \"0x28\" is no number of ohms"));
 }
 
 // The bench texts of tests/data/bench/lines.txt (scripts/bench's check reads them too), each

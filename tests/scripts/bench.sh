@@ -32,12 +32,57 @@ while IFS='|' read -r change says; do
 done <<'CASES'
 attach 0 probe 5 lin 65 10|expected "airline <ohms> <inches>", "line <ohms> <inches>" or "end" at "lin"
 attach 0 probe 5 lin 65 10|channel 0 probe 5 lin 65 10
-attach 0 probe 200|"probe" takes its length in inches
+attach 0 probe 200|"200" inches reach beyond the record
+attach 0 probe|"probe" takes its length in inches
 attach 0 airline 30|at "airline"
+attach 0 line 0x41 10|"0x41" is no number of ohms: write a positive decimal number
+attach 0 probe 5 line 65 10\nplugged no|"10\nplugged" is no number of inches
 attach 2 probe 5 line 65 10 end ajar|"end" is open, short, matched or an impedance in ohms
 attach 9 open|the channel is 0 to 8
 press 3|press 1 or press 2
 CASES
+
+# An argument never becomes a second line: one holding a line break is refused as it stands.
+before="$(cat "$PELTA_BENCH_FILE")"
+"${BENCH[@]}" attach 0 probe 5 $'\nmemory CON\nplugged no' >/dev/null 2>"$DIR/err"
+status=$?
+[ "$status" -eq 2 ] || fail "an argument with line breaks: exit status $status, not 2"
+grep -qF "an argument holds a line break" "$DIR/err" || fail "an argument with line breaks: $(cat "$DIR/err")"
+[ "$before" = "$(cat "$PELTA_BENCH_FILE")" ] || fail "an argument with line breaks changed the bench"
+
+# A change reaches every line that sets the same thing, however it is written: the program
+# takes the last of them.
+printf 'plugged no\n  Plugged\fNO # pulled out\nchannel 3 open\n\tCHANNEL 3 line 40 2\n' >"$PELTA_BENCH_FILE"
+"${BENCH[@]}" plug 2>"$DIR/err" || fail "plug: $(cat "$DIR/err")"
+"${BENCH[@]}" attach 3 line 75 1 2>"$DIR/err" || fail "attach 3: $(cat "$DIR/err")"
+[ "$(cat "$PELTA_BENCH_FILE")" = $'plugged yes\nplugged yes\nchannel 3 line 75 1\nchannel 3 line 75 1' ] ||
+  fail "a change left a line that sets the same thing: $(cat "$PELTA_BENCH_FILE")"
+
+# A file larger than the program reads (1 MiB) is refused whole: shown with the reason, and no
+# change is written to it. One of exactly 1 MiB is taken.
+"${BENCH[@]}" new 1 >/dev/null || fail "new 1"
+fill() {   # <bytes>: a comment fills the bench up to this size
+  local size pad
+  size=$(wc -c <"$PELTA_BENCH_FILE")
+  pad=$(($1 - size - 2))
+  { printf '#'; head -c "$pad" /dev/zero | tr '\0' x; printf '\n'; } >>"$PELTA_BENCH_FILE"
+}
+fill 1048576
+[ "$(wc -c <"$PELTA_BENCH_FILE")" -eq 1048576 ] || fail "the filled bench is not 1 MiB"
+"${BENCH[@]}" show >/dev/null 2>"$DIR/err" || fail "a bench of 1 MiB is refused: $(cat "$DIR/err")"
+printf 'plugged no\n' >>"$PELTA_BENCH_FILE"
+"${BENCH[@]}" show >/dev/null 2>"$DIR/err"
+status=$?
+[ "$status" -eq 1 ] || fail "a bench over 1 MiB: show's exit status $status, not 1"
+grep -qF "the program refuses this bench (it keeps following the one it read before): the file is larger than 1 MiB (1048576 bytes): it holds 1048587" "$DIR/err" ||
+  fail "a bench over 1 MiB: $(cat "$DIR/err")"
+before="$(cat "$PELTA_BENCH_FILE")"
+"${BENCH[@]}" plug >/dev/null 2>"$DIR/err"
+status=$?
+[ "$status" -eq 2 ] || fail "a change to a bench over 1 MiB: exit status $status, not 2"
+grep -qF "nothing written: the program would refuse the new bench: the file is larger than 1 MiB" "$DIR/err" ||
+  fail "a change to a bench over 1 MiB: $(cat "$DIR/err")"
+[ "$before" = "$(cat "$PELTA_BENCH_FILE")" ] || fail "a change to a bench over 1 MiB was written"
 
 # The check agrees with the program's reader on every text of the table; showing a bench it
 # would refuse names the line and fails.
@@ -50,7 +95,7 @@ while IFS=$'\t' read -r verdict text; do
     [ "$status" -eq 0 ] || fail "'$text' is taken by the program, refused here: $(cat "$DIR/err")"
   else
     [ "$status" -eq 1 ] || fail "'$text' is refused by the program, taken here"
-    grep -q "^bench: the program refuses this bench .* at line [0-9]*: " "$DIR/err" || fail "'$text': $(cat "$DIR/err")"
+    grep -q "^bench: the program refuses this bench (.*): line [0-9]*: " "$DIR/err" || fail "'$text': $(cat "$DIR/err")"
   fi
 done <"$ROOT/tests/data/bench/lines.txt"
 
