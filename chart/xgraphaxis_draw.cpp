@@ -288,7 +288,7 @@ int CXGraphAxis::GetRoomAcross(CDC* pDC)
 {
     if (m_nDetail >= dtNothing) return 0;
     const int labels = ShowsLabels() ? (m_AxisKind == xAxis ? GetMaxLabelHeight(pDC) : GetMaxLabelWidth(pDC)) : m_nTickSize;
-    if (m_AxisKind == xAxis) return labels + (ShowsLabels() || ShowsTitle() ? m_nLabelDrop : 0);
+    if (m_AxisKind == xAxis) return labels + (ShowsLabels() ? m_nLabelDrop : 0);
     const int title = ShowsTitle() ? GetTitleSize(pDC).cx : 0;
     // The arrow's head spreads to both sides of the line; right-hand labels keep a gap from
     // their tick marks.
