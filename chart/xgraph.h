@@ -11,6 +11,7 @@
 #include "xgraphlabel.h"
 #include "xgraphdatanotation.h"
 #include "xgraphbitmap.h"
+#include <functional>
 #include <vector>
 
 // Interaction modes.
@@ -219,6 +220,10 @@ public:
     CRectTracker* m_pTracker;
     CRect m_clInnerRect;
     CRect m_clWindowRect;   // the window (on paper the print rectangle) of the last paint
+    std::vector<CXGraphAxis::tagDRAWNLABEL> m_DrawnFooter;   // the footer texts the last paint drew
+    // The smallest plot, and axis length, for which the axes draw everything: below it they
+    // draw less (no titles, no labels, no axes), never a plot turned inside out.
+    enum { MinPlotSize = 24 };
     CRect m_clMeasureRect;
     CRect m_clPrintRect;
     CPoint m_OldPoint;
@@ -303,6 +308,10 @@ public:
 private:
     void Paint(CDC* pPaintDC, bool bForPrint);
     void DrawChart(CDCEx* pDC, bool bFooter);
+    // Sets every axis's detail, origin and area and the plot rectangle inside the chart area.
+    void LayOutAxes(CDCEx* pDC, const CRect& area);
+    // One placement at the axes' details; bOverhang makes room for X labels past the plot.
+    void PlaceAxes(CDCEx* pDC, const CRect& area, bool bOverhang, const std::function<void(CXGraphAxis&)>& scale);
     void SendNotify(UINT nCode);
     void PostToParent(UINT nMessage, WPARAM wParam);
     int NearestPoint(int nCurve, double fX);

@@ -8,6 +8,7 @@
 #include "quickfont.h"
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <commdlg.h>
 
 // ---- painting ------------------------------------------------------------------------------
@@ -85,7 +86,11 @@ void CXGraph::DrawChart(CDCEx* dc, bool bFooter)
     CRect W = dc->m_bPrintMode ? m_clPrintRect : client;
     dc->FillSolidRect(&W, mono ? RGB(255, 255, 255) : m_crBackColor);
 
+    // The chart area inside the margins: empty, never reversed, on a window smaller than its
+    // margins.
     CRect A(W.left + m_nLeftMargin, W.top + m_nTopMargin, W.right - m_nRightMargin, W.bottom - m_nBottomMargin);
+    if (A.right < A.left) A.right = A.left;
+    if (A.bottom < A.top) A.bottom = A.top;
     if (m_bShowLegend) DrawLegend(dc, A);
     dc->FillSolidRect(&A, mono ? RGB(255, 255, 255) : m_crInnerColor);
 
@@ -93,59 +98,7 @@ void CXGraph::DrawChart(CDCEx* dc, bool bFooter)
     int alternate = 0;
     for (CXGraphAxis& y : m_YAxis)
         if (y.m_Placement == CXGraphAxis::apAutomatic) y.m_Placement = (alternate++ % 2 == 0) ? 0 : 1;
-    // The X axes' heights first: with them the Y axes' lengths, hence their labels and widths,
-    // are known. Then the room X labels need beyond the plot's ends, so that every label lies
-    // whole inside the window: the plot gives way by what the first and last label would
-    // reach past it (twice more, as the X labels change with the length).
-    int bottom = A.bottom;
-    for (CXGraphAxis& x : m_XAxis)
-        if (x.m_bVisible) bottom -= x.GetMaxLabelHeight(dc) + m_nAxisSpace;
-    int extraLeft = 0, extraRight = 0;
-    for (int pass = 0; pass < 3; ++pass) {
-        int left = A.left + extraLeft, right = A.right - extraRight;
-        m_clInnerRect.SetRect(left + 1, A.top, right, bottom);
-        for (CXGraphAxis& y : m_YAxis) {
-            if (y.m_Placement != CXGraphAxis::apLeft) continue;
-            y.m_nTop = bottom;
-            y.m_clChart = A;
-            if (y.m_bVisible) {
-                int label = y.GetMaxLabelWidth(dc);
-                int title = y.GetTitleSize(dc).cx + y.m_nArrowSize;
-                left += (label > title ? label : title) + m_nAxisSpace;
-            }
-            y.m_nLeft = left;
-        }
-        for (CXGraphAxis& y : m_YAxis) {
-            if (y.m_Placement != CXGraphAxis::apRight) continue;
-            y.m_nTop = bottom;
-            y.m_clChart = A;
-            if (y.m_bVisible) {
-                // Right-hand labels keep a gap from their tick marks.
-                int label = y.GetMaxLabelWidth(dc) + CXGraphAxis::LabelGap;
-                int title = y.GetTitleSize(dc).cx;
-                right -= (label > title ? label : title) + m_nAxisSpace;
-            }
-            y.m_nLeft = right;
-        }
-        int xBottom = A.bottom;
-        for (CXGraphAxis& x : m_XAxis) {
-            if (x.m_bVisible) xBottom -= x.GetMaxLabelHeight(dc) + m_nAxisSpace;
-            x.m_nTop = xBottom;
-            x.m_nLeft = left;
-            x.m_clChart = A;
-        }
-        m_clInnerRect.SetRect(left + 1, A.top, right, bottom);
-        int pastLeft = 0, pastRight = 0;
-        for (CXGraphAxis& x : m_XAxis) {
-            int l, r;
-            x.LabelOverhang(dc, W, l, r);
-            pastLeft = std::max(pastLeft, l);
-            pastRight = std::max(pastRight, r);
-        }
-        if ((pastLeft == 0 && pastRight == 0) || pass == 2) break;
-        extraLeft += pastLeft;
-        extraRight += pastRight;
-    }
+    LayOutAxes(dc, A);
     CRect P = m_clInnerRect;
     dc->FillSolidRect(&P, mono ? RGB(255, 255, 255) : m_crGraphColor);
 
@@ -155,6 +108,7 @@ void CXGraph::DrawChart(CDCEx* dc, bool bFooter)
     }
     for (CXGraphAxis& x : m_XAxis) x.Draw(dc);
 
+    m_DrawnFooter.clear();
     if (bFooter && m_bShowFooter) {
         // On paper the footer lies along the bottom of the print rectangle, in the printer's
         // scale like everything else; on the screen along the bottom of the window.
@@ -166,8 +120,18 @@ void CXGraph::DrawChart(CDCEx* dc, bool bFooter)
             int cx = dc->GetTextExtent(text).cx;
             return dc->m_bPrintMode ? (int)(cx / dc->m_fScaleX) : cx;
         };
+        // Each text is drawn whole inside the window and clear of the ones before it, or not
+        // at all (a narrow window shows the left one alone).
         auto put = [&](int x, const CString& text) {
+            if (text.IsEmpty()) return;
             int y = F.bottom - 25;
+            const int height = dc->GetTextExtent(text).cy;
+            const CRect rc(x, y, x + width(text), y + (dc->m_bPrintMode ? (int)(height / dc->m_fScaleY) : height));
+            CRect both;
+            if (rc.left < F.left || rc.right > F.right || rc.top < F.top || rc.bottom > F.bottom) return;
+            for (const CXGraphAxis::tagDRAWNLABEL& d : m_DrawnFooter)
+                if (both.IntersectRect(&rc, &d.rect)) return;
+            m_DrawnFooter.push_back({text, rc});
             if (dc->m_bPrintMode) dc->ScalePoint(x, y);
             dc->CDC::TextOut(x, y, text);
         };
@@ -216,6 +180,152 @@ void CXGraph::DrawChart(CDCEx* dc, bool bFooter)
     rgn.DeleteObject();
 }
 
+void CXGraph::PlaceAxes(CDCEx* dc, const CRect& A, bool bOverhang, const std::function<void(CXGraphAxis&)>& scale)
+{
+    // The X axes' heights first: with them the Y axes' lengths, hence their labels and widths,
+    // are known. Then the room X labels need beyond the plot's ends, so that every label lies
+    // whole inside the window: the plot gives way by what the first and last label would
+    // reach past it (twice more, as the X labels change with the length). An axis that
+    // scales itself does so at the length it is given, before its labels are measured.
+    auto across = [&](CXGraphAxis& a) {
+        const int room = a.m_bVisible ? a.GetRoomAcross(dc) : 0;
+        return room > 0 ? room + m_nAxisSpace : 0;
+    };
+    auto plot = [&](int left, int right, int bottom) {
+        // The plot never runs backwards: on a chart too small for its axes it is empty.
+        m_clInnerRect.SetRect(left + 1, A.top, right, bottom);
+        if (m_clInnerRect.right < m_clInnerRect.left) m_clInnerRect.right = m_clInnerRect.left;
+        if (m_clInnerRect.bottom < m_clInnerRect.top) m_clInnerRect.bottom = m_clInnerRect.top;
+    };
+    // The Y labels at the plot's bottom reach half their height below it: the X labels'
+    // row keeps below them.
+    int below = 0;
+    for (CXGraphAxis& y : m_YAxis)
+        if (y.m_bVisible && y.ShowsLabels()) below = std::max(below, (y.GetMaxLabelHeight(dc) - y.GetTickLength()) / 2);
+    for (CXGraphAxis& x : m_XAxis) x.m_nLabelDrop = std::max(0, below - x.GetTickLength());
+    int bottom = A.bottom;
+    for (CXGraphAxis& x : m_XAxis) bottom -= across(x);
+    int extraLeft = 0, extraRight = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        int left = A.left + extraLeft, right = A.right - extraRight;
+        plot(left, right, bottom);
+        for (CXGraphAxis& y : m_YAxis) {
+            y.m_nTop = bottom;
+            y.m_clChart = A;
+            scale(y);
+        }
+        for (CXGraphAxis& y : m_YAxis) {
+            if (y.m_Placement != CXGraphAxis::apLeft) continue;
+            left += across(y);
+            y.m_nLeft = left;
+        }
+        for (CXGraphAxis& y : m_YAxis) {
+            if (y.m_Placement != CXGraphAxis::apRight) continue;
+            right -= across(y);
+            y.m_nLeft = right;
+        }
+        plot(left, right, bottom);
+        int xBottom = A.bottom;
+        for (CXGraphAxis& x : m_XAxis) {
+            xBottom -= across(x);
+            x.m_nTop = xBottom;
+            x.m_nLeft = left;
+            x.m_clChart = A;
+            scale(x);
+        }
+        if (!bOverhang) break;
+        int pastLeft = 0, pastRight = 0;
+        for (CXGraphAxis& x : m_XAxis) {
+            int l, r;
+            x.LabelOverhang(dc, m_clWindowRect, l, r);
+            pastLeft = std::max(pastLeft, l);
+            pastRight = std::max(pastRight, r);
+        }
+        if ((pastLeft == 0 && pastRight == 0) || pass == 2) break;
+        extraLeft += pastLeft;
+        extraRight += pastRight;
+    }
+    for (CXGraphAxis& a : m_XAxis) a.MeasureLength(dc);
+    for (CXGraphAxis& a : m_YAxis) a.MeasureLength(dc);
+}
+
+void CXGraph::LayOutAxes(CDCEx* dc, const CRect& A)
+{
+    // Everything first; where the plot or an axis would be shorter than MinPlotSize the
+    // chart draws less, step by step: no room for X labels beyond the plot's ends (the end
+    // labels that would leave the window are left out), no titles and keys, no labels on
+    // the axes that take the room the short direction lacks, no axes at all. An axis whose
+    // labels would all lie outside the window or under its title gives their room back.
+    auto every = [&](const std::function<void(CXGraphAxis&)>& f) {
+        for (CXGraphAxis& a : m_XAxis) f(a);
+        for (CXGraphAxis& a : m_YAxis) f(a);
+    };
+    auto atLeast = [](CXGraphAxis& a, int detail) { a.SetDetail(std::max(a.GetDetail(), detail)); };
+    every([](CXGraphAxis& a) { a.SetDetail(CXGraphAxis::dtAll); });
+    // Axes that scale themselves do it once a paint, at the length the layout gives them:
+    // each placement scales them again from the range they had when the paint began.
+    struct Range {
+        CXGraphAxis* axis;
+        double min, max, step;
+        bool given;
+    };
+    std::vector<Range> ranges;
+    every([&](CXGraphAxis& a) {
+        if (a.GetAutoScale()) ranges.push_back({&a, a.m_fMin, a.m_fMax, a.m_fStep, a.m_bStepGiven});
+    });
+    auto scale = [&](CXGraphAxis& a) {
+        for (const Range& r : ranges)
+            if (r.axis == &a) {
+                a.m_fMin = r.min;
+                a.m_fMax = r.max;
+                a.m_fStep = r.step;
+                a.m_bStepGiven = r.given;
+                a.AutoScale(dc);
+                a.m_bScaled = true;
+            }
+    };
+    bool overhang = true;
+    for (int step = 0;; ) {
+        PlaceAxes(dc, A, overhang, scale);
+        const CRect& P = m_clInnerRect;
+        bool shortX = P.Width() < MinPlotSize, shortY = P.Height() < MinPlotSize;
+        for (CXGraphAxis& a : m_XAxis)
+            if (a.m_bVisible && a.GetDetail() < CXGraphAxis::dtNothing && a.GetLength() < MinPlotSize) shortX = true;
+        for (CXGraphAxis& a : m_YAxis)
+            if (a.m_bVisible && a.GetDetail() < CXGraphAxis::dtNothing && a.GetLength() < MinPlotSize) shortY = true;
+        if (!shortX && !shortY) {
+            bool dropped = false;
+            every([&](CXGraphAxis& a) {
+                if (a.m_bVisible && a.ShowsLabels() && !a.ShowsALabel(dc)) {
+                    a.SetDetail(CXGraphAxis::dtNoLabels);
+                    dropped = true;
+                }
+            });
+            if (!dropped) return;
+            continue;
+        }
+        switch (step++) {
+        case 0:
+            overhang = false;
+            break;
+        case 1:
+            every([&](CXGraphAxis& a) { atLeast(a, CXGraphAxis::dtNoTitle); });
+            break;
+        case 2:
+            if (shortX)
+                for (CXGraphAxis& a : m_YAxis) atLeast(a, CXGraphAxis::dtNoLabels);
+            if (shortY)
+                for (CXGraphAxis& a : m_XAxis) atLeast(a, CXGraphAxis::dtNoLabels);
+            break;
+        case 3:
+            every([&](CXGraphAxis& a) { atLeast(a, CXGraphAxis::dtNothing); });
+            break;
+        default:
+            return;   // the bare plot, smaller than the smallest, as it is
+        }
+    }
+}
+
 void CXGraph::DrawLegend(CDCEx* dc, CRect& A)
 {
     CQuickFont font(L"Arial", 13, 400);
@@ -233,8 +343,13 @@ void CXGraph::DrawLegend(CDCEx* dc, CRect& A)
         }
         dc->CDC::SelectObject(old);
     }
-    CFontSelector fs(&font, dc);
     w += 16;
+    m_SelectByMarker.clear();
+    // A legend that would leave the plot less than its smallest size is not drawn.
+    if ((m_LegendAlignment == 0 || m_LegendAlignment == 1) &&
+        (A.Width() - (w + 20) < MinPlotSize || A.top + H + 12 > A.bottom))
+        return;
+    CFontSelector fs(&font, dc);
     CRect L(0, 0, 0, 0);
     if (m_LegendAlignment == 0) {
         L.SetRect(A.left + 10, A.top + 10, A.left + w + 10, A.top + H + 12);
@@ -251,7 +366,6 @@ void CXGraph::DrawLegend(CDCEx* dc, CRect& A)
         dc->Rectangle(&L);
     }
     L.DeflateRect(1, 1);
-    m_SelectByMarker.clear();
     int r = 0;
     for (int i = 0; i < GetCurveCount(); ++i) {
         CXGraphDataSerie& s = m_Data[i];

@@ -55,6 +55,24 @@ void ReadLogFont(CArchive& ar, LOGFONT& lf)
     XGraphCheck(ar, XGraphFontOk(lf));
 }
 
+// Holds lo .. hi within floor .. ceiling: a range that reaches past one end moves back inside
+// with its span, one wider than both ends is cut to them.
+void HoldWithin(double& lo, double& hi, double floor, double ceiling)
+{
+    if (hi - lo > ceiling - floor) {
+        lo = std::fmax(lo, floor);
+        hi = std::fmin(hi, ceiling);
+    }
+    if (lo < floor) {
+        hi += floor - lo;
+        lo = floor;
+    }
+    if (hi > ceiling) {
+        lo -= hi - ceiling;
+        hi = ceiling;
+    }
+}
+
 } // namespace
 
 double StepRemainder(double a, double b)
@@ -133,7 +151,8 @@ CString FormatDateSafe(const CString& strFormat, double fDate)
 CXGraphAxis::CXGraphAxis()
     : m_fInitialMin(DBL_MAX), m_fInitialMax(-DBL_MAX), m_fMin(DBL_MAX), m_fMax(-DBL_MAX), m_fStep(0.1),
       m_fReservedRoom(0.0), m_fKeyRoom(0.0), m_fSpan(1.0), m_fFirstTickValue(0.0), m_nTop(0), m_nLeft(0),
-      m_nLength(1), m_clChart(0, 0, 0, 0), m_AxisKind(xAxis), m_AxisType(1), m_Placement(apAutomatic),
+      m_nLength(1), m_clChart(0, 0, 0, 0), m_DrawnTitle(0, 0, 0, 0), m_nDetail(dtAll), m_nLabelDrop(0), m_bScaled(false),
+      m_AxisKind(xAxis), m_AxisType(1), m_Placement(apAutomatic),
       m_bShowSerieKeys(true), m_bDateTime(false), m_bShowGrid(true), m_bAutoScale(true), m_cLabel(L" "),
       m_cDisplayFmt(DefaultNumberFormat), m_bNumberFormatSet(false), m_bStepGiven(false), m_fInitialStep(0.0),
       m_bInitialStepGiven(false), m_nArrowSize(5),
@@ -188,6 +207,8 @@ CXGraphAxis& CXGraphAxis::operator=(const CXGraphAxis& src)
     m_ColorRanges = src.m_ColorRanges;
     m_ZoomHistory = src.m_ZoomHistory;
     m_AxisMarkers = src.m_AxisMarkers;
+    m_nDetail = src.m_nDetail;
+    m_nLabelDrop = src.m_nLabelDrop;
     m_fFirstTickValue = 0.0;
     LOGFONT lf = FontDescription(const_cast<CXGraphAxis&>(src).m_Font);
     SetFont(&lf);
@@ -226,6 +247,7 @@ bool CXGraphAxis::SetRange(double fMin, double fMax, double fStep)
             fMin -= 1.0;
             fMax += 1.0;
         }
+        HoldRange(fMin, fMax, m_bDateTime);
         m_fMin = fMin;
         m_fMax = fMax;
         // Ticks are counted upwards: a negative or non-finite step is chosen afresh.
@@ -260,6 +282,7 @@ bool CXGraphAxis::SetInitialRange(double fMin, double fMax)
             fMin -= 1.0;
             fMax += 1.0;
         }
+        HoldRange(fMin, fMax, m_bDateTime);
         m_fMin = m_fInitialMin = fMin;
         m_fMax = m_fInitialMax = fMax;
         ChooseStep();
@@ -336,18 +359,7 @@ bool CXGraphAxis::MoveRange(double& fMin, double& fMax, double fLo, double fHi, 
             newHi = centre + 0.5;
         }
         // A pan past the first or last decade stops there with the decades it shows.
-        if (newHi - newLo > ceiling - floor) {
-            newLo = std::fmax(newLo, floor);
-            newHi = std::fmin(newHi, ceiling);
-        }
-        if (newLo < floor) {
-            newHi += floor - newLo;
-            newLo = floor;
-        }
-        if (newHi > ceiling) {
-            newLo -= newHi - ceiling;
-            newHi = ceiling;
-        }
+        HoldWithin(newLo, newHi, floor, ceiling);
         if (newLo == lo && newHi == hi) return false;
         fMin = std::pow(10.0, newLo);
         fMax = std::pow(10.0, newHi);
@@ -363,9 +375,28 @@ bool CXGraphAxis::MoveRange(double& fMin, double& fMax, double fLo, double fHi, 
         newMin = centre - limit / 2.0;
         newMax = centre + limit / 2.0;
     }
+    if (bDateTime) {
+        // Dates stay within the years they print in: a pan stops at the first or last date
+        // with the span it shows, a zoom out at both.
+        HoldWithin(newMin, newMax, DateFloor, DateCeiling);
+        if (newMin == fMin && newMax == fMax) return false;
+    }
     fMin = newMin;
     fMax = newMax;
     return true;
+}
+
+void CXGraphAxis::HoldRange(double& fMin, double& fMax, bool bDateTime)
+{
+    if (!std::isfinite(fMin) || !std::isfinite(fMax) || fMin > fMax) return;
+    if (bDateTime) HoldWithin(fMin, fMax, DateFloor, DateCeiling);
+    const double limit = MinSpan(fMin, fMax, bDateTime);
+    if (fMax - fMin < limit) {
+        const double centre = fMin / 2.0 + fMax / 2.0;
+        fMin = centre - limit / 2.0;
+        fMax = centre + limit / 2.0;
+        if (bDateTime) HoldWithin(fMin, fMax, DateFloor, DateCeiling);
+    }
 }
 
 bool CXGraphAxis::MoveBy(double fLoFraction, double fHiFraction, double fSpan)
@@ -475,6 +506,9 @@ void CXGraphAxis::AutoScale(CDC* pDC)
             m_fStep = s;
             m_bStepGiven = false;
             AlignTimeRangeToStep(&m_fMin, &m_fMax, s);
+            // Aligned outwards, but not past the first and last dates that print.
+            m_fMin = std::fmax(m_fMin, DateFloor);
+            m_fMax = std::fmin(m_fMax, DateCeiling);
         }
     } else {
         GetNiceStep(&s, count, m_fMin, m_fMax);
@@ -872,6 +906,9 @@ void CXGraphAxis::Serialize(CArchive& ar)
     const bool home = m_fMin == m_fInitialMin && m_fMax == m_fInitialMax;
     m_fInitialStep = home ? m_fStep : 0.0;
     m_bInitialStepGiven = home;
+    // Ranges are held within what their labels can show, as a host's are.
+    HoldRange(m_fMin, m_fMax, m_bDateTime);
+    HoldRange(m_fInitialMin, m_fInitialMax, m_bDateTime);
     DWORD n;
     ar >> n;
     if ((ULONGLONG)n * 568 > ar.BytesLeft()) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);

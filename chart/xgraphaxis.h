@@ -52,6 +52,11 @@ class CXGraphAxis : public CXGraphObject {
     DECLARE_SERIAL(CXGraphAxis)
 public:
     enum EAxisKind { xAxis = 0, yAxis = 1 };
+    // A text the axis draws: its text and rectangle in the chart's units.
+    struct tagDRAWNLABEL {
+        CString strText;
+        CRect rect;
+    };
     enum EAxisPlacement { apLeft = 0, apRight = 1, apAutomatic = 2 };
 
     CXGraphAxis();
@@ -86,6 +91,11 @@ public:
     // the decades the axis can show (LogFloor to LogCeiling). False when the range cannot
     // move that way (a zoom already at its limit, a reversed result); the ends are then left.
     static bool MoveRange(double& fMin, double& fMax, double fLo, double fHi, bool bLog, bool bDateTime);
+    // A linear range as a host or a file sets it, brought within what its labels can show: a
+    // span below MinSpan widens to it around its middle, and a date range is held within the
+    // years a date prints in (DateFloor to DateCeiling). Ends that are not finite or reversed
+    // are left to the caller.
+    static void HoldRange(double& fMin, double& fMax, bool bDateTime);
     // The same on this axis, setting the range with a step the chart chooses. MoveBy: each
     // end by its fraction of fSpan on a linear scale, of the decades shown on a logarithmic
     // one. MoveTo: onto lo..hi, within the limits.
@@ -93,6 +103,9 @@ public:
     bool MoveTo(double fLo, double fHi);
     static constexpr double LogFloor = 1e-16;
     static constexpr double LogCeiling = 1e300;
+    // 100-01-01 00:00:00 and 9999-12-31 23:59:59, the first and last dates that print.
+    static constexpr double DateFloor = -657434.0;
+    static constexpr double DateCeiling = 2958465.0 + 86399.0 / 86400.0;
 
     // Conversion
     CPoint ValueToPoint(tagSERIEPOINT value);
@@ -116,10 +129,11 @@ public:
     void DrawSerieKey(CDC* pDC, int x, int y, int nNumber, int nSize, COLORREF color, bool bMarker);
     int GetMaxLabelHeight(CDC* pDC);
     int GetMaxLabelWidth(CDC* pDC);
-    CSize GetTitleSize(CDC* pDC);
+    CSize GetTitleSize(CDC* pDC) const;
     CString FormatLabel(double fValue) const;
     // The ticks a linear axis draws, in ascending order, each labelled with its value as the
-    // number format prints it (without a host's format, with the decimals the step needs).
+    // number format prints it (without a host's format, or with one too long to read, with the
+    // decimals the step needs, the same for every label).
     // With a step the host gave (SetRange with a step, or a file) the ticks are counted from
     // the origin as the host laid them out: an X axis's first tick value, a Y axis's minimum.
     // With a step the chart chose (every gesture, automatic scaling, Home), and wherever the
@@ -129,10 +143,11 @@ public:
     // given a context and the pixels per value unit, clears its neighbour. Two labels at
     // least wherever two can stand apart: where the host's format cannot give two (a zoom
     // below its last decimal, a range around zero) the labels take the decimals their step
-    // needs (on a date axis the date, time or seconds), an X axis whose first tick value
-    // leaves fewer than two is labelled from its minimum, and finer round steps are tried.
-    // No X tick lies at the maximum. At most MaxTicks; none for a range that is empty or not
-    // finite.
+    // needs (on a date axis the date, time or seconds, the first label of a new day with its
+    // date), an X axis whose first tick value leaves fewer than two is labelled from its
+    // minimum, and finer round steps are tried. No X tick lies at the maximum; given a
+    // context, no label reaches into the title. At most MaxTicks; none for a range that is
+    // empty or not finite.
     std::vector<tagTICK> GetTicks() const;
     std::vector<tagTICK> GetTicks(CDC* pDC, double fPixelsPerUnit) const;
     // Label text of a value in the format of the ticks the axis draws.
@@ -151,14 +166,24 @@ public:
     // keep this much from their tick marks.
     enum { LabelGap = 3 };
     enum { MaxTicks = 2000 };
+    // The longest label of a host's number format the chart prints, room for the 17 digits a
+    // double holds with sign, point and decimals: beyond it ("%5.1f" prints 1e97 with 99
+    // digits) a number axis labels in a short format of its own.
+    enum { MaxLabelLength = 24 };
+    // Whether the labels are in the host's number format: one was given and prints the ends
+    // of a linear range (every decade of a logarithmic one) in MaxLabelLength characters.
+    bool UsesHostFormat() const;
     // Ticks of a logarithmic scale over min..max: 1, 2, ... 9 times every power of ten that
-    // lie inside the range, in ascending order; none for a range that is not positive. With
-    // nEvery above 1 only the decades whose exponent is a multiple of it are labelled.
+    // lie inside the range, in ascending order (a range between two of them has the multiples
+    // of a finer power of ten); none for a range that is not positive. With nEvery above 1
+    // only the decades whose exponent is a multiple of it are labelled.
     static std::vector<tagLOGTICK> GetLogTicks(double fMin, double fMax, int nEvery = 1);
-    // The labelled decades of a logarithmic axis with their texts: in the number format when
-    // it tells every one of them apart at its value, otherwise in the shortest form of each
-    // ("1e-05", "0.001", "1e+06"). Given a context and the pixels per decade, only every
-    // second, fifth, tenth ... decade is labelled, as far apart as the labels need.
+    // The labelled decades of a logarithmic axis with their texts (a range without a decade
+    // inside it labels its ticks instead): in the number format when it tells every one of
+    // them apart at its value in MaxLabelLength characters, otherwise in the shortest form of
+    // each ("1e-05", "0.001", "1e+06"). Given a context and the pixels per decade, only every
+    // second, fifth, tenth ... decade is labelled, as far apart as the labels need (the ticks
+    // of a range without a decade: each that clears the last one kept).
     std::vector<tagTICK> GetLogLabels(CDC* pDC = nullptr, double fPixelsPerDecade = 0.0) const;
     // The room the axis takes along itself as the next drawing lays it out: the reserved
     // and key rooms and the length (from the plot rectangle and origin the chart set).
@@ -168,6 +193,30 @@ public:
     // How far the labels the next drawing places reach beyond the window, left and right
     // (X axes; 0 where they stay inside).
     void LabelOverhang(CDC* pDC, const CRect& window, int& nLeft, int& nRight);
+
+    // How much of itself the axis draws. The chart's layout lowers it on a chart too small
+    // for everything: first the title and the keys go, then the labels, then the axis itself
+    // (line, ticks and grid; its colour bands and marker lines stay, as the curves do).
+    enum EDetail { dtAll = 0, dtNoTitle = 1, dtNoLabels = 2, dtNothing = 3 };
+    void SetDetail(int nDetail) { m_nDetail = nDetail; }
+    int GetDetail() const { return m_nDetail; }
+    bool ShowsTitle() const { return m_nDetail < dtNoTitle && !m_cLabel.IsEmpty(); }
+    bool ShowsLabels() const { return m_nDetail < dtNoLabels; }
+    // The room the axis takes across itself at its detail, without the spacing between axes:
+    // an X axis's height below the plot, a Y axis's width beside it; 0 when it draws nothing.
+    int GetRoomAcross(CDC* pDC);
+    // The tick labels the next drawing places (from the plot rectangle, origin and length the
+    // chart set), with their rectangles in the chart's units; none when it shows no labels.
+    std::vector<tagDRAWNLABEL> PlaceLabels(CDC* pDC);
+    // Where the next drawing places the title; empty when it shows none.
+    CRect TitleRect(CDC* pDC) const;
+    // The title's rectangle when it shows something a label could run into (a title of
+    // blanks, the axis's own " ", does not); else empty.
+    CRect TitleObstacle(CDC* pDC) const;
+    // Whether a label placed at rc is drawn: whole inside the window, clear of the title.
+    bool LabelShown(const CRect& rc, const CRect& window, const CRect& title) const;
+    // Whether the next drawing shows a label of this axis.
+    bool ShowsALabel(CDC* pDC);
 
     // Colour bands and markers
     void SetColorRange(UINT nIndex, double fMin, double fMax, COLORREF color, const CString& strLabel,
@@ -228,12 +277,14 @@ public:
     int m_nLeft;       // origin x
     int m_nLength;
     CRect m_clChart;   // the chart's area inside its margins
-    // The tick labels of the last drawing: text and rectangle in the chart's units.
-    struct tagDRAWNLABEL {
-        CString strText;
-        CRect rect;
-    };
+    // The tick labels of the last drawing: text and rectangle in the chart's units; and its
+    // other texts: the title (empty rectangle when none was drawn) and the marker texts.
     std::vector<tagDRAWNLABEL> m_DrawnLabels;
+    CRect m_DrawnTitle;
+    std::vector<tagDRAWNLABEL> m_DrawnMarkerTexts;
+    int m_nDetail;     // EDetail, set by the chart's layout
+    int m_nLabelDrop;  // X axes: pixels between the tick marks and the row of labels and title
+    bool m_bScaled;    // the chart's layout scaled the axis for the drawing that follows
     CFont m_Font;
     CFont m_TitleFont;
     int m_AxisKind;
@@ -264,6 +315,11 @@ protected:
     // The drawing shared by both scales; bScale runs this axis's automatic scaling first,
     // bMarkers draws the marker lines.
     void DrawBody(CDCEx* pDC, bool bLog, bool bScale = true, bool bMarkers = true);
+    // The chart's window (on paper its print rectangle): labels are drawn only inside it.
+    CRect Window() const;
+    // The ticks that carry labels at the length, and their labels placed.
+    std::vector<tagTICK> LabelTicks(CDC* pDC) const;
+    std::vector<tagDRAWNLABEL> PlaceLabels(CDC* pDC, const std::vector<tagTICK>& ticks);
 
 private:
     CString FormatWith(const CString& fmt, double fValue) const;
@@ -273,7 +329,7 @@ private:
     // How the ticks origin + k x step from fBound on fare (GetTicks).
     enum class GridFit : int;
     GridFit TicksOnGrid(double fOrigin, double fStep, double fBound, bool bOwnDecimals, CDC* pDC,
-                        double fPixelsPerUnit, std::vector<tagTICK>& ticks, CString& fmt) const;
+                        double fPixelsPerUnit, double fLabelEnd, std::vector<tagTICK>& ticks, CString& fmt) const;
     // The ticks of GetTicks and the format of their labels (the number format when none).
     std::vector<tagTICK> Ticks(CDC* pDC, double fPixelsPerUnit, CString& fmt) const;
     // The step the chart chooses for the current range: one label per label size on a shown

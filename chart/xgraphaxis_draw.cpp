@@ -9,11 +9,19 @@
 #include "quickfont.h"
 #include "markers.h"
 #include <algorithm>
-#include <functional>
 #include <climits>
 #include <cmath>
+#include <cwctype>
 
 namespace {
+
+// A title of blanks (the axis's own " ") shows nothing a label could run into.
+bool Inkless(const CString& text)
+{
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (!iswspace(text[i])) return false;
+    return true;
+}
 
 CSize MeasureUnscaled(CDC* pDC, CFont* pFont, const CString& text)
 {
@@ -45,7 +53,7 @@ int CXGraphAxis::GetMaxLabelWidth(CDC* pDC)
     // known before its width).
     int widest = 0;
     MeasureLength(pDC);
-    std::vector<tagTICK> ticks = m_AxisType == 0 ? GetLogLabels(pDC, PixelsPerUnit()) : GetTicks(pDC, PixelsPerUnit());
+    std::vector<tagTICK> ticks = LabelTicks(pDC);
     for (const tagTICK& t : ticks) widest = std::max(widest, (int)MeasureLabel(pDC, t.strLabel).cx);
     if (ticks.empty())
         for (double v : {m_fMin, m_fMax}) widest = std::max(widest, (int)MeasureLabel(pDC, FormatTickLabel(v)).cx);
@@ -57,9 +65,9 @@ CSize CXGraphAxis::MeasureLabel(CDC* pDC, const CString& strLabel) const
     return MeasureUnscaled(pDC, const_cast<CFont*>(&m_Font), strLabel);
 }
 
-CSize CXGraphAxis::GetTitleSize(CDC* pDC)
+CSize CXGraphAxis::GetTitleSize(CDC* pDC) const
 {
-    return MeasureUnscaled(pDC, &m_TitleFont, m_cLabel);
+    return MeasureUnscaled(pDC, const_cast<CFont*>(&m_TitleFont), m_cLabel);
 }
 
 // ---- drawing -------------------------------------------------------------------------------
@@ -97,43 +105,56 @@ std::vector<tagLOGTICK> CXGraphAxis::GetLogTicks(double fMin, double fMax, int n
     // drifts from it.
     const int last = (int)std::ceil(std::log10(fMax));
     auto labelled = [nEvery](int e) { return e % nEvery == 0; };
+    // Inside the range to the rounding of a product: 6 x 0.001 lies a unit in the last place
+    // above 0.006.
+    auto inside = [&](double v) { return v >= fMin * (1 - 1e-12) && v <= fMax * (1 + 1e-12); };
     for (int e = (int)std::floor(std::log10(fMin)); e < last && e < 300; ++e) {
         const double d = std::pow(10.0, e);
-        for (int k = 1; k < 10; ++k) {
-            double v = d * k;
-            if (v < fMin || v > fMax) continue;
-            ticks.push_back({v, k == 1 && labelled(e)});
-        }
+        for (int k = 1; k < 10; ++k)
+            if (inside(d * k)) ticks.push_back({d * k, k == 1 && labelled(e)});
     }
     // The top of a range that ends on a power of ten is a decade of its own.
     const double end = std::pow(10.0, last);
-    if (end <= fMax && end >= fMin) ticks.push_back({end, labelled(last)});
+    if (inside(end)) ticks.push_back({end, labelled(last)});
+    // A range between two multiples of its decade (2.1 .. 2.9) has the multiples of the
+    // next finer power of ten that lie inside it (2.2, 2.3 ... 2.9), or of a finer one still.
+    for (int e = (int)std::floor(std::log10(fMin)) - 1; ticks.empty() && e > (int)std::floor(std::log10(fMin)) - 16;
+         --e) {
+        const double d = std::pow(10.0, e);
+        for (double k = std::ceil(fMin / d * (1 - 1e-12)); inside(k * d) && ticks.size() < 100; k += 1.0)
+            ticks.push_back({k * d, false});
+    }
     return ticks;
 }
 
 std::vector<tagTICK> CXGraphAxis::GetLogLabels(CDC* pDC, double fPixelsPerDecade) const
 {
     std::vector<tagTICK> labels;
-    std::vector<tagLOGTICK> decades;
-    for (const tagLOGTICK& t : GetLogTicks(m_fMin, m_fMax))
-        if (t.bLabel) decades.push_back(t);
-    if (decades.empty()) return labels;
-    // The number format while it says each decade (to a millionth of it); "%5.1f" reads 0.0
-    // for every decade below 0.05.
+    const std::vector<tagLOGTICK> ticks = GetLogTicks(m_fMin, m_fMax);
+    std::vector<double> values;
+    for (const tagLOGTICK& t : ticks)
+        if (t.bLabel) values.push_back(t.fValue);
+    // Without a decade inside the range (2 .. 6) its ticks are labelled instead.
+    const bool decades = !values.empty();
+    if (!decades)
+        for (const tagLOGTICK& t : ticks) values.push_back(t.fValue);
+    if (values.empty()) return labels;
+    // The number format while it says each value (to a millionth of it) in a label short
+    // enough to read ("%5.1f" reads 0.0 for every decade below 0.05, and prints 1e97 with 99
+    // digits); else the short form.
     bool ownFormat = false;
-    for (const tagLOGTICK& t : decades) {
-        const double said = std::wcstod(FormatLabel(t.fValue), nullptr);
-        if (!(std::fabs(said - t.fValue) <= 1e-6 * t.fValue)) ownFormat = true;
+    for (double v : values) {
+        CString text = FormatLabel(v);
+        const double said = std::wcstod(text, nullptr);
+        if (!(std::fabs(said - v) <= 1e-6 * v) || text.Trim().GetLength() > MaxLabelLength) ownFormat = true;
     }
-    for (const tagLOGTICK& t : decades) {
+    for (double v : values) {
         CString text;
-        if (ownFormat) text.Format(L"%g", t.fValue);
-        else text = FormatLabel(t.fValue);
-        labels.push_back({t.fValue, text});
+        if (ownFormat) text.Format(L"%g", v);
+        else text = FormatLabel(v);
+        labels.push_back({v, text});
     }
     if (!pDC || !(fPixelsPerDecade > 0.0) || labels.size() < 2) return labels;
-    // Every n-th decade, n from 1, 2, 5, 10, ..., the first at which neighbours clear each
-    // other.
     const bool isX = m_AxisKind == xAxis;
     int extent = 0;
     for (const tagTICK& t : labels) {
@@ -141,11 +162,21 @@ std::vector<tagTICK> CXGraphAxis::GetLogLabels(CDC* pDC, double fPixelsPerDecade
         extent = std::max(extent, (int)(isX ? size.cx : size.cy));
     }
     extent += isX ? LabelGap : 0;
+    std::vector<tagTICK> kept;
+    if (!decades) {
+        // Ticks inside a decade lie unevenly: each is kept when it clears the last one kept.
+        for (const tagTICK& t : labels)
+            if (kept.empty() || std::log10(t.fValue / kept.back().fValue) * fPixelsPerDecade >= extent) kept.push_back(t);
+        return kept;
+    }
+    // Every n-th decade, n from 1, 2, 5, 10, ..., the first at which neighbours clear each
+    // other.
     int every = 1;
     while (every * fPixelsPerDecade < extent && every < 1000) every = (int)RoundStep(every * 1.5);
-    std::vector<tagTICK> kept;
     for (const tagTICK& t : labels)
         if ((int)std::lround(std::log10(t.fValue)) % every == 0) kept.push_back(t);
+    // Fewer decades than the step between labels: the middle one.
+    if (kept.empty()) kept.push_back(labels[labels.size() / 2]);
     return kept;
 }
 
@@ -153,16 +184,19 @@ void CXGraphAxis::MeasureLength(CDC* pDC)
 {
     const CRect P = PlotRect();
     const bool log = m_AxisType == 0;
-    const bool hasTitle = !m_cLabel.IsEmpty();
-    m_fKeyRoom = DrawSerieKeys(pDC, false);
+    const bool drawn = m_nDetail < dtNothing;
+    m_fKeyRoom = m_nDetail < dtNoTitle ? DrawSerieKeys(pDC, false) : 0;
     if (m_AxisKind == yAxis) {
-        m_fReservedRoom = 2.0 * m_nArrowSize + (hasTitle ? GetTitleSize(pDC).cy : 0);
+        m_fReservedRoom = (drawn ? 2.0 * m_nArrowSize : 0.0) + (ShowsTitle() ? GetTitleSize(pDC).cy : 0);
         m_nLength = P.bottom - (int)(P.top + m_fReservedRoom + m_fKeyRoom);
     } else {
-        m_fReservedRoom = 4.0 * m_nArrowSize + (hasTitle ? GetTitleSize(pDC).cx : 0);
+        m_fReservedRoom = (drawn ? 4.0 * m_nArrowSize : 0.0) + (ShowsTitle() ? GetTitleSize(pDC).cx : 0);
         const int right = (int)(P.right - m_fKeyRoom);
         m_nLength = log ? (int)(P.right - m_fReservedRoom - m_fKeyRoom) - P.left : (int)(right - m_nLeft - m_fReservedRoom);
+        if (!drawn) m_nLength = std::min(m_nLength, P.Width());
     }
+    // An axis never runs backwards: on a plot too small for its rooms it is a pixel long.
+    if (m_nLength < 1) m_nLength = 1;
 }
 
 double CXGraphAxis::PixelsPerUnit() const
@@ -171,170 +205,207 @@ double CXGraphAxis::PixelsPerUnit() const
     return span > 0.0 && std::isfinite(span) ? m_nLength / span : 0.0;
 }
 
+std::vector<tagTICK> CXGraphAxis::LabelTicks(CDC* pDC) const
+{
+    return m_AxisType == 0 ? GetLogLabels(pDC, PixelsPerUnit()) : GetTicks(pDC, PixelsPerUnit());
+}
+
+std::vector<CXGraphAxis::tagDRAWNLABEL> CXGraphAxis::PlaceLabels(CDC* pDC)
+{
+    return ShowsLabels() ? PlaceLabels(pDC, LabelTicks(pDC)) : std::vector<tagDRAWNLABEL>();
+}
+
+std::vector<CXGraphAxis::tagDRAWNLABEL> CXGraphAxis::PlaceLabels(CDC* pDC, const std::vector<tagTICK>& ticks)
+{
+    std::vector<tagDRAWNLABEL> placed;
+    const bool left = m_Placement != apRight;
+    for (const tagTICK& t : ticks) {
+        CString s = t.strLabel;
+        if (s.IsEmpty()) s = m_AxisType == 0 ? FormatLabel(t.fValue) : FormatTickLabel(t.fValue);
+        const CSize sz = MeasureLabel(pDC, s);
+        const CPoint at = ValueToPoint(tagSERIEPOINT{t.fValue, t.fValue});
+        CRect rc;
+        if (m_AxisKind == yAxis) {
+            // A right-hand label keeps a gap from its tick mark, which would read as a minus
+            // sign.
+            const int gap = m_nTickSize + LabelGap;
+            rc = left ? CRect(m_nLeft - sz.cx - m_nTickSize, at.y - sz.cy / 2, m_nLeft - m_nTickSize, at.y + sz.cy / 2)
+                      : CRect(m_nLeft + gap, at.y - sz.cy / 2, m_nLeft + gap + sz.cx, at.y + sz.cy / 2);
+        } else {
+            const int row = m_nTop + m_nTickSize + m_nLabelDrop;
+            rc = CRect(at.x - sz.cx / 2, row, at.x + sz.cx / 2, row + sz.cy);
+        }
+        placed.push_back({s, rc});
+    }
+    return placed;
+}
+
+CRect CXGraphAxis::TitleObstacle(CDC* pDC) const
+{
+    return Inkless(m_cLabel) ? CRect(0, 0, 0, 0) : TitleRect(pDC);
+}
+
+CRect CXGraphAxis::TitleRect(CDC* pDC) const
+{
+    if (!ShowsTitle()) return CRect(0, 0, 0, 0);
+    const CSize title = GetTitleSize(pDC);
+    if (m_AxisKind == yAxis) {
+        const int top = (int)(m_clChart.top + m_fKeyRoom);
+        return m_Placement != apRight
+                   ? CRect(m_nLeft - title.cx - m_nTickSize, top, m_nLeft - m_nTickSize, top + title.cy)
+                   : CRect(m_nLeft + m_nTickSize, top, m_nLeft + m_nTickSize + title.cx, top + title.cy);
+    }
+    const int right = (int)(PlotRect().right - m_fKeyRoom);
+    const int row = m_nTop + m_nTickSize + m_nLabelDrop;
+    return CRect(right - title.cx, row, right, row + title.cy);
+}
+
+bool CXGraphAxis::LabelShown(const CRect& rc, const CRect& window, const CRect& title) const
+{
+    const bool inside = rc.left >= window.left && rc.right <= window.right && rc.top >= window.top &&
+                        rc.bottom <= window.bottom;
+    CRect both;
+    return inside && !(!title.IsRectEmpty() && both.IntersectRect(&rc, &title));
+}
+
+CRect CXGraphAxis::Window() const
+{
+    // The chart's window (on paper its print rectangle); without a chart no edge at all.
+    if (m_pGraph && !m_pGraph->m_clWindowRect.IsRectEmpty()) return m_pGraph->m_clWindowRect;
+    return CRect(INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2);
+}
+
+bool CXGraphAxis::ShowsALabel(CDC* pDC)
+{
+    MeasureLength(pDC);
+    const CRect title = TitleObstacle(pDC), window = Window();
+    for (const tagDRAWNLABEL& l : PlaceLabels(pDC))
+        if (LabelShown(l.rect, window, title)) return true;
+    return false;
+}
+
+int CXGraphAxis::GetRoomAcross(CDC* pDC)
+{
+    if (m_nDetail >= dtNothing) return 0;
+    const int labels = ShowsLabels() ? (m_AxisKind == xAxis ? GetMaxLabelHeight(pDC) : GetMaxLabelWidth(pDC)) : m_nTickSize;
+    if (m_AxisKind == xAxis) return labels + (ShowsLabels() ? m_nLabelDrop : 0);
+    const int title = ShowsTitle() ? GetTitleSize(pDC).cx : 0;
+    // The arrow's head spreads to both sides of the line; right-hand labels keep a gap from
+    // their tick marks.
+    if (m_Placement != apRight) return std::max(labels, title + m_nArrowSize);
+    return std::max(ShowsLabels() ? labels + LabelGap : labels, std::max(title, m_nArrowSize));
+}
+
 void CXGraphAxis::LabelOverhang(CDC* pDC, const CRect& window, int& nLeft, int& nRight)
 {
     nLeft = nRight = 0;
     if (m_AxisKind != xAxis || !m_bVisible) return;
     MeasureLength(pDC);
-    std::vector<tagTICK> labels = m_AxisType == 0 ? GetLogLabels(pDC, PixelsPerUnit()) : GetTicks(pDC, PixelsPerUnit());
-    for (const tagTICK& t : labels) {
-        const int x = ValueToPoint(tagSERIEPOINT{t.fValue, t.fValue}).x;
-        const int half = MeasureLabel(pDC, t.strLabel).cx / 2;
-        nLeft = std::max(nLeft, (int)(window.left - (x - half)));
-        nRight = std::max(nRight, (int)(x + half - window.right));
+    for (const tagDRAWNLABEL& l : PlaceLabels(pDC)) {
+        nLeft = std::max(nLeft, (int)(window.left - l.rect.left));
+        nRight = std::max(nRight, (int)(l.rect.right - window.right));
     }
 }
 
 void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
 {
     CRect P = PlotRect();
-    if (m_bAutoScale && bScale) AutoScale(pDC);
+    if (m_bAutoScale && bScale && !m_bScaled) AutoScale(pDC);
+    m_bScaled = false;
     m_fSpan = m_fMax - m_fMin;
+    m_DrawnLabels.clear();
+    m_DrawnMarkerTexts.clear();
+    m_DrawnTitle.SetRectEmpty();
 
     bool mono = pDC->m_bMono;
     COLORREF areaColor = m_pGraph ? m_pGraph->m_crInnerColor : RGB(255, 255, 255);
     bool left = m_Placement != apRight;
+    const bool isY = m_AxisKind == yAxis;
 
+    MeasureLength(pDC);
+    DrawColorRanges(pDC);
+    if (bMarkers) DrawMarkers(pDC);
+    if (m_nDetail >= dtNothing) {
+        m_clRect.SetRectEmpty();
+        return;
+    }
     // Linear ticks are counted by index (GetTicks), so no step is too small to end the walk
     // and no tick is lost to accumulated rounding; they are chosen once the axis's length is
     // known, so that their labels clear each other at this size.
-    std::vector<tagTICK> linearTicks, logLabels;
-    auto chooseTicks = [&]() {
-        if (!bLog) linearTicks = GetTicks(pDC, PixelsPerUnit());
-        else logLabels = GetLogLabels(pDC, PixelsPerUnit());
-        return bLog ? (m_fMin > 0 && m_fMax > m_fMin) : !linearTicks.empty();
-    };
-    // Each chosen tick at its pixel along this axis: (value, position, labelled, label text).
-    auto eachTick = [&](const std::function<void(double, double, bool, CString)>& tick) {
-        auto at = [&](double v) {
-            tagSERIEPOINT sp = {v, v};
-            CPoint pt = ValueToPoint(sp);
-            return (double)(m_AxisKind == yAxis ? pt.y : pt.x);
-        };
-        if (!bLog) {
-            for (const tagTICK& t : linearTicks) tick(t.fValue, at(t.fValue), true, t.strLabel);
-        } else {
-            size_t next = 0;
-            for (const tagLOGTICK& t : GetLogTicks(m_fMin, m_fMax)) {
-                const bool label = next < logLabels.size() && logLabels[next].fValue == t.fValue;
-                tick(t.fValue, at(t.fValue), label, label ? logLabels[next++].strLabel : CString());
+    const std::vector<tagTICK> labelTicks = LabelTicks(pDC);
+    const bool scaleOk = bLog ? (m_fMin > 0 && m_fMax > m_fMin) : !labelTicks.empty();
+    const CRect title = TitleRect(pDC);
+    const int top = (int)(m_clChart.top + m_fKeyRoom);
+    const int right = (int)(P.right - m_fKeyRoom);
+    if (m_nDetail < dtNoTitle) m_fKeyRoom = DrawSerieKeys(pDC, true);
+
+    if (mono) {
+        pDC->SetBkColor(RGB(255, 255, 255));
+    } else {
+        pDC->SetTextColor(m_crTextColor);
+        pDC->SetBkColor(areaColor);
+    }
+    pDC->SetBkMode(OPAQUE);
+
+    // The title and the labels are drawn only whole inside the chart's window (the page's
+    // print rectangle), the labels clear of the title.
+    const CRect window = Window();
+    if (!title.IsRectEmpty() && LabelShown(title, window, CRect(0, 0, 0, 0))) {
+        CFontSelector fs(&m_TitleFont, pDC);
+        CRect rc = title;
+        pDC->DrawText(m_cLabel, &rc, (isY && left ? DT_RIGHT : DT_LEFT) | DT_NOCLIP);
+        if (!Inkless(m_cLabel)) m_DrawnTitle = title;
+    }
+    if (scaleOk && ShowsLabels()) {
+        const std::vector<tagDRAWNLABEL> placed = PlaceLabels(pDC, labelTicks);
+        CFontSelector fs(&m_Font, pDC);
+        for (const tagDRAWNLABEL& l : placed) {
+            if (!LabelShown(l.rect, window, m_DrawnTitle)) continue;
+            CRect rc = l.rect;
+            pDC->DrawText(l.strText, &rc, (isY ? (left ? DT_RIGHT : DT_LEFT) : DT_CENTER) | DT_NOCLIP);
+            m_DrawnLabels.push_back(l);
+        }
+    }
+
+    // Tick marks, and grid lines across the plot: at every tick of a logarithmic scale, at
+    // the labelled ticks of a linear one.
+    std::vector<double> marks;
+    if (scaleOk) {
+        if (bLog)
+            for (const tagLOGTICK& t : GetLogTicks(m_fMin, m_fMax)) marks.push_back(t.fValue);
+        else
+            for (const tagTICK& t : labelTicks) marks.push_back(t.fValue);
+    }
+    {
+        CPenSelector pen(m_crGridColor, 1, pDC, m_nGridStyle);
+        int oldMode = pDC->SetBkMode(TRANSPARENT);
+        for (double v : marks) {
+            const CPoint at = ValueToPoint(tagSERIEPOINT{v, v});
+            if (isY) {
+                pDC->MoveTo(left ? m_nLeft - m_nTickSize : m_nLeft + m_nTickSize, at.y);
+                if (!m_bShowGrid || at.y == m_nTop) pDC->LineTo(m_nLeft, at.y);
+                else pDC->LineTo(left ? P.right : P.left, at.y);
+            } else {
+                pDC->MoveTo(at.x, m_nTop + m_nTickSize);
+                if (!m_bShowGrid || at.x == m_nLeft) pDC->LineTo(at.x, m_nTop);
+                else pDC->LineTo(at.x, m_clChart.top);
             }
         }
-    };
-    m_DrawnLabels.clear();
-    // A label is drawn only whole inside the chart's window (the page's print rectangle).
-    CRect window(INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2);
-    if (m_pGraph && !m_pGraph->m_clWindowRect.IsRectEmpty()) window = m_pGraph->m_clWindowRect;
-    auto inside = [&](const CRect& rc) {
-        return rc.left >= window.left && rc.right <= window.right && rc.top >= window.top && rc.bottom <= window.bottom;
-    };
-
-    auto setColors = [&]() {
-        if (mono) {
-            pDC->SetBkColor(RGB(255, 255, 255));
-        } else {
-            pDC->SetTextColor(m_crTextColor);
-            pDC->SetBkColor(areaColor);
-        }
-        pDC->SetBkMode(OPAQUE);
-    };
-    CSize title(0, 0);
-    bool hasTitle = !m_cLabel.IsEmpty();
-
-    MeasureLength(pDC);
-    if (hasTitle) title = GetTitleSize(pDC);
-    if (m_AxisKind == yAxis) {
-        int top = (int)(m_clChart.top + m_fKeyRoom);
-        const bool ticks = chooseTicks();
-
-        DrawColorRanges(pDC);
-        if (bMarkers) DrawMarkers(pDC);
-        m_fKeyRoom = DrawSerieKeys(pDC, true);
-        setColors();
-
-        if (hasTitle) {
-            CFontSelector fs(&m_TitleFont, pDC);
-            CRect rc = left ? CRect(m_nLeft - title.cx - m_nTickSize, top, m_nLeft - m_nTickSize, top + title.cy)
-                            : CRect(m_nLeft + m_nTickSize, top, m_nLeft + m_nTickSize + title.cx, top + title.cy);
-            pDC->DrawText(m_cLabel, &rc, (left ? DT_RIGHT : DT_LEFT) | DT_NOCLIP);
-        }
-
-        auto tick = [&](double v, double y, bool label, CString s) {
-            if (label) {
-                if (s.IsEmpty()) s = bLog ? FormatLabel(v) : FormatTickLabel(v);
-                CSize sz = MeasureUnscaled(pDC, &m_Font, s);
-                CFontSelector fs(&m_Font, pDC);
-                int iy = ToPixel(y);
-                // A right-hand label keeps a gap from its tick mark, which would read as a
-                // minus sign.
-                const int gap = m_nTickSize + LabelGap;
-                CRect rc = left ? CRect(m_nLeft - sz.cx - m_nTickSize, iy - sz.cy / 2, m_nLeft - m_nTickSize, iy + sz.cy / 2)
-                                : CRect(m_nLeft + gap, iy - sz.cy / 2, m_nLeft + gap + sz.cx, iy + sz.cy / 2);
-                if (inside(rc)) {
-                    pDC->DrawText(s, &rc, (left ? DT_RIGHT : DT_LEFT) | DT_NOCLIP);
-                    m_DrawnLabels.push_back({s, rc});
-                }
-            }
-            CPenSelector pen(m_crGridColor, 1, pDC, m_nGridStyle);
-            int oldMode = pDC->SetBkMode(TRANSPARENT);
-            int iy = ToPixel(y);
-            pDC->MoveTo(left ? m_nLeft - m_nTickSize : m_nLeft + m_nTickSize, iy);
-            if (!m_bShowGrid || iy == m_nTop) pDC->LineTo(m_nLeft, iy);
-            else pDC->LineTo(left ? P.right : P.left, iy);
-            pDC->SetBkMode(oldMode);
-        };
-        if (ticks)
-            eachTick(tick);
-        {
-            CPenSelector pen(m_crColor, 1, pDC, PS_SOLID);
-            pDC->MoveTo(m_nLeft, m_nTop);
+        pDC->SetBkMode(oldMode);
+    }
+    {
+        CPenSelector pen(m_crColor, 1, pDC, PS_SOLID);
+        pDC->MoveTo(m_nLeft, m_nTop);
+        if (isY) {
             pDC->LineTo(m_nLeft, top);
             DrawArrow(pDC, m_nLeft, top, 1, m_nArrowSize);
-        }
-        m_clRect.SetRect(m_nLeft - 5, top, m_nLeft + 5, m_nTop);
-    } else {
-        int right = (int)(P.right - m_fKeyRoom);
-        const bool ticks = chooseTicks();
-
-        DrawColorRanges(pDC);
-        if (bMarkers) DrawMarkers(pDC);
-        m_fKeyRoom = DrawSerieKeys(pDC, true);
-        setColors();
-
-        if (hasTitle) {
-            CFontSelector fs(&m_TitleFont, pDC);
-            CRect rc(right - title.cx, m_nTop + m_nTickSize, right, m_nTop + m_nTickSize + title.cy);
-            pDC->DrawText(m_cLabel, &rc, DT_LEFT | DT_NOCLIP);
-        }
-        auto tick = [&](double v, double xx, bool label, CString s) {
-            int ix = ToPixel(xx);
-            if (label) {
-                if (s.IsEmpty()) s = bLog ? FormatLabel(v) : FormatTickLabel(v);
-                CSize sz = MeasureUnscaled(pDC, &m_Font, s);
-                CFontSelector fs(&m_Font, pDC);
-                CRect rc(ix - sz.cx / 2, m_nTop + m_nTickSize, ix + sz.cx / 2, m_nTop + m_nTickSize + sz.cy);
-                if (inside(rc)) {
-                    pDC->DrawText(s, &rc, DT_CENTER | DT_NOCLIP);
-                    m_DrawnLabels.push_back({s, rc});
-                }
-            }
-            CPenSelector pen(m_crGridColor, 1, pDC, m_nGridStyle);
-            int oldMode = pDC->SetBkMode(TRANSPARENT);
-            pDC->MoveTo(ix, m_nTop + m_nTickSize);
-            if (!m_bShowGrid || ix == m_nLeft) pDC->LineTo(ix, m_nTop);
-            else pDC->LineTo(ix, m_clChart.top);
-            pDC->SetBkMode(oldMode);
-        };
-        if (ticks)
-            eachTick(tick);
-        {
-            CPenSelector pen(m_crColor, 1, pDC, PS_SOLID);
-            pDC->MoveTo(m_nLeft, m_nTop);
+        } else {
             pDC->LineTo(right, m_nTop);
             DrawArrow(pDC, right, m_nTop, 2, m_nArrowSize);
         }
-        m_clRect.SetRect(m_nLeft, m_nTop - 5, right, m_nTop + 5);
     }
+    if (isY) m_clRect.SetRect(m_nLeft - 5, top, m_nLeft + 5, m_nTop);
+    else m_clRect.SetRect(m_nLeft, m_nTop - 5, right, m_nTop + 5);
     if (m_bSelected) pDC->DrawFocusRect(&m_clRect);
 }
 
@@ -430,6 +501,14 @@ void CXGraphAxis::DrawMarkers(CDC* pDC)
     CQuickFont font(L"Arial", 12, 700);
     CFontSelector fs(&font, dc);
     int oldMode = dc->SetBkMode(TRANSPARENT);
+    // A marker's texts are drawn whole inside the plot and clear of the texts of the markers
+    // before it, or not at all: on a plot too small for them only the line shows.
+    auto fits = [&](const CRect& rc) {
+        CRect both;
+        for (const tagDRAWNLABEL& d : m_DrawnMarkerTexts)
+            if (both.IntersectRect(&rc, &d.rect)) return false;
+        return rc.left >= P.left && rc.right <= P.right && rc.top >= P.top && rc.bottom <= P.bottom;
+    };
     for (const tagAXISMARKER& m : m_AxisMarkers) {
         tagSERIEPOINT v = {m.fValue, m.fValue};
         CPoint pt = ValueToPoint(v);
@@ -444,15 +523,18 @@ void CXGraphAxis::DrawMarkers(CDC* pDC)
                 dc->LineTo(P.right, y);
             }
             CSize w = MeasureUnscaled(dc, &mfont, L"W");
+            CSize sz = MeasureUnscaled(dc, &mfont, text);
+            CSize lz = MeasureUnscaled(dc, &mfont, m.szLabel);
             CFontSelector mfs(&mfont, dc);
-            if (m.bShowValue) {
-                CSize sz = MeasureUnscaled(dc, &mfont, text);
-                CRect rc(P.left, y, P.left + sz.cx, y + sz.cy);
+            CRect rc(P.left, y, P.left + sz.cx, y + sz.cy);
+            if (m.bShowValue && fits(rc)) {
                 dc->DrawText(text, &rc, DT_LEFT | DT_TOP | DT_NOCLIP | DT_SINGLELINE);
+                m_DrawnMarkerTexts.push_back({text, rc});
             }
-            if (!m.szLabel.IsEmpty()) {
-                CRect rc(P.left, y - w.cy, P.right, y);
+            rc.SetRect(P.left, y - w.cy, P.right, y);
+            if (!m.szLabel.IsEmpty() && fits(CRect(P.right - lz.cx, y - w.cy, P.right, y))) {
                 dc->DrawText(m.szLabel, &rc, DT_RIGHT | DT_SINGLELINE);
+                m_DrawnMarkerTexts.push_back({m.szLabel, CRect(P.right - lz.cx, y - w.cy, P.right, y)});
             }
         } else {
             int x = pt.x;
@@ -462,18 +544,20 @@ void CXGraphAxis::DrawMarkers(CDC* pDC)
                 dc->MoveTo(x, P.bottom);
                 dc->LineTo(x, P.top);
             }
+            // Rotated texts read upwards from their reference point, their lines to its right.
             CSize w = MeasureUnscaled(dc, &mfont, L"W");
+            CSize sz = MeasureUnscaled(dc, &mfont, text);
+            CSize lz = MeasureUnscaled(dc, &mfont, m.szLabel);
             CFontSelector mfs(&mfont, dc);
-            if (m.bShowValue) {
-                int tx = x, ty = P.bottom;
+            auto put = [&](int tx, int ty, const CString& s, CSize size) {
+                const CRect rc(tx, ty - size.cx, tx + size.cy, ty);
+                if (!fits(rc)) return;
+                m_DrawnMarkerTexts.push_back({s, rc});
                 if (dc->m_bPrintMode) dc->ScalePoint(tx, ty);
-                dc->TextOut(tx, ty, text);
-            }
-            if (!m.szLabel.IsEmpty()) {
-                int tx = x - w.cy, ty = P.top + w.cy + w.cx;
-                if (dc->m_bPrintMode) dc->ScalePoint(tx, ty);
-                dc->TextOut(tx, ty, m.szLabel);
-            }
+                dc->TextOut(tx, ty, s);
+            };
+            if (m.bShowValue) put(x, P.bottom, text, sz);
+            if (!m.szLabel.IsEmpty()) put(x - w.cy, P.top + w.cy + w.cx, m.szLabel, lz);
         }
     }
     dc->SetBkMode(oldMode);

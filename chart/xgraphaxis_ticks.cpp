@@ -42,10 +42,49 @@ bool SaysValue(const CString& label, double value, double scale)
 
 const double GridStart1970 = 25569.0;   // date ticks lie on whole steps from 1970-01-01
 
+// The format of the first label of a new day where the chart shows the time of day in place
+// of the host's date format: the host's format, with that time when it shows none, and after
+// the date when it names no day.
+CString DayFormat(const CString& host, const CString& time)
+{
+    bool day = false, clock = false;
+    for (int i = 0; i + 1 < host.GetLength(); ++i) {
+        if (host[i] != L'%') continue;
+        wchar_t c = host[++i];
+        if (c == L'#' && i + 1 < host.GetLength()) c = host[++i];
+        day = day || (c && wcschr(L"djxc", c));
+        clock = clock || (c && wcschr(L"HIMSXc", c));
+    }
+    if (!day) return L"%Y-%m-%d " + time;
+    return clock ? host : host + L" " + time;
+}
+
+// The day a date lies in, to the second it prints with.
+double DayOf(double date)
+{
+    return std::floor(std::round(date * 86400.0) / 86400.0);
+}
+
 } // namespace
 
 // How the ticks of one grid fared.
 enum class CXGraphAxis::GridFit : int { Fits, Fails, Empty, TooMany };
+
+bool CXGraphAxis::UsesHostFormat() const
+{
+    if (!m_bNumberFormatSet) return false;
+    if (m_bDateTime) return true;
+    auto fits = [this](double v) {
+        CString text = FormatLabel(v);
+        return text.Trim().GetLength() <= MaxLabelLength;
+    };
+    if (m_AxisType == 0) {
+        for (const tagLOGTICK& t : GetLogTicks(m_fMin, m_fMax))
+            if (t.bLabel && !fits(t.fValue)) return false;
+        return true;
+    }
+    return fits(m_fMin) && fits(m_fMax);
+}
 
 CString CXGraphAxis::TickFormat(double fStep, double fOrigin, bool bOwnDecimals) const
 {
@@ -59,35 +98,47 @@ CString CXGraphAxis::TickFormat(double fStep, double fOrigin, bool bOwnDecimals)
     }
     // Without a host's format the labels show as many decimals as the step needs: enough to
     // tell neighbours apart, and the one or two more a step like 0.25 or an origin like 17.5
-    // needs to be shown exactly.
-    double biggest = std::fabs(m_fMin) > std::fabs(m_fMax) ? std::fabs(m_fMin) : std::fabs(m_fMax);
+    // needs to be shown exactly. Every label of the axis shows the same number of decimals:
+    // in fixed point, or for values too large or too small to read so (from 1e15, or all
+    // below 1e-4) in the mantissa of an exponent form.
+    const double biggest = std::fmax(std::fabs(m_fMin), std::fabs(m_fMax));
+    auto exact = [&](double scale) { return NearWhole(fStep * scale) && NearWhole(fOrigin * scale); };
     CString fmt;
-    if (biggest >= 1e9 || fStep < 1e-6) {
-        int digits = (int)std::floor(std::log10(biggest > 0.0 ? biggest : fStep)) -
-                     (int)std::floor(std::log10(fStep)) + 2;
-        // Beyond the digits a double holds a label shows the rounding of its value.
-        digits = digits < 2 ? 2 : (digits > DBL_DIG ? DBL_DIG : digits);
-        fmt.Format(L"%%.%dg", digits);
-        return fmt;
-    }
-    int d = (int)std::ceil(-std::log10(fStep) - 1e-9);
-    if (d < 0) d = 0;
-    for (int extra = 0; extra <= 2; ++extra) {
-        double scale = std::pow(10.0, d + extra);
-        if (NearWhole(fStep * scale) && NearWhole(fOrigin * scale)) {
-            d += extra;
-            break;
+    if (biggest < 1e15 && biggest >= 1e-4) {
+        int d = (int)std::ceil(-std::log10(fStep) - 1e-9);
+        if (d < 0) d = 0;
+        for (int extra = 0; extra <= 2; ++extra)
+            if (exact(std::pow(10.0, d + extra))) {
+                d += extra;
+                break;
+            }
+        if (d <= DBL_DIG) {
+            fmt.Format(L"%%.%df", d);
+            return fmt;
         }
     }
-    fmt.Format(L"%%.%df", d);
+    const int e = (int)std::floor(std::log10(biggest > 0.0 ? biggest : fStep));
+    int n = e - (int)std::floor(std::log10(fStep));
+    if (n < 0) n = 0;
+    for (int extra = 0; extra <= 2; ++extra)
+        if (exact(std::pow(10.0, n + extra - e))) {
+            n += extra;
+            break;
+        }
+    // Beyond the digits a double holds a label shows the rounding of its value.
+    if (n > DBL_DIG - 1) n = DBL_DIG - 1;
+    fmt.Format(L"%%.%de", n);
     return fmt;
 }
 
 // The ticks origin + k x step that lie on the axis from fBound on, in the format their step
 // calls for. They fit when each label says its value and differs from its neighbour's and,
-// measured on pDC, clears its neighbour at fPixelsPerUnit.
+// measured on pDC, clears its neighbour at fPixelsPerUnit. Measured, the ticks whose labels
+// would reach more than labelEnd pixels along the axis from its start (into its title) are
+// left out.
 CXGraphAxis::GridFit CXGraphAxis::TicksOnGrid(double origin, double step, double bound, bool ownDecimals, CDC* pDC,
-                                              double pixelsPerUnit, std::vector<tagTICK>& ticks, CString& fmt) const
+                                              double pixelsPerUnit, double labelEnd, std::vector<tagTICK>& ticks,
+                                              CString& fmt) const
 {
     ticks.clear();
     const bool isX = m_AxisKind == xAxis;
@@ -105,6 +156,9 @@ CXGraphAxis::GridFit CXGraphAxis::TicksOnGrid(double origin, double step, double
     // Labels a few pixels apart cannot clear each other: not formatted.
     if (pDC && pixelsPerUnit > 0.0 && hi > lo && !(step * pixelsPerUnit >= 4.0)) return GridFit::Fails;
     fmt = TickFormat(step, origin, ownDecimals);
+    // Times of day the chart chose in place of the host's date format still give the date on
+    // the first label of every new day.
+    const bool dayStarts = m_bDateTime && ownDecimals && step * 86400.0 < 86400.0 * (1 - 1e-9);
     // Counted in integers: far from the origin lo + 1 may equal lo in doubles.
     const int count = (int)(hi - lo) + 1;
     for (int i = 0; i < count; ++i) {
@@ -113,20 +167,36 @@ CXGraphAxis::GridFit CXGraphAxis::TicksOnGrid(double origin, double step, double
         // A tick at zero is zero, not the rounding left by counting up to it from an origin.
         const double scale = std::fmax(std::fabs(origin), std::fabs((lo + i) * step));
         if (std::fabs(t.fValue) <= 64.0 * DBL_EPSILON * scale) t.fValue = 0.0;
-        t.strLabel = FormatWith(fmt, t.fValue);
+        const bool newDay = dayStarts && !ticks.empty() && DayOf(t.fValue) != DayOf(ticks.back().fValue);
+        t.strLabel = FormatWith(newDay ? DayFormat(m_cDisplayFmt, fmt) : fmt, t.fValue);
         if (!ticks.empty() && (t.fValue <= ticks.back().fValue || t.strLabel == ticks.back().strLabel))
             return GridFit::Fails;
         if (!m_bDateTime && !SaysValue(t.strLabel, t.fValue, std::fmin(step, m_fMax - m_fMin))) return GridFit::Fails;
         ticks.push_back(t);
     }
-    if (pDC && pixelsPerUnit > 0.0 && count > 1) {
+    if (pDC && pixelsPerUnit > 0.0 && std::isfinite(labelEnd)) {
+        // How far from the axis's start a label reaches, placed as ValueToPoint places it.
+        auto reach = [&](const tagTICK& t) {
+            const double along = (t.fValue - m_fMin) * pixelsPerUnit;
+            const CSize size = MeasureLabel(pDC, t.strLabel);
+            return isX ? std::floor(along) + size.cx / 2 : std::ceil(along) + size.cy / 2;
+        };
+        while (!ticks.empty() && reach(ticks.back()) > labelEnd) ticks.pop_back();
+    }
+    if (ticks.empty()) return GridFit::Empty;
+    if (pDC && pixelsPerUnit > 0.0 && ticks.size() > 1) {
         // Labels a few pixels apart cannot clear each other: not measured.
         const double spacing = step * pixelsPerUnit;
         if (!(spacing >= 4.0)) return GridFit::Fails;
-        int extent = 0;
-        for (const tagTICK& t : ticks) {
-            const CSize size = MeasureLabel(pDC, t.strLabel);
-            extent = std::max(extent, (int)(isX ? size.cx : size.cy));
+        // Neighbours clear each other by half of each (labels of one axis may differ in
+        // width: the first of a new day shows the date).
+        double extent = 0;
+        int last = 0;
+        for (size_t i = 0; i < ticks.size(); ++i) {
+            const CSize size = MeasureLabel(pDC, ticks[i].strLabel);
+            const int along = isX ? size.cx : size.cy;
+            if (i > 0) extent = std::max(extent, (last + along) / 2.0);
+            last = along;
         }
         if (spacing < extent + (isX ? LabelGap : 0)) return GridFit::Fails;
     }
@@ -164,12 +234,19 @@ std::vector<tagTICK> CXGraphAxis::Ticks(CDC* pDC, double fPixelsPerUnit, CString
     // No X tick before the first tick value, while that leaves two.
     const double bound = counted && m_fFirstTickValue > m_fMin ? m_fFirstTickValue : m_fMin;
     const bool stepOk = m_fStep > 0.0 && std::isfinite(m_fStep) && span / m_fStep <= MaxTicks;
+    // A host's number format too long to read gives way at once to the decimals the labels
+    // need.
+    const bool ownFirst = m_bNumberFormatSet && !UsesHostFormat();
+    // The labels end before the title, which stands beside the axis's far end.
+    const CRect title = pDC ? TitleObstacle(pDC) : CRect(0, 0, 0, 0);
+    const CRect P = PlotRect();
+    const double labelEnd = title.IsRectEmpty() ? INFINITY : isX ? title.left - P.left : P.bottom - title.bottom;
 
     // A host's step: the ticks are counted from the origin as the host laid them out, when
     // that gives two labels at least.
     if (m_bStepGiven && stepOk) {
         const double origin = counted ? m_fFirstTickValue : m_fMin;
-        if (TicksOnGrid(origin, m_fStep, bound, false, pDC, fPixelsPerUnit, ticks, fmt) == GridFit::Fits &&
+        if (TicksOnGrid(origin, m_fStep, bound, ownFirst, pDC, fPixelsPerUnit, labelEnd, ticks, fmt) == GridFit::Fits &&
             ticks.size() >= 2)
             return ticks;
     }
@@ -183,11 +260,9 @@ std::vector<tagTICK> CXGraphAxis::Ticks(CDC* pDC, double fPixelsPerUnit, CString
     double seed = stepOk && m_fStep <= span / 2.5 ? m_fStep : span / 10.0;
     if (seed < span / MaxTicks) seed = span / MaxTicks;
     const double origin = m_bDateTime ? GridStart1970 : 0.0;
-    // Last before one label: the finer round steps (1.2, 1.5, 2.5, 3, 4, 6, 8 x 10^n too; whole
-    // days of them on a date axis), whose
-    // two multiples fit where those of 1, 2 and 5 lie too close or too far apart for labels
-    // as wide as the axis is short.
-    // On a date axis the finer steps are those of whole days.
+    // After the round steps the finer ones (1.2, 1.5, 2.5, 3, 4, 6, 8 x 10^n too; on a date
+    // axis whole days of them), whose multiples fit where those of 1, 2 and 5 lie too close
+    // or too far apart for labels as wide as the axis is short: for two labels, then for one.
     auto next = [this](double step, bool fine) {
         if (fine && (!m_bDateTime || step >= 1.0)) return FineStep(step * 1.05);
         return m_bDateTime ? RoundTimeStep(step * 1.5) : RoundStep(step * 1.5);
@@ -195,19 +270,20 @@ std::vector<tagTICK> CXGraphAxis::Ticks(CDC* pDC, double fPixelsPerUnit, CString
     for (size_t need : {2, 1})
         for (int pass = 0; pass < 4; ++pass) {
             const bool fromMin = pass % 2 == 1, fine = pass >= 2;
-            if ((fromMin && bound == m_fMin) || (fine && need < 2)) continue;
+            if (fromMin && bound == m_fMin) continue;
             const double from = fromMin ? m_fMin : bound;
-            for (bool ownDecimals : {false, true}) {
-                if (ownDecimals && !m_bNumberFormatSet) break;
+            for (int k = 0; k < 2; ++k) {
+                if (k == 1 && (ownFirst || !m_bNumberFormatSet)) break;
+                const bool ownDecimals = k == 1 || ownFirst;
                 double step = m_bDateTime ? RoundTimeStep(seed) : fine ? FineStep(seed) : RoundStep(seed);
                 if (fine && m_bDateTime && step >= 1.0) step = FineStep(seed);
                 for (int widening = 0; widening < 100 && step > 0.0; ++widening) {
-                    const GridFit fit = TicksOnGrid(origin, step, from, ownDecimals, pDC, fPixelsPerUnit, ticks, fmt);
+                    const GridFit fit =
+                        TicksOnGrid(origin, step, from, ownDecimals, pDC, fPixelsPerUnit, labelEnd, ticks, fmt);
                     if (fit == GridFit::Fits && ticks.size() >= need) return ticks;
-                    // A wider step gives no more ticks (on the coarse steps; a finer one may
-                    // still place two).
-                    if (fit == GridFit::Empty || (!fine && fit == GridFit::Fits && ticks.size() < need) ||
-                        (fine && step > span))
+                    // A wider round step gives no more ticks; a finer one may still place them
+                    // up to the span.
+                    if (fine ? step > span : fit == GridFit::Empty || (fit == GridFit::Fits && ticks.size() < need))
                         break;
                     step = next(step, fine);
                 }

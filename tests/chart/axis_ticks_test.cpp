@@ -85,7 +85,7 @@ TEST(AxisTicks, LabelTables)
         {"X first tick value below the range", {X, 2.5, 8, 1, L"%.0f", 0}, {L"3", L"4", L"5", L"6", L"7"}},
         {"X first tick value inside the range", {X, -0.5, 4.5, 1, L"%.1f", 0.5}, {L"0.5", L"1.5", L"2.5", L"3.5"}},
         {"millions", {Y, 0, 2000000, 500000, nullptr, 0}, {L"0", L"500000", L"1000000", L"1500000", L"2000000"}},
-        {"nanometres", {Y, 0, 4e-9, 1e-9, nullptr, 0}, {L"0", L"1e-09", L"2e-09", L"3e-09", L"4e-09"}},
+        {"nanometres", {Y, 0, 4e-9, 1e-9, nullptr, 0}, {L"0e+00", L"1e-09", L"2e-09", L"3e-09", L"4e-09"}},
         {"negative range", {Y, -3, 0, 1, nullptr, 0}, {L"-3", L"-2", L"-1", L"0"}},
         {"empty range", {Y, 5, 5, 1, nullptr, 0}, {}},
         {"reversed range", {Y, 5, 1, 1, nullptr, 0}, {}},
@@ -110,6 +110,15 @@ TEST(AxisTicks, LabelTables)
         // A zoom far below the format's last decimal: the labels take the decimals they need.
         {"zoomed below the format", {Y, 50.0012, 50.0052, 0.0005, L"%.2f", 0, true},
          {L"50.0015", L"50.0020", L"50.0025", L"50.0030", L"50.0035", L"50.0040", L"50.0045", L"50.0050"}},
+        // One number of decimals on an axis: "%.9g" printed "2.0922858" beside "2.09228582".
+        {"trailing zeros kept", {Y, 2.0922858, 2.0922859, 2e-8, nullptr, 0, true},
+         {L"2.09228580", L"2.09228582", L"2.09228584", L"2.09228586", L"2.09228588", L"2.09228590"}},
+        {"beyond fifteen digits in one exponent form", {Y, 3.5e17, 3.5e17 + 3e6, 1e6, nullptr, 0, true},
+         {L"3.50000000000e+17", L"3.50000000001e+17", L"3.50000000002e+17", L"3.50000000003e+17"}},
+        // A host's format whose labels are too long to read ("%5.1f" of 1e22 has 24 digits).
+        {"a host format too long", {Y, 1e24, 1e24 + 4e10, 1e10, L"%5.1f", 0, true},
+         {L"1.00000000000000e+24", L"1.00000000000001e+24", L"1.00000000000002e+24", L"1.00000000000003e+24",
+          L"1.00000000000004e+24"}},
     };
     for (const Case& c : cases) {
         CXGraphAxis axis = Make(c.axis);
@@ -193,7 +202,8 @@ TEST(AxisTicks, DatesBefore1970AndSubSecondSpans)
         EXPECT_NEAR(hi, c.ehi.m_dt, 1e-7) << (LPCWSTR)c.hi.Format(L"%Y-%m-%d %H:%M");
     }
 
-    // 0.4 seconds in five labels: the smallest step of the table, not none.
+    // 0.4 seconds in five labels: the smallest step of the table, not none. (An axis holds
+    // no range under two seconds: it widens to them.)
     double start = COleDateTime(2026, 3, 1, 10, 0, 0).m_dt;
     double step = -1;
     CXGraphAxis::GetNiceTimeStep(&step, 5, start, start + 0.4 / 86400);
@@ -214,7 +224,7 @@ TEST(AxisTicks, DatesBefore1970AndSubSecondSpans)
     ::ReleaseDC(nullptr, screen);
     EXPECT_NEAR(axis.m_fStep * 86400, 1.0, 1e-6);
     std::vector<std::wstring> labels = Labels(axis);
-    EXPECT_EQ(labels, (std::vector<std::wstring>{L"10:00:00", L"10:00:01"}));
+    EXPECT_EQ(labels, (std::vector<std::wstring>{L"09:59:59", L"10:00:00", L"10:00:01", L"10:00:02"}));
 }
 
 // Gestures move a range within what its labels can show: a zoom stops at a span whose labels
@@ -279,7 +289,12 @@ TEST(AxisTicks, LogDecadeLabels)
          {L"1e-06", L"1e-05", L"0.0001", L"0.001", L"0.01", L"0.1", L"1"}},
         {"a format that states every decade", 1, 1000, nullptr, {L"  1.0", L" 10.0", L"100.0", L"1000.0"}},
         {"a host format", 0.1, 100, L"%g", {L"0.1", L"1", L"10", L"100"}},
-        {"inside a decade", 2, 9, nullptr, {}},
+        // No decade inside the range: its multiples are labelled, or those of a finer power
+        // of ten.
+        {"inside a decade", 2, 9, nullptr, {L"  2.0", L"  3.0", L"  4.0", L"  5.0", L"  6.0", L"  7.0", L"  8.0", L"  9.0"}},
+        {"between two multiples", 2.15, 2.45, L"%g", {L"2.2", L"2.3", L"2.4"}},
+        // A format whose decades print longer than a label can be read takes the short form.
+        {"high decades", 1e97, 1e98, nullptr, {L"1e+97", L"1e+98"}},
     };
     for (const Case& c : cases) {
         CXGraphAxis axis;
@@ -315,6 +330,106 @@ TEST(AxisTicks, LogDecadeLabels)
         }
     dc.Detach();
     ::ReleaseDC(nullptr, screen);
+}
+
+// Ranges a host sets are held within what their labels can show: a span below a
+// hundred-billionth of the values (two seconds on a date axis) widens to it around its
+// middle, and a date range stays within the years a date prints in (100 to 9999).
+TEST(AxisTicks, HostRangesAreHeldWithinWhatTheirLabelsShow)
+{
+    const double last = CXGraphAxis::DateCeiling, first = CXGraphAxis::DateFloor;
+    const double second = 1.0 / 86400;
+    struct Case {
+        const char* what;
+        double min, max;
+        bool date;
+        double wantMin, wantMax;
+    } cases[] = {
+        {"an ordinary range stays", 0, 100, false, 0, 100},
+        {"a sliver of fifty", 50, 50 + 5e-14, false, 50 - 2.5e-10 + 2.5e-14, 50 + 2.5e-10 + 2.5e-14},
+        {"equal ends too large to widen by one", 1e20, 1e20, false, 1e20 - 5e8, 1e20 + 5e8},
+        {"half a second", 46000.5, 46000.5 + 0.5 * second, true, 46000.5 - 0.75 * second, 46000.5 + 1.25 * second},
+        {"past the last printable date", last - 5, last + 5, true, last - 10, last},
+        {"before the first", first - 1, first + 2, true, first, first + 3},
+        {"wider than every printable date", first - 10, last + 10, true, first, last},
+        {"half a second at the end", last, last, true, last - 2 * second, last},
+    };
+    for (const Case& c : cases) {
+        double min = c.min, max = c.max;
+        CXGraphAxis::HoldRange(min, max, c.date);
+        EXPECT_NEAR(min, c.wantMin, std::fabs(c.wantMin) * 1e-12) << c.what;
+        EXPECT_NEAR(max, c.wantMax, std::fabs(c.wantMax) * 1e-12) << c.what;
+        // SetRange and SetInitialRange hold it so (equal ends widened by one first), and Home
+        // returns to the held range.
+        CXGraphAxis axis;
+        axis.m_AxisKind = X;
+        axis.SetDateTime(c.date);
+        EXPECT_TRUE(axis.SetInitialRange(c.min, c.max));
+        const double homeMin = axis.m_fMin, homeMax = axis.m_fMax;
+        if (c.min != c.max) {
+            EXPECT_EQ(homeMin, min) << c.what;
+            EXPECT_EQ(homeMax, max) << c.what;
+        }
+        EXPECT_GT(homeMax - homeMin, 0.0) << c.what;
+        EXPECT_TRUE(axis.SetRange(c.min - 5, c.max - 5, 0));
+        axis.ResetRange();
+        EXPECT_EQ(axis.m_fMin, homeMin) << c.what;
+        EXPECT_EQ(axis.m_fMax, homeMax) << c.what;
+    }
+}
+
+// The wheel, the keys and a drag move a date axis only within the years a date prints in: a
+// pan stops at the first or last printable date with the span it shows, a zoom out at both.
+TEST(AxisTicks, DateGesturesStopAtThePrintableYears)
+{
+    const double last = CXGraphAxis::DateCeiling, first = CXGraphAxis::DateFloor;
+    struct Case {
+        const char* what;
+        double min, max, lo, hi;
+        bool moves;
+        double wantMin, wantMax;
+    } cases[] = {
+        {"a pan towards 9999 stops at its end", last - 10, last - 2, 5, 5, true, last - 8, last},
+        {"no further there", last - 8, last, 1, 1, false, last - 8, last},
+        {"a pan back moves", last - 8, last, -1, -1, true, last - 9, last - 1},
+        {"a pan towards the year 100 stops at its start", first + 2, first + 12, -5, -5, true, first, first + 10},
+        {"a zoom out stops at both", first + 10, last - 10, -100, 100, true, first, last},
+        {"an ordinary pan", 46000, 46001, 0.5, 0.5, true, 46000.5, 46001.5},
+    };
+    for (const Case& c : cases) {
+        double min = c.min, max = c.max;
+        EXPECT_EQ(CXGraphAxis::MoveRange(min, max, c.lo, c.hi, false, true), c.moves) << c.what;
+        EXPECT_NEAR(min, c.wantMin, 1e-6) << c.what;
+        EXPECT_NEAR(max, c.wantMax, 1e-6) << c.what;
+    }
+}
+
+// A host's date format that cannot tell neighbouring ticks apart gives way to the time of day;
+// the first label of a new day still gives its date, in the host's format where that names
+// the day.
+TEST(AxisTicks, TimesOfDayGiveTheDateOfANewDay)
+{
+    const double day = COleDateTime(2026, 3, 1, 0, 0, 0).m_dt, hour = 1.0 / 24;
+    struct Case {
+        const char* format;
+        const wchar_t* host;
+        double from, to, step;   // hours
+        std::vector<std::wstring> labels;
+    } cases[] = {
+        {"date only", L"%Y-%m-%d", 20, 28, 2, {L"20:00", L"22:00", L"2026-03-02 00:00", L"02:00", L"04:00"}},
+        {"day and time", L"%d %H:%M", 23.996, 24.003, 10.0 / 3600, {L"23:59:50", L"02 00:00", L"00:00:10"}},
+        {"time only", L"%H:%M", 23.996, 24.003, 5.0 / 3600,
+         {L"23:59:50", L"23:59:55", L"2026-03-02 00:00:00", L"00:00:05", L"00:00:10"}},
+    };
+    for (const Case& c : cases) {
+        CXGraphAxis axis;
+        axis.m_AxisKind = Y;
+        axis.SetAutoScale(false);
+        axis.SetDateTime(true);
+        axis.SetNumberFormat(c.host);
+        axis.SetRange(day + c.from * hour, day + c.to * hour, c.step * hour);
+        EXPECT_EQ(Labels(axis), c.labels) << c.format;
+    }
 }
 
 // Home shows the axis as the host first set it: the host's step, not a tenth of the span

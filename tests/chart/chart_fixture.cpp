@@ -78,3 +78,16 @@ int ChartHost::Count(UINT message, UINT code) const
         if (r.message == message && (message != WM_NOTIFY || r.code == code)) ++n;
     return n;
 }
+
+std::unique_ptr<PixelCanvas> Painted(CXGraph& g)
+{
+    CRect client;
+    g.GetClientRect(&client);
+    if (client.IsRectEmpty()) return nullptr;
+    auto canvas = std::make_unique<PixelCanvas>(client.Width(), client.Height());
+    CDC dc;
+    dc.Attach(canvas->m_hDC);
+    g.DrawToDC(&dc);
+    dc.Detach();
+    return canvas;
+}

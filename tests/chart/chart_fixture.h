@@ -2,6 +2,7 @@
 #pragma once
 #include "chart/xgraph.h"
 #include "pixel_canvas.h"
+#include <memory>
 #include <vector>
 
 struct HostRecord {
@@ -29,3 +30,6 @@ public:
     static constexpr UINT ChartId = 4242;
     std::vector<HostRecord> m_records;
 };
+
+// The chart drawn into a canvas of its client area's size; none for a window with no inside.
+std::unique_ptr<PixelCanvas> Painted(CXGraph& g);

@@ -160,23 +160,6 @@ TEST(ChartPaint, AutomaticYAxesAlternateAndTheLegendListsVisibleCurves)
     EXPECT_EQ(g.m_SelectByMarker[1].pSerie, g.GetCurve(2));
 }
 
-namespace {
-
-// The chart drawn into a canvas of its client area's size.
-std::unique_ptr<PixelCanvas> Painted(CXGraph& g)
-{
-    CRect client;
-    g.GetClientRect(&client);
-    auto canvas = std::make_unique<PixelCanvas>(client.Width(), client.Height());
-    CDC dc;
-    dc.Attach(canvas->m_hDC);
-    g.DrawToDC(&dc);
-    dc.Detach();
-    return canvas;
-}
-
-}  // namespace
-
 // Thousands of points on a few hundred pixel columns: a spike or a dip a few samples wide
 // shows in its column, drawn over the whole range from the trace's level to its tip, wherever
 // in the column it lies and in both drawing styles.

@@ -19,11 +19,13 @@ void Paint(CXGraph& g)
 }
 
 // Seeds: a chart with something of everything the archive holds, then with a date/time axis,
-// then with values so large that small steps do not change them.
+// then with values so large that small steps do not change them, then with the edges of what
+// labels can show: dates at the end of the year 9999, a range below the precision of its
+// values, labels of 32 pixels.
 std::vector<FuzzBytes> Seeds()
 {
     std::vector<FuzzBytes> seeds;
-    for (int variant = 0; variant < 3; ++variant) {
+    for (int variant = 0; variant < 6; ++variant) {
         CXGraph g;
         FullChart full(g);
         if (variant == 1) {
@@ -38,6 +40,22 @@ std::vector<FuzzBytes> Seeds()
             for (int i = 0; i < s->GetCount(); ++i) s->m_pData[i].y = 1e20 + i * 1000.0;
             g.GetYAxis(1)->SetRange(1e20, 1e20 + 262144, 1000);
         }
+        if (variant == 3) {
+            const double end = COleDateTime(9999, 12, 31, 0, 0, 0).m_dt;
+            for (tagSERIEPOINT& p : full.a) p.x = end - 3 + p.x;
+            CXGraphAxis* x = g.GetXAxis(0);
+            x->SetDateTime(true);
+            x->SetNumberFormat(L"%Y-%m-%d");
+            x->SetInitialRange(end - 3, end);
+        }
+        if (variant == 4) {
+            // Below what its labels can state: set as no host can set it any more.
+            CXGraphAxis* y = g.GetYAxis(0);
+            y->m_fMin = y->m_fInitialMin = 350768180185.5;
+            y->m_fMax = y->m_fInitialMax = 350768180185.5 + 1e-3;
+        }
+        if (variant == 5)
+            for (CXGraphAxis* a : {g.GetXAxis(0), g.GetYAxis(0), g.GetYAxis(1)}) a->SetFont(L"Arial", 32, 400);
         seeds.push_back(ArchiveBytes([&](CArchive& ar) { g.Serialize(ar, 7); }));
     }
     return seeds;
@@ -84,6 +102,11 @@ int main()
             dc.Attach(g_canvas);
             g.Print(&dc, CRect(0, 0, Width, Height), false);
             dc.Detach();
+            // Smaller and smaller, down to nothing: the chart draws less.
+            for (CSize size : {CSize(120, 60), CSize(30, 30), CSize(1, 1), CSize(0, 0)}) {
+                g.MoveWindow(0, 0, size.cx, size.cy, FALSE);
+                Paint(g);
+            }
         }
         g.DestroyWindow();
     };
