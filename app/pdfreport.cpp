@@ -10,6 +10,7 @@
 #include "printreport.h"
 #include "ansitext.h"
 #include <shlobj.h>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -301,16 +302,29 @@ double PdfTextWidth(CPdfFonts& fonts, const CString& text, double dSize)
     return width;
 }
 
+// A text's width in the report's fonts at a size, as the measure of the column layouts and
+// of cutting texts to their room.
+std::function<double(const CString&)> PdfMeasure(CPdfFonts& fonts, double dSize)
+{
+    return [&fonts, dSize](const CString& s) { return PdfTextWidth(fonts, s, dSize); };
+}
+
 }  // namespace
 
 void CPeltaDoc::ShowPdfCell(HPDF_Page page, const CString& text, const CColumnLayout& layout, size_t nColumn)
 {
     if (m_pPdfFonts == nullptr)
         return;
-    CPdfFonts& fonts = *m_pPdfFonts;
-    const double dSize = FONT_SIZE * layout.m_dScale;
-    auto measure = [&fonts, dSize](const CString& s) { return PdfTextWidth(fonts, s, dSize); };
-    ShowPdfText(page, layout.Fit(nColumn, text, measure));
+    ShowPdfText(page, layout.Fit(nColumn, text, PdfMeasure(*m_pPdfFonts, FONT_SIZE * layout.m_dScale)));
+}
+
+void CPeltaDoc::ShowPdfLine(HPDF_Page page, const CString& text)
+{
+    if (m_pPdfFonts == nullptr)
+        return;
+    const double dRoom = HPDF_Page_GetWidth(page) - TABLE_LEFT - HPDF_Page_GetCurrentTextPos(page).x;
+    const auto measure = PdfMeasure(*m_pPdfFonts, HPDF_Page_GetCurrentFontSize(page));
+    ShowPdfText(page, CPrintReport::FitText(text, dRoom, measure));
 }
 
 void CPeltaDoc::ShowPdfText(HPDF_Page page, LPCWSTR lpszText)
@@ -360,9 +374,9 @@ void CPeltaDoc::WritePdfBoardDetails(HPDF_Page page, BYTE ownTextObject)
     };
     const int nLines = (int)(sizeof(lines) / sizeof(lines[0]));
     for (int i = 0; i < nLines; ++i) {
-        ShowPdfText(page, lines[i].label);
+        ShowPdfLine(page, lines[i].label);
         HPDF_Page_MoveTextPos(page, 130, 0);
-        ShowPdfText(page, *lines[i].value);
+        ShowPdfLine(page, *lines[i].value);
         HPDF_Page_MoveTextPos(page, -130, (HPDF_REAL)(i + 1 < nLines ? -ROW_STEP : -22.0));
     }
     (void)x;
@@ -379,7 +393,7 @@ void CPeltaDoc::WritePdfSummaryPage(HPDF_Page page, HPDF_Font font)
     HPDF_Page_BeginText(page);
     MoveTextTo(page, 285, h - 35);
     HPDF_Page_SetFontAndSize(page, font, 18);
-    ShowPdfText(page, L"Impedance Test Report");
+    ShowPdfLine(page, L"Impedance Test Report");
 
     MoveTextTo(page, 25, h - 60);
     HPDF_Page_SetFontAndSize(page, font, 9);
@@ -389,22 +403,22 @@ void CPeltaDoc::WritePdfSummaryPage(HPDF_Page page, HPDF_Font font)
         {L"Fax", 4},     {L"E-Mail", 5},    {L"Web", 6},
     };
     for (const auto& line : company) {
-        ShowPdfText(page, line.label);
+        ShowPdfLine(page, line.label);
         HPDF_Page_MoveTextPos(page, 130, 0);
-        ShowPdfText(page, s ? (LPCWSTR)s->m_strCompany[line.index] : L"");
+        ShowPdfLine(page, s ? (LPCWSTR)s->m_strCompany[line.index] : L"");
         HPDF_Page_MoveTextPos(page, -130, -ROW_STEP);
     }
 
     MoveTextTo(page, 25, h - 176);
     HPDF_Page_SetFontAndSize(page, font, 14);
-    ShowPdfText(page, L"Test Summary");
+    ShowPdfLine(page, L"Test Summary");
     HPDF_Page_MoveTextPos(page, 0, -18);
     HPDF_Page_SetFontAndSize(page, font, 9);
     WritePdfBoardDetails(page, 0);
 
     HPDF_Page_MoveTextPos(page, 0, -ROW_STEP);
     HPDF_Page_SetFontAndSize(page, font, 14);
-    ShowPdfText(page, L"Results Summary");
+    ShowPdfLine(page, L"Results Summary");
     HPDF_Page_MoveTextPos(page, 0, -18);
     HPDF_Page_SetFontAndSize(page, font, 9);
     struct { LPCWSTR label; int value; } results[] = {
@@ -413,9 +427,9 @@ void CPeltaDoc::WritePdfSummaryPage(HPDF_Page page, HPDF_Font font)
     for (const auto& line : results) {
         CString strValue;
         strValue.Format(L"%d", line.value);
-        ShowPdfText(page, line.label);
+        ShowPdfLine(page, line.label);
         HPDF_Page_MoveTextPos(page, 130, 0);
-        ShowPdfText(page, strValue);
+        ShowPdfLine(page, strValue);
         HPDF_Page_MoveTextPos(page, -130, -ROW_STEP);
     }
     HPDF_Page_EndText(page);
@@ -607,7 +621,7 @@ BOOL CPeltaDoc::BuildPdfReport(const CSettings& settings, BYTE incremental, CPdf
     std::vector<const ZTrace*> definitionRows;
     for (CTraceDef* d = m_pDefinitions; d; d = d->m_pNext)
         definitionRows.push_back(&d->m_trace);
-    auto measure = [&fonts](const CString& text) { return PdfTextWidth(fonts, text, FONT_SIZE); };
+    const auto measure = PdfMeasure(fonts, FONT_SIZE);
     const double dAvailable = HPDF_Page_GetWidth(page) - 2 * TABLE_LEFT;
     CColumnLayout definitionLayout = CPrintReport::FitTable(this, settings.m_definitionColumns, definitionRows,
                                                             COLUMN_SCALE, COLUMN_GAP, dAvailable, measure);
@@ -741,6 +755,7 @@ BOOL CPeltaDoc::WritePdfReport(LPCWSTR lpszPath, const CSettings& settings, BYTE
 
 void CPeltaDoc::ShowPdfText(_HPDF_Dict_Rec*, LPCWSTR) {}
 void CPeltaDoc::ShowPdfCell(_HPDF_Dict_Rec*, const CString&, const CColumnLayout&, size_t) {}
+void CPeltaDoc::ShowPdfLine(_HPDF_Dict_Rec*, const CString&) {}
 void CPeltaDoc::WritePdfSummaryPage(_HPDF_Dict_Rec*, _HPDF_Dict_Rec*) {}
 void CPeltaDoc::WritePdfBoardDetails(_HPDF_Dict_Rec*, BYTE) {}
 void CPeltaDoc::WritePdfDefinitionHeader(_HPDF_Dict_Rec*) {}

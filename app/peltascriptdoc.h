@@ -171,6 +171,9 @@ public:
     void ShowPdfText(_HPDF_Dict_Rec* page, LPCWSTR lpszText);
     // A table's cell (or title) in column nColumn of layout: cut with "..." when too long for it.
     void ShowPdfCell(_HPDF_Dict_Rec* page, const CString& text, const CColumnLayout& layout, size_t nColumn);
+    // A text of a page outside its tables, at the current text position: cut with "..." where
+    // it would pass the page's right margin (where the tables end).
+    void ShowPdfLine(_HPDF_Dict_Rec* page, const CString& text);
     // The library's error callback: records the first error for the report being written.
     static void PdfErrorHandler(unsigned long error_no, unsigned long detail_no, void* user_data);
     // Page streams are compressed; tests switch this off to read the page contents.

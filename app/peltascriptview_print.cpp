@@ -7,11 +7,14 @@
 #include "csvexport.h"
 #include "user.h"
 #include "afxpriv.h"
+#include "chart/dcex.h"
+#include "chart/fontselector.h"
 #include "chart/xgraphaxis.h"
 #include "chart/xgraphdataserie.h"
 #include "chart/xgraphlabel.h"
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -44,9 +47,29 @@ BOOL MakeFont(CFont& font, int nHeight, int nWeight)
                            CLIP_CHARACTER_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Lucida Sans");
 }
 
-void Text(CDC* pDC, int x, int y, const CString& text)
+// Every text of a page ends before its right margin, where the tables end.
+int TextRight(int W) { return W - TABLE_LEFT; }
+
+// A text at (x, y) that ends before xRight: one too long for its room is cut with the mark,
+// as the tables' cells are, measured in the font selected. A cut text is placed character by
+// character where the measuring put it, so that its mark ends inside the room whatever widths
+// the printer's driver gives the characters (a driver may round the font's size and set a
+// text a few hundredths wider than it was measured).
+void Text(CDC* pDC, int x, int y, const CString& text, int xRight)
 {
-    pDC->TextOut(x, y, text);
+    auto measure = [pDC](const CString& s) { return (double)pDC->GetTextExtent(s).cx; };
+    const CString shown = CPrintReport::FitText(text, xRight - x, measure);
+    const int n = shown.GetLength();
+    std::vector<INT> ends(shown == text ? 0 : n);
+    SIZE size{};
+    if (ends.empty() || !::GetTextExtentExPointW(pDC->m_hAttribDC, shown, n, 0, nullptr, ends.data(), &size)) {
+        pDC->TextOut(x, y, shown);
+        return;
+    }
+    std::vector<INT> dx(n);
+    for (int i = 0; i < n; ++i)
+        dx[i] = ends[i] - (i > 0 ? ends[i - 1] : 0);
+    pDC->ExtTextOut(x, y, 0, nullptr, shown, dx.data());
 }
 
 BOOL MayPrint() { return (theApp.UserPermissions & PERM_RUN_REPORTS) != 0; }
@@ -140,13 +163,13 @@ void CPeltaView::PrintPageHeader(CDC* pDC, CPrintInfo* pInfo, int W, int H, int 
     };
     int y = y0 - 10;
     for (const auto& line : lines) {
-        Text(pDC, LABEL_X, y, line.label);
-        Text(pDC, VALUE_X, y, line.value);
+        Text(pDC, LABEL_X, y, line.label, TextRight(W));
+        Text(pDC, VALUE_X, y, line.value, TextRight(W));
         y -= 15;
     }
     CString page;
     page.Format(L"Page - %d", pInfo->m_nCurPage);
-    Text(pDC, LABEL_X, 20 - H, page);
+    Text(pDC, LABEL_X, 20 - H, page, TextRight(W));
 
     // The logo in the bottom right corner, the same size on paper as in the preview.
     HBITMAP hLogo = (HBITMAP)::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCE(IDB_REPORT_LOGO), IMAGE_BITMAP, 0,
@@ -169,7 +192,7 @@ void CPeltaView::PrintTable(CDC* pDC, int W, const std::vector<const ZTrace*>& r
     // Each text in its column, a cut one measured in the font it is drawn in.
     auto measure = [pDC](const CString& text) { return (double)pDC->GetTextExtent(text).cx; };
     auto cell = [&](double x, int y, size_t i, const CString& text) {
-        Text(pDC, (int)std::lround(x), y, m_printColumns.Fit(i, text, measure));
+        Text(pDC, (int)std::lround(x), y, m_printColumns.Fit(i, text, measure), TextRight(W));
     };
     double x = TABLE_LEFT;
     for (size_t i = 0; i < m_printColumns.m_ids.size(); ++i) {
@@ -198,17 +221,17 @@ void CPeltaView::PrintSummaryPage(CDC* pDC, CPrintInfo* pInfo, int W, int H)
     CPrintReport::CountBoards(*GetDocument(), nTested, nPassed);
 
     CFont* pOld = pDC->SelectObject(&m_fontTitle);
-    Text(pDC, 400, -10, L"Impedance Test Report");
+    Text(pDC, 400, -10, L"Impedance Test Report", TextRight(W));
     pDC->SelectObject(&m_fontHeading);
-    Text(pDC, 30, -200, L"Test Summary");
-    Text(pDC, 30, -390, L"Result Summary");
+    Text(pDC, 30, -200, L"Test Summary", TextRight(W));
+    Text(pDC, 30, -390, L"Result Summary", TextRight(W));
     pDC->SelectObject(&m_fontBody);
 
     static const LPCWSTR company[CSettings::COMPANY_LINES] = {L"Company", L"Address 1", L"Address 2", L"Telephone",
                                                               L"Fax",     L"E-Mail",    L"Web"};
     for (int i = 0; i < CSettings::COMPANY_LINES; ++i) {
-        Text(pDC, LABEL_X, -60 - 15 * i, company[i]);
-        Text(pDC, VALUE_X, -60 - 15 * i, Prefs().m_strCompany[i]);
+        Text(pDC, LABEL_X, -60 - 15 * i, company[i], TextRight(W));
+        Text(pDC, VALUE_X, -60 - 15 * i, Prefs().m_strCompany[i], TextRight(W));
     }
     PrintPageHeader(pDC, pInfo, W, H, -220);
 
@@ -220,8 +243,8 @@ void CPeltaView::PrintSummaryPage(CDC* pDC, CPrintInfo* pInfo, int W, int H)
     for (const auto& count : counts) {
         CString value;
         value.Format(L"%d", count.value);
-        Text(pDC, LABEL_X, y, count.label);
-        Text(pDC, VALUE_X, y, value);
+        Text(pDC, LABEL_X, y, count.label, TextRight(W));
+        Text(pDC, VALUE_X, y, value, TextRight(W));
         y -= 15;
     }
     pDC->SelectObject(pOld);
@@ -260,10 +283,29 @@ void CPeltaView::PrintGraph(CDC* pDC, CPrintInfo* pInfo, int W, int H)
         axis(m_chart.GetYAxis(i));
     for (int i = 0; i < m_chart.GetCurveCount(); ++i)
         print(m_chart.GetCurve(i)->m_crColor, VisibleOnWhite(m_chart.GetCurve(i)->m_crColor));
+    // The captions end inside the page's right margin as the page's other texts do: one too
+    // long for the room from its label's left edge to there is cut with the mark, measured in
+    // the font the chart prints it in (the label's, scaled from the screen to the printer).
+    std::vector<std::pair<CXGraphLabel*, CString>> captions;
+    CDCEx probe;
+    probe.Attach(pDC->m_hAttribDC);
+    probe.ComputeScale(pDC->m_hAttribDC);
+    probe.m_bPrintMode = true;
+    const double right = (double)w * TextRight(W) / W;
     for (CXGraphLabel* pLabel : {m_pLabelName, m_pLabelTime, m_pLabelAverage, m_pLabelMinMax, m_pLabelLimits,
-                                 m_pLabelPositions, m_pLabelDuration, m_pLabelVerdict})
-        if (pLabel != nullptr)
-            print(pLabel->m_crTextColor, VisibleOnWhite(pLabel->m_crTextColor));
+                                 m_pLabelPositions, m_pLabelDuration, m_pLabelVerdict}) {
+        if (pLabel == nullptr)
+            continue;
+        print(pLabel->m_crTextColor, VisibleOnWhite(pLabel->m_crTextColor));
+        // The chart draws a label's text one of its pixels in from the label's edge, its
+        // pixels counted from the chart's rectangle.
+        const double left = ((int)(rect.left / probe.m_fScaleX) + pLabel->m_clRect.left + 1) * probe.m_fScaleX;
+        CFontSelector font(&pLabel->m_Font, &probe);
+        auto measure = [&probe](const CString& s) { return (double)probe.GetTextExtent(s).cx; };
+        captions.emplace_back(pLabel, pLabel->GetText());
+        pLabel->SetText(CPrintReport::FitText(pLabel->GetText(), right - left, measure));
+    }
+    probe.Detach();
     m_chart.SetPlotAreaColor(white);
     m_chart.SetBackColor(white);
     m_chart.SetChartAreaColor(white);
@@ -276,6 +318,8 @@ void CPeltaView::PrintGraph(CDC* pDC, CPrintInfo* pInfo, int W, int H)
     m_chart.SetChartAreaColor(background);
     for (auto it = saved.rbegin(); it != saved.rend(); ++it)
         *it->first = it->second;
+    for (auto& caption : captions)
+        caption.first->SetText(caption.second);
     m_chart.Invalidate();
 }
 

@@ -517,4 +517,60 @@ TEST_F(PdfReport, LongTextsAndManyColumnsStayOnThePage)
     }
 }
 
+
+// A long customer, path, board details and company lines: on every page each ends inside the
+// right margin, where the tables end, whole when it fits (60 characters), else cut with "..."
+// after as much of its start as fits; in the report's ANSI form and in its Unicode form (a
+// customer in Cyrillic letters).
+TEST_F(PdfReport, LongHeaderTextsStayOnThePage)
+{
+    if (!pdftools::HaveTool("pdftotext"))
+        GTEST_SKIP() << "no pdftotext";
+    const struct {
+        int length;
+        bool cut;
+        bool unicode;
+    } cases[] = {{60, false, false}, {200, true, false}, {1000, true, false}, {1000, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << (c.unicode ? " characters, Unicode" : " characters"));
+        CPeltaDoc longDoc;
+        reports::FillFixedDocument(longDoc);
+        CSettings company = settings;
+        const CString path = reports::LongPath(c.length);
+        reports::HeaderTexts texts = reports::LengthenHeader(longDoc, company.m_strCompany, c.length, path);
+        longDoc.m_strPathName = path;
+        std::wstring cyrillic;
+        if (c.unicode) {
+            while ((int)cyrillic.size() < c.length)
+                cyrillic += L"\u0418\u043C\u043F\u0435\u0434\u0430\u043D\u0441";
+            longDoc.m_strCustomer = cyrillic.c_str();
+            texts.header.erase(texts.header.begin());
+        }
+        const CString file = dir.Path(L"header.pdf");
+        CString err, warning;
+        ASSERT_TRUE(longDoc.WritePdfReport(file, company, 0, err, &warning)) << err.ToAnsi();
+        EXPECT_TRUE(warning.IsEmpty()) << warning.ToAnsi();
+        if (const char* keep = getenv("PELTA_PDF_SAMPLE_DIR")) {
+            CString name;
+            name.Format(L"\\header-%d%s.pdf", c.length, c.unicode ? L"-unicode" : L"");
+            WriteBytes(CString(CStringA(keep)) + name, pdftools::ReadFileBytes((LPCWSTR)file));
+        }
+        pdftools::Document pdf;
+        ASSERT_TRUE(pdftools::ReadWords((LPCWSTR)file, pdf));
+        ASSERT_EQ(pdf.Pages(), 3);
+        for (int page = 1; page <= 3; ++page)
+            reports::ExpectHeaderTexts(pdf, page, 787.5, texts.header, c.cut);
+        reports::ExpectHeaderTexts(pdf, 1, 787.5, texts.company, c.cut);
+        if (c.unicode) {
+            const std::string shown = ValueOnLine(pdf, 2, "Customer");
+            const std::string start = Utf8(cyrillic.substr(0, 8));
+            EXPECT_EQ(shown.compare(0, start.size(), start), 0) << shown;
+            EXPECT_EQ(shown.substr(shown.size() - 3), "...") << shown;
+        }
+        // The report's own texts stay whole.
+        for (const char* word : {"Impedance", "Report", "Results", "Tested"})
+            EXPECT_NE(pdf.Find(word, 1), nullptr) << word;
+    }
+}
+
 #endif

@@ -172,7 +172,7 @@ TEST_F(PrintPreview, PreviewAndPaperShowTheSamePages)
         shown.push_back(Drawn(pPreview, page));
     }
     // Print from the preview: the same pages on paper.
-    std::wstring file = Print([&] { Click(pPreview, AFX_ID_PREVIEW_PRINT); });
+    std::wstring file = PrintFromPreview(pPreview);
     EXPECT_EQ(Preview(), nullptr);
     ASSERT_FALSE(file.empty()) << "no PDF from the printer";
 
@@ -309,11 +309,9 @@ TEST_F(PrintPreview, LongTextsStayOnThePageInThePreviewAsOnPaper)
     ASSERT_NE(pPreview, nullptr);
     Click(pPreview, AFX_ID_PREVIEW_NEXT);
     ASSERT_EQ(pPreview->GetCurrentPage(), 2u);
-    CRect rect = pPreview->GetPageRect(0);
-    rect.DeflateRect(1, 1);
-    const pdftools::Image screen = Drawn(pPreview, rect);
+    const pdftools::Image screen = PreviewPage(pPreview);
     KeepShot(screen, L"preview-long-texts.bmp");
-    std::wstring file = Print([&] { Click(pPreview, AFX_ID_PREVIEW_PRINT); });
+    std::wstring file = PrintFromPreview(pPreview);
     ASSERT_FALSE(file.empty()) << "no PDF from the printer";
 
     int W = 0;
@@ -329,24 +327,61 @@ TEST_F(PrintPreview, LongTextsStayOnThePageInThePreviewAsOnPaper)
     pdftools::Image paper;
     ASSERT_TRUE(pdftools::RenderPage(file, 2, (screen.width + 2) / paperInches, paper));
     KeepShot(paper, L"paper-long-texts.bmp");
-    auto rightmostInk = [](const pdftools::Image& page, double top, double bottom) {
-        int right = 0;
-        for (int y = (int)(top * page.height); y < (int)(bottom * page.height); ++y)
-            for (int x = 0; x < page.width; ++x) {
-                COLORREF c = page.At(x, y);
-                if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 230)   // small text is grey on screen
-                    right = std::max(right, x);
-            }
-        return (double)(right + 1) / page.width;
-    };
     // The rows' band (1.63 to 2.58 inch down, below the rule under the titles) in fractions of
     // the page's height.
     const double paperWidth = paperInches * 100, paperHeight = paperWidth * paper.height / paper.width;
     const double top = 163.0 / paperHeight, bottom = 258.0 / paperHeight;
     for (const pdftools::Image* page : {&screen, (const pdftools::Image*)&paper}) {
         SCOPED_TRACE(page == &screen ? "preview" : "paper");
-        const double right = rightmostInk(*page, top, bottom);
+        const double right = RightmostInk(*page, top, bottom);
         EXPECT_LT(right, 1.0 - 5.0 / paperWidth);
         EXPECT_GT(right, 0.95) << "the last column is there";
+    }
+}
+
+// The test summary's first page with a long customer, path, board details and company lines
+// (1000 characters), previewed and printed from the preview: in the preview as on paper they
+// end inside the page's right margin, cut with "...", and the short texts stay whole.
+TEST_F(PrintPreview, LongHeaderTextsStayOnThePageInThePreviewAsOnPaper)
+{
+    if (!HavePrinter() || !pdftools::HaveTool("pdftoppm"))
+        GTEST_SKIP() << "no PDF printer";
+    HeaderTexts texts;
+    Open(L"preview-long-header", [&](CPeltaDoc& doc) {
+        FillFixedDocument(doc);
+        texts = LengthenHeader(doc, m_pFrame->m_strCompany, 1000, LongPath(1000));
+    });
+    m_pDoc->m_strPathName = LongPath(1000);
+    m_pView->m_nPrintMode = CPrintReport::MODE_SUMMARY;
+    Menu(ID_FILE_PRINT_PREVIEW);
+    CPreviewView* pPreview = Preview();
+    ASSERT_NE(pPreview, nullptr);
+    ASSERT_EQ(pPreview->GetCurrentPage(), 1u);
+    const pdftools::Image screen = PreviewPage(pPreview);
+    KeepShot(screen, L"preview-long-header.bmp");
+    std::wstring file = PrintFromPreview(pPreview);
+    ASSERT_FALSE(file.empty()) << "no PDF from the printer";
+
+    int W = 0;
+    double paperInches = 0;
+    PaperSize(W, paperInches);
+    pdftools::Document pdf;
+    ASSERT_TRUE(pdftools::ReadWords(file, pdf));
+    ASSERT_EQ(pdf.Pages(), 2);
+    for (int page : {1, 2})
+        ExpectHeaderTexts(pdf, page, (W - 10) * 0.72 + 1.0, texts.header, true);
+    ExpectHeaderTexts(pdf, 1, (W - 10) * 0.72 + 1.0, texts.company, true);
+
+    // The company lines and the header (0.55 to 3.4 inch down) reach to the right margin and
+    // no further, in the preview as on paper.
+    pdftools::Image paper;
+    ASSERT_TRUE(pdftools::RenderPage(file, 1, (screen.width + 2) / paperInches, paper));
+    KeepShot(paper, L"paper-long-header.bmp");
+    const double paperWidth = paperInches * 100, paperHeight = paperWidth * paper.height / paper.width;
+    for (const pdftools::Image* page : {&screen, (const pdftools::Image*)&paper}) {
+        SCOPED_TRACE(page == &screen ? "preview" : "paper");
+        const double right = RightmostInk(*page, 55.0 / paperHeight, 340.0 / paperHeight);
+        EXPECT_LT(right, 1.0 - 5.0 / paperWidth);
+        EXPECT_GT(right, 1.0 - 25.0 / paperWidth);
     }
 }

@@ -286,3 +286,51 @@ TEST_F(PrintedReports, LongTextsAndEveryColumnStayOnThePage)
         m_pDoc = nullptr;
     }
 }
+
+// A long customer, document path, board details and company lines (200 and 1000 characters)
+// on every printed page: each ends inside the page's right margin, where the tables end, cut
+// with "..." after as much of its start as fits; the short texts stay whole.
+TEST_F(PrintedReports, LongHeaderTextsStayOnThePage)
+{
+    if (!HavePrinter())
+        GTEST_SKIP() << "no PDF printer";
+    int W = 0, H = 0;
+    PrinterPage(W, H);
+    const double right = (W - 10) * 0.72 + 1.0;
+    for (int length : {200, 1000}) {
+        SCOPED_TRACE(length);
+        HeaderTexts texts;
+        Open(L"reports-long-header", [&](CPeltaDoc& doc) {
+            FillFixedDocument(doc);
+            texts = LengthenHeader(doc, m_pFrame->m_strCompany, length, LongPath(length));
+        });
+        m_pDoc->m_strPathName = LongPath(length);
+        ShowMeasuredTrace();
+        const struct {
+            UINT command;
+            int pages;
+        } reports[] = {{ID_PRINT_DEFINITIONS, 1}, {ID_PRINT_SUMMARY, 2}, {ID_PRINT_GRAPH, 1}};
+        for (const auto& report : reports) {
+            SCOPED_TRACE(report.command);
+            std::wstring file = PrintFromMenu(report.command);
+            ASSERT_FALSE(file.empty()) << "no PDF from the printer";
+            pdftools::Document pdf;
+            ASSERT_TRUE(pdftools::ReadWords(file, pdf));
+            ASSERT_EQ(pdf.Pages(), report.pages);
+            // On the graph page the chart reaches to 0.01 inch from the page's edge (its X axis,
+            // the read-outs under it).
+            const double bound = report.command == ID_PRINT_GRAPH ? (W - 1) * 0.72 + 1.0 : right;
+            for (int page = 1; page <= report.pages; ++page)
+                ExpectHeaderTexts(pdf, page, bound, texts.header, true);
+            if (report.command == ID_PRINT_SUMMARY) {
+                ExpectHeaderTexts(pdf, 1, right, texts.company, true);
+                ExpectAt(pdf, "Impedance", 1, 400, -10, 26);
+                ExpectAt(pdf, "Customer", 1, 10, -230);
+                ExpectAt(pdf, "3", 1, 200, -430);
+            }
+            ExpectAt(pdf, "Page", 1, 10, 20 - H);
+        }
+        m_pDoc->OnCloseDocument();
+        m_pDoc = nullptr;
+    }
+}

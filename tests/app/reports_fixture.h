@@ -14,6 +14,7 @@
 #include "app/peltascriptview.h"
 #include "app/user.h"
 #include "pdftools.h"
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -146,6 +147,66 @@ inline void LengthenTexts(CPeltaDoc& doc, int nameLength, int otherLength)
     }
 }
 
+// A document path of n characters: folders under C:\Data, then the file, without blanks.
+inline CString LongPath(int n)
+{
+    CString path = L"C:\\Data\\";
+    while (path.GetLength() + 9 + 11 <= n)
+        path += L"Lot-0042\\";
+    return path + L"Coupons" + CString(L'x', std::max(0, n - path.GetLength() - 11)) + L".tds";
+}
+
+// Long texts in every field of the page header and of the summary page's company block: the
+// board details and the company's seven lines n characters long, each starting with a word
+// of its own. Returns the texts of the header (board details, then the path given) and of the
+// company block, as the pages show them whole.
+struct HeaderTexts {
+    std::vector<std::string> header, company;
+};
+inline HeaderTexts LengthenHeader(CPeltaDoc& doc, CString* company, int n, const CString& path)
+{
+    HeaderTexts texts;
+    CString* fields[] = {&doc.m_strCustomer,  &doc.m_strBoardType, &doc.m_strPartNumber,
+                         &doc.m_strRevisionNumber, &doc.m_strJobNumber, &doc.m_strWorkOrder};
+    const LPCWSTR starts[] = {L"Customer", L"BoardType", L"PartNumber", L"Revision", L"JobNumber", L"WorkOrder"};
+    for (size_t i = 0; i < 6; ++i) {
+        *fields[i] = LongText(starts[i], n);
+        texts.header.push_back(fields[i]->ToAnsi());
+    }
+    texts.header.push_back(path.ToAnsi());
+    for (int i = 0; i < 7; ++i) {
+        CString start;
+        start.Format(L"Company%d", i);
+        company[i] = LongText(start, n);
+        texts.company.push_back(company[i].ToAnsi());
+    }
+    return texts;
+}
+
+// A page read back with texts of LengthenHeader: every word ends left of right (points from
+// the page's left edge), and each of the texts is there, whole when it fits (cut false) or
+// cut with "..." after as much of its start as fits.
+inline void ExpectHeaderTexts(const pdftools::Document& pdf, int page, double right,
+                              const std::vector<std::string>& texts, bool cut)
+{
+    const std::vector<pdftools::Word> words = pdf.OnPage(page);
+    for (const pdftools::Word& w : words)
+        EXPECT_LE(w.xMax, right) << w.text << " on page " << page;
+    for (const std::string& text : texts) {
+        auto shown = std::find_if(words.begin(), words.end(),
+                                  [&](const pdftools::Word& w) { return w.text.compare(0, 9, text, 0, 9) == 0; });
+        ASSERT_NE(shown, words.end()) << text.substr(0, 12) << " on page " << page;
+        if (!cut) {
+            EXPECT_EQ(shown->text, text) << "on page " << page;
+            continue;
+        }
+        const size_t n = shown->text.size();
+        ASSERT_GT(n, 10u) << shown->text << " on page " << page;
+        EXPECT_EQ(shown->text.substr(n - 3), "...") << shown->text << " on page " << page;
+        EXPECT_EQ(text.compare(0, n - 3, shown->text, 0, n - 3), 0) << shown->text << " on page " << page;
+    }
+}
+
 // One user, the master, for as long as it lives: with users a Logout takes every permission.
 class BossUser {
 public:
@@ -206,6 +267,20 @@ inline std::vector<double> TextLines(const pdftools::Image& page, double x0, dou
     for (const auto& r : runs)
         lines.push_back((r.first + r.second) / 2.0 / page.height);
     return lines;
+}
+
+// The right end of the ink in a band of a page (top to bottom, fractions of its height), as
+// a fraction of its width.
+inline double RightmostInk(const pdftools::Image& page, double top, double bottom)
+{
+    int right = 0;
+    for (int y = (int)(top * page.height); y < (int)(bottom * page.height); ++y)
+        for (int x = 0; x < page.width; ++x) {
+            COLORREF c = page.At(x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 230)   // small text is grey on screen
+                right = std::max(right, x);
+        }
+    return (double)(right + 1) / page.width;
 }
 
 // The logo's box (its navy frame) in the lower right quarter of a page, in fractions of the page.
@@ -371,7 +446,8 @@ protected:
                 ::SendMessageW(h, WM_COMMAND, IDOK, 0);
             });
             act();
-            EXPECT_TRUE(driver.boxes.empty());
+            EXPECT_TRUE(driver.boxes.empty()) << (driver.boxes.empty() ? std::string()
+                                                                        : CString(driver.boxes[0].text.c_str()).ToAnsi());
         }
         EXPECT_EQ(dialogs, 1) << "the print dialog";
         return WaitForPdf(before);
@@ -492,6 +568,20 @@ protected:
         ::SelectObject(dc.m_hDC, old);
         ::DeleteObject(bmp);
         return image;
+    }
+
+    // What the preview draws of its first page, inside the page's frame.
+    static pdftools::Image PreviewPage(CPreviewView* pPreview)
+    {
+        CRect rect = pPreview->GetPageRect(0);
+        rect.DeflateRect(1, 1);
+        return Drawn(pPreview, rect);
+    }
+
+    // The preview's Print... pressed and the print dialog answered: the PDF the printer wrote.
+    std::wstring PrintFromPreview(CPreviewView* pPreview)
+    {
+        return Print([&] { pPreview->m_pToolBar->GetButton(AFX_ID_PREVIEW_PRINT)->SendMessage(BM_CLICK); });
     }
 
     // Keeps a picture to look at when PELTA_SHOT_DIR names a folder (a 24-bit BMP file).
