@@ -2,6 +2,8 @@
 // updates, activation). Templates and the document manager are in cdocview_templates.cpp.
 #include "afxwin.h"
 #include <shlobj.h>
+#include <algorithm>
+#include <vector>
 
 #define AFX_PROMPT_ASK_TO_SAVE        L"Save changes to %1?"
 #define AFX_PROMPT_FAILED_TO_SAVE     L"Failed to save document."
@@ -42,16 +44,24 @@ void CDocument::SetTitle(LPCTSTR lpszTitle)
 
 void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
 {
-    wchar_t szFullPath[MAX_PATH * 2];
-    LPWSTR filePart = nullptr;
-    if (::GetFullPathNameW(lpszPathName, (DWORD)_countof(szFullPath), szFullPath, &filePart) == 0)
-        lstrcpynW(szFullPath, lpszPathName, (int)_countof(szFullPath));
-    m_strPathName = szFullPath;
+    // The full path may be longer than any fixed buffer (long-path folders): ask its length
+    // first, so that a long path is kept whole instead of being read from an unfilled buffer.
+    std::vector<wchar_t> full(MAX_PATH * 2);
+    DWORD n = ::GetFullPathNameW(lpszPathName, (DWORD)full.size(), full.data(), nullptr);
+    if (n >= full.size()) {
+        full.assign(n + 1, 0);
+        n = ::GetFullPathNameW(lpszPathName, (DWORD)full.size(), full.data(), nullptr);
+    }
+    m_strPathName = (n == 0 || n >= full.size()) ? CString(lpszPathName) : CString(full.data());
     wchar_t szTitle[MAX_PATH];
-    if (::GetFileTitleW(szFullPath, szTitle, MAX_PATH) == 0)
+    if (::GetFileTitleW(m_strPathName, szTitle, MAX_PATH) == 0) {
         SetTitle(szTitle);
-    else
-        SetTitle(filePart != nullptr ? filePart : szFullPath);
+    } else {
+        // No title from the shell (a name longer than a title may be): the name after the
+        // last separator.
+        const int slash = std::max(m_strPathName.ReverseFind(L'\\'), m_strPathName.ReverseFind(L'/'));
+        SetTitle(m_strPathName.Mid(slash + 1));
+    }
     if (bAddToMRU && AfxGetApp() != nullptr)
         AfxGetApp()->AddToRecentFileList(m_strPathName);
 }

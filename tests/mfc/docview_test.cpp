@@ -385,6 +385,24 @@ TEST_F(DocView, FailedSaveKeepsTheOldFileAndFailedOpenCreatesNoDocument)
     EXPECT_EQ(DocCount(), 1);
 }
 
+TEST_F(DocView, APathLongerThanAnyFixedBufferIsKeptWhole)
+{
+    // Folders nested past 520 characters (long-path folders): the document keeps its path
+    // whole and is titled by its file name, as a short path is.
+    CRouteDoc* doc = NewDoc();
+    ASSERT_NE(doc, nullptr);
+    for (int length : {40, 600, 2000}) {
+        SCOPED_TRACE(length);
+        CString path = dir;
+        while (path.GetLength() < length)
+            path += L"\\folder-of-a-long-path";
+        path += L"\\board.tds";
+        doc->SetPathName(path, FALSE);
+        EXPECT_EQ(doc->GetPathName(), path);
+        EXPECT_EQ(doc->GetTitle().Left(5), CString(L"board"));
+    }
+}
+
 TEST_F(DocView, RecentFileListKeepsFourNewestFirstAndSurvivesTheProfile)
 {
     std::vector<CString> paths;
