@@ -1,6 +1,9 @@
 # Run by ctest when it starts (see GTestSuites.cmake): lists the suites of one test program and
 # adds one test per suite. The list is kept in a cache file until the program is rebuilt.
 
+# The emulator's list may begin with an empty element (no launcher): keep it an element.
+cmake_policy(SET CMP0007 NEW)
+
 if(NOT EXISTS "${PELTA_SUITES_EXE}")
   add_test("${PELTA_SUITES_PREFIX}.NotBuilt" "${PELTA_SUITES_EXE}")
   return()

@@ -5,11 +5,16 @@
 // is a CBT hook, called at a window's creation, activation and end only: under Wine a hook on
 // every message costs each message three round trips to the Wine server (a list's repaint
 // took 0.7 s). One watches messages only while an activated dialog waits to be shown.
+// Should a dialog be shown without the hook seeing it activated (Wine may refuse a window the
+// activation when the thread's windows are not in front), a slow timer takes it once it has been
+// on screen for a whole tick. The same timer fails the test, and cancels the dialog, when a
+// dialog is still open long after its action ran: a test that would hang ends with its reason.
 // Message boxes are recorded and answered (with OK unless the test says otherwise). A test
 // that checks only the text of the class library's prompts can take them before they show:
 // they are recorded and answered with OK.
 #pragma once
 #include "afxwin.h"
+#include <gtest/gtest.h>
 #include <cwchar>
 #include <functional>
 #include <deque>
@@ -32,6 +37,7 @@ public:
         m_previous = s_current;
         s_current = this;
         m_cbt = ::SetWindowsHookExW(WH_CBT, CreationHook, nullptr, ::GetCurrentThreadId());
+        m_scan = ::SetTimer(nullptr, 0, kScanMs, OnScan);
         if (m_bRecordPrompts)
             AfxSetMessageBoxHook(
                 [](LPCTSTR text, UINT, void* user) -> int {
@@ -45,6 +51,7 @@ public:
         if (m_bRecordPrompts)
             AfxSetMessageBoxHook(nullptr);
         ::UnhookWindowsHookEx(m_cbt);
+        ::KillTimer(nullptr, m_scan);
         if (m_hook != nullptr)
             ::UnhookWindowsHookEx(m_hook);
         // A driver made while another was driving hands the dialogs back to it.
@@ -181,6 +188,8 @@ private:
         } else if (d && code == HCBT_DESTROYWND) {
             d->m_opening.erase(h);
             d->m_unshown.erase(h);
+            d->m_seenShown.erase(h);
+            d->m_acted.erase(h);
             d->StopWatching();
         }
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
@@ -228,10 +237,54 @@ private:
         }
         Action a = std::move(d->m_actions.front());
         d->m_actions.pop_front();
+        d->m_acted[h] = ::GetTickCount();
         a(h);
     }
 
+    // The slow timer: a dialog on screen that the hooks missed gets its action; one still open
+    // long after its action fails the test and is cancelled.
+    static void CALLBACK OnScan(HWND, UINT, UINT_PTR, DWORD)
+    {
+        DialogDriver* d = s_current;
+        if (!d)
+            return;
+        std::vector<HWND> waiting(d->m_opening.begin(), d->m_opening.end());
+        waiting.insert(waiting.end(), d->m_unshown.begin(), d->m_unshown.end());
+        for (HWND h : waiting) {
+            if (!::IsWindow(h)) {
+                d->m_opening.erase(h);
+                d->m_unshown.erase(h);
+                d->m_seenShown.erase(h);
+            } else if (::IsWindowVisible(h) && !d->m_seenShown.insert(h).second) {
+                d->m_opening.erase(h);
+                d->m_unshown.erase(h);
+                d->m_seenShown.erase(h);
+                d->m_pending[::SetTimer(nullptr, 0, 0, OnTimer)] = h;
+            }
+        }
+        d->StopWatching();
+        const DWORD now = ::GetTickCount();
+        for (auto it = d->m_acted.begin(); it != d->m_acted.end();) {
+            const HWND h = it->first;
+            if (!::IsWindow(h)) {
+                it = d->m_acted.erase(it);
+            } else if (now - it->second > kHungMs && ::IsWindowVisible(h)) {
+                ADD_FAILURE() << "The dialog \"" << Narrow(Caption(h)) << "\" is still open "
+                              << kHungMs / 1000 << " s after the test acted on it; cancelled";
+                it = d->m_acted.erase(it);
+                ::PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
+            } else {
+                ++it;
+            }
+        }
+    }
+    static std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+    static constexpr UINT kScanMs = 250;
+    static constexpr DWORD kHungMs = 120000;
+
     bool m_bRecordPrompts;
+    UINT_PTR m_scan = 0;       // the slow timer
     DialogDriver* m_previous = nullptr;
     HHOOK m_cbt = nullptr;     // window creation, activation and end, always
     HHOOK m_hook = nullptr;    // every message, while an activated dialog waits to be shown
@@ -239,5 +292,7 @@ private:
     std::map<UINT_PTR, HWND> m_pending;
     std::set<HWND> m_opening; // made, not yet activated
     std::set<HWND> m_unshown; // activated, not yet shown
+    std::set<HWND> m_seenShown;         // waiting, and found on screen by the slow timer once
+    std::map<HWND, DWORD> m_acted;      // given their action, and when
     static inline DialogDriver* s_current = nullptr;
 };

@@ -80,15 +80,12 @@ TEST_F(GraphPage, PreviewAndPaperShowTheSameMarksVisibleOnWhite)
     ASSERT_NE(pPreview, nullptr);
     int W = 0, H = 0;
     CPeltaView::PageSize(pPreview->m_pPreviewDC, W, H);
-    const pdftools::Image shown = PreviewPage(pPreview);
-    std::wstring file = PrintFromPreview(pPreview);
-    ASSERT_FALSE(file.empty()) << "no PDF from the printer";
-    int paperW = 0;
-    double paperInches = 0;
-    PaperSize(paperW, paperInches);
+    const PreviewedAndPrinted printed = PreviewThenPrint(pPreview, L"graph-marks-preview.bmp");
+    ASSERT_FALSE(printed.file.empty()) << "no PDF from the printer";
+    const pdftools::Image& shown = printed.shown;
+    const std::wstring& file = printed.file;
     pdftools::Image paper;
-    ASSERT_TRUE(pdftools::RenderPage(file, 1, (shown.width + 2) / paperInches, paper));
-    KeepShot(shown, L"graph-marks-preview.bmp");
+    ASSERT_TRUE(printed.Paper(1, paper));
     KeepShot(paper, L"graph-marks-paper.bmp");
 
     // The Y axis and both cursors, on paper as in the preview.
@@ -130,15 +127,14 @@ TEST_F(GraphPage, LongCaptionsAndHeaderEndInsideTheMarginInThePreviewAsOnPaper)
     m_pView->SendMessage(WM_COMMAND, ID_PRINT_PREVIEW_CONTEXT);
     CPreviewView* pPreview = Preview();
     ASSERT_NE(pPreview, nullptr);
-    const pdftools::Image shown = PreviewPage(pPreview);
-    std::wstring file = PrintFromPreview(pPreview);
-    ASSERT_FALSE(file.empty()) << "no PDF from the printer";
-    int W = 0;
-    double paperInches = 0;
-    PaperSize(W, paperInches);
+    const PreviewedAndPrinted printed = PreviewThenPrint(pPreview, L"graph-long-texts-preview.bmp");
+    ASSERT_FALSE(printed.file.empty()) << "no PDF from the printer";
+    const pdftools::Image& shown = printed.shown;
+    const std::wstring& file = printed.file;
+    const int W = printed.W;
+    const double paperInches = printed.paperInches;
     pdftools::Image paper;
-    ASSERT_TRUE(pdftools::RenderPage(file, 1, (shown.width + 2) / paperInches, paper));
-    KeepShot(shown, L"graph-long-texts-preview.bmp");
+    ASSERT_TRUE(printed.Paper(1, paper));
     KeepShot(paper, L"graph-long-texts-paper.bmp");
 
     // On paper: the header's values and both captions cut, inside the margin.

@@ -309,23 +309,20 @@ TEST_F(PrintPreview, LongTextsStayOnThePageInThePreviewAsOnPaper)
     ASSERT_NE(pPreview, nullptr);
     Click(pPreview, AFX_ID_PREVIEW_NEXT);
     ASSERT_EQ(pPreview->GetCurrentPage(), 2u);
-    const pdftools::Image screen = PreviewPage(pPreview);
-    KeepShot(screen, L"preview-long-texts.bmp");
-    std::wstring file = PrintFromPreview(pPreview);
-    ASSERT_FALSE(file.empty()) << "no PDF from the printer";
-
-    int W = 0;
-    double paperInches = 0;
-    PaperSize(W, paperInches);
+    const PreviewedAndPrinted printed = PreviewThenPrint(pPreview, L"preview-long-texts.bmp");
+    ASSERT_FALSE(printed.file.empty()) << "no PDF from the printer";
+    const pdftools::Image& screen = printed.shown;
+    const int W = printed.W;
+    const double paperInches = printed.paperInches;
     pdftools::Document pdf;
-    ASSERT_TRUE(pdftools::ReadWords(file, pdf));
+    ASSERT_TRUE(pdftools::ReadWords(printed.file, pdf));
     ExpectLongTextsListing(pdf, W, {"Name", "Result", "Average", "Serial", "Job", "Layer", "Time/Date", "Min", "Max",
                                     "Std", "Operator"});
 
     // In the preview as on paper the rows' ink reaches the last column and ends inside the
     // page's margin. (The printer's driver sets the texts in its own font, a little narrower.)
     pdftools::Image paper;
-    ASSERT_TRUE(pdftools::RenderPage(file, 2, (screen.width + 2) / paperInches, paper));
+    ASSERT_TRUE(printed.Paper(2, paper));
     KeepShot(paper, L"paper-long-texts.bmp");
     // The rows' band (1.63 to 2.58 inch down, below the rule under the titles) in fractions of
     // the page's height.
@@ -357,16 +354,13 @@ TEST_F(PrintPreview, LongHeaderTextsStayOnThePageInThePreviewAsOnPaper)
     CPreviewView* pPreview = Preview();
     ASSERT_NE(pPreview, nullptr);
     ASSERT_EQ(pPreview->GetCurrentPage(), 1u);
-    const pdftools::Image screen = PreviewPage(pPreview);
-    KeepShot(screen, L"preview-long-header.bmp");
-    std::wstring file = PrintFromPreview(pPreview);
-    ASSERT_FALSE(file.empty()) << "no PDF from the printer";
-
-    int W = 0;
-    double paperInches = 0;
-    PaperSize(W, paperInches);
+    const PreviewedAndPrinted printed = PreviewThenPrint(pPreview, L"preview-long-header.bmp");
+    ASSERT_FALSE(printed.file.empty()) << "no PDF from the printer";
+    const pdftools::Image& screen = printed.shown;
+    const int W = printed.W;
+    const double paperInches = printed.paperInches;
     pdftools::Document pdf;
-    ASSERT_TRUE(pdftools::ReadWords(file, pdf));
+    ASSERT_TRUE(pdftools::ReadWords(printed.file, pdf));
     ASSERT_EQ(pdf.Pages(), 2);
     for (int page : {1, 2})
         ExpectHeaderTexts(pdf, page, (W - 10) * 0.72 + 1.0, texts.header, true);
@@ -375,7 +369,7 @@ TEST_F(PrintPreview, LongHeaderTextsStayOnThePageInThePreviewAsOnPaper)
     // The company lines and the header (0.55 to 3.4 inch down) reach to the right margin and
     // no further, in the preview as on paper.
     pdftools::Image paper;
-    ASSERT_TRUE(pdftools::RenderPage(file, 1, (screen.width + 2) / paperInches, paper));
+    ASSERT_TRUE(printed.Paper(1, paper));
     KeepShot(paper, L"paper-long-header.bmp");
     const double paperWidth = paperInches * 100, paperHeight = paperWidth * paper.height / paper.width;
     for (const pdftools::Image* page : {&screen, (const pdftools::Image*)&paper}) {

@@ -584,6 +584,30 @@ protected:
         return Print([&] { pPreview->m_pToolBar->GetButton(AFX_ID_PREVIEW_PRINT)->SendMessage(BM_CLICK); });
     }
 
+    // The preview's page as shown (kept as a picture under the name given), then its Print...:
+    // the PDF the printer wrote, and the paper's width as the reports measure it (0.01 inch) and
+    // in inches.
+    struct PreviewedAndPrinted {
+        pdftools::Image shown;
+        std::wstring file;
+        int W = 0;
+        double paperInches = 0;
+        // A page of the PDF rendered at the preview's scale.
+        bool Paper(int page, pdftools::Image& out) const
+        {
+            return pdftools::RenderPage(file, page, (shown.width + 2) / paperInches, out);
+        }
+    };
+    PreviewedAndPrinted PreviewThenPrint(CPreviewView* pPreview, const wchar_t* shot)
+    {
+        PreviewedAndPrinted r;
+        r.shown = PreviewPage(pPreview);
+        KeepShot(r.shown, shot);
+        r.file = PrintFromPreview(pPreview);
+        PaperSize(r.W, r.paperInches);
+        return r;
+    }
+
     // Keeps a picture to look at when PELTA_SHOT_DIR names a folder (a 24-bit BMP file).
     static void KeepShot(const pdftools::Image& image, const wchar_t* name)
     {
