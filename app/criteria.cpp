@@ -268,11 +268,10 @@ void CCriteria::Serialize(CArchive& ar)
     }
 
     // Read into a copy so that a record that ends early leaves this definition untouched.
-    // A schema outside ours says nothing of the fields that follow: the record is refused.
+    // A later schema is read as ours; a damaged record shows in what follows it.
     CCriteria c(*this);
     int nSchema = 0;
     ar >> nSchema;
-    ar.CheckSchema(nSchema, SCHEMA, L"a definition record");
     ar >> c.m_nID >> c.m_strName >> c.m_dTarget >> c.m_dPlusPct >> c.m_dMax >> c.m_dMin
        >> c.m_dEnd >> c.m_dStart >> c.m_bDifferential >> c.m_dFrom >> c.m_dTo
        >> c.m_dSamplesPerInch >> c.m_bPassOnAverage;

@@ -242,11 +242,11 @@ void CPeltaDoc::Serialize(CArchive& ar)
         return;
     }
 
-    // A schema above ours is a file of a later program, and one below 1 no document at all
-    // (a program file, a file of zeros): either way its layout is unknown and it is refused.
+    // Any schema number is read: a later program's file as the newest schema this one knows,
+    // with its fields as far as they go. What is not a document at all (a program file, a file
+    // of zeros) is told by its lists and by where its bytes end, checked below.
     int schema = 0, reserved = 0;
     ar >> schema;
-    ar.CheckSchema(schema, SCHEMA);
     ar >> reserved;
     if (schema >= 2) {
         ar >> reserved >> m_strNextSerial;

@@ -9,6 +9,7 @@
 #include "percentdlg.h"
 #include "coupondlg.h"
 #include "user.h"
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -296,8 +297,23 @@ void CPeltaView::SnapToCursors(double dLowPercent, double dHighPercent)
         return;
     double lo = 0.0, hi = 0.0;
     CursorRange(lo, hi);   // the cursors as they stand on the trace
-    const double start = dLowPercent == 0.0 ? lo : lo + dLowPercent / 100.0 * (hi - lo);
-    const double end = dHighPercent == 100.0 ? hi : lo + dHighPercent / 100.0 * (hi - lo);
+    double start = dLowPercent == 0.0 ? lo : lo + dLowPercent / 100.0 * (hi - lo);
+    double end = dHighPercent == 100.0 ? hi : lo + dHighPercent / 100.0 * (hi - lo);
+    // The region lies inside the definition's own window, as the Test Editor requires: a cursor
+    // in the half inch measured before the window, or on another definition's wider trace,
+    // stops at the window's edge. A region that is then empty would fail every test in silence.
+    const double from = std::min(pDef->m_criteria.m_dFrom, pDef->m_criteria.m_dTo);
+    const double to = std::max(pDef->m_criteria.m_dFrom, pDef->m_criteria.m_dTo);
+    start = std::min(std::max(start, from), to);
+    end = std::min(std::max(end, from), to);
+    if (!(start < end)) {
+        CString text;
+        text.Format(L"The cursors enclose no part of this test's trace window (%.2f to %.2f).\n"
+                    L"The test's region is unchanged.",
+                    from, to);
+        MessageBox(text, L"Criteria Validation", MB_OK);
+        return;
+    }
     // Only the window moves into the definition, whatever trace the chart shows: it keeps its
     // name, channel, target and everything else.
     auto snap = [start, end](CCriteria& c) {

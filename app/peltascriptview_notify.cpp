@@ -103,7 +103,6 @@ void CPeltaView::OnDefinitionListNotify(UINT nCode)
             // The definition as it stands: its latest measurement, or, not measured, an empty
             // trace with its own window, region, limits and units.
             ShowDefinition(pDef);
-            theApp.SelectChannel(m_trace.m_criteria.m_nChannel);
         } else {
             OnUpdate(nullptr, 0, nullptr);
         }

@@ -140,6 +140,9 @@ void CPeltaView::ShowEmptyTrace(CTraceDef* pDef)
 
 void CPeltaView::ShowDefinition(CTraceDef* pDef)
 {
+    // The definition on the chart is the one Enter measures: the instrument's outputs follow
+    // its channel whichever way it came on screen (a click, an insert, an edit of its channel).
+    theApp.SelectChannel(pDef->m_criteria.m_nChannel);
     if (pDef->m_bMeasured)
         ShowTrace(pDef->m_trace, pDef);
     else

@@ -708,8 +708,7 @@ void ZTrace::SerializeRecord(CArchive& ar, bool bPoints)
     // Everything is read into locals first: a record that ends early or is damaged leaves the
     // trace as it was.
     int nSchema = 0;
-    ar >> nSchema;
-    ar.CheckSchema(nSchema, SCHEMA, L"a trace record");
+    ar >> nSchema;   // a later schema is read as ours
     CString strName, strSerial, strOperator, strDate, strDropped;
     CTime time;
     double dAverage = 0.0, dStdDev = 0.0, dMax = 0.0, dMin = 0.0, dEndOfProbe = -1.0;

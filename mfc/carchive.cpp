@@ -376,18 +376,6 @@ CArchive& CArchive::operator>>(COleDateTime& d)
     return *this;
 }
 
-void CArchive::CheckSchema(int nSchema, int nNewest, LPCWSTR lpszRecord) const
-{
-    if (nSchema >= 1 && nSchema <= nNewest)
-        return;
-    CString reason;
-    if (lpszRecord != nullptr)
-        reason.Format(L"holds %s of schema %d, which no version of this program writes", lpszRecord, nSchema);
-    else
-        reason.Format(L"has the schema number %d, which no version of this program writes", nSchema);
-    AfxThrowArchiveException(CArchiveException::badSchema, m_strFileName, reason);
-}
-
 DWORD_PTR CArchive::ReadCount()
 {
     WORD w;

@@ -80,12 +80,6 @@ public:
     CArchive& operator>>(CTimeSpan& t);
     CArchive& operator>>(COleDateTime& d);
 
-    // A record's schema number as read, checked: every writer numbers its records from 1 up
-    // to the newest schema the reader knows, and a number outside that says nothing of the
-    // layout that follows. Raises badSchema naming the number and, when given, the record
-    // ("a trace record"); without a record the number is the file's own.
-    void CheckSchema(int nSchema, int nNewest, LPCWSTR lpszRecord = nullptr) const;
-
     // The class library's counts of arrays: 16-bit, or FFFF then 32-bit.
     DWORD_PTR ReadCount();
     void WriteCount(DWORD_PTR dwCount);

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <limits>
@@ -265,8 +266,15 @@ bool CSimBench::Refresh()
         }
     }
     if (!parsed) {
+        // Said where the person who wrote the file sees it (the terminal that started the
+        // program), once for each new fault rather than at every record.
+        const std::string line = "simulated bench: " + error + "; the bench stays as it was\n";
+        if (error != m_error) {
+            std::fputs(line.c_str(), stderr);
+            std::fflush(stderr);
+        }
         m_error = error;
-        ::OutputDebugStringA(("simulated bench: " + error + "; the bench stays as it was\n").c_str());
+        ::OutputDebugStringA(line.c_str());
         return false;
     }
     m_error.clear();

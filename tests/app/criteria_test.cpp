@@ -147,7 +147,9 @@ TEST(Criteria, RecordIsWrittenInFieldOrderAndReadsBackEqual)
     ExpectSameDefinition(copy, c);
 }
 
-TEST(Criteria, OlderSchemasReadWithTheirDefaults)
+// Older schemas get the defaults of the fields they lack; a later program's record (7 and up)
+// is read as the newest, and a number below 1 as the oldest.
+TEST(Criteria, EverySchemaNumberReadsOlderOnesWithTheirDefaults)
 {
     // Every stored field differs from the default that older schemas get.
     CCriteria src = Unusual();
@@ -159,6 +161,7 @@ TEST(Criteria, OlderSchemasReadWithTheirDefaults)
     };
     const Case cases[] = {
         {1, 0, 0}, {1, 1, 6}, {2, 1, 6}, {3, 0, 0}, {4, 1, 6}, {5, 1, 6}, {5, 0, 0}, {6, 1, 8},
+        {7, 1, 8}, {9, 0, 8}, {0x00905A4D, 1, 8}, {0, 0, 0}, {-1, 1, 6},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "schema " << k.schema << " differential " << k.differential);
@@ -207,28 +210,6 @@ TEST(Criteria, RecordThatEndsEarlyThrowsAndLeavesTheDefinitionAlone)
             e->Delete();
         }
         EXPECT_TRUE(thrown);
-        ExpectSameDefinition(c, CCriteria(1));
-    }
-}
-
-// A schema that no program wrote says nothing of the fields after it: a later program's
-// record (7 and up), or none at all (0, negative). It is refused and the definition stays.
-TEST(Criteria, RecordOfAnUnknownSchemaIsRefused)
-{
-    for (int schema : {0, -1, 7, 9, 0x00905A4D}) {
-        SCOPED_TRACE(schema);
-        CCriteria c(1);
-        CString reason;
-        try {
-            Load(c, OldRecord(schema, Unusual()));
-        } catch (CArchiveException* e) {
-            EXPECT_EQ(e->m_cause, CArchiveException::badSchema);
-            reason = e->GetReason();
-            e->Delete();
-        }
-        CString expected;
-        expected.Format(L"holds a definition record of schema %d, which no version of this program writes", schema);
-        EXPECT_EQ(reason, expected);
         ExpectSameDefinition(c, CCriteria(1));
     }
 }

@@ -421,6 +421,46 @@ TEST_F(DefinitionEditingTest, SnapsSetTheRegionFromTheCursorsAndJudgeTheScreenAg
     }
 }
 
+// Snap keeps the region inside the selected definition's own window, as the Test Editor
+// does: a cursor in the half inch measured before the window, or beyond the window of a
+// narrower definition than the trace on screen, stops at the window's edge; cursors that
+// enclose none of the window change nothing and say so.
+TEST_F(DefinitionEditingTest, SnapKeepsTheRegionInsideTheDefinitionsWindow)
+{
+    struct Case {
+        const char* what;
+        double from, to;             // the selected definition's window
+        double cursor1, cursor2;
+        double start, end;           // the region afterwards
+        bool refused;
+    } cases[] = {
+        {"a cursor in the lead-in", 0.0, 10.0, -0.3, 4.9, 0.0, 4.9, false},
+        {"a narrower window cuts the region", 5.0, 8.0, 4.3, 6.0, 5.0, 6.0, false},
+        {"cursors before a narrower window", 5.0, 8.0, 4.3, 4.9, 4.0, 7.0, true},
+        {"cursors on the lead-in only", 0.0, 10.0, -0.4, -0.1, 4.0, 7.0, true},
+    };
+    CTraceDef* shown = AddDefinition(L"Shown");   // its trace, 0 to 10 in, on screen
+    CTraceDef* p = AddDefinition(L"Line");
+    frame->m_bShowCursors = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        p->m_criteria.m_dFrom = c.from;
+        p->m_criteria.m_dTo = c.to;
+        p->m_criteria.m_dStart = 4.0;
+        p->m_criteria.m_dEnd = 7.0;
+        Select(view->m_listDefs, {1});
+        ShowNarrowMatch(shown);
+        view->m_dCursor1 = c.cursor1;
+        view->m_dCursor2 = c.cursor2;
+        D d;
+        Command(ID_SNAP_TO_CURSORS, IDR_CHART_MENU);
+        EXPECT_EQ(d.boxes.size(), c.refused ? 1u : 0u);
+        EXPECT_DOUBLE_EQ(p->m_criteria.m_dStart, c.start);
+        EXPECT_DOUBLE_EQ(p->m_criteria.m_dEnd, c.end);
+        EXPECT_EQ(p->m_criteria.m_strName, CString(L"Line"));
+    }
+}
+
 TEST_F(DefinitionEditingTest, ModifyTakesTheRegionShownAndKeepsTheDefinitionsOwnID)
 {
     CTraceDef* a = AddDefinition(L"A");

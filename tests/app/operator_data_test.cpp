@@ -565,28 +565,50 @@ TEST_F(OperatorData, TheTestEditorSavesTheLimitsOfTheTargetAndToleranceItShows)
 
 // An edit or an insert refills the definition list: after an edit the definition the operator
 // had selected stays selected, after an insert the new definition is the selected one, so the
-// next Enter tests the definition on the chart instead of saying that nothing is selected.
+// next Enter tests the definition on the chart instead of saying that nothing is selected, and
+// through that definition's channel.
 TEST_F(OperatorData, AnEditKeepsTheSelectedDefinitionAndAnInsertSelectsTheNewOne)
 {
     Coupon(0, 50.0);
+    auto onChannel = [](const wchar_t* channel) {
+        return [channel](HWND h) {
+            if (channel != nullptr)
+                D::SelectComboItem(h, IDC_CRIT_CHANNEL, channel);
+            D::Click(h, IDOK);
+        };
+    };
     const struct {
         const char* what;
         std::function<void()> act;
         int selectedRow;   // the definition selected afterwards
+        int channel;       // the channel the instrument is set to afterwards
     } cases[] = {
-        {"F4, OK", [this] {
-             dialogs.Then([](HWND h) { D::Click(h, IDOK); });
+        {"F4, OK", [&] {
+             dialogs.Then(onChannel(nullptr));
              Key(VK_F4);
-         }, 1},
-        {"Insert, OK", [this] {
-             dialogs.Then([](HWND h) { D::Click(h, IDOK); });
+         }, 1, 0},
+        {"Insert, OK", [&] {
+             dialogs.Then(onChannel(nullptr));
              Menu(ID_DEF_INSERT);
-         }, 1},   // before the selected one: the new row 1
+         }, 1, 0},   // before the selected one: the new row 1
+        {"F4 to another channel, OK", [&] {
+             dialogs.Then(onChannel(L"Differential - A"));
+             Key(VK_F4);
+         }, 1, 6},
+        {"Insert on another channel, OK", [&] {
+             dialogs.Then(onChannel(L"Differential - A"));
+             Menu(ID_DEF_INSERT);
+         }, 1, 6},
     };
+    int n = 0;
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
-        Open({{L"First", 0, 50.0}, {L"Second", 0, 50.0}, {L"Third", 0, 50.0}});
+        // A file of its own each time: opening the document already open keeps it as it is.
+        CString file;
+        file.Format(L"edited-%d.tds", n++);
+        Open({{L"First", 0, 50.0}, {L"Second", 0, 50.0}, {L"Third", 0, 50.0}}, file);
         ClickRow(View()->m_listDefs, 1);
+        ASSERT_EQ(theApp.m_nSelectedChannel, 0);
         const int before = View()->m_listDefs.GetItemCount();
         k.act();
         ASSERT_TRUE(dialogs.boxes.empty()) << CString(dialogs.boxes[0].text.c_str()).ToAnsi();
@@ -599,6 +621,8 @@ TEST_F(OperatorData, AnEditKeepsTheSelectedDefinitionAndAnInsertSelectsTheNewOne
             EXPECT_EQ(selected->m_criteria.m_strName, CString(L"Second"));
         }
         EXPECT_EQ(View()->m_trace.m_criteria.m_nID, selected->m_criteria.m_nID);   // the chart shows it
+        EXPECT_EQ(selected->m_criteria.m_nChannel, k.channel);
+        EXPECT_EQ(theApp.m_nSelectedChannel, k.channel);
         EXPECT_TRUE(Key(VK_RETURN));
         ASSERT_TRUE(dialogs.boxes.empty()) << CString(dialogs.boxes[0].text.c_str()).ToAnsi();
         EXPECT_TRUE(selected->m_bMeasured);

@@ -563,10 +563,12 @@ TEST(TraceRecord, RoundTripToExactBytes)
     EXPECT_DOUBLE_EQ(back.m_pLossPoints[2].y, 50.0);
 }
 
-TEST(TraceRecord, OlderSchemasReadWithTheirDefaults)
+// Older schemas get the defaults of the fields they lack; a later program's record (6 and up)
+// is read as the newest, and a number below 1 as the oldest.
+TEST(TraceRecord, EverySchemaNumberReadsOlderOnesWithTheirDefaults)
 {
     const ZTrace src = ThreePointTrace();
-    for (int schema = 1; schema <= 5; ++schema) {
+    for (int schema : {1, 2, 3, 4, 5, 6, 9, 0, -3}) {
         SCOPED_TRACE(schema);
         std::vector<BYTE> bytes = Record([&](CArchive& ar) {
             ar << schema << src.m_strName << src.m_time << src.m_dAverage << src.m_dStdDev
@@ -618,15 +620,7 @@ TEST(TraceRecord, DamagedRecordThrowsAndLeavesTheTraceAlone)
             b[countAt + i] = (BYTE)((unsigned)n >> (8 * i));
         return b;
     };
-    auto withSchema = [&](int n) {
-        std::vector<BYTE> b = good;
-        for (int i = 0; i < 4; ++i)
-            b[(size_t)i] = (BYTE)((unsigned)n >> (8 * i));
-        return b;
-    };
     const Case cases[] = {
-        {"a later program's schema", withSchema(6), CArchiveException::badSchema},
-        {"schema 0", withSchema(0), CArchiveException::badSchema},
         {"ends in the points", std::vector<BYTE>(good.begin(), good.begin() + 150), CArchiveException::endOfFile},
         {"ends in the definition", std::vector<BYTE>(good.begin(), good.end() - 10), CArchiveException::endOfFile},
         {"count larger than the record", withCount(0x7FFFFFFF), CArchiveException::endOfFile},

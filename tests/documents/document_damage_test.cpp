@@ -67,7 +67,7 @@ void PutInt(std::vector<BYTE>& b, size_t at, int v)
 
 // Each refusal names the file and what was wrong; nothing is read into the document, and the
 // file keeps every byte.
-TEST(DocumentDamage, AFileOfAnotherSchemaOrWithBytesPastItsListsIsRefusedAndKept)
+TEST(DocumentDamage, AFileThatIsNoDocumentOrGoesOnPastItsListsIsRefusedAndKept)
 {
     TempFolder tmp;
     CPeltaDoc doc;
@@ -115,14 +115,12 @@ TEST(DocumentDamage, AFileOfAnotherSchemaOrWithBytesPastItsListsIsRefusedAndKept
         CString why;
     };
     const Case cases[] = {
-        {"a file of 2 MB of zeros", std::vector<BYTE>(2 << 20, 0),
-         L"has the schema number 0, which no version of this program writes"},
-        {"a copy of the program", program, L"has the schema number 9460301, which no version of this program writes"},
-        {"a later program's file", later, L"has the schema number 8, which no version of this program writes"},
+        {"a file of 2 MB of zeros", std::vector<BYTE>(2 << 20, 0), L"goes on for 2097136 bytes after the end of its lists"},
+        // (what its bytes break first depends on the build: any reason, said)
+        {"a copy of the program", program, L""},
         {"three bytes after the lists", trailing, L"goes on for 3 bytes after the end of its lists"},
         {"a list marker other than 1", marker, L"holds a broken list of definitions"},
-        {"the list of definitions ended after the seventh", cutList,
-         L"holds a trace record of schema 6, which no version of this program writes"},
+        {"the list of definitions ended after the seventh", cutList, L"ends too early"},
     };
     const CString path = tmp.Path(L"damaged.tds");
     for (const Case& c : cases) {
@@ -132,10 +130,19 @@ TEST(DocumentDamage, AFileOfAnotherSchemaOrWithBytesPastItsListsIsRefusedAndKept
         CString error;
         EXPECT_FALSE(back.ReadFile(path, error));
         EXPECT_EQ(error.Find(L"Unexpected file format: " + path + L" " + c.why), 0) << error.ToAnsi();
+        EXPECT_GT(error.GetLength(), (L"Unexpected file format: " + path + L" .").GetLength()) << "a reason is given";
         EXPECT_EQ(back.m_pDefinitions, nullptr);
         EXPECT_EQ(back.m_pTraces, nullptr);
         EXPECT_EQ(ReadAll(path), c.bytes);
     }
+
+    // A later program's file in the layout this one knows opens whole, as the newest schema.
+    WriteAll(path, later);
+    CPeltaDoc back;
+    CString error;
+    EXPECT_TRUE(back.ReadFile(path, error)) << error.ToAnsi();
+    EXPECT_EQ(Count(back.m_pDefinitions), 20);
+    EXPECT_EQ(Count(back.m_pTraces), 30);
 }
 
 // One flipped bit anywhere in a file of 20 definitions and 30 logged traces: the document

@@ -70,8 +70,7 @@ TEST_F(DocumentFiles, DamagedFileIsRefusedWithAMessageThatSaysWhichAndWhyAndKept
         {"cut in half", cut, L"ends too early"},
         {"empty", {}, L"ends too early"},
         {"a negative point count", negativeCount, L"holds a value out of range"},
-        {"zeros", std::vector<BYTE>(4096, 0), L"has the schema number 0, which no version of this program writes"},
-        {"a later program's file", later, L"has the schema number 8, which no version of this program writes"},
+        {"zeros", std::vector<BYTE>(4096, 0), L"goes on for 4080 bytes after the end of its lists"},
         {"bytes after the lists", trailing, L"goes on for 4 bytes after the end of its lists"},
     };
     for (const auto& c : cases) {
@@ -85,6 +84,13 @@ TEST_F(DocumentFiles, DamagedFileIsRefusedWithAMessageThatSaysWhichAndWhyAndKept
         EXPECT_EQ(opened.m_pDefinitions, nullptr);
         EXPECT_EQ(ReadAll(path), c.bytes);
     }
+    // A later program's file in the layout this one knows opens, read as the newest schema.
+    WriteAll(path, later);
+    prompts.texts.clear();
+    CPeltaDoc opened;
+    EXPECT_TRUE(opened.OnOpenDocument(path));
+    EXPECT_TRUE(prompts.texts.empty());
+    EXPECT_NE(opened.m_pDefinitions, nullptr);
 }
 
 TEST_F(DocumentFiles, SaveAsCancelledWritesNothingAndKeepsThePath)
