@@ -170,8 +170,9 @@ public:
     // double holds with sign, point and decimals: beyond it ("%5.1f" prints 1e97 with 99
     // digits) a number axis labels in a short format of its own.
     enum { MaxLabelLength = 24 };
-    // Whether the labels are in the host's number format: one was given and prints the ends
-    // of a linear range (every decade of a logarithmic one) in MaxLabelLength characters.
+    // Whether the labels of a linear axis are in the host's number format: one was given and
+    // prints the ends of the range in MaxLabelLength characters (a logarithmic axis decides
+    // in GetLogLabels, which also asks that each decade's label says its value).
     bool UsesHostFormat() const;
     // Ticks of a logarithmic scale over min..max: 1, 2, ... 9 times every power of ten that
     // lie inside the range, in ascending order (a range between two of them has the multiples
@@ -326,9 +327,10 @@ private:
     // The format of tick labels for a step counted from origin: the number format, or with
     // bOwnDecimals (or no format from a host) the decimals the step needs.
     CString TickFormat(double fStep, double fOrigin, bool bOwnDecimals = false) const;
-    // How the ticks origin + k x step from fBound on fare (GetTicks).
+    // How the ticks origin + k x step from fBound on fare (GetTicks). With bDatedFirst the
+    // first label of times of day shown in place of the host's date format gives the date.
     enum class GridFit : int;
-    GridFit TicksOnGrid(double fOrigin, double fStep, double fBound, bool bOwnDecimals, CDC* pDC,
+    GridFit TicksOnGrid(double fOrigin, double fStep, double fBound, bool bOwnDecimals, bool bDatedFirst, CDC* pDC,
                         double fPixelsPerUnit, double fLabelEnd, std::vector<tagTICK>& ticks, CString& fmt) const;
     // The ticks of GetTicks and the format of their labels (the number format when none).
     std::vector<tagTICK> Ticks(CDC* pDC, double fPixelsPerUnit, CString& fmt) const;

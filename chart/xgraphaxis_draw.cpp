@@ -557,7 +557,9 @@ void CXGraphAxis::DrawMarkers(CDC* pDC)
                 dc->TextOut(tx, ty, s);
             };
             if (m.bShowValue) put(x, P.bottom, text, sz);
-            if (!m.szLabel.IsEmpty()) put(x - w.cy, P.top + w.cy + w.cx, m.szLabel, lz);
+            // The name ends just below the plot's top, so that any name the plot is tall
+            // enough for stands whole inside it.
+            if (!m.szLabel.IsEmpty()) put(x - w.cy, P.top + 2 + lz.cx, m.szLabel, lz);
         }
     }
     dc->SetBkMode(oldMode);

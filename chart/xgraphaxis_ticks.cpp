@@ -42,21 +42,30 @@ bool SaysValue(const CString& label, double value, double scale)
 
 const double GridStart1970 = 25569.0;   // date ticks lie on whole steps from 1970-01-01
 
-// The format of the first label of a new day where the chart shows the time of day in place
-// of the host's date format: the host's format, with that time when it shows none, and after
-// the date when it names no day.
-CString DayFormat(const CString& host, const CString& time)
+// The format of a label that gives the date where the chart shows times of day in place of
+// the host's date format (the first label, and the first of every new day): the host's format
+// where it names the day and its clock shows the time whole (a label at 10:00:30 in "%d %H:%M"
+// would read 10:00), with that time after it where it shows no time; else the date in full
+// before that time.
+CString DatedFormat(const CString& host, const CString& time, double date)
 {
-    bool day = false, clock = false;
+    bool day = false, clock = false, minutes = false, seconds = false;
     for (int i = 0; i + 1 < host.GetLength(); ++i) {
         if (host[i] != L'%') continue;
         wchar_t c = host[++i];
         if (c == L'#' && i + 1 < host.GetLength()) c = host[++i];
         day = day || (c && wcschr(L"djxc", c));
         clock = clock || (c && wcschr(L"HIMSXc", c));
+        minutes = minutes || (c && wcschr(L"MXc", c));
+        seconds = seconds || (c && wcschr(L"SXc", c));
     }
     if (!day) return L"%Y-%m-%d " + time;
-    return clock ? host : host + L" " + time;
+    if (!clock) return host + L" " + time;
+    // The second of its day the date prints with (a date's time is the size of its fraction,
+    // before 1899-12-30 too).
+    const long long second = std::llround(std::fabs(date - std::trunc(date)) * 86400.0) % 86400;
+    const bool whole = seconds || second % (minutes ? 60 : 3600) == 0;
+    return whole ? host : L"%Y-%m-%d " + time;
 }
 
 // The day a date lies in, to the second it prints with.
@@ -78,11 +87,6 @@ bool CXGraphAxis::UsesHostFormat() const
         CString text = FormatLabel(v);
         return text.Trim().GetLength() <= MaxLabelLength;
     };
-    if (m_AxisType == 0) {
-        for (const tagLOGTICK& t : GetLogTicks(m_fMin, m_fMax))
-            if (t.bLabel && !fits(t.fValue)) return false;
-        return true;
-    }
     return fits(m_fMin) && fits(m_fMax);
 }
 
@@ -136,9 +140,9 @@ CString CXGraphAxis::TickFormat(double fStep, double fOrigin, bool bOwnDecimals)
 // measured on pDC, clears its neighbour at fPixelsPerUnit. Measured, the ticks whose labels
 // would reach more than labelEnd pixels along the axis from its start (into its title) are
 // left out.
-CXGraphAxis::GridFit CXGraphAxis::TicksOnGrid(double origin, double step, double bound, bool ownDecimals, CDC* pDC,
-                                              double pixelsPerUnit, double labelEnd, std::vector<tagTICK>& ticks,
-                                              CString& fmt) const
+CXGraphAxis::GridFit CXGraphAxis::TicksOnGrid(double origin, double step, double bound, bool ownDecimals,
+                                              bool datedFirst, CDC* pDC, double pixelsPerUnit, double labelEnd,
+                                              std::vector<tagTICK>& ticks, CString& fmt) const
 {
     ticks.clear();
     const bool isX = m_AxisKind == xAxis;
@@ -156,8 +160,9 @@ CXGraphAxis::GridFit CXGraphAxis::TicksOnGrid(double origin, double step, double
     // Labels a few pixels apart cannot clear each other: not formatted.
     if (pDC && pixelsPerUnit > 0.0 && hi > lo && !(step * pixelsPerUnit >= 4.0)) return GridFit::Fails;
     fmt = TickFormat(step, origin, ownDecimals);
-    // Times of day the chart chose in place of the host's date format still give the date on
-    // the first label of every new day.
+    // Times of day the chart chose in place of the host's date format still give the date: on
+    // the first label of every new day, and (asked for) on the first label, without which a
+    // range within one day shows no date at all.
     const bool dayStarts = m_bDateTime && ownDecimals && step * 86400.0 < 86400.0 * (1 - 1e-9);
     // Counted in integers: far from the origin lo + 1 may equal lo in doubles.
     const int count = (int)(hi - lo) + 1;
@@ -167,8 +172,9 @@ CXGraphAxis::GridFit CXGraphAxis::TicksOnGrid(double origin, double step, double
         // A tick at zero is zero, not the rounding left by counting up to it from an origin.
         const double scale = std::fmax(std::fabs(origin), std::fabs((lo + i) * step));
         if (std::fabs(t.fValue) <= 64.0 * DBL_EPSILON * scale) t.fValue = 0.0;
-        const bool newDay = dayStarts && !ticks.empty() && DayOf(t.fValue) != DayOf(ticks.back().fValue);
-        t.strLabel = FormatWith(newDay ? DayFormat(m_cDisplayFmt, fmt) : fmt, t.fValue);
+        const bool dated =
+            dayStarts && (ticks.empty() ? datedFirst : DayOf(t.fValue) != DayOf(ticks.back().fValue));
+        t.strLabel = FormatWith(dated ? DatedFormat(m_cDisplayFmt, fmt, t.fValue) : fmt, t.fValue);
         if (!ticks.empty() && (t.fValue <= ticks.back().fValue || t.strLabel == ticks.back().strLabel))
             return GridFit::Fails;
         if (!m_bDateTime && !SaysValue(t.strLabel, t.fValue, std::fmin(step, m_fMax - m_fMin))) return GridFit::Fails;
@@ -242,13 +248,22 @@ std::vector<tagTICK> CXGraphAxis::Ticks(CDC* pDC, double fPixelsPerUnit, CString
     const CRect P = PlotRect();
     const double labelEnd = title.IsRectEmpty() ? INFINITY : isX ? title.left - P.left : P.bottom - title.bottom;
 
+    // The date on the first of the times of day shown in place of a host's date format gives
+    // way where, wider than the other labels, it would leave fewer of them on a grid: each
+    // grid is tried with it, then (on a date axis) without.
+    const std::initializer_list<bool> datings = {true, false};
+    auto dating = [&](bool datedFirst) { return datedFirst || m_bDateTime; };
+
     // A host's step: the ticks are counted from the origin as the host laid them out, when
     // that gives two labels at least.
     if (m_bStepGiven && stepOk) {
         const double origin = counted ? m_fFirstTickValue : m_fMin;
-        if (TicksOnGrid(origin, m_fStep, bound, ownFirst, pDC, fPixelsPerUnit, labelEnd, ticks, fmt) == GridFit::Fits &&
-            ticks.size() >= 2)
-            return ticks;
+        for (bool datedFirst : datings)
+            if (dating(datedFirst) &&
+                TicksOnGrid(origin, m_fStep, bound, ownFirst, datedFirst, pDC, fPixelsPerUnit, labelEnd, ticks, fmt) ==
+                    GridFit::Fits &&
+                ticks.size() >= 2)
+                return ticks;
     }
     // Round values: the multiples of a round step, from the axis's step (or a tenth of the
     // span) up to the first whose labels say their values, differ and clear each other. A step
@@ -272,22 +287,25 @@ std::vector<tagTICK> CXGraphAxis::Ticks(CDC* pDC, double fPixelsPerUnit, CString
             const bool fromMin = pass % 2 == 1, fine = pass >= 2;
             if (fromMin && bound == m_fMin) continue;
             const double from = fromMin ? m_fMin : bound;
-            for (int k = 0; k < 2; ++k) {
-                if (k == 1 && (ownFirst || !m_bNumberFormatSet)) break;
-                const bool ownDecimals = k == 1 || ownFirst;
-                double step = m_bDateTime ? RoundTimeStep(seed) : fine ? FineStep(seed) : RoundStep(seed);
-                if (fine && m_bDateTime && step >= 1.0) step = FineStep(seed);
-                for (int widening = 0; widening < 100 && step > 0.0; ++widening) {
-                    const GridFit fit =
-                        TicksOnGrid(origin, step, from, ownDecimals, pDC, fPixelsPerUnit, labelEnd, ticks, fmt);
-                    if (fit == GridFit::Fits && ticks.size() >= need) return ticks;
-                    // A wider round step gives no more ticks; a finer one may still place them
-                    // up to the span.
-                    if (fine ? step > span : fit == GridFit::Empty || (fit == GridFit::Fits && ticks.size() < need))
-                        break;
-                    step = next(step, fine);
+            for (bool datedFirst : datings)
+                for (int k = 0; k < 2 && dating(datedFirst); ++k) {
+                    if (k == 1 && (ownFirst || !m_bNumberFormatSet)) break;
+                    const bool ownDecimals = k == 1 || ownFirst;
+                    // The host's format gives no times of day of the chart's own to date.
+                    if (!datedFirst && !ownDecimals) continue;
+                    double step = m_bDateTime ? RoundTimeStep(seed) : fine ? FineStep(seed) : RoundStep(seed);
+                    if (fine && m_bDateTime && step >= 1.0) step = FineStep(seed);
+                    for (int widening = 0; widening < 100 && step > 0.0; ++widening) {
+                        const GridFit fit = TicksOnGrid(origin, step, from, ownDecimals, datedFirst, pDC,
+                                                        fPixelsPerUnit, labelEnd, ticks, fmt);
+                        if (fit == GridFit::Fits && ticks.size() >= need) return ticks;
+                        // A wider round step gives no more ticks; a finer one may still place
+                        // them up to the span.
+                        if (fine ? step > span : fit == GridFit::Empty || (fit == GridFit::Fits && ticks.size() < need))
+                            break;
+                        step = next(step, fine);
+                    }
                 }
-            }
         }
     // No tick on the axis, or none whose label can say its value: no labels rather than labels
     // that lie.

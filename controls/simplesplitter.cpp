@@ -1,4 +1,5 @@
 #include "simplesplitter.h"
+#include <algorithm>
 #include <climits>
 
 BEGIN_MESSAGE_MAP(CSimpleSplitter, CWnd)
@@ -368,15 +369,16 @@ void CSimpleSplitter::OnMouseMove(UINT /*nFlags*/, CPoint point)
     ToggleTracker();
     m_nTrackPosition = p - m_nTrackOffset;
     // The bar stops where the pane on either side would be smaller than its minimum for a
-    // drag. Where the two have not room for both, the other is held to the splitter's own
-    // minimum only, and the one that needs more takes the rest.
+    // drag. Where the two have not room for both, the one that needs more keeps its minimum
+    // (or all but the splitter's own minimum, where that is less) and the other is held to
+    // the splitter's minimum only: the bar still moves over what is left between them.
     const int before = m_nTrackIndex - 1, after = m_nTrackIndex;
     const int room = m_orig[after + 1] - m_orig[before] - 2 * m_nBarThickness;
     const int wantBefore = m_dragMin[before], wantAfter = m_dragMin[after];
     int needBefore = wantBefore, needAfter = wantAfter;
     if (wantBefore + wantAfter > room) {
-        needBefore = wantBefore > wantAfter ? room - m_nMinSize : m_nMinSize;
-        needAfter = wantAfter > wantBefore ? room - m_nMinSize : m_nMinSize;
+        needBefore = wantBefore > wantAfter ? std::min(wantBefore, room - m_nMinSize) : m_nMinSize;
+        needAfter = wantAfter > wantBefore ? std::min(wantAfter, room - m_nMinSize) : m_nMinSize;
     }
     int upper = m_orig[after + 1] - m_nBarThickness - needAfter;
     int lower = m_orig[before] + m_nBarThickness + needBefore;

@@ -405,8 +405,8 @@ TEST(AxisTicks, DateGesturesStopAtThePrintableYears)
 }
 
 // A host's date format that cannot tell neighbouring ticks apart gives way to the time of day;
-// the first label of a new day still gives its date, in the host's format where that names
-// the day.
+// the first label and the first label of a new day still give the date, in the host's format
+// where that names the day and shows the time as finely as the step needs.
 TEST(AxisTicks, TimesOfDayGiveTheDateOfANewDay)
 {
     const double day = COleDateTime(2026, 3, 1, 0, 0, 0).m_dt, hour = 1.0 / 24;
@@ -416,10 +416,14 @@ TEST(AxisTicks, TimesOfDayGiveTheDateOfANewDay)
         double from, to, step;   // hours
         std::vector<std::wstring> labels;
     } cases[] = {
-        {"date only", L"%Y-%m-%d", 20, 28, 2, {L"20:00", L"22:00", L"2026-03-02 00:00", L"02:00", L"04:00"}},
-        {"day and time", L"%d %H:%M", 23.996, 24.003, 10.0 / 3600, {L"23:59:50", L"02 00:00", L"00:00:10"}},
+        {"date only", L"%Y-%m-%d", 20, 28, 2,
+         {L"2026-03-01 20:00", L"22:00", L"2026-03-02 00:00", L"02:00", L"04:00"}},
+        {"day and time", L"%d %H:%M", 23.996, 24.003, 10.0 / 3600,
+         {L"2026-03-01 23:59:50", L"02 00:00", L"00:00:10"}},
         {"time only", L"%H:%M", 23.996, 24.003, 5.0 / 3600,
-         {L"23:59:50", L"23:59:55", L"2026-03-02 00:00:00", L"00:00:05", L"00:00:10"}},
+         {L"2026-03-01 23:59:50", L"23:59:55", L"2026-03-02 00:00:00", L"00:00:05", L"00:00:10"}},
+        {"within one day", L"%m/%d %H:%M", 10, 10.01, 10.0 / 3600,
+         {L"03/01 10:00", L"10:00:10", L"10:00:20", L"10:00:30"}},
     };
     for (const Case& c : cases) {
         CXGraphAxis axis;

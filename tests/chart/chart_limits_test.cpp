@@ -156,6 +156,56 @@ TEST(ChartLimits, SmallChartsDrawLessAndNeverTurnInsideOut)
     }
 }
 
+// The end of probe's marker named on the view's chart: the name reads upward along its line,
+// whole inside the plot wherever the plot is tall enough for it, and not at all (not cut at
+// the plot's top) where it is not. A long name was dropped at every size, as its text was
+// placed to start above the plot.
+TEST(ChartLimits, MarkerNamesStandWholeInsideThePlot)
+{
+    struct Case {
+        const wchar_t* name;
+        int width, height;
+        bool drawn;
+    } cases[] = {
+        {L"end of probe", 640, 360, true},
+        {L"EOP", 640, 360, true},
+        {L"P", 640, 360, true},
+        {L"end of probe", 640, 200, true},
+        {L"P", 640, 90, true},
+        {L"end of probe", 640, 90, false},
+        {L"end of probe", 120, 60, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << CStringA(c.name).GetString() << " " << c.width << "x" << c.height);
+        ViewChart chart(c.width, c.height, false);
+        CXGraph& g = chart.host.m_graph;
+        CXGraphAxis* x = g.GetXAxis(0);
+        std::unique_ptr<PixelCanvas> unnamed = Painted(g);
+        x->GetMarker(0).szLabel = c.name;
+        std::unique_ptr<PixelCanvas> named = Painted(g);
+        ASSERT_TRUE(unnamed && named);
+        const CRect client(0, 0, c.width, c.height);
+        EXPECT_EQ(Joined(PaintFaults(g, client)), "");
+        CRect rc;
+        for (const auto& l : x->m_DrawnMarkerTexts)
+            if (l.strText == c.name) rc = l.rect;
+        EXPECT_EQ(!rc.IsRectEmpty(), c.drawn);
+        // The name's ink: what differs from the same chart without it, all inside its rectangle.
+        int inside = 0, outside = 0;
+        for (int py = 0; py < c.height; ++py)
+            for (int px = 0; px < c.width; ++px)
+                if (named->At(px, py) != unnamed->At(px, py)) ++(rc.PtInRect(CPoint(px, py)) ? inside : outside);
+        EXPECT_EQ(outside, 0);
+        if (c.drawn) EXPECT_GT(inside, 0);
+        if (c.drawn && c.width == 640 && c.height == 360)
+            EXPECT_EQ(x->m_DrawnMarkerTexts.size(), 4u);   // with the three values
+    }
+    ViewChart chart(640, 360, false);
+    chart.host.m_graph.GetXAxis(0)->GetMarker(0).szLabel = L"end of probe";
+    PaintNow(chart.host.m_graph);
+    EXPECT_TRUE(chart.host.m_graph.SaveBitmap(ScreenshotPath(L"chart_marker_name.bmp").c_str()));
+}
+
 namespace {
 
 enum Scale { Linear, Log, Date };
@@ -307,7 +357,8 @@ TEST(ChartLimits, LogRangesWithoutADecadeAreLabelled)
 
 // Date axes that showed no label or lost the date: an axis 120 pixels wide shows one, and
 // where the chart shows times of day in place of the host's date format (labels of 32 pixels
-// on a range across midnight), the first label of the new day gives its date.
+// on a range across midnight, a few hours of one day), the first label gives the date, and so
+// does the first label of a new day.
 TEST(ChartLimits, DateAxesShowTheirDate)
 {
     const double day = COleDateTime(2026, 3, 1, 0, 0, 0).m_dt;
@@ -325,6 +376,8 @@ TEST(ChartLimits, DateAxesShowTheirDate)
         {"120 pixels, six hours", 177, 9, 15, L"%Y-%m-%d %H:%M", 0, nullptr},
         {"font 32 across midnight", 640, 18, 30, L"%Y-%m-%d", 32, L"2026-03-02"},
         {"across midnight, day and time", 640, 20, 28.5, L"%d %H:%M", 0, L"02 00:00"},
+        {"within one day", 640, 10, 14, L"%Y-%m-%d", 0, L"2026-03-01"},
+        {"within one day, font 32, month and day", 400, 10, 14, L"%m/%d %H:%M", 32, L"03/01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -229,23 +229,32 @@ TEST_F(SplitterFixture, ABarStopsWhereAPaneWouldGoBelowItsDragMinimum)
     Build(2, SSP_HORZ, 30, 3, 403, 100);
     splitter->SetPaneDragMinimum(1, 200);
     struct Drag {
-        int width;   // of the splitter
+        int width;      // of the splitter
+        int firstMin;   // the first pane's own drag minimum (the splitter's 30 at most: none)
         int to;
         Spans expected;
     } drags[] = {
-        {403, 400, {{0, 200}, {203, 403}}},   // stopped by the second pane's own minimum
-        {403, 0, {{0, 30}, {33, 403}}},       // stopped by the splitter's minimum
-        {403, 150, {{0, 149}, {152, 403}}},   // free in between
-        {203, 200, {{0, 30}, {33, 203}}},     // no room for both: the first keeps 30
-        {203, 0, {{0, 30}, {33, 203}}},
+        {403, 0, 400, {{0, 200}, {203, 403}}},   // stopped by the second pane's own minimum
+        {403, 0, 0, {{0, 30}, {33, 403}}},       // stopped by the splitter's minimum
+        {403, 0, 150, {{0, 149}, {152, 403}}},   // free in between
+        // Two minimums of their own with no room for both (100 and 200 in 280; 250 and 200
+        // in 400): the bigger keeps its own, the other the splitter's, and the bar moves
+        // between, instead of giving the bigger pane all but 30.
+        {283, 100, 283, {{0, 80}, {83, 283}}},
+        {283, 100, 0, {{0, 30}, {33, 283}}},
+        {403, 250, 0, {{0, 250}, {253, 403}}},
+        {403, 250, 403, {{0, 370}, {373, 403}}},
+        {203, 0, 200, {{0, 30}, {33, 203}}},     // no room for both: the first keeps 30
+        {203, 0, 0, {{0, 30}, {33, 203}}},
     };
     for (const Drag& d : drags) {
         Resize(d.width, 100);
+        splitter->SetPaneDragMinimum(0, d.firstMin);
         const int press = (splitter->BarRect(1).left + splitter->BarRect(1).right) / 2;
         splitter->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press, 50));
         splitter->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(d.to, 50));
         splitter->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(d.to, 50));
-        EXPECT_EQ(Current(), d.expected) << "width " << d.width << " to " << d.to;
+        EXPECT_EQ(Current(), d.expected) << "width " << d.width << " first minimum " << d.firstMin << " to " << d.to;
     }
     // A size change keeps the proportions (here 30 : 170 of 200), not the drag minimum.
     Resize(103, 100);
