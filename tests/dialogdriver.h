@@ -8,7 +8,8 @@
 // Should a dialog be shown without the hook seeing it activated (Wine may refuse a window the
 // activation when the thread's windows are not in front), a slow timer takes it once it has been
 // on screen for a whole tick. The same timer fails the test, and cancels the dialog, when a
-// dialog is still open long after its action ran: a test that would hang ends with its reason.
+// dialog is still open long after its action returned (a click that never reached its button
+// leaves it waiting for nothing): a test that would hang ends with its reason.
 // Message boxes are recorded and answered (with OK unless the test says otherwise). A test
 // that checks only the text of the class library's prompts can take them before they show:
 // they are recorded and answered with OK.
@@ -237,8 +238,11 @@ private:
         }
         Action a = std::move(d->m_actions.front());
         d->m_actions.pop_front();
-        d->m_acted[h] = ::GetTickCount();
         a(h);
+        // Counted from the action's end: an action may measure for a long time on a loaded
+        // machine, and only a dialog left open after it can be one that waits for nothing.
+        if (::IsWindow(h))
+            d->m_acted[h] = ::GetTickCount();
     }
 
     // The slow timer: a dialog on screen that the hooks missed gets its action; one still open
