@@ -11,6 +11,19 @@
 
 namespace {
 
+// Why a file whose first four bytes read as this schema number is no document, or null.
+// Schemas count the layout's revisions from 1 (this program writes 7); a count beyond 16 bits
+// is no revision, as are 0 and below.
+LPCWSTR NotADocument(int schema)
+{
+    // A Windows program file starts with the letters "MZ".
+    if ((schema & 0xFFFF) == ('M' | 'Z' << 8))
+        return L"is a program, not a PeltaScript document";
+    if (schema < 1 || schema > 0xFFFF)
+        return L"is not a PeltaScript document";
+    return nullptr;
+}
+
 template <class T>
 T** LastLink(T** link)
 {
@@ -137,9 +150,12 @@ BOOL CPeltaDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
     if (newName.IsEmpty()) {
         CFileDialog dlg(FALSE, L"tds", GetTitle(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                         L"PeltaScript Files (*.tds)|*.tds|All Files (*.*)|*.*||");
+        // The data directory; with none set, where this document's file belongs (its own
+        // folder, or the documents folder), never the folder the program was started in.
         CMainFrame* pFrame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
-        if (pFrame != nullptr && !pFrame->m_strDataDir.IsEmpty())
-            dlg.m_ofn.lpstrInitialDir = pFrame->m_strDataDir;
+        const CString folder = SaveFolder(pFrame != nullptr ? pFrame->m_strDataDir : CString());
+        if (!folder.IsEmpty())
+            dlg.m_ofn.lpstrInitialDir = folder;
         if (dlg.DoModal() != IDOK)
             return FALSE;
         newName = dlg.GetPathName();
@@ -242,11 +258,15 @@ void CPeltaDoc::Serialize(CArchive& ar)
         return;
     }
 
-    // Any schema number is read: a later program's file as the newest schema this one knows,
-    // with its fields as far as they go. What is not a document at all (a program file, a file
-    // of zeros) is told by its lists and by where its bytes end, checked below.
+    // Any schema number of a document is read: a later program's file as the newest schema
+    // this one knows, with its fields as far as they go. A file whose first number is no
+    // schema number at all is no document (a program file, a file of zeros, a text): said so
+    // before its bytes are read as lists, where it would look like a damaged document. Other
+    // damage is told by the lists and by where the bytes end, checked below.
     int schema = 0, reserved = 0;
     ar >> schema;
+    if (const LPCWSTR notDocument = NotADocument(schema))
+        AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName, notDocument);
     ar >> reserved;
     if (schema >= 2) {
         ar >> reserved >> m_strNextSerial;

@@ -147,7 +147,7 @@ public:
     // The first free name for a report or an export of this document in the folder strDir:
     // "<folder>\<title without .tds>.<extension>", then "-1", "-2" ...
     CString ProposeFilePath(const CString& strDir, LPCWSTR lpszExtension) const;
-    // The folder that a Save As for a report or an export of this document opens at: strDir
+    // The folder that a Save As of this document, its report or its export opens at: strDir
     // (a directory set in Set Directories); without one, the folder of the document's file, or
     // the user's documents folder for a document never saved.
     CString SaveFolder(const CString& strDir) const;

@@ -27,6 +27,25 @@ SETUP_PACKAGES=(
 
 log() { printf '[%s] %s\n' "$(basename "$0")" "$*" >&2; }
 
+# A path of this machine as the Windows programs under Wine see it: drive Z: is the root of
+# this file system. (winepath would start Wine, which a script may not want yet.)
+windows_path() {
+  local p
+  p="$(realpath -m -- "$1")"
+  printf 'Z:%s' "${p//\//\\}"
+}
+
+# The program's arguments as it takes them, in PROGRAM_ARGS: a path of this machine (a file
+# that is there, or any argument that starts with "/", which the program would take for a
+# switch) as a Windows path; anything else ("Characterize") as it stands.
+program_args() {
+  local a
+  PROGRAM_ARGS=()
+  for a in "$@"; do
+    if [ -e "$a" ] || [[ "$a" == /* ]]; then PROGRAM_ARGS+=("$(windows_path "$a")"); else PROGRAM_ARGS+=("$a"); fi
+  done
+}
+
 # Starts an Xvfb on a display number that it picks itself (free, and no race with another
 # script starting one at the same time); sets NEW_DISPLAY and adds the server to XVFB_PIDS.
 XVFB_PIDS=()

@@ -72,8 +72,10 @@ void Named(CTraceDef& d, LPCWSTR name, double target)
 
 // A document of 20 definitions and 30 logged coupons whose first logged trace's point count
 // lost a bit used to open with part of it, and a file of zeros or a program file as an empty
-// document, which a save then overwrote. Each is refused: the message names the file and what
-// is wrong, no document window opens, and the file keeps every byte.
+// document, which a save then overwrote; a program file was then refused as a document that
+// "goes on for 13406970 bytes after the end of its lists", as if it were damaged. Each is
+// refused with the file's name and what it is (a damaged document, or no document at all), no
+// document window opens, and the file keeps every byte.
 TEST_F(DamagedDocuments, FileOpenRefusesAFileItCannotReadWholeAndTouchesNothing)
 {
     const CString good = Write(L"good.tds", std::vector<std::function<void(CTraceDef&)>>(20, [](CTraceDef& d) {
@@ -105,40 +107,56 @@ TEST_F(DamagedDocuments, FileOpenRefusesAFileItCannotReadWholeAndTouchesNothing)
         ASSERT_EQ(flipped[countAt], 4);
         flipped[countAt] ^= 1 << 3;   // 4 points read as 12
     }
-    const CString damaged = folder.Path(L"damaged.tds");
-    WriteAll(damaged, flipped);
-    const CString zeros = folder.Path(L"zeros.tds");
-    WriteAll(zeros, std::vector<BYTE>(2 << 20, 0));
     wchar_t exe[MAX_PATH];
     ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    const CString program = folder.Path(L"program.tds");
-    ASSERT_TRUE(::CopyFileW(exe, program, FALSE));
+    // An empty document as the program writes it starts with its schema number 7, never 0: a
+    // file of zeros is no document, however short.
+    std::vector<BYTE> empty;
+    {
+        CString error;
+        CPeltaDoc doc;
+        ASSERT_TRUE(doc.WriteFile(folder.Path(L"empty.tds"), error));
+        empty = ReadAll(folder.Path(L"empty.tds"));
+        ASSERT_EQ(empty[0], 7);
+    }
+    const std::string text = "Coupon,Average\r\nTop 50,50.1\r\n";
 
+    const struct {
+        const wchar_t* name;
+        std::vector<BYTE> bytes;
+        const wchar_t* why;   // after the path, up to the full stop
+    } cases[] = {
+        {L"damaged.tds", flipped, L"goes on for 9612 bytes after the end of its lists"},
+        {L"program.tds", ReadAll(exe), L"is a program, not a PeltaScript document"},
+        {L"zeros16.tds", std::vector<BYTE>(16, 0), L"is not a PeltaScript document"},
+        {L"zeros.tds", std::vector<BYTE>(2 << 20, 0), L"is not a PeltaScript document"},
+        {L"export.tds", std::vector<BYTE>(text.begin(), text.end()), L"is not a PeltaScript document"},
+    };
     CPeltaDoc* const before = Doc();
     const size_t documents = Documents().size();
-    for (const CString& path : {damaged, zeros, program}) {
+    for (const auto& c : cases) {
+        const CString path = folder.Path(c.name);
         SCOPED_TRACE(path.ToAnsi());
-        const std::vector<BYTE> bytes = ReadAll(path);
+        WriteAll(path, c.bytes);
         prompts.clear();
         FileOpen(path);
         ASSERT_EQ(prompts.size(), 1u);
-        EXPECT_EQ(prompts[0].Find(L"Unexpected file format.\n\n" + path + L" "), 0) << prompts[0].ToAnsi();
+        EXPECT_EQ(prompts[0], L"Unexpected file format.\n\n" + path + L" " + c.why + L".") << prompts[0].ToAnsi();
         EXPECT_EQ(Documents().size(), documents);
         EXPECT_EQ(Doc(), before);
-        EXPECT_EQ(ReadAll(path), bytes);
+        EXPECT_EQ(ReadAll(path), c.bytes);
     }
-    // The program file is refused for what its bytes break first (which depends on the build),
-    // and the message says what that is.
-    EXPECT_GT(prompts[0].GetLength(), (L"Unexpected file format.\n\n" + program + L" .").GetLength())
-        << prompts[0].ToAnsi();
 
-    // The sound file opens whole.
+    // The sound file and an empty document open whole.
     prompts.clear();
     FileOpen(good);
     EXPECT_TRUE(prompts.empty());
     ASSERT_NE(Doc(), before);
     EXPECT_EQ(View()->m_listDefs.GetItemCount(), 20);
     EXPECT_EQ(View()->m_listCoupons.GetItemCount(), 30);
+    FileOpen(folder.Path(L"empty.tds"));
+    EXPECT_TRUE(prompts.empty());
+    EXPECT_EQ(Doc()->GetPathName(), folder.Path(L"empty.tds"));
 }
 
 // A file of the first document schema, written as the first programs wrote it (definition and

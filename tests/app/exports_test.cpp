@@ -368,13 +368,16 @@ TEST_F(Exports, SaveAsProposesAFreeNameAfterTheDocumentAsCreateReportDoes)
     ::RemoveDirectoryW(exports);
 }
 
-// Create Report and Export open their Save As where a file of this document belongs: the
-// directory set in Set Directories; with none set (a fresh installation), the document's own
-// folder, or the documents folder for a document never saved. Read from the system's dialog.
+// File > Save As, Create Report and Export open their Save As where a file of this document
+// belongs: the directory set in Set Directories; with none set (a fresh installation), the
+// document's own folder, or the documents folder for a document never saved. Save As of a new
+// document used to open in the folder the program was started in (the source checkout, under
+// scripts/run). Read from the system's dialog.
 TEST_F(Exports, SaveAsOpensInTheSetDirectoryElseTheDocumentsFolder)
 {
-    const CString saved = m_tmp.Path(L"saved"), reports = m_tmp.Path(L"reports"), exports = m_tmp.Path(L"exports");
-    for (const CString& dir : {saved, reports, exports})
+    const CString saved = m_tmp.Path(L"saved"), data = m_tmp.Path(L"data"), reports = m_tmp.Path(L"reports"),
+                  exports = m_tmp.Path(L"exports");
+    for (const CString& dir : {saved, data, reports, exports})
         ASSERT_TRUE(::CreateDirectoryW(dir, nullptr));
     auto folderShown = [&](UINT command) {
         std::wstring shown = L"<no dialog>";
@@ -391,12 +394,13 @@ TEST_F(Exports, SaveAsOpensInTheSetDirectoryElseTheDocumentsFolder)
     const struct {
         const char* what;
         bool savedDocument;
-        CString reportDir, exportDir;
-        CString reportShown, exportShown;
+        CString dataDir, reportDir, exportDir;
+        CString dataShown, reportShown, exportShown;
     } cases[] = {
-        {"directories set", true, reports, exports, reports, exports},
-        {"no directory, a saved document", true, L"", L"", saved, saved},
-        {"no directory, a document never saved", false, L"", L"", m_tmp.Folder(), m_tmp.Folder()},
+        {"directories set", true, data, reports, exports, data, reports, exports},
+        {"no directory, a saved document", true, L"", L"", L"", saved, saved, saved},
+        {"no directory, a document never saved", false, L"", L"", L"", m_tmp.Folder(), m_tmp.Folder(), m_tmp.Folder()},
+        {"a data directory, a document never saved", false, data, L"", L"", data, m_tmp.Folder(), m_tmp.Folder()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -409,8 +413,10 @@ TEST_F(Exports, SaveAsOpensInTheSetDirectoryElseTheDocumentsFolder)
             ASSERT_NE(m_pDoc, nullptr);
             ASSERT_TRUE(m_pDoc->GetPathName().IsEmpty());
         }
+        m_pFrame->m_strDataDir = c.dataDir;
         m_pFrame->m_strReportDir = c.reportDir;
         m_pFrame->m_strExportDir = c.exportDir;
+        EXPECT_EQ(folderShown(ID_FILE_SAVE_AS), Canonical((LPCWSTR)c.dataShown));
         EXPECT_EQ(folderShown(ID_CREATE_REPORT_FULL), Canonical((LPCWSTR)c.reportShown));
         EXPECT_EQ(folderShown(ID_EXPORT_COLUMNS), Canonical((LPCWSTR)c.exportShown));
         if (c.savedDocument) {
@@ -419,6 +425,6 @@ TEST_F(Exports, SaveAsOpensInTheSetDirectoryElseTheDocumentsFolder)
         }
     }
     ::DeleteFileW(m_strPath);
-    for (const CString& dir : {saved, reports, exports})
+    for (const CString& dir : {saved, data, reports, exports})
         ::RemoveDirectoryW(dir);
 }

@@ -79,8 +79,10 @@ TEST(DocumentDamage, AFileThatIsNoDocumentOrGoesOnPastItsListsIsRefusedAndKept)
     ASSERT_GT(::GetModuleFileNameW(nullptr, exe, MAX_PATH), 0u);
     const std::vector<BYTE> program = ReadAll(exe);
     ASSERT_GT(program.size(), 100000u);
-    std::vector<BYTE> later = whole;
-    PutInt(later, 0, 8);
+    // Whole documents but for their schema number: one that no layout revision can have.
+    std::vector<BYTE> schema0 = whole, schemaBeyond16Bits = whole;
+    PutInt(schema0, 0, 0);
+    PutInt(schemaBeyond16Bits, 0, 0x10000);
     std::vector<BYTE> trailing = whole;
     trailing.insert(trailing.end(), {0, 0, 0});
     // The first definition's list marker 1 read as 3.
@@ -115,9 +117,10 @@ TEST(DocumentDamage, AFileThatIsNoDocumentOrGoesOnPastItsListsIsRefusedAndKept)
         CString why;
     };
     const Case cases[] = {
-        {"a file of 2 MB of zeros", std::vector<BYTE>(2 << 20, 0), L"goes on for 2097136 bytes after the end of its lists"},
-        // (what its bytes break first depends on the build: any reason, said)
-        {"a copy of the program", program, L""},
+        {"a file of 2 MB of zeros", std::vector<BYTE>(2 << 20, 0), L"is not a PeltaScript document"},
+        {"a copy of the program", program, L"is a program, not a PeltaScript document"},
+        {"schema 0", schema0, L"is not a PeltaScript document"},
+        {"schema 65536", schemaBeyond16Bits, L"is not a PeltaScript document"},
         {"three bytes after the lists", trailing, L"goes on for 3 bytes after the end of its lists"},
         {"a list marker other than 1", marker, L"holds a broken list of definitions"},
         {"the list of definitions ended after the seventh", cutList, L"ends too early"},
@@ -136,13 +139,19 @@ TEST(DocumentDamage, AFileThatIsNoDocumentOrGoesOnPastItsListsIsRefusedAndKept)
         EXPECT_EQ(ReadAll(path), c.bytes);
     }
 
-    // A later program's file in the layout this one knows opens whole, as the newest schema.
-    WriteAll(path, later);
-    CPeltaDoc back;
-    CString error;
-    EXPECT_TRUE(back.ReadFile(path, error)) << error.ToAnsi();
-    EXPECT_EQ(Count(back.m_pDefinitions), 20);
-    EXPECT_EQ(Count(back.m_pTraces), 30);
+    // A later program's file in the layout this one knows opens whole, as the newest schema,
+    // up to the largest schema number there can be.
+    for (int schema : {8, 0xFFFF}) {
+        SCOPED_TRACE(schema);
+        std::vector<BYTE> later = whole;
+        PutInt(later, 0, schema);
+        WriteAll(path, later);
+        CPeltaDoc back;
+        CString error;
+        EXPECT_TRUE(back.ReadFile(path, error)) << error.ToAnsi();
+        EXPECT_EQ(Count(back.m_pDefinitions), 20);
+        EXPECT_EQ(Count(back.m_pTraces), 30);
+    }
 }
 
 // One flipped bit anywhere in a file of 20 definitions and 30 logged traces: the document

@@ -70,7 +70,7 @@ TEST_F(DocumentFiles, DamagedFileIsRefusedWithAMessageThatSaysWhichAndWhyAndKept
         {"cut in half", cut, L"ends too early"},
         {"empty", {}, L"ends too early"},
         {"a negative point count", negativeCount, L"holds a value out of range"},
-        {"zeros", std::vector<BYTE>(4096, 0), L"goes on for 4080 bytes after the end of its lists"},
+        {"zeros", std::vector<BYTE>(4096, 0), L"is not a PeltaScript document"},
         {"bytes after the lists", trailing, L"goes on for 4 bytes after the end of its lists"},
     };
     for (const auto& c : cases) {
