@@ -6,6 +6,7 @@
 #include "chart/xgraphdataserie.h"
 #include "instrument/tdrrecords.h"
 #include "instrument/calpointlist.h"
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -161,6 +162,35 @@ double CCalibrateDlg::ShortestAirline()
     return std::ceil(n / SAMPLES_PER_INCH_OF_LINE * 10.0) / 10.0;
 }
 
+// Types 0 and 1 launch a step whose last few per cent creep up for 489 and 389 samples (6.5 and
+// 5.2 in of line). Their processing takes the creep out of every edge, but on a short airline
+// the level has not settled where the airline is averaged. Measured through this dialog on the
+// simulated instrument (two airlines of one length: 30 and 75, 40 and 100 or 25 and 150 Ohm;
+// lines of 30 to 190 Ohm read after Save), the worst reading passes 0.5 % below 3.2 in on type 0
+// and 3.1 in on type 1; the lengths here keep it within 0.22 %. Type 2's step does not creep:
+// every length the dialog takes calibrates it within 0.25 %.
+double CCalibrateDlg::ShortestAccurateAirline(int deviceType)
+{
+    static const double kSettled[] = {3.5, 3.3, 0.0};
+    const double settled = deviceType >= 0 && deviceType <= 2 ? kSettled[deviceType] : 0.0;
+    return std::max(settled, ShortestAirline());
+}
+
+// An airline too short for the instrument to settle on is asked about: the operator may have
+// no longer one, and a calibration a little off may still serve.
+bool CCalibrateDlg::ConfirmShortAirline()
+{
+    const double shortest = ShortestAccurateAirline(m_ctx.pDevice->GetDeviceType());
+    if (m_dAirlineLength >= shortest)
+        return true;
+    CString text;
+    text.Format(L"An airline of %g in is too short for this TDR to settle on: a calibration made with it may read "
+                L"lines more than 0.5 %% off. Airlines of at least %.1f in calibrate this type of TDR within "
+                L"0.5 %%.\n\nCalibrate with this airline all the same?",
+                m_dAirlineLength, shortest);
+    return MessageBox(text, L"Short Airline", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+}
+
 void CCalibrateDlg::ShowTrace(const double* values, int n)
 {
     CCriteria criteria;
@@ -209,7 +239,7 @@ void CCalibrateDlg::OnCalibrate()
         return;
     }
     int n = 0;
-    if (!AirlineSamples(n))
+    if (!AirlineSamples(n) || !ConfirmShortAirline())
         return;
     double* buf = m_ctx.pAcquisition;
     // The averaging window ends clear of the far end's transition; the copy reaches as far

@@ -39,6 +39,10 @@ public:
     static constexpr double LENGTH_TOLERANCE = 0.05;
     static int AveragingEnd(int n);
     static double ShortestAirline();
+    // The shortest airline that calibrates an instrument of this type within 0.5 %: on a
+    // shorter one its step has not settled where the airline is averaged. Shorter ones (down
+    // to ShortestAirline) are taken after a question.
+    static double ShortestAccurateAirline(int deviceType);
     // A fitted Z0 further than this part from the cable's impedance is questioned at Save.
     static constexpr double PLAUSIBLE_Z0_SPREAD = 0.25;
 
@@ -56,6 +60,7 @@ protected:
 
 private:
     bool AirlineSamples(int& n);
+    bool ConfirmShortAirline();
     bool ConfirmPlausibleFit();
     int CaptureEoc(int largestMove);
     void ShowTrace(const double* values, int n);

@@ -238,43 +238,27 @@ void CSimTdrInstrument::EraseMemory()
 // each channel (user and factory sets alike), no end-of-cable reference.
 void CSimTdrInstrument::PrefillCalibration()
 {
-    const double seLevel = MatchedLevel(0);
-    const double diffLevel = MatchedLevel(6);
-    if (m_nType == 0) {
-        std::vector<BYTE>& h = Page(40);
+    const std::vector<SimCalSet> sets = CalibrationSets();
+    for (const SimCalSet& set : sets) {
+        std::vector<BYTE>& h = Page(set.header);
         std::fill(h.begin(), h.end(), 0);
         PutInt(h, 0, 54321);
-        PutFloat(h, 4, (float)seLevel);
-        PutFloat(h, 8, 50.0f);
-        PutFloat(h, 12, (float)diffLevel);
-        PutFloat(h, 16, 100.0f);
-        Page(31) = h;
-        for (int p = 41; p <= 44; ++p)
-            std::fill(Page(p).begin(), Page(p).end(), 0);
-        for (int p = 32; p <= 35; ++p)
-            std::fill(Page(p).begin(), Page(p).end(), 0);
+    }
+    if (m_nType == 0) {
+        // Nobody calibrated it: the texts naming who and when are empty.
         for (int p = 27; p <= 30; ++p)
             std::fill(Page(p).begin(), Page(p).end(), 0);
         for (int p = 36; p <= 39; ++p)
             std::fill(Page(p).begin(), Page(p).end(), 0);
-        return;
-    }
-    for (int c = 0; c < 9; ++c) {
-        if (!ServesChannel(c))
-            continue;
-        std::vector<BYTE>& h = Page(23 * c + 9);
-        std::fill(h.begin(), h.end(), 0);
-        PutInt(h, 0, 54321);
-        const double level = c >= 6 ? diffLevel : seLevel;
-        for (int set = 0; set < 2; ++set) {
-            PutFloat(h, 4 + 16 * set, (float)ReferenceImpedance(c));
-            PutFloat(h, 8 + 16 * set, (float)level);
-            PutFloat(h, 12 + 16 * set, 0.0f);
-            PutFloat(h, 16 + 16 * set, (float)m_nCableEnd);
+    } else {
+        // No end-of-cable reference; the cable ends where the model ends it.
+        for (const SimCalSet& set : sets) {
+            PutFloat(Page(set.header), set.z0At + 8, 0.0f);
+            PutFloat(Page(set.header), set.z0At + 12, (float)m_nCableEnd);
         }
-        std::fill(Page(23 * c + 10).begin(), Page(23 * c + 10).end(), 0);
-        std::fill(Page(23 * c + 11).begin(), Page(23 * c + 11).end(), 0);
     }
+    for (const SimCalSet& set : sets)
+        WriteStartUp(set, ModelStartUp(set.channel));
 }
 
 UsbDeviceDescriptor CSimTdrInstrument::Descriptor() const
@@ -315,7 +299,9 @@ void CSimTdrInstrument::PlugIn(bool firmwareRunning)
 }
 
 namespace {
-// The memory file: this magic, the page size as a 32-bit number, then the 256 pages.
+// The memory file: this magic, the page size as a 32-bit number, then the 256 pages, then the
+// models its calibration sets were made for (simtdrinstrument_memory.cpp; files written before
+// that end after the pages).
 const char kMemoryMagic[8] = {'P', 'E', 'L', 'T', 'A', 'M', 'E', 'M'};
 }
 
@@ -323,23 +309,31 @@ bool CSimTdrInstrument::KeepMemoryIn(const std::wstring& path)
 {
     m_memoryFile.clear();
     const size_t size = sizeof kMemoryMagic + 4 + 256 * (size_t)PageSize();
+    const size_t modelBytes = 12 + 8 * CalibrationSets().size();
     HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         if (::GetLastError() != ERROR_FILE_NOT_FOUND)
             return false;
         m_memoryFile = path;   // made at the first page write
+        std::vector<SimStartUp> models;
+        for (const SimCalSet& set : CalibrationSets())
+            models.push_back(ModelStartUp(set.channel));
+        NoteSetsTaken(models);
         return true;
     }
-    std::vector<BYTE> bytes(size + 1);
+    std::vector<BYTE> bytes(size + modelBytes + 1);
     DWORD n = 0;
     // Only a file on disk: a device name (CON, say) would wait for input that never comes.
     const BOOL read = ::GetFileType(h) == FILE_TYPE_DISK &&
                       ::ReadFile(h, bytes.data(), (DWORD)bytes.size(), &n, nullptr);
     ::CloseHandle(h);
     uint32_t pageSize = 0;
-    if (read && n == size)
+    if (read && n >= size)
         memcpy(&pageSize, &bytes[sizeof kMemoryMagic], 4);
-    if (!read || n != size || memcmp(bytes.data(), kMemoryMagic, sizeof kMemoryMagic) != 0 ||
+    std::vector<SimStartUp> models;
+    if (read && n == size + modelBytes)
+        models = RecordedModels(&bytes[size], modelBytes);
+    if (!read || (n != size && models.empty()) || memcmp(bytes.data(), kMemoryMagic, sizeof kMemoryMagic) != 0 ||
         pageSize != (uint32_t)PageSize()) {
         ::OutputDebugStringW((L"simulated instrument: " + path + L" is not this instrument's memory\n").c_str());
         return false;
@@ -350,6 +344,7 @@ bool CSimTdrInstrument::KeepMemoryIn(const std::wstring& path)
         p += PageSize();
     }
     m_memoryFile = path;
+    MendCalibrations(models);
     return true;
 }
 
@@ -362,6 +357,7 @@ void CSimTdrInstrument::SaveMemory()
     bytes.insert(bytes.end(), (const BYTE*)&pageSize, (const BYTE*)&pageSize + 4);
     for (const auto& page : m_pages)
         bytes.insert(bytes.end(), page.begin(), page.end());
+    AppendModels(bytes);
     const std::wstring temp = m_memoryFile + L".new";
     HANDLE h = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)

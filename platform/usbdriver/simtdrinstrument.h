@@ -40,6 +40,26 @@ struct SimCoupon {
     static SimCoupon Airline(double z, double samples);
 };
 
+// One calibration set in the instrument's memory: a channel's user or factory set, where its
+// header values and its table lie (on type 0 the single-ended set of channel 0 serves channels 0
+// to 5, that of channel 6 the differential channels).
+struct SimCalSet {
+    int channel;
+    bool factory;
+    int header;           // the header page, and in it the incident level and Z0 (floats)
+    int levelAt, z0At;
+    int table, tablePages;
+};
+
+// The figures of the calibration that the simulator fits to its own model and writes into a
+// fresh instrument's memory: the level a matched line reads, and the reference impedance.
+struct SimStartUp {
+    float level = 0.0f;
+    float z0 = 0.0f;
+    bool operator==(const SimStartUp& o) const { return level == o.level && z0 == o.z0; }
+    bool operator!=(const SimStartUp& o) const { return !(*this == o); }
+};
+
 // What an answer carries at offsets 0 and 1, where instruments differ (the program reads an
 // answer's payload only): the command byte and the request's first payload byte, the command
 // byte and 0, the request's first two payload bytes, or nothing (zeros).
@@ -149,7 +169,17 @@ public:
     // is made at the first page write), and every page write rewrites it whole (a temporary
     // file, then renamed). A file that is not this type's memory is never written; the memory
     // then lives for this run only. False in that case.
+    // The file also records, for each calibration set, the model of the instrument it was made
+    // for. A set made for an earlier model is mended as the file is taken: the simulator's own
+    // start-up calibration is fitted again; one that a user saved is kept, and the terminal and
+    // the debug output say, at every start until it is saved again, that the channel should be
+    // calibrated again. A file written before it recorded the model is taken the same way, its
+    // sets' model told by the start-up calibrations it still holds.
     bool KeepMemoryIn(const std::wstring& path);
+    // The calibration sets of this type's memory, in the order the memory file records them.
+    std::vector<SimCalSet> CalibrationSets() const;
+    // The start-up calibration the present model fits for the channel.
+    SimStartUp ModelStartUp(int channel) const;
 
     // ---- state a test can set or read ----
     BYTE portInputs[6] = {0, 0, 0, 0, 0, 0};
@@ -184,6 +214,14 @@ private:
     void Fire(int channel, bool second);
     void PrefillCalibration();
     void SaveMemory();
+    // The calibrations the memory file keeps (simtdrinstrument_memory.cpp).
+    void WriteStartUp(const SimCalSet& set, const SimStartUp& figures);
+    bool HoldsStartUp(const SimCalSet& set, const SimStartUp& figures) const;
+    std::vector<BYTE> SetBytes(const SimCalSet& set) const;
+    std::vector<SimStartUp> RecordedModels(const BYTE* trailer, size_t bytes) const;
+    void MendCalibrations(std::vector<SimStartUp> recorded);
+    void NoteSetsTaken(const std::vector<SimStartUp>& models);
+    void AppendModels(std::vector<BYTE>& file);
     double Gaussian();
 
     int m_nType;
@@ -204,6 +242,9 @@ private:
     SimCoupon m_coupons[9];
     std::vector<std::vector<BYTE>> m_pages;
     std::wstring m_memoryFile;        // empty: the memory lives for this run only
+    // Each calibration set as the memory file was taken (mended), and the model it was made for.
+    std::vector<std::vector<BYTE>> m_setsAsTaken;
+    std::vector<SimStartUp> m_setModelsAsTaken;
     std::vector<int16_t> m_record;
     int m_nBlock = 0;
     SimEcho m_echo = SimEcho::CommandAndFirstPayloadByte;

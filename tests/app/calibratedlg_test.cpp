@@ -420,3 +420,79 @@ TEST_F(CalibrateDialog, SwitchingChannelsKeepsEachChannelsCalibration)
     EXPECT_EQ(dlg.Calibration(0).points->GetCount(), 1);
     EXPECT_EQ(dlg.Calibration(6).points->GetCount(), 0);
 }
+
+// What a lossless line on a matched probe reads once the step has settled on it: the level
+// 1 + rho, rho the reflection coefficient from the probe into the line, stands for the impedance
+// zProbe (1 + rho) / (1 - rho).
+double LineReads(double zLine, double zProbe)
+{
+    const double rho = (zLine - zProbe) / (zLine + zProbe);
+    return zProbe * (1.0 + rho) / (1.0 - rho);
+}
+
+// An airline too short for the instrument's step to settle on is asked about when Calibrate is
+// pressed, naming the shortest one for the instrument's type; Yes measures it, No measures
+// nothing. One as long as that is taken without a word, and a channel calibrated with two of
+// them (30 and 75 Ohm, far ends open, as the operator puts them on) reads lines of 30 and 190
+// Ohm within 0.5 % after Save and a restart.
+TEST_F(CalibrateDialog, AnAirlineTooShortToSettleOnIsQuestioned)
+{
+    const struct { int type; const wchar_t* inches; int answer; const wchar_t* shortest; } cases[] = {
+        {0, L"3", IDNO, L"at least 3.5 in"},  {0, L"3.4", IDYES, L"at least 3.5 in"}, {0, L"3.5", 0, nullptr},
+        {1, L"3.2", IDYES, L"at least 3.3 in"}, {1, L"3.3", 0, nullptr},             {2, L"3", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        const double inches = std::wcstod(c.inches, nullptr);
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << ", " << inches << " in");
+        StartBlank(c.type);
+        sim->SetCoupon(0, SimCoupon::OpenCable());
+        CCalibrateDlg dlg(Context());
+        std::wstring measured[2];
+        D drv;
+        drv.boxAnswer = c.answer ? c.answer : IDOK;
+        drv.Then([&](HWND h) {
+            D::Click(h, IDC_CAL_EOC);
+            D::SetText(h, IDC_CAL_AIRLINE_LENGTH, c.inches);
+            const struct { double z; const wchar_t* typed; } airlines[] = {{30.0, L"30"}, {75.0, L"75"}};
+            for (int k = 0; k < 2; ++k) {
+                sim->SetCoupon(0, SimCoupon::Airline(airlines[k].z, inches * 75.0));
+                D::SetText(h, IDC_CAL_KNOWN_IMPEDANCE, airlines[k].typed);
+                D::Click(h, IDC_CAL_CALIBRATE);
+                measured[k] = D::Text(h, IDC_CAL_MEASURED);
+            }
+            D::SetText(h, IDC_CAL_OPERATOR, L"A. Operator");
+            D::Click(h, c.answer == IDNO ? IDCANCEL : IDOK);
+        });
+        dlg.DoModal();
+        // The capture's request to disconnect everything, then a question at each press.
+        ASSERT_EQ(c.shortest ? 3u : 1u, drv.boxes.size());
+        for (size_t k = 1; k < drv.boxes.size(); ++k) {
+            EXPECT_EQ(L"Short Airline", drv.boxes[k].caption);
+            EXPECT_NE(std::wstring::npos, drv.boxes[k].text.find(c.shortest));
+            EXPECT_NE(std::wstring::npos, drv.boxes[k].text.find(L"Calibrate with this airline all the same?"));
+        }
+        if (c.answer == IDNO) {
+            EXPECT_EQ(L"", measured[1]);
+            EXPECT_EQ(0, dlg.Calibration(0).points->GetCount());
+            continue;
+        }
+        EXPECT_EQ(2, dlg.Calibration(0).points->GetCount());
+        Restart();
+        for (double z : {30.0, 190.0}) {
+            SimCoupon line;
+            line.sections = {{2250, z}};
+            sim->SetCoupon(0, line);
+            std::vector<double> out(1500);
+            ASSERT_EQ(0, device->PerformTest(0, 0, 1500, out.data(), nullptr));
+            // Ten to twenty inches from the end of the cable, as a test definition's region.
+            const double reads = LineReads(z, 50.0);
+            double worst = 0.0;
+            for (int k = 750; k < 1500; ++k)
+                worst = std::max(worst, std::fabs(out[(size_t)k] / reads - 1.0));
+            std::printf("[short airline] type %d, %.1f in: a %.0f-Ohm line reads up to %.2f %% off\n", c.type, inches,
+                        z, 100.0 * worst);
+            if (!c.shortest)
+                EXPECT_LT(worst, 0.005) << z;
+        }
+    }
+}

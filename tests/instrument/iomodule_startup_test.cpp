@@ -76,6 +76,21 @@ TEST_F(StartUp, UnconfiguredInstrumentGetsFirmwareAndFpgaAndComesBackReady)
         files.Put(FirmwareName(c.type), firmware);
         files.Put(FpgaName(c.type), bitstream);
 
+        // A calibration saved earlier in the instrument's memory: channel 0's and channel 6's
+        // user sets (type 0: page 40, incident level then Z0 of each; type 1: each channel's
+        // header page, Z0 then incident level).
+        if (c.type == 0) {
+            PutFloatAt(sim.Page(40), 4, 24321.5f);
+            PutFloatAt(sim.Page(40), 8, 48.5f);
+            PutFloatAt(sim.Page(40), 12, 20111.0f);
+            PutFloatAt(sim.Page(40), 16, 98.25f);
+        } else {
+            PutFloatAt(sim.Page(9), 4, 48.5f);
+            PutFloatAt(sim.Page(9), 8, 24321.5f);
+            PutFloatAt(sim.Page(23 * 6 + 9), 4, 98.25f);
+            PutFloatAt(sim.Page(23 * 6 + 9), 8, 20111.0f);
+        }
+
         CTdrDevice dev;
         EXPECT_EQ(c.type, dev.GetDeviceType());
         ASSERT_EQ(2, dev.GetConnectionState());
@@ -106,9 +121,10 @@ TEST_F(StartUp, UnconfiguredInstrumentGetsFirmwareAndFpgaAndComesBackReady)
         EXPECT_TRUE(sim.IsFpgaConfigured());
 
         // Then the calibrations of the re-enumerated instrument are in the channel records.
-        const int diff = 6;
-        EXPECT_EQ(100.0, TdrChannels[diff].Z0);
-        EXPECT_EQ((double)(float)sim.MatchedLevel(0), TdrChannels[0].incidentLevel);
+        EXPECT_EQ(24321.5, TdrChannels[0].incidentLevel);
+        EXPECT_EQ(48.5, TdrChannels[0].Z0);
+        EXPECT_EQ(20111.0, TdrChannels[6].incidentLevel);
+        EXPECT_EQ(98.25, TdrChannels[6].Z0);
     }
 
     // An instrument that does not come back after its firmware started is not found.

@@ -118,17 +118,28 @@ INSTANTIATE_TEST_SUITE_P(ServedChannels, MeasurementTest, ::testing::ValuesIn(kS
                              return "type" + std::to_string(i.param.type) + "_ch" + std::to_string(i.param.channel);
                          });
 
-// An instrument that was never calibrated reads a matched line by its start values: the
-// processing brings the line to its normalised level (the level of a matched line that a
-// calibration of the instrument holds: on types 0/1 the cable's level, 25000 single-ended and
-// 21000 differential, a little more as their step still creeps where the gain is taken; on
-// type 2 12500), and a blank memory leaves type 0 at 25000 / 50 Ohm for both its sets and types
-// 1/2 at the channel records' 23000 / 50 Ohm. Z = 50 x (L / I) / (2 - L / I).
+// An instrument that was never calibrated reads a matched line by its start values. The
+// processing brings the matched line to a level L that its own arithmetic fixes. Type 2
+// normalises the cable's level to 12500. Types 0/1 multiply the record by (V / p)^0.88, which
+// brings the launch's plateau p to V (25000 single-ended, 21000 differential: the simulated
+// step's amplitude A). The plateau is the 200 samples from 200 after the step passes 85 % of its
+// height (about 103 samples after its foot), where the step still creeps: its last
+// c = 2 counts x S / A rise in a straight line over S samples (S = 489 on type 0, 389 on type 1),
+// so p = A (1 - c (1 - m)), m the mean of min(k / S, 1) over the plateau's samples k. The
+// line, settled at A long before, reads L = A (V / p)^0.88 = V (1 - c (1 - m))^-0.88:
+//   type 0 single-ended: c = 0.03912, m = 0.8222 (k = 303 to 502), L = 25000 x 0.99304^-0.88 = 25154
+//   type 0 differential: c = 0.04657, m = 0.8241 (k = 304 to 503), L = 21000 x 0.99181^-0.88 = 21153
+//   type 1 single-ended: c = 0.03112, m = 0.9508 (k = 302 to 501), L = 25000 x 0.99847^-0.88 = 25034
+//   type 1 differential: c = 0.03705, m = 0.9508 (k = 302 to 501), L = 21000 x 0.99818^-0.88 = 21034
+// (a few samples more or less of the 85 % point change L by less than 0.01 %). A blank memory
+// leaves type 0 at incident level I = 25000 and Z0 50 Ohm for both its sets, and types 1/2 at
+// the channel records' 23000 / 50 Ohm: the line reads Z0 (1 + rho) / (1 - rho), 1 + rho = L / I.
 TEST_F(SimInstrumentTest, NeverCalibratedInstrumentReadsByItsStartValues)
 {
-    struct Case { int type, channel; double incident; } cases[] = {
-        {0, 0, 25000.0}, {0, 6, 25000.0}, {1, 0, 23000.0}, {1, 1, 23000.0}, {1, 6, 23000.0},
-        {2, 0, 23000.0}, {2, 2, 23000.0}, {2, 6, 23000.0}, {2, 7, 23000.0},
+    struct Case { int type, channel; double level, incident; } cases[] = {
+        {0, 0, 25154.0, 25000.0}, {0, 6, 21153.0, 25000.0}, {1, 0, 25034.0, 23000.0}, {1, 1, 25034.0, 23000.0},
+        {1, 6, 21034.0, 23000.0}, {2, 0, 12500.0, 23000.0}, {2, 2, 12500.0, 23000.0}, {2, 6, 12500.0, 23000.0},
+        {2, 7, 12500.0, 23000.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "type " << c.type << " channel " << c.channel);
@@ -138,8 +149,8 @@ TEST_F(SimInstrumentTest, NeverCalibratedInstrumentReadsByItsStartValues)
             ch = CChannel();
         CSimTdrInstrument& inst = s.AddInstrument(c.type, true);
         inst.EraseMemory();
-        const double level = inst.MatchedLevel(c.channel) / c.incident;
-        const double reads = 50.0 * level / (2.0 - level);
+        const double rho = c.level / c.incident - 1.0;
+        const double reads = 50.0 * (1.0 + rho) / (1.0 - rho);
         SimCoupon line;
         line.sections = {{3000.0, CSimTdrInstrument::ReferenceImpedance(c.channel)}};
         inst.SetCoupon(c.channel, line);

@@ -124,11 +124,11 @@ protected:
     }
 };
 
-// The mean impedance of a stretch of the line on channel 0, from the end of the probe on.
-double LineReads(CTdrDevice& dev)
+// The mean impedance of a stretch of the line on the channel, from the end of the probe on.
+double LineReads(CTdrDevice& dev, int channel = 0)
 {
     std::vector<double> out(1000);
-    if (dev.PerformTest(0, 376 + 300, 1000, out.data(), nullptr) != 0)
+    if (dev.PerformTest(channel, 376 + 300, 1000, out.data(), nullptr) != 0)
         return -1.0;
     double sum = 0.0;
     for (double z : out)
@@ -249,6 +249,171 @@ TEST_F(BenchInstrument, AFileLargerThanTheProgramReadsIsRefusedWhole)
     Write(path, "instrument 1\nchannel 0 probe 5.0133 line 0x28 30\n");
     EXPECT_NEAR(65.0, LineReads(dev), 0.5);
     EXPECT_NE(std::string::npos, debug.Text().find("simulated bench: line 2: \"0x28\" is no number of ohms"));
+}
+
+// The memory file as the program wrote it before the file recorded which model of the
+// instrument its calibrations were made for: "PELTAMEM", the page size, the 256 pages, nothing
+// after them. It comes from the model before the step of types 0 and 1 crept: every calibration
+// set holds the simulator's start-up calibration of that model, the level of a matched line
+// (the step's amplitude, 25000 single-ended and 21000 differential; 12500 on type 2, whose
+// level is normalised) with Z0 50 or 100 Ohm and an empty table, on types 1/2 with no
+// end-of-cable reference and the cable's end at sample 3075. With `userLevel` above 0, channel
+// 0's user set holds a calibration that a user saved instead: that level, Z0 49 Ohm and a table
+// of two pairs (and on type 0 who saved it).
+std::string OldMemoryFile(int type, float userLevel)
+{
+    const int size = type == 0 ? 32 : 64;
+    std::vector<std::vector<BYTE>> pages(256, std::vector<BYTE>((size_t)size, 0xFF));
+    auto put = [&](int page, int at, float v) { std::memcpy(&pages[(size_t)page][(size_t)at], &v, 4); };
+    auto header = [&](int page) {
+        std::fill(pages[(size_t)page].begin(), pages[(size_t)page].end(), 0);
+        const int32_t magic = 54321;
+        std::memcpy(pages[(size_t)page].data(), &magic, 4);
+    };
+    const float single = type == 2 ? 12500.0f : 25000.0f, differential = type == 2 ? 12500.0f : 21000.0f;
+    const float user[4] = {userLevel, 49.0f, 30000.0f, 55.0f};   // (level, Z0) pairs
+    if (type == 0) {
+        for (int p = 27; p <= 44; ++p)   // texts, headers, tables
+            std::fill(pages[(size_t)p].begin(), pages[(size_t)p].end(), 0);
+        for (int p : {31, 40}) {   // factory and user header
+            header(p);
+            put(p, 4, single);
+            put(p, 8, 50.0f);
+            put(p, 12, differential);
+            put(p, 16, 100.0f);
+        }
+        if (userLevel > 0.0f) {
+            put(40, 4, userLevel);
+            put(40, 8, 49.0f);
+            for (int k = 0; k < 4; ++k)
+                put(41, 4 * k, user[k]);
+            const wchar_t* by = L"Bench Operator";
+            for (int k = 0; by[k]; ++k)
+                pages[36][(size_t)(2 * k)] = (BYTE)by[k], pages[36][(size_t)(2 * k + 1)] = 0;
+        }
+    } else {
+        const std::vector<int> served = type == 1 ? std::vector<int>{0, 1, 6} : std::vector<int>{0, 1, 2, 6, 7};
+        for (int c : served) {
+            header(23 * c + 9);
+            for (int set = 0; set < 2; ++set) {   // user, factory: Z0, level, reference count, index
+                put(23 * c + 9, 4 + 16 * set, c >= 6 ? 100.0f : 50.0f);
+                put(23 * c + 9, 8 + 16 * set, c >= 6 ? differential : single);
+                put(23 * c + 9, 12 + 16 * set, 0.0f);
+                put(23 * c + 9, 16 + 16 * set, 3075.0f);
+            }
+            for (int p : {23 * c + 10, 23 * c + 11})   // tables
+                std::fill(pages[(size_t)p].begin(), pages[(size_t)p].end(), 0);
+        }
+        if (userLevel > 0.0f) {
+            put(9, 4, 49.0f);
+            put(9, 8, userLevel);
+            for (int k = 0; k < 4; ++k)
+                put(10, 4 * k, user[k]);
+        }
+    }
+    std::string file = "PELTAMEM";
+    file.append((const char*)&size, 4);
+    for (const auto& page : pages)
+        file.append(page.begin(), page.end());
+    return file;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// A memory file written before the simulated step changed holds the start-up calibration of the
+// old model, with which every line would read off (on type 0 a 50-Ohm line 50.62 Ohm). It is
+// taken and mended: the start-up calibration is fitted to the present model, so that lines on
+// the 50-Ohm probe and on the 100-Ohm differential one read what the reflection formula makes
+// them, Z0 (1 + rho) / (1 - rho) with rho = (Z - Z0) / (Z + Z0): their own impedance. The file
+// then records the model, and the next start finds nothing to mend.
+TEST_F(BenchInstrument, AnOldMemoryFilesStartUpCalibrationIsFittedToThePresentModel)
+{
+    for (int type : {0, 1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "type " << type);
+        TempFolder folder;
+        const CString path = folder.Path(L"bench.txt"), memory = folder.Path(L"memory.bin");
+        const std::string head = "instrument " + std::to_string(type) + "\nmemory memory.bin\n";
+        const std::string old = OldMemoryFile(type, 0.0f);
+        Write(memory, old);
+        {
+            DebugOutput debug;
+            Write(path, head + "channel 6 probe 5.0133 line 100 30\n");
+            StartOn(path);
+            CTdrDevice dev;
+            ASSERT_EQ(0, dev.Initialize());
+            for (double z : {50.0, 190.0}) {
+                Write(path, head + "channel 0 probe 5.0133 line " + std::to_string((int)z) + " 30\n" +
+                                "channel 6 probe 5.0133 line 100 30\n");
+                EXPECT_NEAR(z, LineReads(dev), 0.005 * z);
+            }
+            EXPECT_NEAR(100.0, LineReads(dev, 6), 0.5);
+            EXPECT_EQ(std::string::npos, debug.Text().find("calibrate channel")) << debug.Text();   // nothing to do
+            const std::string mended = Read(memory);
+            EXPECT_GT(mended.size(), old.size());
+            EXPECT_EQ(old.substr(0, 12), mended.substr(0, 12));
+        }
+        DebugOutput debug;
+        StartOn(path);
+        CTdrDevice dev;
+        ASSERT_EQ(0, dev.Initialize());
+        EXPECT_EQ(std::string::npos, debug.Text().find("simulated instrument")) << debug.Text();
+    }
+}
+
+// A calibration that a user saved in an old memory file is theirs: it is kept as it is, and the
+// channel is named (on the terminal and the debug output) at every start until a calibration
+// is saved on it again. The simulator's own sets beside it are fitted again: channel 6's user
+// set, and channel 0's factory set, which Reset loads.
+TEST_F(BenchInstrument, AUsersCalibrationInAnOldMemoryFileIsKeptAndTheChannelNamedUntilSavedAgain)
+{
+    const std::string stale = "the calibration of channel 0 was made for an earlier model of the simulated "
+                              "instrument and may read lines off with this one: calibrate channel 0 again\n";
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(::testing::Message() << "type " << type);
+        TempFolder folder;
+        const CString path = folder.Path(L"bench.txt"), memory = folder.Path(L"memory.bin");
+        Write(memory, OldMemoryFile(type, 24800.0f));
+        Write(path, "instrument " + std::to_string(type) +
+                        "\nmemory memory.bin\nchannel 0 probe 5.0133 line 190 30\nchannel 6 probe 5.0133 line 100 30\n");
+        for (int start = 0; start < 2; ++start) {
+            DebugOutput debug;
+            StartOn(path);
+            CTdrDevice dev;
+            ASSERT_EQ(0, dev.Initialize());
+            EXPECT_EQ(24800.0, TdrChannels[0].incidentLevel);
+            EXPECT_EQ(49.0, TdrChannels[0].Z0);
+            EXPECT_EQ(24800.0, TdrChannels[0].table[0]);
+            EXPECT_EQ(1u, Occurrences(debug.Text(), stale)) << debug.Text();
+            EXPECT_EQ(1u, Occurrences(debug.Text(), "calibrate channel")) << debug.Text();
+            EXPECT_NEAR(100.0, LineReads(dev, 6), 0.5);
+            if (start == 0) {
+                CCalibration factory(0);
+                ASSERT_TRUE(dev.LoadFactoryCalibration(factory));
+                EXPECT_NEAR(190.0, LineReads(dev), 0.005 * 190.0);
+            }
+        }
+        {
+            StartOn(path);
+            CTdrDevice dev;
+            ASSERT_EQ(0, dev.Initialize());
+            CCalibration cal(0);
+            cal.incidentLevel = 25100.0;
+            cal.Z0 = 50.5;
+            ASSERT_EQ(0, dev.SaveCalibration(cal, false));
+        }
+        DebugOutput debug;
+        StartOn(path);
+        CTdrDevice dev;
+        ASSERT_EQ(0, dev.Initialize());
+        EXPECT_EQ(25100.0, TdrChannels[0].incidentLevel);
+        EXPECT_EQ(std::string::npos, debug.Text().find("simulated instrument")) << debug.Text();
+    }
 }
 
 // The bench texts of tests/data/bench/lines.txt (scripts/bench's check reads them too), each
