@@ -27,6 +27,8 @@ void CLoginDlg::OnOK()
     switch (result) {
     case CUsersFile::loginUnknownUser:
         MessageBox(L"User name not found", L"Invalid User Name", MB_OK);
+        // The name is the field at fault: selected, so that typing replaces it.
+        GotoDlgCtrl(GetDlgItem(IDC_USER_NAME));
         return;
     case CUsersFile::loginWrongPassword:
         MessageBox(L"Password does not match user name", L"Invalid Password", MB_OK);

@@ -6,8 +6,7 @@ const wchar_t CPasswordHash::Algorithm[] = L"PBKDF2-HMAC-SHA256";
 // Measured under Wine 8 on the development machines: see the users-file benchmark.
 const int CPasswordHash::Iterations = 200000;
 const int CPasswordHash::LegacyIterations = 100000;
-const int CPasswordHash::ConversionIterations = 5000;
-const int CPasswordHash::MinIterations = CPasswordHash::ConversionIterations;
+const int CPasswordHash::MinIterations = 5000;
 const int CPasswordHash::MaxIterations = CPasswordHash::Iterations;
 
 namespace {

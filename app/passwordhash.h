@@ -17,13 +17,11 @@ public:
     static const int Iterations;
     // Iterations of the hashes written before the count was stored with each record.
     static const int LegacyIterations;
-    // Iterations of the hash a plain password of an old users file gets while the file is
-    // read: cheap, so that reading takes little time however many such records the file
-    // holds; the user's first login replaces it by a full hash.
-    static const int ConversionIterations;
-    // The counts a stored hash may have: from the cheap one of a converted plain password up
-    // to that of a new hash. A count outside is damage: below, the hash is weaker than any this
-    // program makes; above, a login attempt would take longer than on a sound file.
+    // The counts a stored hash may have: from the cheap one that earlier versions gave the
+    // plain passwords of an old users file as they converted it (the user's first login
+    // replaces it by a full hash) up to that of a new hash. A count outside is damage: below,
+    // the hash is weaker than any this program made; above, a login attempt would take
+    // longer than on a sound file.
     static const int MinIterations;
     static const int MaxIterations;
 

@@ -95,7 +95,11 @@ BOOL CPeltaApp::InitInstance()
 void CPeltaApp::LoadUsers()
 {
     CString message;
-    CUsersFile::LoadAtStart(CUsersFile::GetPath(FALSE), m_pUsers, UserPermissions, message);
+    {
+        // The plain passwords of an old file cost a full hash each, once.
+        CWaitCursor wait;
+        CUsersFile::LoadAtStart(CUsersFile::GetPath(FALSE), m_pUsers, UserPermissions, message);
+    }
     m_nNoUsersPermissions = m_pUsers == nullptr ? UserPermissions : -1;
     if (!message.IsEmpty())
         AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
@@ -119,6 +123,15 @@ void CPeltaApp::Login()
     // take it, the old hash keeps working.
     if (dlg.m_bRehashed)
         SaveUsers();
+    // Names an earlier version took but that look like others are told to whoever can change
+    // them, as the session starts: a supervisor may not open the User Manager for months.
+    // Operators are not shown the other users' names.
+    if ((UserPermissions & PERM_MANAGE_USERS) != 0) {
+        const CString names = CUsersFile::NamesToChange(m_pUsers);
+        if (!names.IsEmpty())
+            ::MessageBoxW(m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr, names, L"User Names to Change",
+                          MB_OK | MB_ICONINFORMATION);
+    }
 }
 
 void CPeltaApp::Logout()

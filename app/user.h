@@ -48,26 +48,42 @@ public:
     // Whether the stored hash is weaker than the one a new password gets.
     BOOL HasWeakerHash() const;
     // Whether a record read from the users file can be used: a name that can be kept
-    // (NameProblem), a hex salt and an iteration count in the sane range (a
+    // (StoredNameProblem), a hex salt and an iteration count in the sane range (a
     // plain-password record gets both when it is hashed). Otherwise strProblem says what is
     // wrong, and the file is damaged.
     BOOL IsSound(CString& strProblem) const;
-    // Why a user name cannot be kept, or empty when it can. The one rule of the users file's
-    // reader, its writer and Add User: a name holding a NUL or another control character is
-    // not what the login compares (the typed name ends at a NUL, and control characters
-    // cannot be typed), so two users would share one login; an empty name logs in with an
-    // empty field; and a name with a character that shows nothing (a format character such
-    // as a zero-width space or a right-to-left override, a space other than the plain one, a
-    // filler or variation selector) or with a blank at either end looks the same as another
+    // Why a new user name is refused, or empty when it is taken (Add User, Set Admin
+    // Password). A name holding a NUL or another control character is not what the login
+    // compares (the typed name ends at a NUL, and control characters cannot be typed); an
+    // empty name logs in with an empty field; a name holding a character that is no text (a
+    // lone surrogate, a noncharacter) cannot be shown or typed; and a name with a character
+    // that shows nothing or only a gap (a format character such as a zero-width space or a
+    // right-to-left override, a space other than the plain one, a filler, the blank braille
+    // pattern, a variation selector) or with a blank at either end looks the same as another
     // name in every list, so that one user passes for another. Plain spaces between words
-    // stay, and names differing in letter case stay distinct. With such names refused, two
-    // names that look the same are the same, and the duplicate rule catches them.
+    // stay, and names differing in letter case stay distinct.
     static CString NameProblem(const CString& strName);
+    // Why a name makes the users file damaged, or empty when the file may hold it. Earlier
+    // versions took every name that is not empty and holds no control character, so names
+    // that NameProblem now refuses are kept: they still log in (see LoginKey) and the
+    // supervisor is asked to change them (CUsersFile::NamesToChange).
+    static CString StoredNameProblem(const CString& strName);
     // Whether a name shows nothing at all: empty, or only blanks and characters that show
     // nothing (Add User calls it blank).
     static BOOL IsBlankName(const CString& strName);
-    // Hashes the plain password a schema-1 record was read with, then forgets it. The hash
-    // is a cheap one (CPasswordHash::ConversionIterations) that the first login replaces.
+    // A name as it is compared with another: the characters that show nothing taken out,
+    // the ones that show a gap made plain spaces, the blanks at either end dropped, and the
+    // rest in its composed form (NFC), so that an e-acute typed as one character and one typed
+    // as "e" and a combining accent are one name. Letter case is kept. For a name NameProblem
+    // takes, this is its composed form.
+    static CString LoginKey(const CString& strName);
+    // The name as a message shows it (its first 64 characters): a "?" in place of each
+    // character that a message cannot show, or that would reorder the message around it.
+    static CString ShownName(const CString& strName);
+    // The composed form (NFC) of text; text that is not valid UTF-16 is returned as it is.
+    static CString Composed(const CString& strText);
+    // Hashes the plain password a schema-1 record was read with, with the count of a new
+    // password, then forgets it.
     BOOL HashPlainPassword();
 
     CString m_strName;

@@ -69,6 +69,10 @@ BOOL CUsersDlg::OnInitDialog()
             int i = m_list.AddString(EntryText(copy));
             m_list.SetItemDataPtr(i, copy);
         }
+        // Told as the window opens, where the names can be changed.
+        const CString names = CUsersFile::NamesToChange(m_pWorking);
+        if (!names.IsEmpty())
+            MessageBox(names, L"User Names to Change", MB_OK | MB_ICONINFORMATION);
     }
     return TRUE;
 }
@@ -94,6 +98,7 @@ void CUsersDlg::OnSelChange()
 void CUsersDlg::OnSetAdminPassword()
 {
     CAddUserDlg dlg(this);
+    dlg.m_strCaption = L"Set Admin Password";
     if (dlg.DoModal() != IDOK)
         return;
     FreeWorkingList();
@@ -125,15 +130,9 @@ void CUsersDlg::OnAddUser()
         return;
     }
     CAddUserDlg dlg(this);
+    dlg.m_pOthers = m_pWorking;   // refuses a name that looks like one of theirs
     if (dlg.DoModal() != IDOK)
         return;
-    // A file with two users of one name is read as damaged: do not write one.
-    if (CUsersFile::Find(m_pWorking, dlg.m_strName) != nullptr) {
-        CString msg;
-        msg.Format(L"A user named \"%s\" already exists. Please enter a unique user name.", (LPCWSTR)dlg.m_strName);
-        MessageBox(msg, L"Duplicate User Name", MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
     CUser* u = new CUser;
     u->m_strName = dlg.m_strName;
     u->SetPassword(dlg.m_strPassword);

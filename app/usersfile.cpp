@@ -2,6 +2,7 @@
 #include "appdatafolder.h"
 #include <shlobj.h>
 #include <set>
+#include <vector>
 
 CString CUsersFile::GetPath(BOOL bForWriting)
 {
@@ -122,7 +123,7 @@ BOOL CUsersFile::Save(LPCWSTR lpszPath, const CUser* head)
 {
     // A list holding a name the reader refuses is not written: the file would grant nothing.
     for (const CUser* u = head; u; u = u->m_pNext)
-        if (!CUser::NameProblem(u->m_strName).IsEmpty())
+        if (!CUser::StoredNameProblem(u->m_strName).IsEmpty())
             return FALSE;
     return AfxStoreArchiveFile(lpszPath, [head](CArchive& ar) {
         ar << (DWORD)USERS_FILE_MAGIC << (int)1;
@@ -166,12 +167,86 @@ CUser* CUsersFile::Find(CUser* head, LPCWSTR lpszName)
     return nullptr;
 }
 
+CUser* CUsersFile::FindSameName(CUser* head, const CString& strName)
+{
+    const CString key = CUser::LoginKey(strName);
+    for (CUser* u = head; u; u = u->m_pNext)
+        if (CUser::LoginKey(u->m_strName) == key)
+            return u;
+    return nullptr;
+}
+
+CUser* CUsersFile::FindForLogin(CUser* head, const CString& strName)
+{
+    if (CUser* exact = Find(head, strName))
+        return exact;
+    // A name that shows nothing is no name: an empty field logs in no one whose stored name
+    // is only blanks.
+    const CString key = CUser::LoginKey(strName);
+    if (key.IsEmpty())
+        return nullptr;
+    CUser* found = nullptr;
+    for (CUser* u = head; u; u = u->m_pNext) {
+        if (CUser::LoginKey(u->m_strName) != key)
+            continue;
+        if (found != nullptr)
+            return nullptr;
+        found = u;
+    }
+    return found;
+}
+
+CString CUsersFile::NamesToChange(const CUser* head)
+{
+    enum { MaxLines = 20 };
+    std::vector<const CUser*> users;
+    std::vector<CString> keys;
+    for (const CUser* u = head; u; u = u->m_pNext) {
+        users.push_back(u);
+        keys.push_back(CUser::LoginKey(u->m_strName));
+    }
+    std::vector<CString> lines;
+    std::vector<bool> grouped(users.size(), false);
+    for (size_t i = 0; i < users.size(); ++i) {
+        CString problem = CUser::NameProblem(users[i]->m_strName);
+        if (!problem.IsEmpty()) {
+            problem.SetAt(0, L'T');   // "the user name ..." begins the line
+            lines.push_back(problem + L".");
+        }
+        if (grouped[i])
+            continue;
+        // The later users whose names look the same as this one's, all on one line.
+        CString same = L"\"" + CUser::ShownName(users[i]->m_strName) + L"\"";
+        for (size_t j = i + 1; j < users.size(); ++j) {
+            if (!grouped[j] && keys[j] == keys[i]) {
+                grouped[j] = grouped[i] = true;
+                same += L", \"" + CUser::ShownName(users[j]->m_strName) + L"\"";
+            }
+        }
+        if (grouped[i])
+            lines.push_back(L"The user names " + same + L" look the same.");
+    }
+    if (lines.empty())
+        return CString();
+    CString text = L"These user names were taken by an earlier version of the program, but look like another "
+                   L"name or hold blanks or characters that cannot be seen:\n";
+    for (size_t i = 0; i < lines.size() && i < MaxLines; ++i)
+        text += L"\n" + lines[i];
+    if (lines.size() > MaxLines)
+        text.AppendFormat(L"\n(and %d more)", (int)(lines.size() - MaxLines));
+    text += L"\n\nEach of these users still logs in with the name exactly as it is stored. To change a name, "
+            L"open the User Manager, note the user's privileges, delete the user, and add it again under a "
+            L"name of letters, digits, punctuation and plain spaces between words. The administrator's name "
+            L"can be changed only with Clear all Passwords, which removes every user.";
+    return text;
+}
+
 CUsersFile::LoginResult CUsersFile::CheckLogin(CUser* head, LPCWSTR lpszName, LPCWSTR lpszPassword, int& mask,
                                                BOOL* pbRehashed)
 {
     if (pbRehashed)
         *pbRehashed = FALSE;
-    CUser* user = Find(head, lpszName);
+    CUser* user = FindForLogin(head, lpszName);
     if (!user) {
         CPasswordHash::WasteOneCheck(lpszPassword);
         return loginUnknownUser;

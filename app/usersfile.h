@@ -12,10 +12,9 @@ public:
         missing,   // no file: no users
         damaged    // present but unreadable, cut short, not a users file, holding bytes
                    // after its end, more users than an installation has, two users of one
-                   // name, a name that cannot be kept (CUser::NameProblem: empty, a control
-                   // or invisible character, a blank at either end), or a record whose salt
-                   // or iteration count cannot be sound:
-                   // nothing read
+                   // name, a name that no version wrote (CUser::StoredNameProblem: empty, or
+                   // a control character), or a record whose salt or iteration count cannot
+                   // be sound: nothing read
     };
     enum LoginResult { loginOk, loginUnknownUser, loginWrongPassword };
 
@@ -35,7 +34,8 @@ public:
 
     // Writes the list through a temporary file put in place only when complete; FALSE (and
     // the old file untouched) when it cannot be written, or when a user name cannot be kept
-    // (CUser::NameProblem), which the reader would take for damage.
+    // (CUser::StoredNameProblem), which the reader would take for damage. Names that an
+    // earlier version took are written as they are.
     static BOOL Save(LPCWSTR lpszPath, const CUser* head);
 
     static void FreeList(CUser*& head);
@@ -48,7 +48,20 @@ public:
 
     // The first user (from the head) whose name equals name exactly, or null.
     static CUser* Find(CUser* head, LPCWSTR lpszName);
-    // Checks a login; on success mask is that user's permission mask. Runs one full hash
+    // The first user whose name is the same as name when both are compared as CUser::LoginKey
+    // compares them (one that looks the same), or null. A new name must find none.
+    static CUser* FindSameName(CUser* head, const CString& strName);
+    // The user a login with the typed name is for: the first whose name equals it exactly;
+    // otherwise the one user whose name is the same as it (FindSameName), so that a name an
+    // earlier version stored with a blank at an end or a no-break space also logs in typed
+    // as it shows, and an accented letter logs in however the keyboard composed it. When two
+    // users' names are both the same as the typed one, neither is guessed: null.
+    static CUser* FindForLogin(CUser* head, const CString& strName);
+    // The names a supervisor should change, as a message, or empty when there are none: the
+    // names that an earlier version took but Add User now refuses, and the names that look
+    // the same as another user's.
+    static CString NamesToChange(const CUser* head);
+    // Checks a login (FindForLogin); on success mask is that user's permission mask. Runs one full hash
     // whether or not the name exists, so the answer's timing tells nothing about names.
     // When the user's stored hash is weaker than a new one, it is replaced by one made from
     // the password just checked and *pbRehashed is set (the list should then be saved).

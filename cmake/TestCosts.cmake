@@ -24,7 +24,7 @@ set(PELTA_TEST_COSTS
   app.ViewDisplay=10
   app.DialogLayout=9
   app.Exports=8
-  app.UsersDialog=8
+  app.UsersDialog=11
   app.TestFlow=8
   chart.ChartDialogs=7
   app.PrintedReports=7

@@ -69,8 +69,8 @@ public:
 
     static std::wstring Text(HWND h, int id)
     {
-        wchar_t buf[512] = {};
-        ::GetDlgItemTextW(h, id, buf, 512);
+        wchar_t buf[4096] = {};
+        ::GetDlgItemTextW(h, id, buf, 4096);
         return buf;
     }
     static std::wstring Caption(HWND h)
@@ -95,6 +95,32 @@ public:
         ::SelectObject(dc, old);
         ::ReleaseDC(ctrl, dc);
         return extent.cx <= client.right - client.left - 4;
+    }
+    // The keyboard: the characters keystrokes give the control with the focus, Tab to the
+    // next field, and Enter, which presses the default button wherever the focus is.
+    static void Type(const wchar_t* text)
+    {
+        for (const wchar_t* c = text; *c; ++c)
+            ::SendMessageW(::GetFocus(), WM_CHAR, *c, 1);
+    }
+    static void Tab(HWND h) { ::SendMessageW(h, WM_NEXTDLGCTL, 0, FALSE); }
+    static void PressEnter(HWND h)
+    {
+        const int id = LOWORD(::SendMessageW(h, DM_GETDEFID, 0, 0));
+        ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)::GetDlgItem(h, id));
+    }
+    // The control with the focus, by its identifier (0 when the focus is elsewhere).
+    static int FocusID(HWND h)
+    {
+        const HWND focus = ::GetFocus();
+        return focus != nullptr && ::GetParent(focus) == h ? ::GetDlgCtrlID(focus) : 0;
+    }
+    // Whether an edit field's whole text is selected, so that typing replaces it.
+    static bool AllSelected(HWND h, int id)
+    {
+        DWORD first = 0, last = 0;
+        ::SendDlgItemMessageW(h, id, EM_GETSEL, (WPARAM)&first, (LPARAM)&last);
+        return first == 0 && last == (DWORD)::GetWindowTextLengthW(::GetDlgItem(h, id));
     }
     // A real click: the button changes its check state and notifies its parent.
     static void Click(HWND h, int id) { ::SendMessageW(::GetDlgItem(h, id), BM_CLICK, 0, 0); }

@@ -29,6 +29,31 @@ CUser* NewUser(LPCWSTR name, LPCWSTR password, int mask, BYTE master = 0, CUser*
     return u;
 }
 
+// In the Add User dialog: the name pasted, the password and its confirmation typed, and Enter
+// pressed in Confirm Password.
+void PasteNameTypePasswordsAndEnter(HWND a, LPCWSTR name, LPCWSTR password, LPCWSTR confirm)
+{
+    D::SetText(a, IDC_USER_NAME, name);
+    ::SendMessageW(a, WM_NEXTDLGCTL, (WPARAM)::GetDlgItem(a, IDC_USER_PASSWORD), TRUE);
+    D::Type(password);
+    D::Tab(a);
+    D::Type(confirm);
+    D::PressEnter(a);
+}
+
+// The Add User dialog's action: the name and the password typed twice, then Enter.
+D::Action TypeNewUserAndOK(LPCWSTR name, LPCWSTR password)
+{
+    return [=](HWND a) {
+        D::Type(name);
+        D::Tab(a);
+        D::Type(password);
+        D::Tab(a);
+        D::Type(password);
+        D::PressEnter(a);
+    };
+}
+
 std::vector<std::wstring> Names(const CUser* head)
 {
     std::vector<std::wstring> v;
@@ -91,26 +116,21 @@ TEST(LoginDialog, RefusesUnknownNamesAndWrongPasswordsThenLogsIn)
 TEST(LoginDialog, AWrongPasswordGoesSoTheNextOneIsTypedAfresh)
 {
     CUser* users = NewUser(L"alice", L"pw-a", 0x18);
-    // The characters the user's keystrokes give the control with the focus.
-    auto type = [](const wchar_t* text) {
-        for (const wchar_t* c = text; *c; ++c)
-            ::SendMessageW(::GetFocus(), WM_CHAR, *c, 1);
-    };
     D drv;
     drv.Then([&](HWND h) {
-        ::SendMessageW(h, WM_NEXTDLGCTL, (WPARAM)::GetDlgItem(h, IDC_USER_NAME), TRUE);
-        type(L"alice");
-        ::SendMessageW(h, WM_NEXTDLGCTL, 0, FALSE);   // Tab
-        ASSERT_EQ(::GetFocus(), ::GetDlgItem(h, IDC_USER_PASSWORD));
-        type(L"pw-b");
-        D::Click(h, IDOK);
+        ASSERT_EQ(D::FocusID(h), IDC_USER_NAME);
+        D::Type(L"alice");
+        D::Tab(h);
+        ASSERT_EQ(D::FocusID(h), IDC_USER_PASSWORD);
+        D::Type(L"pw-b");
+        D::PressEnter(h);
         ASSERT_EQ(drv.boxes.size(), 1u);
         EXPECT_EQ(drv.boxes[0].caption, L"Invalid Password");
         EXPECT_EQ(D::Text(h, IDC_USER_PASSWORD), L"");
-        EXPECT_EQ(::GetFocus(), ::GetDlgItem(h, IDC_USER_PASSWORD));
+        EXPECT_EQ(D::FocusID(h), IDC_USER_PASSWORD);
         EXPECT_EQ(D::Text(h, IDC_USER_NAME), L"alice");
-        type(L"pw-a");
-        D::Click(h, IDOK);
+        D::Type(L"pw-a");
+        D::PressEnter(h);
         if (drv.boxes.size() > 1)
             D::Click(h, IDCANCEL);   // refused again: the test ends instead of waiting
     });
@@ -121,47 +141,145 @@ TEST(LoginDialog, AWrongPasswordGoesSoTheNextOneIsTypedAfresh)
     CUsersFile::FreeList(users);
 }
 
-TEST(AddUserDialog, RefusesBlankNameAndMismatchedPasswords)
+// After "User name not found" the name is the field at fault: it has the focus, its text
+// selected, so that the name typed next replaces it; the password stays.
+TEST(LoginDialog, AnUnknownNameIsSelectedToBeTypedAgain)
 {
+    CUser* users = NewUser(L"alice", L"pw-a", 0x18);
+    D drv;
+    drv.Then([&](HWND h) {
+        D::Type(L"alcie");
+        D::Tab(h);
+        D::Type(L"pw-a");
+        D::PressEnter(h);
+        ASSERT_EQ(drv.boxes.size(), 1u);
+        EXPECT_EQ(drv.boxes[0].text, L"User name not found");
+        EXPECT_EQ(D::FocusID(h), IDC_USER_NAME);
+        EXPECT_TRUE(D::AllSelected(h, IDC_USER_NAME));
+        D::Type(L"alice");
+        D::PressEnter(h);
+        if (drv.boxes.size() > 1)
+            D::Click(h, IDCANCEL);
+    });
+    CLoginDlg dlg(users);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_nPermissions, 0x18);
+    CUsersFile::FreeList(users);
+}
+
+// Each refusal of Add User says what is wrong and keeps the dialog open with the focus on the
+// field at fault, its text selected, whatever field the user pressed Enter in: the name for a
+// blank, unusable or taken name (the passwords stay typed), the password for a mismatch (both
+// hidden fields emptied, as neither can be seen to tell which was mistyped). The name is
+// stored composed (NFC).
+TEST(AddUserDialog, EachRefusalPutsTheFocusOnTheFieldAtFault)
+{
+    CUser* others = NewUser(L"kim", L"k", 0x8, 0, NewUser(L"Jos\u00E9", L"j", 0x8));
+    struct Attempt {
+        const wchar_t* name;   // pasted into the name field
+        const wchar_t* password;
+        const wchar_t* confirm;
+        const wchar_t* caption;
+        const wchar_t* text;
+        int field;             // at fault: has the focus afterwards
+    };
+    const Attempt attempts[] = {
+        {L"", L"a", L"a", L"Blank User Name", L"User name is blank.  Please enter a unique user name.", IDC_USER_NAME},
+        {L"\u2800", L"a", L"a", L"Blank User Name", L"User name is blank.", IDC_USER_NAME},
+        {L"bo\u200Bss", L"a", L"a", L"Invalid User Name", L"(U+200B at position 3)", IDC_USER_NAME},
+        {L"kim", L"a", L"a", L"Duplicate User Name",
+         L"A user named \"kim\" already exists. Please enter a unique user name.", IDC_USER_NAME},
+        {L"Jose\u0301", L"a", L"a", L"Duplicate User Name", L"A user named \"Jos\u00E9\" already exists.", IDC_USER_NAME},
+        {L"lee", L"a", L"b", L"Password mismatch", L"Password does not match confirm password field.  Please re-enter.",
+         IDC_USER_PASSWORD},
+    };
     D drv;
     drv.Then([&](HWND h) {
         EXPECT_EQ(D::Caption(h), L"Add User");
         EXPECT_TRUE(D::Enabled(h, IDC_USER_NAME));
         EXPECT_TRUE(D::Style(h, IDC_USER_PASSWORD) & ES_PASSWORD);
         EXPECT_TRUE(D::Style(h, IDC_USER_CONFIRM_PASSWORD) & ES_PASSWORD);
-        D::SetText(h, IDC_USER_PASSWORD, L"a");
-        D::SetText(h, IDC_USER_CONFIRM_PASSWORD, L"a");
-        D::Click(h, IDOK);
-        ASSERT_EQ(drv.boxes.size(), 1u);
-        EXPECT_EQ(drv.boxes[0].caption, L"Blank User Name");
-        EXPECT_EQ(drv.boxes[0].text, L"User name is blank.  Please enter a unique user name.");
-        D::SetText(h, IDC_USER_NAME, L"kim");
-        D::SetText(h, IDC_USER_CONFIRM_PASSWORD, L"b");
-        D::Click(h, IDOK);
-        ASSERT_EQ(drv.boxes.size(), 2u);
-        EXPECT_EQ(drv.boxes[1].caption, L"Password mismatch");
-        EXPECT_EQ(drv.boxes[1].text, L"Password does not match confirm password field.  Please re-enter.");
-        D::SetText(h, IDC_USER_PASSWORD, L"");
-        D::SetText(h, IDC_USER_CONFIRM_PASSWORD, L"");   // an empty password is accepted
-        D::Click(h, IDOK);
+        EXPECT_EQ(D::FocusID(h), IDC_USER_NAME);
+        for (const Attempt& a : attempts) {
+            SCOPED_TRACE(CString(a.name).ToAnsi() + "/" + CString(a.caption).ToAnsi());
+            const size_t boxes = drv.boxes.size();
+            PasteNameTypePasswordsAndEnter(h, a.name, a.password, a.confirm);
+            ASSERT_EQ(drv.boxes.size(), boxes + 1) << "the dialog stays open";
+            EXPECT_EQ(drv.boxes.back().caption, a.caption);
+            EXPECT_NE(drv.boxes.back().text.find(a.text), std::wstring::npos)
+                << CString(drv.boxes.back().text.c_str()).ToAnsi();
+            EXPECT_EQ(D::FocusID(h), a.field);
+            EXPECT_TRUE(D::AllSelected(h, a.field));
+            const bool mismatch = a.field == IDC_USER_PASSWORD;
+            EXPECT_EQ(D::Text(h, IDC_USER_PASSWORD), mismatch ? L"" : a.password);
+            EXPECT_EQ(D::Text(h, IDC_USER_CONFIRM_PASSWORD), mismatch ? L"" : a.confirm);
+        }
+        // Typed again where the focus was put: the passwords, then a name pasted decomposed.
+        D::Type(L"pw");
+        D::Tab(h);
+        D::Type(L"pw");
+        D::SetText(h, IDC_USER_NAME, L"Rene\u0301");
+        D::PressEnter(h);
     });
     CAddUserDlg dlg;
+    dlg.m_pOthers = others;
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(dlg.m_strName, CString(L"kim"));
-    EXPECT_TRUE(dlg.m_strPassword.IsEmpty());
+    EXPECT_EQ(dlg.m_strName, CString(L"Ren\u00E9"));   // stored composed
+    EXPECT_EQ(drv.boxes.size(), _countof(attempts));
+    CString pw = dlg.m_strPassword;
+    EXPECT_EQ(pw, CString(L"pw"));
 
-    // Setting the password of an existing user: the name is shown but locked.
+    // An empty password is accepted.
+    drv.Then([&](HWND h) {
+        D::Type(L"lee");
+        D::PressEnter(h);
+    });
+    CAddUserDlg empty;
+    EXPECT_EQ(empty.DoModal(), IDOK);
+    EXPECT_EQ(empty.m_strName, CString(L"lee"));
+    EXPECT_TRUE(empty.m_strPassword.IsEmpty());
+    CUsersFile::FreeList(others);
+}
+
+// Setting the password of an existing user: the name is shown but locked, and it is the name
+// the user has, even one an earlier version stored with blanks that a new name may not have.
+// The focus starts in the password, and a mismatch puts it back there.
+TEST(AddUserDialog, ALockedNameIsTakenAsItIs)
+{
+    D drv;
     drv.Then([&](HWND h) {
         EXPECT_FALSE(D::Enabled(h, IDC_USER_NAME));
-        EXPECT_EQ(D::Text(h, IDC_USER_NAME), L"kim");
-        D::SetText(h, IDC_USER_PASSWORD, L"x");
-        D::Click(h, IDCANCEL);
+        EXPECT_EQ(D::Text(h, IDC_USER_NAME), L" kim\u00A0");
+        EXPECT_EQ(D::FocusID(h), IDC_USER_PASSWORD);
+        D::Type(L"x");
+        D::Tab(h);
+        D::Type(L"y");
+        D::PressEnter(h);
+        ASSERT_EQ(drv.boxes.size(), 1u);
+        EXPECT_EQ(drv.boxes[0].caption, L"Password mismatch");
+        EXPECT_EQ(D::FocusID(h), IDC_USER_PASSWORD);
+        D::Type(L"x");
+        D::Tab(h);
+        D::Type(L"x");
+        D::PressEnter(h);
     });
     CAddUserDlg locked;
-    locked.m_strName = L"kim";
+    locked.m_strName = L" kim\u00A0";
     locked.m_bNameDisabled = TRUE;
-    EXPECT_EQ(locked.DoModal(), IDCANCEL);
-    EXPECT_TRUE(locked.m_strPassword.IsEmpty());   // Cancel takes nothing from the dialog
+    EXPECT_EQ(locked.DoModal(), IDOK);
+    EXPECT_EQ(drv.boxes.size(), 1u);
+    EXPECT_EQ(locked.m_strName, CString(L" kim\u00A0"));
+    EXPECT_EQ(locked.m_strPassword, CString(L"x"));
+
+    drv.Then([&](HWND h) {
+        D::Type(L"z");
+        D::Click(h, IDCANCEL);
+    });
+    CAddUserDlg cancelled;
+    cancelled.m_strName = L"kim";
+    cancelled.m_bNameDisabled = TRUE;
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_TRUE(cancelled.m_strPassword.IsEmpty());   // Cancel takes nothing from the dialog
 }
 
 TEST(PermissionsDialog, AttributeBoxesFollowEditTestDefinitionsAndCancelKeepsTheMask)
@@ -278,10 +396,13 @@ TEST(UsersDialog, BuildsUsersFromNothingAndSavesOnlyOnSaveAndClose)
 }
 
 // A name holding a control character would make the users file read as damaged (and with a
-// NUL, log in as another user), and so would a name that shows as another: one with an
-// invisible or formatting character or a blank at either end. Add User refuses each, whether
-// for a user or the administrator, and calls a name that shows nothing at all blank; what is
-// saved reads back whole.
+// NUL, log in as another user); one holding a character that is no text cannot be shown or
+// typed; and one that shows as another (an invisible or formatting character, a space other
+// than the plain one, a filler or the blank braille pattern, a blank at either end) lets one
+// user pass for another. Set Admin Password (captioned so) and Add User refuse each, call a
+// name that shows nothing at all blank, and put the focus back on the name, its text
+// selected, whatever field Enter was pressed in: typing the right name replaces the wrong one
+// and the passwords stay. What is saved reads back whole.
 TEST(UsersDialog, ANameWithAControlOrInvisibleCharacterIsRefusedAtInput)
 {
     TempFolder tmp;
@@ -301,31 +422,44 @@ TEST(UsersDialog, ANameWithAControlOrInvisibleCharacterIsRefusedAtInput)
          L"The user name \"bo?ss\" holds an invisible or formatting character (U+200B at position 3)."},
         {L"\u202Essob", L"Invalid User Name", L"(U+202E at position 1)"},
         {L"boss ", L"Invalid User Name", L"The user name \"boss \" ends with a blank."},
-        {L"bo\u00A0ss", L"Invalid User Name", L"(U+00A0 at position 3)"},
+        {L"bo\u00A0ss", L"Invalid User Name",
+         L"The user name \"bo?ss\" holds a space other than the plain one (U+00A0 at position 3)."},
+        {L"boss\u2800", L"Invalid User Name", L"(U+2800 at position 5)"},
+        {L"bo\u3164ss", L"Invalid User Name", L"(U+3164 at position 3)"},
+        {L"bo\uFFA0ss", L"Invalid User Name", L"(U+FFA0 at position 3)"},
+        {L"\u115Fboss", L"Invalid User Name", L"(U+115F at position 1)"},
+        {L"bo\u1160ss", L"Invalid User Name", L"(U+1160 at position 3)"},
+        {L"boss\xD834\xDD59", L"Invalid User Name", L"(U+1D159 at position 5)"},
+        {L"boss\xD800", L"Invalid User Name",
+         L"The user name \"boss?\" holds a character that is no text (U+D800 at position 5)."},
+        {L"\xDC00" L"boss", L"Invalid User Name", L"no text (U+DC00 at position 1)"},
+        {L"boss\uFFFE", L"Invalid User Name", L"no text (U+FFFE at position 5)"},
         {L"   ", L"Blank User Name", L"User name is blank.  Please enter a unique user name."},
         {L"\u200B", L"Blank User Name", L"User name is blank."},
+        {L"\u3164\u2800", L"Blank User Name", L"User name is blank."},
     };
-    auto addRefusingFirst = [&](HWND h, int button, LPCWSTR name) {
-        drv.Then([&, name](HWND a) {
+    auto addRefusingFirst = [&](HWND h, int button, LPCWSTR caption, LPCWSTR name) {
+        drv.Then([&, caption, name](HWND a) {
+            EXPECT_EQ(D::Caption(a), caption);
             for (const auto& bad : refused) {
+                SCOPED_TRACE(CString(bad.name).ToAnsi());
                 const size_t boxes = drv.boxes.size();
-                D::SetText(a, IDC_USER_NAME, bad.name);
-                D::SetText(a, IDC_USER_PASSWORD, L"pw");
-                D::SetText(a, IDC_USER_CONFIRM_PASSWORD, L"pw");
-                D::Click(a, IDOK);
+                PasteNameTypePasswordsAndEnter(a, bad.name, L"pw", L"pw");
                 ASSERT_EQ(drv.boxes.size(), boxes + 1) << "the dialog stays open";
                 EXPECT_EQ(drv.boxes.back().caption, bad.caption);
                 EXPECT_NE(drv.boxes.back().text.find(bad.text), std::wstring::npos)
                     << CString(drv.boxes.back().text.c_str()).ToAnsi();
+                EXPECT_EQ(D::FocusID(a), IDC_USER_NAME);
+                EXPECT_TRUE(D::AllSelected(a, IDC_USER_NAME));
             }
-            D::SetText(a, IDC_USER_NAME, name);
-            D::Click(a, IDOK);
+            D::Type(name);   // over the selected wrong name
+            D::PressEnter(a);
         });
         D::Click(h, button);
     };
     drv.Then([&](HWND h) {
-        addRefusingFirst(h, IDC_USERS_SET_ADMIN_PASSWORD, L"boss");
-        addRefusingFirst(h, IDC_USERS_ADD_USER, L"op");
+        addRefusingFirst(h, IDC_USERS_SET_ADMIN_PASSWORD, L"Set Admin Password", L"boss");
+        addRefusingFirst(h, IDC_USERS_ADD_USER, L"Add User", L"op");
         EXPECT_EQ(D::ListCount(h, IDC_USERS_LIST), 2);
         D::Click(h, IDOK);
     });
@@ -337,6 +471,70 @@ TEST(UsersDialog, ANameWithAControlOrInvisibleCharacterIsRefusedAtInput)
     CUser* loaded = nullptr;
     ASSERT_EQ(CUsersFile::Load(path, loaded), CUsersFile::loaded);
     EXPECT_EQ(Names(loaded), std::vector<std::wstring>({L"boss", L"op"}));   // the file's order reversed
+    int mask = 0;
+    EXPECT_EQ(CUsersFile::CheckLogin(loaded, L"boss", L"pw", mask), CUsersFile::loginOk);
+    EXPECT_EQ(mask, -1);
+    CUsersFile::FreeList(loaded);
+    CUsersFile::FreeList(appUsers);
+}
+
+// A users file an earlier version wrote with names that a new user could not get: the User
+// Manager opens with them, tells which to change, and saves them as they are; the password of
+// such a user can still be set.
+TEST(UsersDialog, NamesAnEarlierVersionTookAreListedToChangeAndKept)
+{
+    TempFolder tmp;
+    CString path = CUsersFile::GetPath(TRUE);
+    CUser* appUsers = NewUser(L"tom ", L"t", 0x8, 0, NewUser(L"Ann\u00A0Lee", L"a", 0x10, 0, NewUser(L"root", L"r", -1, 1)));
+    D drv;
+    drv.Then([&](HWND h) {
+        // Told before the window is used.
+        ASSERT_EQ(drv.boxes.size(), 1u);
+        EXPECT_EQ(drv.boxes[0].caption, L"User Names to Change");
+        for (const wchar_t* line : {L"The user name \"tom \" ends with a blank.",
+                                    L"The user name \"Ann?Lee\" holds a space other than the plain one (U+00A0 at position 4).",
+                                    L"still logs in with the name exactly as it is stored"})
+            EXPECT_NE(drv.boxes[0].text.find(line), std::wstring::npos) << CString(drv.boxes[0].text.c_str()).ToAnsi();
+        EXPECT_EQ(drv.boxes[0].text.find(L"root"), std::wstring::npos);
+        EXPECT_EQ(D::ListCount(h, IDC_USERS_LIST), 3);
+        // Its password set anew, the name locked as it is.
+        D::SelectListItem(h, IDC_USERS_LIST, L"tom ");
+        drv.Then([](HWND a) {
+            EXPECT_EQ(D::Text(a, IDC_USER_NAME), L"tom ");
+            D::Type(L"new");
+            D::Tab(a);
+            D::Type(L"new");
+            D::PressEnter(a);
+        });
+        D::Click(h, IDC_USERS_SET_PASSWORD);
+        // "tom" looks like "tom ": refused as a duplicate, which "Tom" is not.
+        drv.Then([&](HWND a) {
+            D::Type(L"tom");
+            D::Tab(a);
+            D::Type(L"x");
+            D::Tab(a);
+            D::Type(L"x");
+            D::PressEnter(a);
+            ASSERT_EQ(drv.boxes.size(), 2u);
+            EXPECT_EQ(drv.boxes[1].text, L"A user named \"tom \" already exists. Please enter a unique user name.");
+            D::Type(L"Tom");
+            D::PressEnter(a);
+        });
+        D::Click(h, IDC_USERS_ADD_USER);
+        D::Click(h, IDOK);
+    });
+    CUsersDlg dlg(&appUsers, path);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(drv.unexpected.empty());
+    EXPECT_EQ(drv.boxes.size(), 2u);
+    CUser* loaded = nullptr;
+    ASSERT_EQ(CUsersFile::Load(path, loaded), CUsersFile::loaded);
+    int mask = 0;
+    EXPECT_EQ(CUsersFile::CheckLogin(loaded, L"tom ", L"new", mask), CUsersFile::loginOk);
+    EXPECT_EQ(mask, 0x8);
+    EXPECT_EQ(CUsersFile::CheckLogin(loaded, L"Ann\u00A0Lee", L"a", mask), CUsersFile::loginOk);
+    EXPECT_EQ(mask, 0x10);
+    EXPECT_EQ(CUsersFile::CheckLogin(loaded, L"Tom", L"x", mask), CUsersFile::loginOk);
     CUsersFile::FreeList(loaded);
     CUsersFile::FreeList(appUsers);
 }
@@ -415,34 +613,38 @@ TEST(UsersDialog, RefusesMoreUsersThanTheFileMayHold)
 
 TEST(UsersDialog, RefusesASecondUserOfTheSameName)
 {
-    // A file with two users of one name is read as damaged at the next start: the dialog
-    // never makes one. Names differing only in letter case are different users.
+    // A file with two users of one name is read as damaged at the next start, and two names
+    // that look the same would pass for each other: the dialog makes neither. The name stays
+    // selected to be typed again. Names differing only in letter case are different users.
     TempFolder tmp;
-    CUser* appUsers = NewUser(L"root", L"r", -1, 1, NewUser(L"tom", L"t", 0x8));
+    CUser* appUsers = NewUser(L"root", L"r", -1, 1, NewUser(L"tom", L"t", 0x8, 0, NewUser(L"Jos\u00E9", L"j", 0x8)));
     D drv;
     drv.Then([&](HWND h) {
-        for (LPCWSTR name : {L"tom", L"root", L"Tom"}) {
-            drv.Then([name](HWND a) {
-                D::SetText(a, IDC_USER_NAME, name);
-                D::SetText(a, IDC_USER_PASSWORD, L"mine");
-                D::SetText(a, IDC_USER_CONFIRM_PASSWORD, L"mine");
-                D::Click(a, IDOK);
+        for (LPCWSTR name : {L"tom", L"root", L"Jose\u0301"}) {
+            drv.Then([&, name](HWND a) {
+                const size_t boxes = drv.boxes.size();
+                PasteNameTypePasswordsAndEnter(a, name, L"mine", L"mine");
+                ASSERT_EQ(drv.boxes.size(), boxes + 1) << "the dialog stays open";
+                EXPECT_EQ(drv.boxes.back().caption, L"Duplicate User Name");
+                EXPECT_NE(drv.boxes.back().text.find(L"already exists"), std::wstring::npos);
+                EXPECT_EQ(D::FocusID(a), IDC_USER_NAME);
+                EXPECT_TRUE(D::AllSelected(a, IDC_USER_NAME));
+                D::Click(a, IDCANCEL);
             });
             D::Click(h, IDC_USERS_ADD_USER);
         }
-        ASSERT_EQ(drv.boxes.size(), 2u);
-        for (const D::Box& box : drv.boxes) {
-            EXPECT_EQ(box.caption, L"Duplicate User Name");
-            EXPECT_NE(box.text.find(L"already exists"), std::wstring::npos);
-        }
-        EXPECT_EQ(D::ListCount(h, IDC_USERS_LIST), 3);
+        EXPECT_EQ(drv.boxes.size(), 3u);
+        drv.Then(TypeNewUserAndOK(L"Tom", L"mine"));
+        D::Click(h, IDC_USERS_ADD_USER);
+        EXPECT_EQ(D::ListCount(h, IDC_USERS_LIST), 4);
         D::Click(h, IDOK);
     });
     CUsersDlg dlg(&appUsers, CUsersFile::GetPath(TRUE));
     EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(drv.unexpected.empty());
     CUser* loaded = nullptr;
     ASSERT_EQ(CUsersFile::Load(CUsersFile::GetPath(FALSE), loaded), CUsersFile::loaded);
-    EXPECT_EQ(Names(loaded), std::vector<std::wstring>({L"root", L"tom", L"Tom"}));
+    EXPECT_EQ(Names(loaded), std::vector<std::wstring>({L"root", L"tom", L"Jos\u00E9", L"Tom"}));
     int mask = 0;
     EXPECT_EQ(CUsersFile::CheckLogin(loaded, L"tom", L"t", mask), CUsersFile::loginOk);
     EXPECT_EQ(mask, 0x8);

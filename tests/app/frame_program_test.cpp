@@ -209,6 +209,46 @@ TEST_F(Program, TamperedUsersFileAtStartUpGrantsNothing)
     EXPECT_EQ(ReadAll(path), bytes);   // left for an administrator
 }
 
+// A users file of an earlier version holding names a new user could not get (a blank at an
+// end, a no-break space): everyone logs in, with the name as stored or as it shows, and keeps
+// the permissions; whoever may manage users is told at login which names to change, an
+// operator is not.
+TEST_F(Program, OlderNamesLogInAndTheSupervisorIsToldWhichToChange)
+{
+    WriteUsers({{L"Admin ", L"root", -1, 1}, {L"Ann\u00A0Lee", L"pw", PERM_PERFORM_TESTS, 0}});
+    const std::vector<BYTE> before = ReadAll(CUsersFile::GetPath(FALSE));
+    auto login = [](const wchar_t* name, const wchar_t* password) {
+        return [=](HWND h) {
+            EXPECT_EQ(D::Caption(h), L"Login");
+            ::SendMessageW(h, WM_NEXTDLGCTL, (WPARAM)::GetDlgItem(h, IDC_USER_NAME), TRUE);
+            D::Type(name);
+            D::Tab(h);
+            D::Type(password);
+            D::PressEnter(h);
+        };
+    };
+    {
+        D drv;
+        drv.Then(login(L"Ann Lee", L"pw"));   // as the list shows it
+        Start();
+        EXPECT_TRUE(drv.boxes.empty());
+        EXPECT_TRUE(drv.unexpected.empty());
+    }
+    EXPECT_EQ(theApp.UserPermissions, PERM_PERFORM_TESTS);
+    for (const wchar_t* name : {L"Admin", L"Admin "}) {
+        D drv;
+        drv.Then(login(name, L"root"));
+        Choose(L"Utilities > Login");
+        EXPECT_EQ(theApp.UserPermissions, -1);
+        ASSERT_EQ(drv.boxes.size(), 1u);
+        EXPECT_EQ(drv.boxes[0].caption, L"User Names to Change");
+        for (const wchar_t* line : {L"The user name \"Admin \" ends with a blank.", L"\"Ann?Lee\" holds a space",
+                                    L"The administrator's name can be changed only with Clear all Passwords"})
+            EXPECT_NE(drv.boxes[0].text.find(line), std::wstring::npos) << Narrow(drv.boxes[0].text);
+    }
+    EXPECT_EQ(ReadAll(CUsersFile::GetPath(FALSE)), before);   // nothing to rewrite
+}
+
 TEST_F(Program, DamagedSettingsFileIsKeptAsideAndTheUserToldOnce)
 {
     {

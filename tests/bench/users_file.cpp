@@ -1,7 +1,7 @@
 // Time to read the users file at start-up, for a few users (a small installation), ten times
 // as many, and the most a file may hold: hashed records (every later start) and plain-password
-// records of an old file (converted once, with the cheap conversion hash). Also the time of
-// one login, which is one full hash.
+// records of an old file (converted once, each with a full hash). Also the time of one login,
+// which is one full hash.
 #include "app/usersfile.h"
 #include "app/appdatafolder.h"
 #include <cstdio>

@@ -173,19 +173,16 @@ TEST(Users, PlainPasswordsOfAnOldFileAreGoneFromDiskAfterTheFirstStart)
         EXPECT_FALSE(Contains(bytes, Utf16Bytes(pw)));
         EXPECT_FALSE(Contains(bytes, AnsiBytes(pw)));
     }
-    // Read again: every record is now hashed, the passwords still work. The converted hash
-    // is a cheap one until the user's first login, which replaces it by a full one.
+    // Read again: every record is now hashed with the full count of a new password (the
+    // password was at hand), and the passwords still work without another rewrite.
     BOOL converted = TRUE;
     ASSERT_EQ(CUsersFile::Load(path, head, &converted), CUsersFile::loaded);
     EXPECT_FALSE(converted);
     EXPECT_EQ(ListLength(head), 2);
     CUser* tech = CUsersFile::Find(head, L"Tech");
     ASSERT_NE(tech, nullptr);
-    EXPECT_EQ(tech->m_nIterations, CPasswordHash::ConversionIterations);
-    BOOL rehashed = FALSE;
-    EXPECT_EQ(CUsersFile::CheckLogin(head, L"Tech", L"PlainTwo", mask, &rehashed), CUsersFile::loginOk);
-    EXPECT_TRUE(rehashed);
     EXPECT_EQ(tech->m_nIterations, CPasswordHash::Iterations);
+    BOOL rehashed = TRUE;
     EXPECT_EQ(CUsersFile::CheckLogin(head, L"Tech", L"PlainTwo", mask, &rehashed), CUsersFile::loginOk);
     EXPECT_FALSE(rehashed);
     CUsersFile::FreeList(head);
@@ -411,37 +408,75 @@ TEST(Users, TamperedRecordsGrantNothingSayWhyAndCostNoMoreThanASoundLogin)
         delete u;
 }
 
-// A name that shows as nothing, or as another name, would let one user pass for another (an
-// empty name logs in from an empty field; "Op" with a zero-width space, a right-to-left
-// override or a blank at its end looks like "Op" in every list): such a file is damaged, as one
-// with a control character in a name is, and grants nothing. Names of letters of any script,
-// digits, punctuation and plain spaces between words read and log in.
-TEST(Users, ANameThatShowsAsNothingOrAsAnotherMakesTheFileDamaged)
+// What becomes of each name an earlier version may have stored. Until Add User refused them,
+// it took every name that was not empty and held no control character: a blank at either end,
+// a no-break or other space, invisible and formatting characters, fillers, the blank braille
+// pattern, a lone surrogate, a decomposed accent. A file holding such a name is no damage:
+// it reads, every user logs in with the name exactly as stored and keeps its mask, a name that
+// only hides blanks or invisible characters also logs in typed as it shows, the file is saved
+// again as it was, and the names that now look like another are listed for the supervisor.
+// An empty name, which no version took, and a control character, refused since before, are
+// damage.
+TEST(Users, NamesAnEarlierVersionStoredTable)
 {
     TempFolder tmp;
     const CString path = CUsersFile::GetPath(TRUE);
+    enum Outcome {
+        damaged,      // the file grants nothing; why is the message's reason
+        typedAsShown, // kept; logs in also as typed; listed to change
+        onlyExact,    // kept; the typed form finds nobody; listed to change
+        sound,        // kept; logs in as typed; not listed
+    };
     struct Case {
         const char* what;
-        const wchar_t* name;
-        const wchar_t* why;
+        const wchar_t* stored;
+        const wchar_t* typed;   // as a user types the name that the list shows
+        Outcome outcome;
+        const wchar_t* why;     // damaged: in the message; listed: in NamesToChange
     };
     const Case cases[] = {
-        {"empty", L"", L"a user name is empty"},
-        {"a zero-width space", L"Op\u200B", L"the user name \"Op?\" holds an invisible or formatting character (U+200B at position 3)"},
-        {"a right-to-left override", L"\u202EpO", L"the user name \"?pO\" holds an invisible or formatting character (U+202E at position 1)"},
-        {"a trailing blank", L"Op ", L"the user name \"Op \" ends with a blank"},
-        {"a leading blank", L" Op", L"the user name \" Op\" begins with a blank"},
-        {"a no-break space between words", L"Ann\u00A0Lee", L"(U+00A0 at position 4)"},
-        {"an ideographic space", L"Op\u3000", L"(U+3000 at position 3)"},
-        {"a byte-order mark", L"\uFEFFOp", L"(U+FEFF at position 1)"},
-        {"a soft hyphen", L"O\u00ADp", L"(U+00AD at position 2)"},
-        {"a variation selector", L"Op\uFE0F", L"(U+FE0F at position 3)"},
-        {"a tag character beyond the basic plane", L"Op\xDB40\xDC41", L"(U+E0041 at position 3)"},
-        {"a Hangul filler", L"Op\u3164", L"(U+3164 at position 3)"},
+        {"empty", L"", L"", damaged, L"a user name is empty"},
+        {"a DEL", L"Op\x7F", L"Op", damaged, L"holds a control character (code 127 at position 3)"},
+        {"a C1 control", L"O\x85p", L"Op", damaged, L"holds a control character (code 133 at position 2)"},
+        {"a leading blank", L" Amy", L"Amy", typedAsShown, L"The user name \" Amy\" begins with a blank."},
+        {"a trailing blank", L"Bob ", L"Bob", typedAsShown, L"The user name \"Bob \" ends with a blank."},
+        {"blanks at both ends", L"  Cy  ", L"Cy", typedAsShown, L"\"  Cy  \" begins with a blank"},
+        {"a no-break space between words", L"Ann\u00A0Lee", L"Ann Lee", typedAsShown,
+         L"The user name \"Ann?Lee\" holds a space other than the plain one (U+00A0 at position 4)."},
+        {"an ideographic space", L"Dee\u3000", L"Dee", typedAsShown, L"(U+3000 at position 4)"},
+        {"a zero-width space", L"Ed\u200B", L"Ed", typedAsShown,
+         L"\"Ed?\" holds an invisible or formatting character (U+200B at position 3)"},
+        {"a right-to-left override", L"\u202EoaF", L"oaF", typedAsShown, L"(U+202E at position 1)"},
+        {"a byte-order mark", L"\uFEFFGil", L"Gil", typedAsShown, L"(U+FEFF at position 1)"},
+        {"a soft hyphen", L"Ha\u00ADl", L"Hal", typedAsShown, L"(U+00AD at position 3)"},
+        {"a variation selector", L"Ida\uFE0F", L"Ida", typedAsShown, L"(U+FE0F at position 4)"},
+        {"a tag character beyond the basic plane", L"Jo\xDB40\xDC41", L"Jo", typedAsShown, L"(U+E0041 at position 3)"},
+        {"a Hangul filler", L"Kai\u3164", L"Kai", typedAsShown, L"(U+3164 at position 4)"},
+        {"the blank braille pattern", L"Lou\u2800", L"Lou", typedAsShown, L"(U+2800 at position 4)"},
+        {"only blanks", L"   ", L"", onlyExact, L"\"   \" begins with a blank"},
+        {"a lone surrogate", L"Max\xD800", L"Max", onlyExact,
+         L"\"Max?\" holds a character that is no text (U+D800 at position 4)"},
+        {"a decomposed accent", L"Ne\u0301", L"N\u00E9", sound, nullptr},
+        {"letters of other scripts and punctuation", L"O'Brien-Sm\u00EFth \u64CD\u4F5C", L"O'Brien-Sm\u00EFth \u64CD\u4F5C",
+         sound, nullptr},
+        {"a pair beyond the basic plane", L"\xD83D\xDE00 Pat", L"\xD83D\xDE00 Pat", sound, nullptr},
     };
+    // One hash for every record: what is looked at here is the name.
+    const CString salt = CPasswordHash::NewSalt();
+    const CString hash = CPasswordHash::Hash(L"pw", salt, CPasswordHash::MinIterations);
+    auto record = [&](CArchive& ar, const CString& name, int mask, BYTE master) {
+        ar << (int)3 << name << salt << hash << mask << master << CString(CPasswordHash::Algorithm)
+           << CPasswordHash::MinIterations;
+    };
+    // The damaged ones, each beside an administrator.
     for (const Case& c : cases) {
+        if (c.outcome != damaged)
+            continue;
         SCOPED_TRACE(c.what);
-        const std::vector<BYTE> bytes = Schema1File({{L"Admin", L"root", -1, 1}, {c.name, L"pw", -1, 0}});
+        const std::vector<BYTE> bytes = UsersFile(2, [&](CArchive& ar, int i) {
+            record(ar, i == 0 ? CString(L"Admin") : CString(c.stored, (int)wcslen(c.stored)), i == 0 ? -1 : 0x18,
+                   i == 0);
+        });
         WriteAll(path, bytes);
         CUser* head = nullptr;
         int perms = -1;
@@ -451,28 +486,94 @@ TEST(Users, ANameThatShowsAsNothingOrAsAnotherMakesTheFileDamaged)
         EXPECT_EQ(head, nullptr);
         EXPECT_NE(msg.Find(c.why), -1) << msg.ToAnsi();
         EXPECT_EQ(ReadAll(path), bytes);
-        int mask = 0;
-        EXPECT_EQ(CUsersFile::CheckLogin(head, c.name, L"pw", mask), CUsersFile::loginUnknownUser);
-        EXPECT_EQ(mask, 0);
     }
+    // The others, all in one file with an administrator: user i has mask i + 1.
+    std::vector<const Case*> kept;
+    for (const Case& c : cases)
+        if (c.outcome != damaged)
+            kept.push_back(&c);
+    WriteAll(path, UsersFile((int)kept.size() + 1, [&](CArchive& ar, int i) {
+        if (i == 0)
+            record(ar, L"Admin", -1, 1);
+        else
+            record(ar, kept[(size_t)i - 1]->stored, i, 0);
+    }));
+    CUser* head = nullptr;
+    int perms = 0;
+    CString msg;
+    ASSERT_TRUE(CUsersFile::LoadAtStart(path, head, perms, msg)) << msg.ToAnsi();
+    EXPECT_TRUE(msg.IsEmpty()) << msg.ToAnsi();
+    const CString toChange = CUsersFile::NamesToChange(head);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const Case& c = *kept[i];
+        SCOPED_TRACE(c.what);
+        const CUser* exact = CUsersFile::FindForLogin(head, c.stored);
+        ASSERT_NE(exact, nullptr);
+        EXPECT_EQ(exact->m_strName, CString(c.stored));   // kept as stored
+        EXPECT_EQ(exact->m_nPermissions, (int)i + 1);
+        const CUser* typed = CUsersFile::FindForLogin(head, c.typed);
+        EXPECT_EQ(typed, c.outcome == onlyExact ? nullptr : exact);
+        if (c.why != nullptr)
+            EXPECT_NE(toChange.Find(c.why), -1) << toChange.ToAnsi();
+        else
+            EXPECT_EQ(toChange.Find(CUser::ShownName(c.stored)), -1) << toChange.ToAnsi();
+    }
+    EXPECT_EQ(toChange.Find(L"Admin"), -1);
+    EXPECT_NE(toChange.Find(L"logs in with the name exactly as it is stored"), -1);
+    // Logins as the dialog makes them: the password is checked against the user found.
+    int mask = 0;
+    EXPECT_EQ(CUsersFile::CheckLogin(head, L"Ann Lee", L"pw", mask), CUsersFile::loginOk);
+    EXPECT_EQ(mask, 3 + 1);
+    EXPECT_EQ(CUsersFile::CheckLogin(head, L"Ann\u00A0Lee", L"PW", mask), CUsersFile::loginWrongPassword);
+    EXPECT_EQ(CUsersFile::CheckLogin(head, L"", L"pw", mask), CUsersFile::loginUnknownUser);
 
-    const wchar_t* const sound[] = {L"Ann Lee", L"Zo\u00EB", L"\u64CD\u4F5C\u5458", L"O'Brien-Smith", L"op",
-                                    L"\xD83D\xDE00 Op"};
-    const std::vector<BYTE> bytes = Schema1File({{L"Op", L"root", -1, 1}, {sound[0], L"pw0", 1, 0}, {sound[1], L"pw1", 2, 0},
-                                                 {sound[2], L"pw2", 3, 0}, {sound[3], L"pw3", 4, 0}, {sound[4], L"pw4", 5, 0},
-                                                 {sound[5], L"pw5", 6, 0}});
-    WriteAll(path, bytes);
+    // Saved again (a login's stronger hash, Save and Close): the file keeps every name as it
+    // was, and reads back.
+    ASSERT_TRUE(CUsersFile::Save(path, head));
+    CUser* again = nullptr;
+    ASSERT_EQ(CUsersFile::Load(path, again), CUsersFile::loaded);
+    for (const Case* c : kept)
+        EXPECT_NE(CUsersFile::Find(again, c->stored), nullptr) << c->what;
+    EXPECT_EQ(ListLength(again), ListLength(head));
+    CUsersFile::FreeList(again);
+    CUsersFile::FreeList(head);
+}
+
+// Names an earlier version kept apart but that look the same (one with blanks, one without;
+// an accent composed and decomposed): each logs in with its own name as stored, a form that
+// could be either logs in neither, and the supervisor is told. Two records of exactly one
+// name stay damage (see above).
+TEST(Users, NamesThatLookTheSameAreKeptApartAndNeitherIsGuessed)
+{
+    TempFolder tmp;
+    const CString path = CUsersFile::GetPath(TRUE);
+    const wchar_t* const names[] = {L"Op", L" Op", L"Ann Lee ", L"Ann\u00A0Lee", L"Jos\u00E9", L"Jose\u0301"};
+    const CString salt = CPasswordHash::NewSalt();
+    const CString hash = CPasswordHash::Hash(L"pw", salt, CPasswordHash::MinIterations);
+    WriteAll(path, UsersFile(_countof(names), [&](CArchive& ar, int i) {
+        ar << (int)3 << CString(names[i]) << salt << hash << (i + 1) << (BYTE)0 << CString(CPasswordHash::Algorithm)
+           << CPasswordHash::MinIterations;
+    }));
     CUser* head = nullptr;
     CString problem;
     ASSERT_EQ(CUsersFile::Load(path, head, nullptr, &problem), CUsersFile::loaded) << problem.ToAnsi();
-    for (int i = 0; i < 6; ++i) {
-        SCOPED_TRACE(i);
-        CString password;
-        password.Format(L"pw%d", i);
-        int mask = 0;
-        EXPECT_EQ(CUsersFile::CheckLogin(head, sound[i], password, mask), CUsersFile::loginOk);
-        EXPECT_EQ(mask, i + 1);
+    struct Case { const wchar_t* typed; int mask; };   // mask 0: nobody
+    const Case cases[] = {
+        {L"Op", 1}, {L" Op", 2}, {L"Ann Lee ", 3}, {L"Ann\u00A0Lee", 4}, {L"Jos\u00E9", 5}, {L"Jose\u0301", 6},
+        {L"Ann Lee", 0},    // the same as both, exactly neither
+        {L"Op ", 0},        // the same as both
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.typed).ToAnsi());
+        const CUser* u = CUsersFile::FindForLogin(head, c.typed);
+        EXPECT_EQ(u == nullptr ? 0 : u->m_nPermissions, c.mask);
     }
+    const CString toChange = CUsersFile::NamesToChange(head);
+    // The list runs from the file's last user to its first.
+    for (const wchar_t* line : {L"The user names \"Jose\u0301\", \"Jos\u00E9\" look the same.",
+                                L"The user names \"Ann?Lee\", \"Ann Lee \" look the same.",
+                                L"The user names \" Op\", \"Op\" look the same."})
+        EXPECT_NE(toChange.Find(line), -1) << toChange.ToAnsi();
     CUsersFile::FreeList(head);
 }
 
@@ -492,9 +593,12 @@ TEST(Users, OnlyTheExactEmptyFormReadsAsNoUsers)
     EXPECT_EQ(head, nullptr);
 }
 
-TEST(Users, PlainPasswordFilesReadInTimeThatStaysShort)
+// A plain password is hashed as a new one is, with the full count, once the whole file has
+// been found sound (the damaged files of the fuzzer cost no hashing: see above). Reading the
+// most users a file may hold, all plain, costs each a full hash once:
+// bench_users_file.exe measures it.
+TEST(Users, PlainPasswordsAreHashedWithTheFullCount)
 {
-    // Twenty plain-password users: each costs one cheap hash, whatever the full count is.
     TempFolder tmp;
     CString path = CUsersFile::GetPath(TRUE);
     std::vector<BYTE> plain20 = DataFile("users-fixture-plain20-2s.dat");
@@ -508,26 +612,17 @@ TEST(Users, PlainPasswordFilesReadInTimeThatStaysShort)
     const DWORD elapsed = ::GetTickCount() - start;
     EXPECT_TRUE(converted);
     EXPECT_EQ(ListLength(head), 20);
-    EXPECT_EQ(CPasswordHash::IterationsRun() - iterations, 20LL * CPasswordHash::ConversionIterations);
-    for (const CUser* u = head; u; u = u->m_pNext)
-        EXPECT_EQ(u->m_nIterations, CPasswordHash::ConversionIterations);
+    EXPECT_EQ(CPasswordHash::IterationsRun() - iterations, 20LL * CPasswordHash::Iterations);
+    for (const CUser* u = head; u; u = u->m_pNext) {
+        EXPECT_EQ(u->m_nIterations, CPasswordHash::Iterations);
+        EXPECT_FALSE(u->HasWeakerHash());
+    }
     int mask = 0;
-    EXPECT_EQ(CUsersFile::CheckLogin(head, L"u7", L"", mask), CUsersFile::loginOk);
+    BOOL rehashed = TRUE;
+    EXPECT_EQ(CUsersFile::CheckLogin(head, L"u7", L"", mask, &rehashed), CUsersFile::loginOk);
     EXPECT_EQ(mask, 0x7FFFFF);
+    EXPECT_FALSE(rehashed);
     std::printf("20 plain-password users read and hashed in %lu ms\n", elapsed);
-    CUsersFile::FreeList(head);
-
-    // The most users a file may hold, all plain: still a few seconds at most.
-    WriteAll(path, UsersFile(CUsersFile::MaxUsers, [](CArchive& ar, int i) {
-        CString name;
-        name.Format(L"user%d", i);
-        ar << (int)1 << name << CString(L"pw") << 8 << (BYTE)0;
-    }));
-    const DWORD startMax = ::GetTickCount();
-    ASSERT_EQ(CUsersFile::Load(path, head), CUsersFile::loaded);
-    const DWORD elapsedMax = ::GetTickCount() - startMax;
-    EXPECT_EQ(ListLength(head), (int)CUsersFile::MaxUsers);
-    std::printf("%d plain-password users read and hashed in %lu ms\n", (int)CUsersFile::MaxUsers, elapsedMax);
     CUsersFile::FreeList(head);
 }
 

@@ -1,4 +1,5 @@
-// Fuzzing of the users file reader: CUsersFile::Load, then a login against what was read.
+// Fuzzing of the users file reader: CUsersFile::Load, then a login against what was read and
+// the list of names to change.
 #include "../fuzz.h"
 #include "../scratch.h"
 #include "app/usersfile.h"
@@ -7,8 +8,10 @@ int main()
 {
     FuzzTarget t;
     t.name = L"users";
-    // Hashing a password on reading takes a good part of a second on these machines.
-    t.timeoutMs = 10000;
+    // A plain password read from an old file is hashed as a new one is, about a quarter of a
+    // second each on these machines: a sound file of the most users, all plain, takes nearly
+    // a minute.
+    t.timeoutMs = 120000;
     t.makeSeeds = [] {
         std::vector<FuzzBytes> seeds;
         CUser* head = nullptr;
@@ -37,6 +40,8 @@ int main()
         if (CUsersFile::Load(path.c_str(), head) == CUsersFile::loaded) {
             int mask = 0;
             CUsersFile::CheckLogin(head, L"admin", L"secret", mask);
+            // What a supervisor is told about the names read, whatever they hold.
+            CUsersFile::NamesToChange(head);
         }
         CUsersFile::FreeList(head);
     };
