@@ -152,6 +152,7 @@ void CUsersDlg::OnSetUserPassword()
     CAddUserDlg dlg(this);
     dlg.m_strName = u->m_strName;
     dlg.m_bNameDisabled = TRUE;
+    dlg.m_strCaption = L"Set User Password";
     if (dlg.DoModal() != IDOK)
         return;
     u->SetPassword(dlg.m_strPassword);

@@ -500,6 +500,7 @@ TEST(UsersDialog, NamesAnEarlierVersionTookAreListedToChangeAndKept)
         // Its password set anew, the name locked as it is.
         D::SelectListItem(h, IDC_USERS_LIST, L"tom ");
         drv.Then([](HWND a) {
+            EXPECT_EQ(D::Caption(a), L"Set User Password");
             EXPECT_EQ(D::Text(a, IDC_USER_NAME), L"tom ");
             D::Type(L"new");
             D::Tab(a);
