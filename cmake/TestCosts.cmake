@@ -6,8 +6,11 @@
 #   grep -E 'Test +#.*Passed' build/ctest.log | sed -E 's/.*: ([^ ]+) .* ([0-9.]+) sec/\2 \1/' | sort -rn
 # Measured on a shared 8-core machine, 3 tests at a time, under load; every test of 3 s or more.
 set(PELTA_TEST_COSTS
+  instrument.Exchange=60
   documents.Users=59
   chart.ChartRandom=29
+  instrument.LateAnswer=28
+  instrument.LateStart=27
   app.Program=22
   fuzz_users=20
   app.OperatorData=20
@@ -18,6 +21,7 @@ set(PELTA_TEST_COSTS
   app.Menus=17
   controls.Rows/CellFixture=14
   app.CouponEditingTest=11
+  instrument.InstrumentFaults=11
   app.CriteriaDlgTest=11
   app.PostedCommands=11
   app.FrameDialogs=11
