@@ -26,7 +26,7 @@
 // chance of at most n^-k, however the earlier answers and the probes' own overlap. The match is
 // looked for only once all k probes are out, and at most kMaxStaleAnswers answers further on: at
 // most kMaxStaleAnswers + 1 places. k is the least for which (kMaxStaleAnswers + 1) n^-k stays
-// below kFalseMatchOdds: with kMaxStaleAnswers 32 and odds of 1e-9, k = 35 for 2 symbols, 22 for
+// below kFalseMatchOdds: with kMaxStaleAnswers 32 and odds of 1e-9, k = 35 for 2 symbols, 23 for
 // 3, 18 for 4, 12 for 8, 9 for 16.
 //
 // Learning. At the first resynchronisation of a connection the pipe may hold a previous run's
