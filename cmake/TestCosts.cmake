@@ -6,22 +6,21 @@
 #   grep -E 'Test +#.*Passed' build/ctest.log | sed -E 's/.*: ([^ ]+) .* ([0-9.]+) sec/\2 \1/' | sort -rn
 # Measured on a shared 8-core machine, 3 tests at a time, under load; every test of 3 s or more.
 set(PELTA_TEST_COSTS
-  instrument.Exchange=60
   documents.Users=59
+  instrument.Exchange=40
   chart.ChartRandom=29
-  instrument.LateAnswer=28
-  instrument.LateStart=27
   app.Program=22
+  instrument.LateAnswer=22
   fuzz_users=20
   app.OperatorData=20
   app.DefinitionEditingTest=20
   app.ViewLists=19
   app.LockedStates=19
   app.ViewInteraction=19
+  instrument.LateStart=19
   app.Menus=17
   controls.Rows/CellFixture=14
   app.CouponEditingTest=11
-  instrument.InstrumentFaults=11
   app.CriteriaDlgTest=11
   app.PostedCommands=11
   app.FrameDialogs=11
@@ -34,6 +33,7 @@ set(PELTA_TEST_COSTS
   app.PrintedReports=7
   app.Bench=6
   app.BenchType0=6
+  instrument.InstrumentFaults=6
   app.MainRoad=6
   fuzz_chart=6
   controls.ComboFixture=6
