@@ -7,14 +7,17 @@
 # Measured on a shared 8-core machine, 3 tests at a time, under load; every test of 3 s or more.
 set(PELTA_TEST_COSTS
   documents.Users=59
+  instrument.Exchange=40
   chart.ChartRandom=29
   app.Program=22
+  instrument.LateAnswer=22
   fuzz_users=20
   app.OperatorData=20
   app.DefinitionEditingTest=20
   app.ViewLists=19
   app.LockedStates=19
   app.ViewInteraction=19
+  instrument.LateStart=19
   app.Menus=17
   controls.Rows/CellFixture=14
   app.CouponEditingTest=11
@@ -30,6 +33,7 @@ set(PELTA_TEST_COSTS
   app.PrintedReports=7
   app.Bench=6
   app.BenchType0=6
+  instrument.InstrumentFaults=6
   app.MainRoad=6
   fuzz_chart=6
   controls.ComboFixture=6

@@ -34,12 +34,6 @@ enum Type0Pages
     Reference0Page = 45, Reference6Page = 85
 };
 
-// A page that no device type keeps anything in (on types 1 and 2 the unused last page of
-// channel 8, which no type serves; type 0 stores nothing beyond page 122), inside the range the
-// memory test writes. The exchange writes a mark of its own there to find its place again
-// after a failed transfer.
-const int ScratchPage = 215;
-
 // Samples a reference page holds: after the magic, count and index on the first page, and
 // on each following page.
 inline int FirstPageSamples(int pageSize) { return (pageSize - 12) / 4; }

@@ -12,56 +12,14 @@
 #include <cstring>
 
 namespace {
-const DWORD kTransferTimeout = 3000;
-// Nothing is left over on the input pipes while every transfer moves what it should: each
-// request's answer is read by that request. Answers are left over only from before the
-// connection began or after a transfer that failed, timed out or moved too little, whose answer
-// may still come, at any time, and however long the instrument then takes over the next one.
-// An answer carries nothing certain that tells it from another (what it holds at offsets 0 and
-// 1 differs between instruments, and one convention echoes nothing), so neither its content nor
-// its timing can say whose it is. What the program can know is an answer it has made the
-// instrument give: before the next request it writes a mark of its own, new each time, into
-// the scratch page, asks for that page, and reads answers until the page comes back with the
-// mark (a page answer carries the page at payload bytes 1 on, under every convention). The
-// instrument answers in order, so whatever came before the mark answered an earlier request,
-// and nothing of those can come after it. This costs a page write and a page read, and is paid
-// only at a new connection and after a failure; a mark that does not come in time fails the
-// request with its code, and the next request tries again.
-// Sample blocks follow the answer to their request on the other pipe: once the mark is in,
-// every block still owed to an earlier request has been put out and waits on the sample pipe,
-// where a read takes it in the next bus frame (1 ms at full speed), well within this.
-const DWORD kDrainTimeout = 10;
-// Left-over transfers read per pipe in one go: more than one per failed exchange never queues
-// up, so this bounds the reading, not the protocol (what is left is read the next time).
-const int kMaxStaleAnswers = 32;
-// Marks told apart from each other and from those of another run of the program.
-uint64_t NextMarkSeed()
-{
-    static uint64_t state = 0;
-    if (state == 0) {
-        FILETIME ft;
-        ::GetSystemTimeAsFileTime(&ft);
-        LARGE_INTEGER counter;
-        ::QueryPerformanceCounter(&counter);
-        state = ((uint64_t)ft.dwHighDateTime << 32 | ft.dwLowDateTime) ^
-                ((uint64_t)::GetCurrentProcessId() << 40) ^ (uint64_t)counter.QuadPart ^ 0x9E3779B97F4A7C15ull;
-    }
-    state += 0x9E3779B97F4A7C15ull;
-    return state;
-}
-uint64_t Mix(uint64_t z)
-{
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
+const DWORD kTransferTimeout = CTdrDeviceImpl::TransferTimeoutMs;
 }
 
 // Errors with which the driver fails a transfer on a device that has been removed.
-bool DeviceGone(DWORD error)
+bool CTdrDeviceImpl::DeviceGone(DWORD error)
 {
     return error == USBIO_ERR_DEVICE_GONE || error == 0xE0007000 || error == ERROR_DEVICE_NOT_CONNECTED ||
            error == ERROR_DEVICE_REMOVED;
-}
 }
 
 CTdrDeviceImpl::CTdrDeviceImpl()
@@ -164,9 +122,11 @@ bool CTdrDeviceImpl::BindPipes()
         return false;
     }
     pipesBound = 1;
-    // The instrument may still hold answers to requests of an earlier connection, or have them
-    // on their way.
+    // The instrument may still hold answers and sample blocks of an earlier connection, or have
+    // them on their way; what this connection owes starts from nothing.
     resyncDue = true;
+    freshConnection = true;
+    owedBlocks = 0;
     return true;
 }
 
@@ -352,8 +312,10 @@ bool CTdrDeviceImpl::DownloadFirmware(const wchar_t* path)
     if (!found)
         return false;
     // Fresh from its start, the firmware has answered nothing: nothing is on its way.
-    if (BindPipes())
+    if (BindPipes()) {
         resyncDue = false;
+        freshConnection = false;
+    }
     return true;
 }
 
@@ -400,67 +362,6 @@ bool CTdrDeviceImpl::TransferDone(DWORD error, DWORD moved, DWORD wanted)
     if (!done)
         resyncDue = true;
     return done;
-}
-
-bool CTdrDeviceImpl::Resynchronise()
-{
-    const int ps = PageSize();
-    BYTE mark[64];
-    for (int i = 0; i < ps; i += 8) {
-        const uint64_t v = Mix(NextMarkSeed());
-        std::memcpy(mark + i, &v, 8);
-    }
-    // Both requests go out before any answer is read: the answer to the write carries nothing
-    // that tells it from a left-over one. Nor does it carry the mark where the page's answer
-    // does: what any convention echoes of a request (its command, its page number, at most the
-    // mark's first byte) lies at offsets 0 and 1, and the mark is looked for from payload byte
-    // 1 on, where a page answer holds the page.
-    auto send = [&](BYTE command, bool withMark) {
-        BYTE packet[68] = {command, 0, (BYTE)CalPages::ScratchPage};
-        if (withMark)
-            std::memcpy(packet + 3, mark, (size_t)ps);
-        DWORD n = sizeof packet;
-        const DWORD err = commandPipe.TimedWrite(packet, n, kTransferTimeout);
-        if (DeviceGone(err))
-            Close();
-        Wait(30);
-        return err == 0 && n == sizeof packet;
-    };
-    if (!send(0xC6, true) || !pipesBound || !send(0xC3, false) || !pipesBound)
-        return false;
-    // Answers before the mark's: the last of them is the write's own (when it came at all).
-    int dropped = 0;
-    for (;;) {
-        BYTE answer[68] = {};
-        DWORD n = sizeof answer;
-        const DWORD err = responsePipe.TimedRead(answer, n, kTransferTimeout);
-        if (err == 0 && n == sizeof answer && std::memcmp(answer + 3, mark, (size_t)ps) == 0)
-            break;
-        if (err != 0 || ++dropped > kMaxStaleAnswers) {
-            if (DeviceGone(err))
-                Close();
-            staleAnswers += std::max(0, dropped - 1);
-            return false;
-        }
-    }
-    staleAnswers += std::max(0, dropped - 1);
-    std::vector<BYTE> block(2048);
-    for (int k = 0;; ++k) {
-        if (k == kMaxStaleAnswers)
-            return false;
-        DWORD n = (DWORD)block.size();
-        const DWORD err = samplePipe.TimedRead(block.data(), n, kDrainTimeout);
-        if (err == USBIO_ERR_TIMEOUT && n == 0)
-            break;
-        if (err != 0 && err != USBIO_ERR_TIMEOUT) {
-            if (DeviceGone(err))
-                Close();
-            return false;
-        }
-        ++staleAnswers;
-    }
-    resyncDue = false;
-    return true;
 }
 
 bool CTdrDeviceImpl::Transfer(CUsbIoPipe& pipe, bool read, void* data, DWORD length)
@@ -512,6 +413,7 @@ int CTdrDeviceImpl::Transact(BYTE command, BYTE* payload, int length)
         return 1;
     }
     length = std::max(0, std::min(length, 66));
+    ForgetProbes(command, payload && length ? payload[0] : -1);
     BYTE packet[68] = {};
     packet[0] = command;
     if (payload && length)
@@ -607,24 +509,54 @@ int CTdrDeviceImpl::WritePage(int page, const void* buffer)
 
 // Eight blocks of 1024 samples. Any block that does not arrive whole fails the whole read:
 // a record with a gap would put later samples at the wrong positions.
+// The sample pipe delivers blocks in the order the instrument made them, so a block that an
+// earlier request still owes (its read failed, timed out or came short: it may yet come) arrives
+// before this read's own. Having read its own eight, the read looks for as many blocks more as
+// were owed when it began: each that comes shows that one block it took was an earlier
+// request's, and the record is the last eight. Once its own blocks are in, nothing older can
+// come after them: nothing is owed any more. An owed block that never comes (it was lost) costs
+// the first read after it that one look, a transfer time-out. Only a block of this read that is
+// itself that late while an earlier one is owed would go unseen.
 bool CTdrDeviceImpl::ReadSamples(double* destination)
 {
+    // More never queue up: each failed acquisition leaves one at most, and each one that reads
+    // its blocks clears them.
+    const int kMaxOwed = 64;
+    const int earlier = std::min(owedBlocks, kMaxOwed);
+    const DWORD blockBytes = 2048;
+    std::vector<BYTE> blocks((size_t)(8 + earlier) * blockBytes);
     BYTE packet[68];
-    BYTE block[2048];
     for (int b = 0; b < 8; ++b) {
         std::memset(packet, 0, sizeof(packet));
         packet[0] = 0xA5;
         packet[2] = 4;
         if (!WriteCommand(packet, 68))
             return false;
+        owedBlocks = std::min(owedBlocks + 1, kMaxOwed);
         if (!ReadAnswer(packet))
             return false;
-        if (!ReadSampleData(block, sizeof(block)))
+        if (!ReadSampleData(&blocks[(size_t)b * blockBytes], blockBytes))
             return false;
-        double* d = destination + b * 1024;
-        for (int k = 0; k < 1024; ++k)
-            d[k] = (double)(int16_t)(block[2 * k] | (block[2 * k + 1] << 8));
+        --owedBlocks;
     }
+    int extra = 0;
+    while (extra < earlier) {
+        DWORD n = blockBytes;
+        const DWORD err = samplePipe.TimedRead(&blocks[(size_t)(8 + extra) * blockBytes], n, kTransferTimeout);
+        if (err == USBIO_ERR_TIMEOUT && n == 0)
+            break;
+        if (err != 0 || n != blockBytes) {
+            // What comes is no whole block: its place in the record cannot be told.
+            TransferDone(err, n, blockBytes);
+            return false;
+        }
+        ++extra;
+        ++staleAnswers;
+    }
+    owedBlocks = 0;
+    const BYTE* record = &blocks[(size_t)extra * blockBytes];
+    for (int k = 0; k < 8 * 1024; ++k)
+        destination[k] = (double)(int16_t)(record[2 * k] | (record[2 * k + 1] << 8));
     return true;
 }
 

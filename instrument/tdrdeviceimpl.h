@@ -5,8 +5,32 @@
 #include "usbio.h"
 #include "usbiopipe.h"
 #include "tdrapi.h"
+#include <string>
+#include <vector>
 
 class CCalibration;
+
+// A read request whose answer the resynchronisation learns and then waits for, and the bytes
+// of the answer packet it compares: those the request's answer is known to carry (a page
+// read: payload 1 to the page size, the page; a port read: the port bytes at payload 0 on).
+struct TdrResyncProbe {
+    BYTE command = 0;         // 0xC3 (a page), 0x93 or 0x95 (port bytes)
+    int page = -1;            // the page asked for
+    int first = 0;            // first byte of the answer packet compared
+    int count = 0;            // bytes compared
+    bool known = false;       // learned since the program last wrote what it reads
+    bool usable = false;      // its answer can stand for it: not what the request itself holds
+    std::vector<BYTE> answer; // the `count` bytes learned
+};
+
+// How the last resynchronisation went.
+enum TdrResyncWay {
+    TDR_RESYNC_NONE,          // none was needed yet
+    TDR_RESYNC_REFERENCES,    // by answers learned before
+    TDR_RESYNC_LEARNED,       // the answers learned afresh, then waited for
+    TDR_RESYNC_QUIET_PIPE,    // fewer than two answers to tell apart: the weaker quiet-pipe way
+    TDR_RESYNC_GAVE_UP        // not in step: the request failed
+};
 
 class CTdrDeviceImpl {
 public:
@@ -34,6 +58,10 @@ public:
 
     // ---- timed transfers (a short transfer is a failed one; a transfer that finds the
     // instrument removed closes the connection, which then reads "not found") ----
+    static constexpr DWORD TransferTimeoutMs = 3000;
+    // The longest one resynchronisation may hold the caller (tdrdeviceimpl_resync.cpp says why).
+    static constexpr DWORD ResyncBudgetMs = 25000;
+    static bool DeviceGone(DWORD error);
     // Writes a request; the first one after a failed or short transfer or of a new connection
     // brings the exchange back in step first, and fails when it cannot.
     bool WriteCommand(const void* data, DWORD length);
@@ -43,11 +71,28 @@ public:
     bool TransferDone(DWORD error, DWORD moved, DWORD wanted);
     // One timed transfer of the whole length on a pipe, the pipes bound first.
     bool Transfer(CUsbIoPipe& pipe, bool read, void* data, DWORD length);
-    // Reads and drops every answer still on its way to an earlier request: it writes a mark of
-    // its own into the scratch page, asks for the page and reads answers until the one carrying
-    // the mark has come, then reads away what waits on the sample pipe. False when the mark's
-    // answer does not come within the transfer time-out (what follows it stays for the next).
+
+    // ---- resynchronisation (tdrdeviceimpl_resync.cpp): it only reads ----
+    // Reads and drops every answer still on its way to an earlier request, and the sample
+    // blocks already waiting that earlier requests owe. False (said on the debug output and the
+    // terminal) when it cannot within its time budget.
     bool Resynchronise();
+    void BuildResyncProbes();
+    // The probes whose learned answers tell them apart: no answer can match two of them.
+    std::vector<int> ResyncSymbols() const;
+    // Requests in a row that a resynchronisation with this many symbols waits for.
+    static int ResyncSequenceLength(int symbols);
+    DWORD ResyncTimeLeft() const;
+    bool SendProbe(const TdrResyncProbe& probe, const BYTE filler[6], std::string& why);
+    bool ReadResyncAnswer(BYTE packet[68], DWORD timeout, std::string& why);
+    bool AlignByReferences(const std::vector<int>& symbols, std::string& why, bool& doubtful);
+    bool LearnReferences(std::string& why);
+    bool ResyncByQuietPipe(const std::vector<int>& symbols, std::string& why);
+    bool RefreshProbes(std::string& why);
+    bool DrainSamplePipe(std::string& why);
+    // The program is about to write what a probe reads (a page, or port bytes): its answer is
+    // learned again, whether or not the write takes.
+    void ForgetProbes(BYTE writeCommand, int page);
     // Reads the answer to the request just written into `packet` (cleared first). False when
     // no answer arrives in time.
     bool ReadAnswer(BYTE packet[68]);
@@ -118,6 +163,12 @@ public:
     TdrEdgeReport lastEdge;   // what the last end-of-cable search saw
     int startFailure = TDR_START_OK;   // why the last Initialize did not succeed
     int staleAnswers = 0;     // left-over transfers read and dropped
+    std::vector<TdrResyncProbe> resyncProbes;
+    bool freshConnection = false;  // the pipes were bound anew: blocks of before may wait
+    int owedBlocks = 0;       // sample requests sent whose 2048 bytes were not read
+    ULONGLONG resyncStart = 0;
+    int lastResync = TDR_RESYNC_NONE;
+    std::string resyncFailure;     // why the last resynchronisation gave up
 };
 
 // Each pass makes array[j] and array[j+1] their mean, for j from first up to end-2.

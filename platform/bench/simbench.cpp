@@ -54,6 +54,24 @@ bool Number(const std::string& word, double& value)
     return std::isfinite(value) && value > 0.0;
 }
 
+// A whole number in decimal digits from low to high, the whole word.
+bool Whole(const std::string& word, long low, long high, long& value)
+{
+    if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::strtol(word.c_str(), nullptr, 10);
+    return value >= low && value <= high;
+}
+
+// A setting of two words whose second is `on` or `off`: its value, or why it is refused.
+void TwoWay(const std::vector<std::string>& w, const char* on, const char* off, bool& value, std::string& why)
+{
+    if (w.size() != 2 || (w[1] != on && w[1] != off))
+        why = "\"" + w[0] + "\" is " + on + " or " + off;
+    else
+        value = w[1] == on;
+}
+
 // The reason a word is refused where a number of `unit` stands ("" when it is one), and its
 // value.
 std::string NumberWhy(const std::string& word, const char* unit, double& value)
@@ -140,6 +158,11 @@ bool CSimBench::Parse(const std::string& text, CSimBench& bench, std::string& er
     b.firmware = true;
     b.plugged = true;
     b.echo = SimEcho::CommandAndFirstPayloadByte;
+    b.requestEcho = false;
+    b.protectAll = false;
+    b.protectedPages.clear();
+    b.lateBlockEvery = 0;
+    b.lateBlockMs = 0;
     b.pedalDown[0] = b.pedalDown[1] = false;
     b.memoryPath.clear();
     for (int c = 0; c < 9; ++c) {
@@ -168,15 +191,9 @@ bool CSimBench::Parse(const std::string& text, CSimBench& bench, std::string& er
             else
                 b.type = w[1][0] - '0';
         } else if (key == "firmware") {
-            if (w.size() != 2 || (w[1] != "running" && w[1] != "none"))
-                why = "\"firmware\" is running or none";
-            else
-                b.firmware = w[1] == "running";
+            TwoWay(w, "running", "none", b.firmware, why);
         } else if (key == "plugged") {
-            if (w.size() != 2 || (w[1] != "yes" && w[1] != "no"))
-                why = "\"plugged\" is yes or no";
-            else
-                b.plugged = w[1] == "yes";
+            TwoWay(w, "yes", "no", b.plugged, why);
         } else if (key == "echo") {
             static const struct { const char* word; SimEcho echo; } kEchoes[] = {
                 {"command-and-first-byte", SimEcho::CommandAndFirstPayloadByte},
@@ -189,6 +206,36 @@ bool CSimBench::Parse(const std::string& text, CSimBench& bench, std::string& er
                     b.echo = e.echo;
                     why.clear();
                 }
+            }
+        } else if (key == "request-echo") {
+            TwoWay(w, "yes", "no", b.requestEcho, why);
+        } else if (key == "write-protect") {
+            b.protectAll = false;
+            b.protectedPages.clear();
+            if (w.size() == 2 && (w[1] == "none" || w[1] == "all")) {
+                b.protectAll = w[1] == "all";
+            } else {
+                long page = 0;
+                for (size_t i = 1; i < w.size() && why.empty(); ++i) {
+                    if (Whole(w[i], 0, 255, page))
+                        b.protectedPages.push_back((int)page);
+                    else
+                        why = "\"write-protect\" is none, all or page numbers from 0 to 255";
+                }
+                if (w.size() < 2)
+                    why = "\"write-protect\" is none, all or page numbers from 0 to 255";
+            }
+        } else if (key == "late-block") {
+            long every = 0, ms = 0;
+            if (w.size() == 2 && w[1] == "off") {
+                b.lateBlockEvery = 0;
+                b.lateBlockMs = 0;
+            } else if (w.size() == 3 && Whole(w[1], 1, 1000000, every) && Whole(w[2], 0, 3600000, ms)) {
+                b.lateBlockEvery = (int)every;
+                b.lateBlockMs = (DWORD)ms;
+            } else {
+                why = "\"late-block\" is off, or every how many blocks (1 to 1000000) and how many milliseconds "
+                      "late (0 to 3600000)";
             }
         } else if (key == "memory" && w.size() < 2) {
             why = "\"memory\" takes the name of the instrument's memory file";

@@ -12,6 +12,12 @@
 //   plugged yes                or no: the instrument's USB cable is pulled out
 //   echo command-and-first-byte    what answers carry at offsets 0 and 1: command-and-first-byte,
 //                              command-and-zero, payload-bytes or nothing
+//   request-echo no            or yes: answers carry the request's bytes wherever they carry no
+//                              answer of their own (the answer to a write is its request)
+//   write-protect none         or all, or page numbers (0 to 255): pages that keep nothing
+//                              written to them
+//   late-block off             or N MS: every Nth sample block comes MS milliseconds after the
+//                              read that waited for it gave up, the answers flowing meanwhile
 //   memory bench-memory.bin    the instrument's memory, kept across restarts (a path relative
 //                              to the bench file's folder)
 //   pedal 1 up                 the foot switch: pedal 1 starts a test, pedal 2 accepts; up, down
@@ -26,6 +32,7 @@
 #pragma once
 #include "platform/usbdriver/simtdrinstrument.h"
 #include <string>
+#include <vector>
 
 class CSimBench {
 public:
@@ -55,6 +62,11 @@ public:
     bool firmware = true;
     bool plugged = true;
     SimEcho echo = SimEcho::CommandAndFirstPayloadByte;
+    bool requestEcho = false;
+    bool protectAll = false;
+    std::vector<int> protectedPages;
+    int lateBlockEvery = 0;           // 0: no sample block comes late
+    DWORD lateBlockMs = 0;
     bool pedalDown[2] = {false, false};
     std::wstring memoryPath;          // full path; empty: the memory is not kept
     bool channelGiven[9] = {};        // a channel line was read for it

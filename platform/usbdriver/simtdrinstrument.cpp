@@ -695,6 +695,8 @@ std::vector<BYTE> CSimTdrInstrument::TakeInput(int endpoint)
 void CSimTdrInstrument::Respond(const BYTE* request, const BYTE* payload, int length)
 {
     std::vector<BYTE> p(68, 0);
+    if (m_bRequestEcho)
+        std::memcpy(&p[2], request + 2, 66);
     switch (m_echo) {
     case SimEcho::CommandAndFirstPayloadByte:
         p[0] = request[0];
@@ -754,13 +756,13 @@ void CSimTdrInstrument::Command(const BYTE* packet)
         }
         answer[0] = (BYTE)(statusWord & 0xFF);
         answer[1] = (BYTE)(statusWord >> 8);
-        Respond(packet, answer, 66);
+        Respond(packet, answer, 2);
         break;
     }
     case 0xC9:
         answer[0] = (BYTE)(statusWord & 0xFF);
         answer[1] = (BYTE)(statusWord >> 8);
-        Respond(packet, answer, 66);
+        Respond(packet, answer, 2);
         break;
     case 0xA5: {
         Respond(packet, nullptr, 0);
@@ -780,17 +782,19 @@ void CSimTdrInstrument::Command(const BYTE* packet)
     case 0xC3: {
         answer[0] = pl[0];
         memcpy(answer + 1, Page(pl[0]).data(), (size_t)ps);
-        Respond(packet, answer, 66);
+        Respond(packet, answer, 1 + ps);
         break;
     }
     case 0xC6:
-        memcpy(Page(pl[0]).data(), pl + 1, (size_t)ps);
         pageWrites.push_back(pl[0]);
-        SaveMemory();
+        if (!IsProtected(pl[0])) {
+            memcpy(Page(pl[0]).data(), pl + 1, (size_t)ps);
+            SaveMemory();
+        }
         Respond(packet, nullptr, 0);
         break;
-    case 0x90: memcpy(answer, portInputs, 6); Respond(packet, answer, 66); break;
-    case 0x91: memcpy(answer, portLatch, 6); Respond(packet, answer, 66); break;
+    case 0x90: memcpy(answer, portInputs, 6); Respond(packet, answer, 6); break;
+    case 0x91: memcpy(answer, portLatch, 6); Respond(packet, answer, 6); break;
     case 0x92: memcpy(portLatch, pl, 6); Respond(packet, nullptr, 0); break;
     case 0x93: {
         memcpy(answer, portType, 6);
@@ -798,11 +802,11 @@ void CSimTdrInstrument::Command(const BYTE* packet)
         int t = (int)std::lround(temperature * 256.0);
         answer[4] = (BYTE)(t & 0xFF);
         answer[5] = (BYTE)((t >> 8) & 0xFF);
-        Respond(packet, answer, 66);
+        Respond(packet, answer, 6);
         break;
     }
     case 0x94: memcpy(portType, pl, 6); Respond(packet, nullptr, 0); break;
-    case 0x95: memcpy(answer, portPolarity, 6); Respond(packet, answer, 66); break;
+    case 0x95: memcpy(answer, portPolarity, 6); Respond(packet, answer, 6); break;
     case 0x96: memcpy(portPolarity, pl, 6); Respond(packet, nullptr, 0); break;
     case 0x53: {
         int32_t n;

@@ -99,6 +99,12 @@ public:
 
     void SetEcho(SimEcho echo) { m_echo = echo; }
     SimEcho Echo() const { return m_echo; }
+    // Answers that carry the request's payload wherever they carry no answer of their own (at
+    // offsets 0 and 1 the echo convention above holds): the answer to a write, or to a sample
+    // request, is then its request; a page read carries the page and a port read its bytes
+    // where the protocol says, the request's bytes around them.
+    void SetRequestEcho(bool on) { m_bRequestEcho = on; }
+    bool RequestEcho() const { return m_bRequestEcho; }
 
     // ---- the model ----
     static double ReferenceImpedance(int channel) { return channel >= 6 ? 100.0 : 50.0; }
@@ -165,6 +171,12 @@ public:
     int PageSize() const { return m_nType == 0 ? 32 : 64; }
     // Every page erased (all bytes 0xFF): an instrument that was never calibrated.
     void EraseMemory();
+    // A page that keeps nothing written to it (a worn cell, a write-protected part): a write is
+    // answered as usual (and logged in pageWrites) and changes nothing. ProtectMemory: every
+    // page (on), or none any more (off).
+    void ProtectPage(int page, bool on = true) { m_protected[(size_t)(page & 0xFF)] = on; }
+    void ProtectMemory(bool on) { m_protected.assign(256, on); }
+    bool IsProtected(int page) const { return m_protected[(size_t)(page & 0xFF)]; }
     // Keeps the memory in a file across runs: what the file holds is taken now (a missing file
     // is made at the first page write), and every page write rewrites it whole (a temporary
     // file, then renamed). A file that is not this type's memory is never written; the memory
@@ -190,7 +202,7 @@ public:
     double temperature = 25.5;
     std::vector<uint16_t> words;          // every command word received, in order
     std::vector<BYTE> commands;           // every command byte received, in order
-    std::vector<int> pageWrites;          // pages written, in order
+    std::vector<int> pageWrites;          // pages the program wrote (or tried to), in order
     int shots = 0;
     int selectedChannel = -1;
     BYTE firmwareImage[0x4000] = {};
@@ -209,7 +221,8 @@ public:
 
 private:
     void Command(const BYTE* packet);
-    // An answer to the request packet, its offsets 0 and 1 as the echo setting says.
+    // An answer to the request packet carrying `length` bytes of its own from payload byte 0
+    // on, its offsets 0 and 1 as the echo setting says.
     void Respond(const BYTE* request, const BYTE* payload, int length);
     void Fire(int channel, bool second);
     void PrefillCalibration();
@@ -248,6 +261,8 @@ private:
     std::vector<int16_t> m_record;
     int m_nBlock = 0;
     SimEcho m_echo = SimEcho::CommandAndFirstPayloadByte;
+    bool m_bRequestEcho = false;
+    std::vector<bool> m_protected = std::vector<bool>(256, false);
     std::deque<std::vector<BYTE>> m_responses;   // endpoint 0x86
     std::deque<BYTE> m_answered;                 // the command each of them answers
     std::deque<std::vector<BYTE>> m_samples;     // endpoint 0x88

@@ -47,6 +47,12 @@ void CSimUsbDriver::ApplyBench()
     const CSimBench& b = *m_bench;
     CSimTdrInstrument& inst = *m_instruments[0];
     inst.SetEcho(b.echo);
+    inst.SetRequestEcho(b.requestEcho);
+    inst.ProtectMemory(b.protectAll);
+    for (int page : b.protectedPages)
+        inst.ProtectPage(page);
+    if (b.lateBlockEvery != m_lateBlockEvery || b.lateBlockMs != m_lateBlockMs)
+        SetLateBlocks(b.lateBlockEvery, b.lateBlockMs);
     if (!b.plugged) {
         inst.Unplug();
     } else {
@@ -54,6 +60,8 @@ void CSimUsbDriver::ApplyBench()
         if (inst.IsUnplugged()) {
             m_holds.erase(0);
             m_lastReady.erase(0);
+            m_delayed.erase({0, 0x86});
+            m_delayed.erase({0, 0x88});
         }
         inst.PlugIn(b.firmware);
     }
@@ -62,6 +70,14 @@ void CSimUsbDriver::ApplyBench()
 }
 
 int CSimUsbDriver::OpenHandleCount() const { return (int)m_handles.size(); }
+
+int CSimUsbDriver::AnswersOnTheirWay() const
+{
+    size_t n = 0;
+    for (const auto& d : m_delayed)
+        n += d.second.size();
+    return (int)n;
+}
 
 std::string CSimUsbDriver::DevicePath(int instrument) const
 {
@@ -165,7 +181,13 @@ void CSimUsbDriver::StampAnswers(int instrument, int64_t firstAnswer)
 void CSimUsbDriver::Deliver(LPOVERLAPPED ov, Pending p)
 {
     DWORD n = 0;
-    if (p.takesAnswer && p.instrument >= 0 && p.instrument < (int)m_instruments.size()) {
+    if (p.takesDelayed) {
+        std::deque<Delayed>& q = m_delayed[{p.instrument, p.endpoint}];
+        if (!q.empty()) {
+            p.data = std::move(q.front().data);
+            q.pop_front();
+        }
+    } else if (p.takesAnswer && p.instrument >= 0 && p.instrument < (int)m_instruments.size()) {
         CSimTdrInstrument& dev = *m_instruments[(size_t)p.instrument];
         if (dev.PeekInput(p.endpoint))
             p.data = Take(p.instrument, p.endpoint);
@@ -439,33 +461,50 @@ BOOL CSimUsbDriver::ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, 
     const int inst = d->instrument, ep = d->endpoint;
     const std::vector<BYTE>* head = dev.PeekInput(ep);
     const Hold& hold = m_holds[inst];
-    // A read that ends when the answer waiting can be read (if the caller waits so long), and
-    // takes it then.
-    auto awaitAnswer = [&](ULONGLONG at) -> BOOL {
+    // A read that ends at `at` on the clock, if the caller waits so long (null: it cannot pend).
+    auto pendUntil = [&](ULONGLONG at) -> Pending* {
         if (!ov)
-            return Fail(ERROR_INVALID_PARAMETER);
+            return nullptr;
         Pend(h, ov, true, buffer, size);
         Pending& p = m_pending[ov];
-        p.takesAnswer = true;
         p.instrument = inst;
         p.endpoint = ep;
         p.due = at;
+        return &p;
+    };
+    // A read that ends when the answer waiting can be read, and takes it then.
+    auto awaitAnswer = [&](ULONGLONG at) -> BOOL {
+        Pending* p = pendUntil(at);
+        if (!p)
+            return Fail(ERROR_INVALID_PARAMETER);
+        p->takesAnswer = true;
         return FALSE;
     };
     // What a read moves, once it can be read.
     auto deliver = [&](std::vector<BYTE> data, ULONGLONG at) -> BOOL {
         if (at <= m_now)
             return Finish(h, ov, true, buffer, size, std::move(data), done);
-        if (!ov)
+        Pending* p = pendUntil(at);
+        if (!p)
             return Fail(ERROR_INVALID_PARAMETER);
-        Pend(h, ov, true, buffer, size);
-        Pending& p = m_pending[ov];
-        p.data = std::move(data);
-        p.instrument = inst;
-        p.endpoint = ep;
-        p.due = at;
+        p->data = std::move(data);
         return FALSE;
     };
+    // A late answer of this pipe alone comes before anything the instrument made after it.
+    std::deque<Delayed>& delayed = m_delayed[{inst, ep}];
+    if (!delayed.empty()) {
+        if (delayed.front().at <= m_now) {
+            std::vector<BYTE> data = std::move(delayed.front().data);
+            delayed.pop_front();
+            data.resize(std::min<DWORD>(size, (DWORD)data.size()));
+            return Finish(h, ov, true, buffer, size, std::move(data), done);
+        }
+        Pending* p = pendUntil(delayed.front().at);
+        if (!p)
+            return Fail(ERROR_INVALID_PARAMETER);
+        p->takesDelayed = true;
+        return FALSE;
+    }
     if (head && hold.from >= 0 && dev.PeekOrder(ep) >= hold.from && hold.until > m_now) {
         // A late answer is on its way and this one comes after it.
         return awaitAnswer(ReadyAt(inst, ep));
@@ -473,6 +512,10 @@ BOOL CSimUsbDriver::ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, 
     // Faults befall answers: a read that finds nothing waiting just waits (for a drain of the
     // pipe, that is its time-out).
     const SimFault* f = head ? TakeFault(ep, dev.PeekCommand(ep)) : nullptr;
+    if (head && ep == 0x88 && m_lateBlockEvery > 0 && ++m_blocksSent % m_lateBlockEvery == 0 && !f) {
+        m_lateBlock = SimFault{SimFault::LateAlone, 0x88, -1, 0, 1, m_lateBlockMs};
+        f = &m_lateBlock;
+    }
     const ULONGLONG ready = head ? ReadyAt(inst, ep) : 0;
     if (f) {
         switch (f->kind) {
@@ -502,6 +545,17 @@ BOOL CSimUsbDriver::ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, 
         case SimFault::Unplug:
             dev.Unplug();
             return Complete(ov, USBIO_ERR_DEVICE_GONE, 0, done);
+        case SimFault::LateAlone: {
+            // The answer has left the instrument and is on its way; this read does not get it.
+            delayed.push_back({Take(inst, ep), ~0ull});
+            const BOOL r = Pend(h, ov, true, buffer, size);
+            if (ov) {
+                m_pending[ov].instrument = inst;
+                m_pending[ov].endpoint = ep;
+                m_pending[ov].lateAloneMs = f->lateMs;
+            }
+            return r;
+        }
         case SimFault::Garbage: {
             Take(inst, ep);
             std::vector<BYTE> junk(size);
@@ -546,6 +600,7 @@ BOOL CSimUsbDriver::WriteFile(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done
         switch (f->kind) {
         case SimFault::NoAnswer:
         case SimFault::Late:
+        case SimFault::LateAlone:
             return Pend(h, ov, false, nullptr, size);
         case SimFault::Short:
             // Part of the packet went out: the instrument drops the incomplete command.
@@ -587,6 +642,11 @@ BOOL CSimUsbDriver::CancelIo(HANDLE h)
         if (it->second.handle == h) {
             if (it->second.lateMs != ~0u)
                 m_holds[it->second.instrument].until = std::max(it->second.heldBefore, m_now + it->second.lateMs);
+            if (it->second.lateAloneMs != ~0u) {
+                for (Delayed& d : m_delayed[{it->second.instrument, it->second.endpoint}])
+                    if (d.at == ~0ull)
+                        d.at = m_now + it->second.lateAloneMs;
+            }
             LPOVERLAPPED ov = it->first;
             ov->Internal = ERROR_OPERATION_ABORTED;
             ov->InternalHigh = 0;

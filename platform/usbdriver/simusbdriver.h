@@ -5,6 +5,7 @@
 #include "usbdriver.h"
 #include "simtdrinstrument.h"
 #include "platform/bench/simbench.h"
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,8 +24,12 @@
 //   Garbage   a read delivers bytes that are not the answer, in its place (the answer is lost;
 //             a write: as Fail)
 //   Unplug    the instrument goes away at this transfer, which fails as on a removed device
+//   LateAlone as Late, but only its own pipe waits for the late answer (what the instrument
+//             made after it on that pipe comes after it); the other pipe goes on: a sample
+//             block that arrives after its acquisition has failed and after the next request,
+//             the answers on the response pipe flowing meanwhile (a write: as NoAnswer)
 struct SimFault {
-    enum Kind { NoAnswer, Short, Fail, Late, Garbage, Unplug };
+    enum Kind { NoAnswer, Short, Fail, Late, Garbage, Unplug, LateAlone };
     Kind kind = Fail;
     int endpoint = 0x86;      // 0x02, 0x04, 0x86 or 0x88
     int command = -1;         // command byte of the request concerned (-1: any)
@@ -69,6 +74,16 @@ public:
     CSimTdrInstrument& Instrument(int n = 0) { return *m_instruments[(size_t)n]; }
     int InstrumentCount() const { return (int)m_instruments.size(); }
     void InjectFault(const SimFault& fault) { m_faults.push_back(fault); }
+    // Every `every`-th sample block the instrument sends from now on comes `lateMs` after the
+    // read that waited for it gave up, as a LateAlone fault (every 0: none).
+    void SetLateBlocks(int every, DWORD lateMs)
+    {
+        m_lateBlockEvery = every;
+        m_lateBlockMs = lateMs;
+        m_blocksSent = 0;
+    }
+    // Answers that left the instrument and have not arrived yet (LateAlone), on either pipe.
+    int AnswersOnTheirWay() const;
     void ClearFaults() { m_faults.clear(); }
     void SetSetupApiAvailable(bool available) { m_bSetupApi = available; }
     void SetApiVersion(uint16_t version) { m_apiVersion = version; }
@@ -151,6 +166,9 @@ private:
         int endpoint = 0;
         ULONGLONG due = ~0ull;           // on the clock; ~0: only a cancellation ends it
         bool takesAnswer = false;        // a read that takes the pipe's answer when it ends
+        bool takesDelayed = false;       // a read that takes the pipe's late answer when it ends
+        DWORD lateAloneMs = ~0u;         // a late answer of its pipe alone: it arrives this long
+                                         // after a cancellation
         DWORD lateMs = ~0u;              // a late answer: it arrives this long after a cancellation,
         ULONGLONG heldBefore = 0;        // and not before what an earlier one held back
         bool control = false;            // a control request ...
@@ -212,6 +230,17 @@ private:
     std::vector<SimCompletion> m_controlCompletions;
     size_t m_nextControlCompletion = 0;
     std::map<int, Hold> m_holds;
+    // Answers of one pipe on their way (LateAlone), in order: (instrument, endpoint) -> each
+    // answer and when it arrives (~0: not before the read that gave it up has been cancelled).
+    struct Delayed {
+        std::vector<BYTE> data;
+        ULONGLONG at;
+    };
+    std::map<std::pair<int, int>, std::deque<Delayed>> m_delayed;
+    SimFault m_lateBlock;
+    int m_lateBlockEvery = 0;
+    DWORD m_lateBlockMs = 0;
+    long long m_blocksSent = 0;
     DWORD m_answerMs = 0;
     std::map<std::pair<int, int64_t>, ULONGLONG> m_readyAt;   // (instrument, answer) -> readable from
     std::map<int, ULONGLONG> m_lastReady;                      // the last answer's, per instrument

@@ -4,6 +4,7 @@
 // exchange is in step again afterwards.
 #include "sim_fixture.h"
 #include "instrument/calibration.h"
+#include "debugoutput.h"
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -45,10 +46,6 @@ double Mean(const std::vector<double>& v, size_t first, size_t last)
 
 using Exchange = SimInstrumentTest;
 
-// What bringing the exchange in step costs a request: the first request of a connection, and
-// the first after a failed transfer, pay it.
-const ULONGLONG kResync = SimInstrumentTest::kResyncMs;
-
 // A page answer that comes after the time-out: that read fails; the next read brings the
 // exchange in step, reading the late answer away, and returns its own page; nothing is shifted
 // afterwards. Later reads take the protocol's 30 ms only.
@@ -72,7 +69,8 @@ TEST_F(Exchange, LateAnswerFailsItsOwnCallOnlyAndPagesStayInStep)
         t = Time(sim, [&] { r = dev.ReadData(p, page); });
         ASSERT_EQ(0, r) << p;
         EXPECT_EQ(std::vector<BYTE>(64, (BYTE)p), std::vector<BYTE>(page, page + 64)) << p;
-        EXPECT_EQ(p == 101 ? kResync + 30u : 30u, t.virtualMs) << p;
+        if (p != 101)
+            EXPECT_EQ(30u, t.virtualMs) << p;
     }
     EXPECT_EQ(1, dev.Impl()->staleAnswers);   // the late answer, read and dropped
     sim.Sleep(6000);
@@ -100,6 +98,7 @@ TEST_F(Exchange, LateAnswerDuringAnAcquisitionFailsItAndTheNextMeasures)
         UseModelCalibration(0, s.AddInstrument(1, true));
         {
             CTdrDevice dev;
+            SettleConnection(dev, s);
             s.InjectFault(c.fault);
             std::vector<double> out(1000, -1.0);
             int r = -1;
@@ -142,6 +141,37 @@ TEST_F(Exchange, ALateSampleBlockIsReadAwayBeforeTheNextRequest)
         EXPECT_FALSE(inst.HasInput(0x88));
         EXPECT_EQ(stale + 1, dev.Impl()->staleAnswers);
     }
+}
+
+// An instrument that keeps the exchange from coming back in step (after a lost answer it takes
+// almost the whole transfer time-out over every answer): the request that tries gives up within
+// the resynchronisation's time budget, fails with its code and says why on the debug output;
+// once the instrument answers promptly again, the next request comes back in step.
+TEST_F(Exchange, AResynchronisationThatCannotFinishGivesUpWithinItsBudgetAndSaysSo)
+{
+    CSimTdrInstrument& inst = sim.AddInstrument(1, true);
+    std::fill(inst.Page(100).begin(), inst.Page(100).end(), (BYTE)100);
+    CTdrDevice dev;
+    SettleConnection(dev, sim);
+    BYTE page[64];
+    sim.InjectFault({SimFault::Late, 0x86, 0xC3, 0, 1, 0});
+    EXPECT_EQ(1, dev.ReadData(100, page));
+    sim.SetAnswerTime(2900);
+    DebugOutput debug;
+    int r = -1;
+    Took t = Time(sim, [&] { r = dev.ReadData(100, page); });
+    Report("page read, every answer 2.9 s", r, t);
+    EXPECT_EQ(1, r);
+    EXPECT_LE(t.virtualMs, CTdrDeviceImpl::ResyncBudgetMs + 30u);
+    EXPECT_GE(t.virtualMs, CTdrDeviceImpl::ResyncBudgetMs);
+    EXPECT_EQ(TDR_RESYNC_GAVE_UP, dev.Impl()->lastResync);
+    EXPECT_NE(std::string::npos, debug.Text().find("instrument: the answers could not be brought back in step ("));
+    EXPECT_NE(std::string::npos, debug.Text().find("); the request fails and the next one tries again\n"));
+    sim.SetAnswerTime(0);
+    sim.Sleep(60000);
+    ASSERT_EQ(0, dev.ReadData(100, page));
+    EXPECT_EQ(std::vector<BYTE>(64, 100), std::vector<BYTE>(page, page + 64));
+    EXPECT_TRUE(inst.pageWrites.empty());
 }
 
 // Garbage in place of an answer: an answer carries nothing that tells it from garbage (what
@@ -233,10 +263,11 @@ TEST_F(Exchange, SilentInstrumentAtStartUpCostsOneTimeOut)
             EXPECT_EQ(2, r);
             EXPECT_EQ(2, dev.GetConnectionState());
             EXPECT_EQ(TDR_START_NO_ANSWER, dev.GetStartFailure());
-            // The mark written and its page asked for, whose answer never comes; the request
-            // itself is not sent (its pause is kept), nor anything after it.
-            EXPECT_EQ(kResyncPausesMs + 3000u + 30u, t.virtualMs);
-            EXPECT_EQ((size_t)kResyncRequests, inst.commands.size());
+            // One answer is waited for, in vain; nothing is written to the instrument.
+            EXPECT_EQ(3000u, s.TimedOutMs());
+            EXPECT_GT(3000u + 200u, t.virtualMs);
+            EXPECT_TRUE(inst.pageWrites.empty());
+            const size_t sent = inst.commands.size();
 
             t = Time(s, [&] {
                 dev.WritePortType(1, 0);
@@ -251,7 +282,7 @@ TEST_F(Exchange, SilentInstrumentAtStartUpCostsOneTimeOut)
             });
             EXPECT_EQ(1, r);
             EXPECT_EQ(0u, t.virtualMs);
-            EXPECT_EQ((size_t)kResyncRequests, inst.commands.size());
+            EXPECT_EQ(sent, inst.commands.size());
         }
         SetUsbDriver(old);
     }
@@ -267,14 +298,13 @@ TEST_F(Exchange, StartUpReadsTheServedChannelsOnly)
         CSimTdrInstrument& inst = s.AddInstrument(c.type, true);
         {
             CTdrDevice dev;
+            SettleConnection(dev, s);
             ASSERT_EQ(0, dev.Initialize());
-            // The connection's mark in the scratch page and its read, then header, user table
-            // and first reference page of each served channel (the instrument holds no
-            // reference); nothing else.
-            std::vector<BYTE> expected = {0xC6, 0xC3};
-            expected.insert(expected.end(), 3 * c.channels.size(), 0xC3);
+            // Header, user table and first reference page of each served channel (the
+            // instrument holds no reference); nothing else, and nothing written.
+            std::vector<BYTE> expected(3 * c.channels.size(), 0xC3);
             EXPECT_EQ(expected, inst.commands) << c.type;
-            EXPECT_EQ(std::vector<int>{215}, inst.pageWrites);
+            EXPECT_TRUE(inst.pageWrites.empty());
         }
         SetUsbDriver(old);
     }
@@ -349,8 +379,8 @@ TEST_F(Exchange, ALateAnswerAtAnyMomentNeverReachesALaterRequest)
                             const bool resyncLate = kind == PagesAndTheirResync;
                             s.InjectFault({SimFault::Late, 0x86, pages ? 0xC3 : 0x58, 0, 1, resyncLate ? 0 : moment});
                             EXPECT_FALSE(request(1));
-                            // The next request reads that answer away, then the one to its own
-                            // read of the scratch page comes late.
+                            // The next request reads that answer away, then the answer to one
+                            // of its own page reads comes late.
                             if (resyncLate)
                                 s.InjectFault({SimFault::Late, 0x86, 0xC3, 1, 1, moment});
                             s.Sleep(gap);
@@ -463,10 +493,231 @@ TEST_F(LateAnswer, InAnAcquisitionNeverReachesALaterOne)
     }
 }
 
+// The line on channel 0 for shot k: its impedance from a reflection coefficient as the
+// reflection formula gives it, Z = Z0 (1 + rho) / (1 - rho), alternating between two, so that a
+// block of one shot read into another shows.
+SimCoupon ReflectingLine(int k)
+{
+    const double rho = k % 2 ? 0.074 : -0.064, z0 = 50.0;
+    SimCoupon c;
+    c.sections = {{4000.0, z0 * (1.0 + rho) / (1.0 - rho)}};
+    return c;
+}
+
+// The pages that the program's own parts write on an instrument of the type: the calibration
+// pages (headers, tables and end-of-cable references of every channel; on type 0 the texts too).
+std::vector<bool> PagesThePartsWrite(int type)
+{
+    std::vector<bool> pages(256, false);
+    if (type == 0) {
+        for (int p = 27; p <= 122; ++p)
+            pages[(size_t)p] = p <= 82 || p >= 85;
+    } else {
+        for (int c = 0; c < 9; ++c)
+            for (int p = 23 * c + 9; p <= 23 * c + 30; ++p)
+                pages[(size_t)p] = true;
+    }
+    return pages;
+}
+
+// One cell of a table: a driver of its own, installed while the cell lives, with one
+// instrument of the type under the echo convention, and the channel records at their start.
+struct OwnInstrument {
+    CSimUsbDriver s;
+    IUsbDriver* old;
+    CSimTdrInstrument& inst;
+    OwnInstrument(int type, SimEcho echo) : old(SetUsbDriver(&s)), inst(s.AddInstrument(type, true))
+    {
+        inst.SetEcho(echo);
+        for (auto& c : TdrChannels)
+            c = CChannel();
+    }
+    ~OwnInstrument() { SetUsbDriver(old); }
+};
+
+const struct { const char* name; SimEcho echo; } kConventions[] = {
+    {"command and first payload byte", SimEcho::CommandAndFirstPayloadByte},
+    {"command and zero", SimEcho::CommandAndZero},
+    {"the request's first two payload bytes", SimEcho::RequestPayloadBytes},
+    {"nothing", SimEcho::Nothing},
+};
+
+// What an instrument may do that the protocol does not rule out, under every echo convention,
+// on every type: answer every request (a write's above all) with the request's own bytes, keep
+// nothing written to one page or to any, deliver a sample block after its acquisition has failed
+// and after the next request, the answers flowing meanwhile. The program starts, saves a
+// calibration, writes and reads pages, reads status words and measures: no request returns
+// another request's bytes or an earlier shot's block with success; once a late block is in,
+// everything succeeds and reads what the instrument holds and what the line is; and the program
+// writes no page but those its parts write (and the one the test writes itself). (A suite of
+// its own, so that its many cells run beside the others.)
+using InstrumentFaults = SimInstrumentTest;
+TEST_F(InstrumentFaults, NoneMakesARequestReturnAnothersAnswer)
+{
+    enum Kind { RequestEcho, OnePageKeepsNothing, MemoryKeepsNothing, LateBlock };
+    const struct { const char* name; Kind kind; DWORD lateMs; } behaviours[] = {
+        {"answers carry the request", RequestEcho, 0},
+        {"the header page of channel 0 keeps nothing written", OnePageKeepsNothing, 0},
+        {"the whole memory keeps nothing written", MemoryKeepsNothing, 0},
+        {"a sample block 100 ms late", LateBlock, 100},
+        {"a sample block 1.5 s late", LateBlock, 1500},
+        {"a sample block a minute late", LateBlock, 60000},
+    };
+    const int kWritten = 100;   // the page the test writes through the programming interface
+    int cells = 0, failedWhileLate = 0;
+    for (const auto& b : behaviours) {
+        for (const auto& convention : kConventions) {
+            for (int type : {0, 1, 2}) {
+                SCOPED_TRACE(::testing::Message() << b.name << ", echo " << convention.name << ", type " << type);
+                OwnInstrument cell(type, convention.echo);
+                CSimUsbDriver& s = cell.s;
+                CSimTdrInstrument& inst = cell.inst;
+                const int ps = inst.PageSize();
+                // Pages of their own content each, so that one read in another's place shows.
+                for (int p = kWritten; p < kWritten + 8; ++p)
+                    for (int i = 0; i < ps; ++i)
+                        inst.Page(p)[(size_t)i] = (BYTE)(p * 7 + i * 13);
+                const int header = type == 0 ? 40 : 9;
+                if (b.kind == RequestEcho)
+                    inst.SetRequestEcho(true);
+                if (b.kind == OnePageKeepsNothing)
+                    inst.ProtectPage(header);
+                if (b.kind == MemoryKeepsNothing)
+                    inst.ProtectMemory(true);
+                {
+                    CTdrDevice dev;
+                    ASSERT_EQ(0, dev.Initialize());
+                    // Channel 0's calibration as the instrument holds it.
+                    const std::vector<BYTE>& h = inst.Page(header);
+                    float level, z0;
+                    std::memcpy(&level, &h[type == 0 ? 4 : 8], 4);
+                    std::memcpy(&z0, &h[type == 0 ? 8 : 4], 4);
+                    EXPECT_EQ((double)level, TdrChannels[0].incidentLevel);
+                    EXPECT_EQ((double)z0, TdrChannels[0].Z0);
+
+                    // An ordinary save of channel 0 (its pages written), a page written.
+                    CCalibration cal(0);
+                    cal.incidentLevel *= 1.01;
+                    EXPECT_EQ(0, dev.SaveCalibration(cal, false));
+                    std::vector<BYTE> pattern((size_t)ps, 0x5A);
+                    EXPECT_EQ(0, dev.WriteData(kWritten, pattern.data()));
+
+                    // Each request: its own answer or a failure.
+                    int k = 0;
+                    auto readPage = [&] {
+                        const int p = kWritten + k % 8;
+                        std::vector<BYTE> page((size_t)ps, 0xEE);
+                        const int r = dev.ReadData(p, page.data());
+                        if (r == 0)
+                            EXPECT_EQ(inst.Page(p), page) << "page " << p;
+                        return r == 0;
+                    };
+                    auto status = [&] {
+                        inst.statusWord = (uint16_t)(0x4000 + k);
+                        const int w = dev.SendUSB(0);
+                        if (w != -1)
+                            EXPECT_EQ(0x4000 + k, w);
+                        return w != -1;
+                    };
+                    std::vector<double> out(3600);
+                    auto measure = [&] {
+                        inst.SetCoupon(0, ReflectingLine(k));
+                        UseModelCalibration(0, inst);
+                        const int r = dev.PerformTest(0, 0, 3600, out.data(), nullptr);
+                        EXPECT_TRUE(r == 0 || r == 1) << r;
+                        return r == 0 && ReadsLine(out, ReflectingLine(k), k);
+                    };
+                    auto everything = [&] {
+                        ++k;
+                        const bool page = readPage(), word = status(), shot = measure();
+                        return page && word && shot;
+                    };
+                    ASSERT_TRUE(everything());
+                    if (b.kind == LateBlock) {
+                        s.InjectFault({SimFault::LateAlone, 0x88, -1, 4, 1, b.lateMs});
+                        ++k;
+                        EXPECT_FALSE(measure());
+                        for (int n = 0; n < 3; ++n)
+                            failedWhileLate += everything() ? 0 : 1;
+                        s.Sleep(b.lateMs);
+                    } else {
+                        // An answer lost: the next request brings the exchange back in step,
+                        // after the program has written pages.
+                        s.InjectFault({SimFault::Late, 0x86, 0xC3, 0, 1, 0});
+                        ++k;
+                        EXPECT_FALSE(readPage());
+                    }
+                    for (int n = 0; n < 3; ++n)
+                        EXPECT_TRUE(everything()) << "request group " << k;
+                    EXPECT_EQ(0, s.AnswersOnTheirWay());
+                    EXPECT_EQ(0, dev.GetConnectionState());
+                }
+                const std::vector<bool> parts = PagesThePartsWrite(type);
+                for (int p : inst.pageWrites)
+                    EXPECT_TRUE(parts[(size_t)p] || p == kWritten) << "page " << p << " written";
+                ++cells;
+                if (::testing::Test::HasFailure())
+                    return;
+            }
+        }
+    }
+    std::printf("[faults] %d cells; request groups that failed while a sample block was on its way: %d\n", cells,
+                failedWhileLate);
+}
+
+// An instrument that was never calibrated (its memory erased: every byte 0xFF) still offers
+// answers to tell apart (an erased page and the port bytes): an answer lost, the exchange comes
+// back in step the sound way. One whose memory and ports all read zero offers none: it comes
+// back by the weaker quiet-pipe way, and still every request gets its own answer.
+TEST_F(InstrumentFaults, AnErasedOrBlankInstrumentStaysUsable)
+{
+    for (bool zeros : {false, true}) {
+        for (const auto& convention : kConventions) {
+            for (int type : {0, 1, 2}) {
+                SCOPED_TRACE(::testing::Message() << (zeros ? "memory of zeros" : "memory erased") << ", echo "
+                                                  << convention.name << ", type " << type);
+                OwnInstrument cell(type, convention.echo);
+                CSimUsbDriver& s = cell.s;
+                CSimTdrInstrument& inst = cell.inst;
+                inst.EraseMemory();
+                if (zeros)
+                    for (int p = 0; p < 256; ++p)
+                        std::fill(inst.Page(p).begin(), inst.Page(p).end(), 0);
+                {
+                    CTdrDevice dev;
+                    ASSERT_EQ(0, dev.Initialize());
+                    for (int k = 0; k < 6; ++k) {
+                        if (k == 2)
+                            s.InjectFault({SimFault::Late, 0x86, 0x58, 0, 1, 0});
+                        inst.statusWord = (uint16_t)(0x100 + k);
+                        const int w = dev.SendUSB(0);
+                        if (k == 2) {
+                            EXPECT_EQ(-1, w);
+                            continue;
+                        }
+                        EXPECT_EQ(0x100 + k, w) << k;
+                        inst.SetCoupon(0, ReflectingLine(k));
+                        UseModelCalibration(0, inst);
+                        std::vector<double> out(3600);
+                        ASSERT_EQ(0, dev.PerformTest(0, 0, 3600, out.data(), nullptr)) << k;
+                        EXPECT_TRUE(ReadsLine(out, ReflectingLine(k), k));
+                    }
+                    EXPECT_EQ(zeros ? TDR_RESYNC_QUIET_PIPE : TDR_RESYNC_REFERENCES, dev.Impl()->lastResync);
+                }
+                EXPECT_TRUE(inst.pageWrites.empty());
+                if (::testing::Test::HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
 // A start-up whose page answer comes late fails; the next start, however much later, whenever
 // the late answer arrives and however slow the instrument, reads every channel's calibration as
-// a start-up without it does (the program starts the instrument again at the next test).
-TEST_F(Exchange, AStartAfterALateAnswerAtStartUpReadsTheRightCalibration)
+// a start-up without it does (the program starts the instrument again at the next test). (A
+// suite of its own, so that its many cells run beside the others.)
+using LateStart = SimInstrumentTest;
+TEST_F(LateStart, AStartAfterALateAnswerAtStartUpReadsTheRightCalibration)
 {
     struct Stored {
         double z0, level, table0;

@@ -385,10 +385,11 @@ TEST_F(CalStorage, TypeZeroSetsOnPageFortyAreJudgedEachOnItsOwn)
         PutFloatAt(h, 16, c.z06);
         PutFloatAt(sim.Page(41), 0, 23000.0f);   // channel 0's table: one pair
         PutFloatAt(sim.Page(41), 4, 48.0f);
-        if (c.table6Unreadable)
-            // The answer for page 43 (reads: the connection's scratch page, 36 to 42, then 43).
-            driver->InjectFault({SimFault::Fail, 0x86, 0xC3, 8, 1});
         CTdrDevice dev;
+        SettleConnection(dev, *driver);
+        if (c.table6Unreadable)
+            // The answer for page 43 (reads: 36 to 42, then 43).
+            driver->InjectFault({SimFault::Fail, 0x86, 0xC3, 7, 1});
         EXPECT_EQ(c.table6Unreadable ? 2 : 0, dev.Initialize());
         if (c.table6Unreadable) {
             // A read that fails is an instrument that does not answer: start-up stops there,

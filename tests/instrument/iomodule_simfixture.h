@@ -9,6 +9,7 @@
 #include "instrument/tdrrecords.h"
 #include "platform/usbdriver/simusbdriver.h"
 #include "tdr_records_reset.h"
+#include "settled_connection.h"
 #include <cstring>
 #include <memory>
 #include <vector>

@@ -1,7 +1,6 @@
 // Measurements end to end on the simulated instrument: acquisition, processing and the
 // window handed back, per device type and served channel, and the failure results.
 #include "sim_fixture.h"
-#include <chrono>
 #include <cstdio>
 #include <cmath>
 #include <vector>
@@ -265,18 +264,15 @@ TEST_F(SimInstrumentTest, TransferFaultsFailTheMeasurementWithinOneTimeOut)
         UseModelCalibration(0, s.AddInstrument(1, true));
         {
             CTdrDevice dev;
+            SettleConnection(dev, s);
             s.InjectFault(c.fault);
             std::vector<double> out(1000, -1.0);
-            auto t0 = std::chrono::steady_clock::now();
+            const ULONGLONG t0 = s.Now(), slept = s.SleptMs(), waited = s.TimedOutMs();
             EXPECT_EQ(1, dev.PerformTest(0, 500, 1000, out.data(), nullptr)) << c.name;
-            const long long wallMs =
-                (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
-                    .count();
-            EXPECT_EQ(kResyncLookMs + c.timedOut, s.TimedOutMs()) << c.name;
-            // The time-out passes on the instrument's clock, not the wall's: the call took less
-            // real time than the time-out it was charged (two figures of this one call).
-            if (c.timedOut > 0)
-                EXPECT_LT(wallMs, (long long)s.TimedOutMs()) << c.name;
+            // On the instrument's clock the failed measurement costs its protocol pauses and
+            // the one time-out of its fault, nothing else.
+            EXPECT_EQ(c.timedOut, s.TimedOutMs() - waited) << c.name;
+            EXPECT_EQ(s.Now() - t0, (s.SleptMs() - slept) + (s.TimedOutMs() - waited)) << c.name;
             EXPECT_EQ(-1.0, out[0]) << c.name;
 
             ASSERT_EQ(0, dev.PerformTest(0, 500, 1000, out.data(), nullptr)) << c.name;
@@ -291,10 +287,12 @@ TEST_F(SimInstrumentTest, LostSecondShotFailsTheDifferentialMeasurement)
     sim.AddInstrument(2, true);
     UseModelCalibration(6);
     CTdrDevice dev;
+    SettleConnection(dev, sim);
+    const ULONGLONG waited = sim.TimedOutMs();
     sim.InjectFault({SimFault::NoAnswer, 0x88, -1, 8, 1});
     double out[100];
     EXPECT_EQ(1, dev.PerformTest(6, 500, 100, out, nullptr));
-    EXPECT_EQ(kResyncLookMs + 3000u, sim.TimedOutMs());
+    EXPECT_EQ(3000u, sim.TimedOutMs() - waited);
 }
 
 TEST_F(SimInstrumentTest, DisappearedInstrumentFailsAtOnce)
@@ -305,9 +303,10 @@ TEST_F(SimInstrumentTest, DisappearedInstrumentFailsAtOnce)
     double out[100];
     ASSERT_EQ(0, dev.PerformTest(0, 500, 100, out, nullptr));
     sim.Instrument().Unplug();
+    const ULONGLONG waited = sim.TimedOutMs();
     EXPECT_EQ(1, dev.PerformTest(0, 500, 100, out, nullptr));
     EXPECT_EQ(-1, dev.SendUSB(0));
-    EXPECT_EQ(kResyncLookMs, sim.TimedOutMs());
+    EXPECT_EQ(waited, sim.TimedOutMs());
 }
 
 // A window must lie inside the 8000 measured samples; a request reaching past them is

@@ -11,7 +11,7 @@ TEST_F(SimInstrumentTest, AcquisitionSendsTheWordsOfItsDeviceType)
     struct Case {
         int type, channel;
         std::vector<uint16_t> words;
-        ULONGLONG pauses;   // fixed sleeps of the whole measurement after the connection's start, in ms
+        ULONGLONG pauses;   // fixed sleeps of the whole measurement, in ms
     };
     const Case cases[] = {
         {0, 0, {0, 0, 0x23, 0x8241, 0x82}, 5 * 30 + 100 + 150},
@@ -30,10 +30,12 @@ TEST_F(SimInstrumentTest, AcquisitionSendsTheWordsOfItsDeviceType)
         UseModelCalibration(c.channel, inst);
         {
             CTdrDevice dev;
+            SettleConnection(dev, s);
+            const ULONGLONG slept = s.SleptMs();
             double out[10];
             ASSERT_EQ(0, dev.PerformTest(c.channel, 500, 10, out, nullptr)) << c.type << "/" << c.channel;
             EXPECT_EQ(c.words, inst.words) << c.type << "/" << c.channel;
-            EXPECT_EQ(kResyncPausesMs + c.pauses, s.SleptMs()) << c.type << "/" << c.channel;
+            EXPECT_EQ(c.pauses, s.SleptMs() - slept) << c.type << "/" << c.channel;
         }
         SetUsbDriver(old);
     }
@@ -44,10 +46,11 @@ TEST_F(SimInstrumentTest, DifferentialChannelSixSetsTheTimingAroundItsShots)
     CSimTdrInstrument& inst = sim.AddInstrument(2, true);
     UseModelCalibration(6);
     CTdrDevice dev;
+    SettleConnection(dev, sim);
     double out[10];
     ASSERT_EQ(0, dev.PerformTest(6, 500, 10, out, nullptr));
     std::vector<BYTE> expected = {0x58, 0xC9, 0x58, 0x58, 0x58};
-    std::vector<BYTE> head(inst.commands.begin() + kResyncRequests, inst.commands.begin() + kResyncRequests + 5);
+    std::vector<BYTE> head(inst.commands.begin(), inst.commands.begin() + 5);
     EXPECT_EQ(expected, head);
     EXPECT_EQ(0xC9, inst.commands.back());
 }
@@ -60,11 +63,13 @@ TEST_F(SimInstrumentTest, ChannelWordIsSentOnlyWhenItChangesAndWasTaken)
     UseModelCalibration(0);
     UseModelCalibration(1);
     CTdrDevice dev;
+    SettleConnection(dev, sim);
     double out[10];
+    const ULONGLONG start = sim.SleptMs();
     ASSERT_EQ(0, dev.PerformTest(0, 500, 10, out, nullptr));
-    ULONGLONG first = sim.SleptMs();
+    const ULONGLONG first = sim.SleptMs() - start;
     ASSERT_EQ(0, dev.PerformTest(0, 500, 10, out, nullptr));
-    EXPECT_EQ(first - kResyncPausesMs - 150 - 30, sim.SleptMs() - first);
+    EXPECT_EQ(first - 150 - 30, sim.SleptMs() - start - first);
     EXPECT_EQ(1, std::count(inst.words.begin(), inst.words.end(), 0x1004));
 
     // The answer to the channel-1 word is lost: the acquisition fails and the next one
@@ -93,6 +98,7 @@ TEST_F(SimInstrumentTest, PagesRoundTripInThePageSizeOfTheDeviceType)
         CSimTdrInstrument& inst = s.AddInstrument(type, true);
         {
             CTdrDevice dev;
+            SettleConnection(dev, s);
             const int ps = type == 0 ? 32 : 64;
             BYTE page[64], back[64];
             for (int i = 0; i < 64; ++i)
@@ -107,9 +113,9 @@ TEST_F(SimInstrumentTest, PagesRoundTripInThePageSizeOfTheDeviceType)
             EXPECT_EQ(1, dev.ReadData(256, back));
             EXPECT_EQ(1, dev.WriteData(-1, page));
             // The write is preceded by a status read.
-            ASSERT_GE(inst.commands.size(), kResyncRequests + 3u);
-            EXPECT_EQ(0x58, inst.commands[kResyncRequests]);
-            EXPECT_EQ(0xC6, inst.commands[kResyncRequests + 1]);
+            ASSERT_GE(inst.commands.size(), 3u);
+            EXPECT_EQ(0x58, inst.commands[0]);
+            EXPECT_EQ(0xC6, inst.commands[1]);
         }
         SetUsbDriver(old);
     }
@@ -119,7 +125,7 @@ TEST_F(SimInstrumentTest, FailedPageTransactionsChangeNothing)
 {
     CSimTdrInstrument& inst = sim.AddInstrument(1, true);
     CTdrDevice dev;
-    ASSERT_NE(-1, dev.SendUSB(0));   // the connection's first request brings it in step
+    SettleConnection(dev, sim);
     std::vector<BYTE> before = inst.Page(120);
     BYTE page[64];
     std::memset(page, 0x42, sizeof(page));
@@ -127,13 +133,15 @@ TEST_F(SimInstrumentTest, FailedPageTransactionsChangeNothing)
     EXPECT_EQ(1, dev.WriteData(120, page));
     EXPECT_EQ(before, inst.Page(120));
 
-    // The read after the failed write first brings the exchange in step again (the answer to
-    // the scratch page's read goes through), then its own answer is lost.
-    sim.InjectFault({SimFault::NoAnswer, 0x86, 0xC3, 1, 1});
+    // A read whose answer is lost (the exchange in step again first) leaves the buffer as it
+    // was, after one time-out.
+    ASSERT_NE(-1, dev.SendUSB(0));
+    const ULONGLONG waited = sim.TimedOutMs();
+    sim.InjectFault({SimFault::NoAnswer, 0x86, 0xC3, 0, 1});
     EXPECT_EQ(1, dev.ReadData(120, page));
     EXPECT_EQ(0x42, page[0]);
     EXPECT_EQ(0x42, page[63]);
-    EXPECT_EQ(2 * kResyncLookMs + 3000u, sim.TimedOutMs());
+    EXPECT_EQ(3000u, sim.TimedOutMs() - waited);
 }
 
 TEST_F(SimInstrumentTest, PortWriteChangesOnlyItsByte)
@@ -235,12 +243,14 @@ TEST_F(SimInstrumentTest, InputsAreStatusWordBits)
 TEST_F(SimInstrumentTest, SendUsbSendsTheLowSixteenBits)
 {
     CSimTdrInstrument& inst = sim.AddInstrument(2, true);
-    inst.statusWord = 0x1234;
     CTdrDevice dev;
+    SettleConnection(dev, sim);
+    inst.statusWord = 0x1234;
+    const ULONGLONG slept = sim.SleptMs();
     EXPECT_EQ(0x1234, dev.SendUSB(0x3FF0C));
     ASSERT_EQ(1u, inst.words.size());
     EXPECT_EQ(0xFF0C, inst.words[0]);
-    EXPECT_EQ(kResyncPausesMs + 30u, sim.SleptMs());
+    EXPECT_EQ(30u, sim.SleptMs() - slept);
 }
 
 }  // namespace

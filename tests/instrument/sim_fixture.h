@@ -7,18 +7,9 @@
 #include "instrument/tdrdeviceimpl.h"
 #include "instrument/tdrrecords.h"
 #include "platform/usbdriver/simusbdriver.h"
+#include "settled_connection.h"
 
 class SimInstrumentTest : public ::testing::Test {
-public:
-    // What the first request of a connection, and the first after a failure, spends bringing
-    // the exchange in step: the protocol's pause after the mark's page write and after the
-    // request for that page, and the look at the sample pipe, which waits 10 ms for nothing.
-    static constexpr ULONGLONG kResyncPausesMs = 60;
-    static constexpr ULONGLONG kResyncLookMs = 10;
-    static constexpr ULONGLONG kResyncMs = kResyncPausesMs + kResyncLookMs;
-    // The requests it sends: the mark written into the scratch page, and that page asked for.
-    static constexpr int kResyncRequests = 2;
-
 protected:
     void SetUp() override
     {

@@ -568,6 +568,9 @@ TEST_F(SimInstrumentTest, AnInstrumentWorksWhateverWayItsTransfersEnd)
     sim.SetControlCompletions({{C::AtOnce, 0}, {C::Later, 25}, {C::AtOnce, 0}, {C::EarlySignal, 5}, {C::Queued, 0}});
     CTdrDevice dev;
     ASSERT_EQ(0, dev.Initialize());
+    // What the connection's start spent looking for blocks a previous run left on the sample
+    // pipe; from here on nothing waits for an answer that does not come.
+    const ULONGLONG looked = sim.TimedOutMs();
     UseModelCalibration(0);
     std::vector<double> out(1000);
     ASSERT_EQ(0, dev.PerformTest(0, 500, 1000, out.data(), nullptr));
@@ -582,7 +585,7 @@ TEST_F(SimInstrumentTest, AnInstrumentWorksWhateverWayItsTransfersEnd)
     ASSERT_EQ(0, dev.ReadData(120, back));
     EXPECT_EQ(0, std::memcmp(page, back, 64));
     EXPECT_EQ(0, sim.PendingTransfers());
-    EXPECT_EQ(kResyncLookMs, sim.TimedOutMs());   // only what the connection's start spends
+    EXPECT_EQ(looked, sim.TimedOutMs());
     (void)inst;
 }
 

@@ -4,6 +4,7 @@
 // pedals go down and up.
 #include "instrument/iomodule_simfixture.h"
 #include "tempfolder.h"
+#include "debugoutput.h"
 #include "platform/bench/simbench.h"
 #include "platform/iomodule/simulatediomodule.h"
 #include "instrument/usbiodsdevice.h"
@@ -42,6 +43,7 @@ TEST(SimBench, ReadsEachSettingAndRefusesWhatItDoesNotUnderstand)
     ASSERT_TRUE(CSimBench::Parse("# a bench\n"
                                  "instrument 2\nfirmware none\nplugged no   # pulled out\n"
                                  "echo payload-bytes\nmemory my memory.bin\npedal 2 down\n"
+                                 "request-echo yes\nwrite-protect 40 215\nlate-block 7 250\n"
                                  "channel 0 open\n"
                                  "channel 1 airline 30 4 end open\n"
                                  "channel 2 probe 5 line 65 10 LINE 40 2.5 end matched\n"
@@ -57,6 +59,11 @@ TEST(SimBench, ReadsEachSettingAndRefusesWhatItDoesNotUnderstand)
     EXPECT_EQ(std::wstring(folder.Path(L"my memory.bin")), bench.memoryPath);
     EXPECT_FALSE(bench.pedalDown[0]);
     EXPECT_TRUE(bench.pedalDown[1]);
+    EXPECT_TRUE(bench.requestEcho);
+    EXPECT_FALSE(bench.protectAll);
+    EXPECT_EQ((std::vector<int>{40, 215}), bench.protectedPages);
+    EXPECT_EQ(7, bench.lateBlockEvery);
+    EXPECT_EQ(250u, bench.lateBlockMs);
     const struct { int channel; double probe; std::vector<SimSection> sections; double end; } expected[] = {
         {0, 0, {}, kOpen},
         {1, 0, {{300, 30}}, kOpen},
@@ -100,6 +107,10 @@ TEST(SimBench, ReadsEachSettingAndRefusesWhatItDoesNotUnderstand)
         {"pedal 3 down\n", "line 1: \"pedal\" is 1 or 2, then up or down"},
         {"memory\n", "line 1: \"memory\" takes the name of the instrument's memory file"},
         {"lights on\n", "line 1: unknown setting \"lights\""},
+        {"request-echo maybe\n", "line 1: \"request-echo\" is yes or no"},
+        {"write-protect 256\n", "line 1: \"write-protect\" is none, all or page numbers from 0 to 255"},
+        {"late-block 0 100\n", "line 1: \"late-block\" is off, or every how many blocks (1 to 1000000) and how many "
+                                "milliseconds late (0 to 3600000)"},
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.text);
@@ -163,6 +174,37 @@ TEST_F(BenchInstrument, TheInstrumentFollowsTheBenchBetweenAcquisitions)
     EXPECT_NEAR(50.0, LineReads(again), 0.5);
 }
 
+// The instrument's ways the bench can ask for: answers carrying the request, a memory that keeps
+// nothing written, every eleventh sample block late (one in about two acquisitions). The program measures the line all the same
+// (an acquisition that a late block fails is followed by one that reads the line), never writes
+// a page for its own sake, and a page written keeps what it held.
+TEST_F(BenchInstrument, TheInstrumentsFaultsFromTheBenchLeaveItUsable)
+{
+    TempFolder folder;
+    const CString path = folder.Path(L"bench.txt");
+    Write(path, "instrument 2\nrequest-echo yes\nwrite-protect all\nlate-block 11 100\n"
+                "channel 0 probe 5.0133 line 65 30\n");
+    StartOn(path);
+    CTdrDevice dev;
+    ASSERT_EQ(0, dev.Initialize());
+    int measured = 0;
+    for (int k = 0; k < 6; ++k) {
+        const double reads = LineReads(dev);
+        if (reads != -1.0) {
+            EXPECT_NEAR(65.0, reads, 0.5);
+            ++measured;
+        }
+    }
+    EXPECT_LE(3, measured);
+    BYTE page[64], back[64] = {};
+    std::memset(page, 0x5A, sizeof page);
+    const std::vector<BYTE> kept = driver->Instrument().Page(200);
+    ASSERT_EQ(0, dev.WriteData(200, page));
+    ASSERT_EQ(0, dev.ReadData(200, back));
+    EXPECT_EQ(kept, std::vector<BYTE>(back, back + 64));
+    EXPECT_EQ(std::vector<int>{200}, driver->Instrument().pageWrites);
+}
+
 // The instrument's memory lives in the bench's memory file: what one run writes the next run
 // reads. A file that is not an instrument's memory is neither taken nor written over.
 TEST_F(BenchInstrument, TheMemoryOutlivesTheProgramAndADamagedOneIsLeftAlone)
@@ -200,25 +242,6 @@ TEST_F(BenchInstrument, TheMemoryOutlivesTheProgramAndADamagedOneIsLeftAlone)
     EXPECT_EQ(2u, folder.Files().size());   // the bench and the memory, no temporary file
 }
 
-// What the program writes on its debug output (OutputDebugStringA) while one of these lives.
-class DebugOutput {
-public:
-    DebugOutput() : m_handler(::AddVectoredExceptionHandler(1, &DebugOutput::Catch)) { s_text.clear(); }
-    ~DebugOutput() { ::RemoveVectoredExceptionHandler(m_handler); }
-    const std::string& Text() const { return s_text; }
-
-private:
-    static LONG CALLBACK Catch(EXCEPTION_POINTERS* e)
-    {
-        const EXCEPTION_RECORD& r = *e->ExceptionRecord;
-        if (r.ExceptionCode == DBG_PRINTEXCEPTION_C && r.NumberParameters >= 2)
-            s_text += reinterpret_cast<const char*>(r.ExceptionInformation[1]);
-        return EXCEPTION_CONTINUE_SEARCH;
-    }
-    static std::string s_text;
-    PVOID m_handler;
-};
-std::string DebugOutput::s_text;
 
 // A bench file is taken whole or not at all, also by its size: a file of 1 MiB is read to its
 // last line; one byte longer, none of it is taken and the debug output says why, once.

@@ -257,4 +257,80 @@ TEST_F(SimulatorTest, AnswersComeAfterTheirAnswerTimeAndInTheOrderMade)
     EXPECT_EQ(500u, sim.Now() - gaveUp);
 }
 
+
+// The instrument's ways that the protocol does not rule out, each on its own: answers that carry
+// the request's bytes wherever they carry no answer of their own (a write's answer is its
+// request; a page read's carries the page where the protocol says), pages that keep nothing
+// written (one, or the whole memory, until it is freed again; every write is logged), and a
+// sample block that comes late while the response pipe goes on answering (a block made after
+// it on the sample pipe comes after it).
+TEST_F(SimulatorTest, EchoedRequestsUnwrittenPagesAndALateBlockAlone)
+{
+    CSimTdrInstrument& inst = sim.AddInstrument(1, true);
+    CUsbIoPipe cmd, rsp, smp;
+    ASSERT_EQ(0u, cmd.BindPipe(0, 0x02, nullptr, nullptr));
+    ASSERT_EQ(0u, rsp.BindPipe(0, 0x86, nullptr, nullptr));
+    ASSERT_EQ(0u, smp.BindPipe(0, 0x88, nullptr, nullptr));
+    auto exchange = [&](std::vector<BYTE> request) {
+        request.resize(68, 0);
+        DWORD n = 68;
+        EXPECT_EQ(0u, cmd.TimedWrite(request.data(), n, 3000));
+        std::vector<BYTE> answer(68, 0xEE);
+        n = 68;
+        EXPECT_EQ(0u, rsp.TimedRead(answer.data(), n, 3000));
+        return answer;
+    };
+    std::vector<BYTE> write = {0xC6, 0, 120};
+    for (int i = 0; i < 64; ++i)
+        write.push_back((BYTE)(i + 1));
+    write.resize(68, 0);
+
+    inst.SetEcho(SimEcho::Nothing);
+    inst.SetRequestEcho(true);
+    std::vector<BYTE> answer = exchange(write);
+    EXPECT_EQ(std::vector<BYTE>(write.begin() + 2, write.end()), std::vector<BYTE>(answer.begin() + 2, answer.end()));
+    EXPECT_EQ(0, answer[0] | answer[1]);
+    answer = exchange({0xC3, 0, 120});
+    EXPECT_EQ(std::vector<BYTE>(write.begin() + 3, write.end()), std::vector<BYTE>(answer.begin() + 3, answer.end()));
+    inst.statusWord = 0x1234;
+    answer = exchange({0x58, 0, 0x0C, 0xFF, 0x77});
+    EXPECT_EQ((std::vector<BYTE>{0x34, 0x12, 0x77}), std::vector<BYTE>(answer.begin() + 2, answer.begin() + 5));
+    inst.SetRequestEcho(false);
+    EXPECT_EQ(std::vector<BYTE>(68, 0), exchange(write));
+
+    const std::vector<BYTE> kept = inst.Page(121);
+    inst.ProtectPage(121);
+    write[2] = 121;
+    exchange(write);
+    EXPECT_EQ(kept, inst.Page(121));
+    inst.ProtectMemory(true);
+    write[2] = 122;
+    exchange(write);
+    EXPECT_NE(std::vector<BYTE>(write.begin() + 3, write.begin() + 67), inst.Page(122));
+    inst.ProtectMemory(false);
+    exchange(write);
+    EXPECT_EQ(std::vector<BYTE>(write.begin() + 3, write.begin() + 67), inst.Page(122));
+    EXPECT_EQ((std::vector<int>{120, 120, 121, 122, 122}), inst.pageWrites);
+
+    // The first sample block comes 500 ms after its read gave up; the answers go on meanwhile.
+    sim.InjectFault({SimFault::LateAlone, 0x88, -1, 0, 1, 500});
+    exchange({0xA5, 0, 4});
+    BYTE block[2048];
+    DWORD n = sizeof block;
+    EXPECT_EQ(0xE000100Cu, smp.TimedRead(block, n, 100));
+    const ULONGLONG gaveUp = sim.Now();
+    EXPECT_EQ(1, sim.AnswersOnTheirWay());
+    inst.statusWord = 0x0042;
+    EXPECT_EQ(0x42, exchange({0x58})[2]);
+    exchange({0xA5, 0, 4});   // the next block, made after the late one
+    EXPECT_EQ(sim.Now(), gaveUp);
+    for (int k = 0; k < 2; ++k) {
+        n = sizeof block;
+        EXPECT_EQ(0u, smp.TimedRead(block, n, 3000));
+        EXPECT_EQ(2048u, n);
+        EXPECT_EQ(500u, sim.Now() - gaveUp);
+    }
+    EXPECT_EQ(0, sim.AnswersOnTheirWay());
+}
+
 }  // namespace

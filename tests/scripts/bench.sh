@@ -14,7 +14,8 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 # Changes that the program takes are written.
 "${BENCH[@]}" new 2 >/dev/null || fail "new 2"
 for change in "attach 0 probe 5 line 65 10 line 40 8" "attach 1 airline 30 4 end matched" "detach 1" \
-              "unplug" "plug" "press 1" "release 1" "echo nothing" "firmware none"; do
+              "unplug" "plug" "press 1" "release 1" "echo nothing" "firmware none" "request-echo yes" \
+              "write-protect 40 41" "write-protect all" "late-block 20 150" "late-block off"; do
   # shellcheck disable=SC2086
   "${BENCH[@]}" $change 2>"$DIR/err" || fail "$change: $(cat "$DIR/err")"
 done
@@ -40,6 +41,10 @@ attach 0 probe 5 line 65 10\nplugged no|"10\nplugged" is no number of inches
 attach 2 probe 5 line 65 10 end ajar|"end" is open, short, matched or an impedance in ohms
 attach 9 open|the channel is 0 to 8
 press 3|press 1 or press 2
+request-echo sometimes|request-echo yes or request-echo no
+write-protect 300|"write-protect" is none, all or page numbers from 0 to 255
+late-block 0 100|"late-block" is off, or every how many blocks
+late-block 20|late-block N MS
 CASES
 
 # An argument never becomes a second line: one holding a line break is refused as it stands.
