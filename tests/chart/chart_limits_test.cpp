@@ -355,6 +355,41 @@ TEST(ChartLimits, LogRangesWithoutADecadeAreLabelled)
     }
 }
 
+// A logarithmic X axis whose only decade lies at its far end, under its title, or whose
+// decade label is wider than the room before the title: it lost every label and its title as
+// well, at every size. It keeps its title and labels the multiples inside the range instead
+// (as a linear axis labels other values where its first choice does not fit).
+TEST(ChartLimits, LogAxesKeepALabelWhereTheirOnlyDecadeDoesNotFit)
+{
+    struct Case {
+        double min, max;
+        const wchar_t* format;
+    } cases[] = {
+        {1.5, 10, L"%.4f"},
+        {150, 1000, L"%.3f"},
+        {20, 100, L"%.0f Ohm"},
+        {0.15, 1, L"%.6f"},
+        {9.5, 10, L"%.4f"},   // no multiple of the decade inside: those of a finer power of ten
+    };
+    for (const Case& c : cases)
+        for (int width : {120, 200, 520, 800}) {
+            SCOPED_TRACE(testing::Message() << c.min << " .. " << c.max << " at " << width);
+            RangeChart chart(width, 200, {Log, c.min, c.max, c.format}, {Linear, 0, 10, L"%.0f"});
+            CXGraph& g = chart.host.m_graph;
+            CXGraphAxis* x = g.GetXAxis(0);
+            x->SetTitle(L"Hz");
+            PaintNow(g);
+            ExpectTrueLabels(g, x);
+            EXPECT_FALSE(x->m_DrawnTitle.IsRectEmpty());
+            ASSERT_GE(x->m_DrawnLabels.size(), 1u);
+            for (const PlacedLabel& p : DrawnLabels(*x)) {
+                EXPECT_GE(p.value, c.min) << p.text;
+                EXPECT_LE(p.value, c.max) << p.text;
+            }
+            if (width == 520 && c.min == 150) Shot(g, L"chart_log_one_decade.bmp");
+        }
+}
+
 // Date axes that showed no label or lost the date: an axis 120 pixels wide shows one, and
 // where the chart shows times of day in place of the host's date format (labels of 32 pixels
 // on a range across midnight, a few hours of one day), the first label gives the date, and so
