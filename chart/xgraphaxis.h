@@ -103,9 +103,18 @@ public:
     bool MoveTo(double fLo, double fHi);
     static constexpr double LogFloor = 1e-16;
     static constexpr double LogCeiling = 1e300;
-    // 100-01-01 00:00:00 and 9999-12-31 23:59:59, the first and last dates that print.
+    // 100-01-01 00:00:00 and 9999-12-31 23:59:59, the first and last dates that print (as
+    // values and as positions along the time line alike).
     static constexpr double DateFloor = -657434.0;
     static constexpr double DateCeiling = 2958465.0 + 86399.0 / 86400.0;
+
+    // Where a value lies along a linear axis's scale, before it is mapped to pixels: the value
+    // itself, on a date axis its days along the time line (AfxDateToDays), so that dates
+    // before 1899-12-30 lie in the order of their times; ValueAt is the inverse, PositionSpan
+    // the range's extent on that scale. Steps, spans and gestures count on it.
+    double Position(double fValue) const;
+    double ValueAt(double fPosition) const;
+    double PositionSpan() const;
 
     // Conversion
     CPoint ValueToPoint(tagSERIEPOINT value);

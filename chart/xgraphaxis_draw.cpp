@@ -243,7 +243,7 @@ void CXGraphAxis::MeasureLength(CDC* pDC)
 
 double CXGraphAxis::PixelsPerUnit() const
 {
-    const double span = m_AxisType == 0 ? std::log10(m_fMax) - std::log10(m_fMin) : m_fMax - m_fMin;
+    const double span = m_AxisType == 0 ? std::log10(m_fMax) - std::log10(m_fMin) : PositionSpan();
     return span > 0.0 && std::isfinite(span) ? m_nLength / span : 0.0;
 }
 
