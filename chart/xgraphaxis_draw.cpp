@@ -354,7 +354,7 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
     CRect P = PlotRect();
     if (m_bAutoScale && bScale && !m_bScaled) AutoScale(pDC);
     m_bScaled = false;
-    m_fSpan = m_fMax - m_fMin;
+    m_fSpan = bLog ? m_fMax - m_fMin : PositionSpan();
     m_DrawnLabels.clear();
     m_DrawnMarkerTexts.clear();
     m_DrawnTitle.SetRectEmpty();
