@@ -124,7 +124,8 @@ const COLORREF CELL_PASS = 0x0AC80A, CELL_FAIL = 0x0A0AC8, CELL_BACKGROUND = 0xF
 // The smallest chart (pixels, its edge included) on which a trace can still be read: the axes
 // keep several labels, the footer its three read-outs side by side, and the result labels,
 // at their smallest, end above the target line where a good trace runs. The splitters' bars
-// stop there.
+// stop there where the frame has the room; in a small frame the stop gives way (see
+// CSimpleSplitter::DragLimits), so that the bars still move and the lists stay in sight.
 const int CHART_MIN_WIDTH = 320, CHART_MIN_HEIGHT = 300;
 
 CMainFrame* Frame()

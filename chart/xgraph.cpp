@@ -270,14 +270,18 @@ void CXGraph::GetCurveExtent(int nCurve, double& fXMin, double& fXMax, double& f
 {
     if (nCurve < 0 || nCurve >= GetCurveCount()) return;
     const CXGraphDataSerie& s = m_Data[nCurve];
+    // In the order of the curve's axes (on a date axis, of the times).
+    const CXGraphAxis* ax = s.m_nXAxis >= 0 && s.m_nXAxis < GetXAxisCount() ? &m_XAxis[s.m_nXAxis] : nullptr;
+    const CXGraphAxis* ay = s.m_nYAxis >= 0 && s.m_nYAxis < GetYAxisCount() ? &m_YAxis[s.m_nYAxis] : nullptr;
+    auto place = [](const CXGraphAxis* a, double v) { return a ? a->Position(v) : v; };
     for (int i = 0; i < s.m_nCount; ++i) {
         const tagSERIEPOINT& p = s.m_pData[i];
         // A sample that is not a number (or infinite) is a gap in the curve, not an extent.
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-        if (p.x > fXMax) fXMax = p.x;
-        if (p.x < fXMin) fXMin = p.x;
-        if (p.y > fYMax) fYMax = p.y;
-        if (p.y < fYMin) fYMin = p.y;
+        if (place(ax, p.x) > place(ax, fXMax)) fXMax = p.x;
+        if (place(ax, p.x) < place(ax, fXMin)) fXMin = p.x;
+        if (place(ay, p.y) > place(ay, fYMax)) fYMax = p.y;
+        if (place(ay, p.y) < place(ay, fYMin)) fYMin = p.y;
     }
 }
 
@@ -289,8 +293,8 @@ void CXGraph::FitAxesToCurve(int nXAxis, int nYAxis, int nCurve)
     double xmin = ax.m_fInitialMin, xmax = ax.m_fInitialMax, ymin = ay.m_fInitialMin, ymax = ay.m_fInitialMax;
     GetCurveExtent(nCurve, xmin, xmax, ymin, ymax);
     // A curve without a single finite point has no extent: the ranges stay as they were.
-    if (xmin <= xmax) ax.SetInitialRange(xmin, xmax);
-    if (ymin <= ymax) ay.SetInitialRange(ymin, ymax);
+    if (ax.Position(xmin) <= ax.Position(xmax)) ax.SetInitialRange(xmin, xmax);
+    if (ay.Position(ymin) <= ay.Position(ymax)) ay.SetInitialRange(ymin, ymax);
 }
 
 CPoint CXGraph::ValueToPoint(double fX, double fY)
@@ -345,9 +349,10 @@ void CXGraph::MoveCursorTo(int nCurve, double fX, bool bKeepInView)
     int i = NearestPoint(nCurve, fX);
     double y = i >= 0 ? s.m_pData[i].y : 0.0;
     bool keepAlways = (m_nCursorFlags & XGRAPH_CURSOR_KEEPINVIEW) != 0;
-    if (bKeepInView && (keepAlways || fX < ax.m_fMin || fX > ax.m_fMax)) {
-        double span = ax.m_fMax - ax.m_fMin;
-        ax.SetRange(fX - span / 2, fX + span / 2, 0);
+    const double at = ax.Position(fX);
+    if (bKeepInView && (keepAlways || at < ax.Position(ax.m_fMin) || at > ax.Position(ax.m_fMax))) {
+        double span = ax.PositionSpan();
+        ax.SetRange(ax.ValueAt(at - span / 2), ax.ValueAt(at + span / 2), 0);
     }
     if (bKeepInView && (keepAlways || y < ay.m_fMin || y > ay.m_fMax)) {
         double span = ay.m_fMax - ay.m_fMin;

@@ -181,7 +181,7 @@ BOOL CXGraph::OnMouseWheel(UINT nFlags, short zDelta, CPoint)
     for (CXGraphAxis& a : axes) {
         a.SetAutoScale(false);
         const double tenth = zDelta < 0 ? -0.1 : 0.1;
-        a.MoveBy(tenth, tenth, a.m_fMax - a.m_fMin);
+        a.MoveBy(tenth, tenth, a.m_AxisType == 0 ? a.m_fMax - a.m_fMin : a.PositionSpan());
     }
     Invalidate(FALSE);
     return TRUE;
@@ -302,11 +302,15 @@ BOOL CXGraph::PreTranslateMessage(MSG* pMsg)
 void CXGraph::Pan(CPoint point)
 {
     // Each axis moves by the value between the two points (by their ratio on a logarithmic
-    // scale).
+    // scale, along the time line on a date axis).
     auto pan = [](CXGraphAxis& a, int to, int from) {
         const double v = a.PointToValue(to), w = a.PointToValue(from);
-        if (a.m_AxisType == 0) a.MoveTo(a.m_fMin * w / v, a.m_fMax * w / v);
-        else a.MoveTo(a.m_fMin - (v - w), a.m_fMax - (v - w));
+        if (a.m_AxisType == 0) {
+            a.MoveTo(a.m_fMin * w / v, a.m_fMax * w / v);
+        } else {
+            const double by = a.Position(w) - a.Position(v);
+            a.MoveTo(a.ValueAt(a.Position(a.m_fMin) + by), a.ValueAt(a.Position(a.m_fMax) + by));
+        }
     };
     for (CXGraphAxis& a : m_YAxis) pan(a, point.y, m_OldPoint.y);
     for (CXGraphAxis& a : m_XAxis) pan(a, point.x, m_OldPoint.x);
@@ -324,9 +328,10 @@ void CXGraph::Zoom()
     auto zoom = [](CXGraphAxis& a, double lo, double hi) {
         const bool log = a.m_AxisType == 0;
         double min = a.m_fMin, max = a.m_fMax;
-        if (!(lo < hi)) return;
+        if (!(log ? lo < hi : a.Position(lo) < a.Position(hi))) return;
         const bool moved = log ? CXGraphAxis::MoveRange(min, max, std::log10(lo / min), std::log10(hi / max), true, false)
-                               : CXGraphAxis::MoveRange(min, max, lo - min, hi - max, false, a.m_bDateTime);
+                               : CXGraphAxis::MoveRange(min, max, a.Position(lo) - a.Position(min),
+                                                        a.Position(hi) - a.Position(max), false, a.m_bDateTime);
         if (!moved) return;
         a.m_ZoomHistory.push_back({a.m_fMin, a.m_fMax});
         a.m_fMin = min;

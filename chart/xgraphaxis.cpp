@@ -55,6 +55,18 @@ void ReadLogFont(CArchive& ar, LOGFONT& lf)
     XGraphCheck(ar, XGraphFontOk(lf));
 }
 
+// A value's place on a scale that runs straight with it: on a date axis the days along the
+// time line (before 1899-12-30 a date's value does not grow with its time of day).
+double TimeOf(double value, bool date)
+{
+    return date ? AfxDateToDays(value) : value;
+}
+
+double ValueOfTime(double position, bool date)
+{
+    return date ? AfxDaysToDate(position) : position;
+}
+
 // Holds lo .. hi within floor .. ceiling: a range that reaches past one end moves back inside
 // with its span, one wider than both ends is cut to them.
 void HoldWithin(double& lo, double& hi, double floor, double ceiling)
@@ -142,9 +154,8 @@ CString FormatDateSafe(const CString& strFormat, double fDate)
         if (i < f.size() && f[i] == L'#') ++i;
         ok = i < f.size() && wcschr(L"aAbBcdHIjmMpSUwWxXyYzZ%", f[i]) && f[i] != 0;
     }
-    // To the nearest second: a tick a few units in the last place below a whole second must
-    // not show the second before.
-    if (std::isfinite(fDate) && std::fabs(fDate) < 1e7) fDate = std::round(fDate * 86400.0) / 86400.0;
+    // The date prints to the nearest second (COleDateTime rounds along the time line): a tick a
+    // few units in the last place below a whole second does not show the second before.
     return COleDateTime(fDate).Format(ok ? (LPCWSTR)strFormat : L"%Y-%m-%d %H:%M:%S");
 }
 
@@ -231,6 +242,21 @@ int CXGraphAxis::ToPixel(double v)
     return (int)v;
 }
 
+double CXGraphAxis::Position(double fValue) const
+{
+    return TimeOf(fValue, m_bDateTime);
+}
+
+double CXGraphAxis::ValueAt(double fPosition) const
+{
+    return ValueOfTime(fPosition, m_bDateTime);
+}
+
+double CXGraphAxis::PositionSpan() const
+{
+    return Position(m_fMax) - Position(m_fMin);
+}
+
 CRect CXGraphAxis::PlotRect() const
 {
     if (m_pGraph) return m_pGraph->m_clInnerRect;
@@ -241,11 +267,12 @@ CRect CXGraphAxis::PlotRect() const
 
 bool CXGraphAxis::SetRange(double fMin, double fMax, double fStep)
 {
-    if (!std::isfinite(fMin) || !std::isfinite(fMax) || fMin > fMax) return false;
+    if (!std::isfinite(fMin) || !std::isfinite(fMax) || (m_AxisType != 0 ? Position(fMin) > Position(fMax) : fMin > fMax))
+        return false;
     if (m_AxisType != 0) {
         if (fMin == fMax) {
-            fMin -= 1.0;
-            fMax += 1.0;
+            fMin = ValueAt(Position(fMin) - 1.0);
+            fMax = ValueAt(Position(fMax) + 1.0);
         }
         HoldRange(fMin, fMax, m_bDateTime);
         m_fMin = fMin;
@@ -276,11 +303,12 @@ bool CXGraphAxis::SetRange(double fMin, double fMax, double fStep)
 
 bool CXGraphAxis::SetInitialRange(double fMin, double fMax)
 {
-    if (!std::isfinite(fMin) || !std::isfinite(fMax) || fMin > fMax) return false;
+    if (!std::isfinite(fMin) || !std::isfinite(fMax) || (m_AxisType != 0 ? Position(fMin) > Position(fMax) : fMin > fMax))
+        return false;
     if (m_AxisType != 0) {
         if (fMin == fMax) {
-            fMin -= 1.0;
-            fMax += 1.0;
+            fMin = ValueAt(Position(fMin) - 1.0);
+            fMax = ValueAt(Position(fMax) + 1.0);
         }
         HoldRange(fMin, fMax, m_bDateTime);
         m_fMin = m_fInitialMin = fMin;
@@ -317,7 +345,7 @@ void CXGraphAxis::ResetRange()
 void CXGraphAxis::StepOfATenth()
 {
     // A tenth of the span, rounded up to a step whose ticks lie on round values.
-    const double tenth = (m_fMax - m_fMin) / 10.0;
+    const double tenth = PositionSpan() / 10.0;
     const double step = m_bDateTime ? RoundTimeStep(tenth) : RoundStep(tenth);
     m_fStep = step > 0.0 ? step : tenth;
     m_bStepGiven = false;
@@ -365,12 +393,14 @@ bool CXGraphAxis::MoveRange(double& fMin, double& fMax, double fLo, double fHi, 
         fMax = std::pow(10.0, newHi);
         return true;
     }
-    double newMin = fMin + fLo, newMax = fMax + fHi;
+    // On a date axis the ends move along the time line.
+    const double oldMin = TimeOf(fMin, bDateTime), oldMax = TimeOf(fMax, bDateTime);
+    double newMin = oldMin + fLo, newMax = oldMax + fHi;
     if (!std::isfinite(newMin) || !std::isfinite(newMax) || !(newMax > newMin)) return false;
     const double limit = MinSpan(newMin, newMax, bDateTime);
     if (newMax - newMin < limit && fHi < fLo) {
         // The zoom stops at the limit, around the middle it was heading for.
-        if (fMax - fMin <= limit) return false;
+        if (oldMax - oldMin <= limit) return false;
         const double centre = newMin / 2.0 + newMax / 2.0;
         newMin = centre - limit / 2.0;
         newMax = centre + limit / 2.0;
@@ -379,24 +409,28 @@ bool CXGraphAxis::MoveRange(double& fMin, double& fMax, double fLo, double fHi, 
         // Dates stay within the years they print in: a pan stops at the first or last date
         // with the span it shows, a zoom out at both.
         HoldWithin(newMin, newMax, DateFloor, DateCeiling);
-        if (newMin == fMin && newMax == fMax) return false;
+        if (newMin == oldMin && newMax == oldMax) return false;
     }
-    fMin = newMin;
-    fMax = newMax;
+    fMin = ValueOfTime(newMin, bDateTime);
+    fMax = ValueOfTime(newMax, bDateTime);
     return true;
 }
 
 void CXGraphAxis::HoldRange(double& fMin, double& fMax, bool bDateTime)
 {
-    if (!std::isfinite(fMin) || !std::isfinite(fMax) || fMin > fMax) return;
-    if (bDateTime) HoldWithin(fMin, fMax, DateFloor, DateCeiling);
-    const double limit = MinSpan(fMin, fMax, bDateTime);
-    if (fMax - fMin < limit) {
-        const double centre = fMin / 2.0 + fMax / 2.0;
-        fMin = centre - limit / 2.0;
-        fMax = centre + limit / 2.0;
-        if (bDateTime) HoldWithin(fMin, fMax, DateFloor, DateCeiling);
+    double lo = TimeOf(fMin, bDateTime), hi = TimeOf(fMax, bDateTime);
+    if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi) return;
+    if (bDateTime) HoldWithin(lo, hi, DateFloor, DateCeiling);
+    const double limit = MinSpan(lo, hi, bDateTime);
+    if (hi - lo < limit) {
+        const double centre = lo / 2.0 + hi / 2.0;
+        lo = centre - limit / 2.0;
+        hi = centre + limit / 2.0;
+        if (bDateTime) HoldWithin(lo, hi, DateFloor, DateCeiling);
     }
+    // Ends the holding left alone keep their values exactly.
+    if (lo != TimeOf(fMin, bDateTime)) fMin = ValueOfTime(lo, bDateTime);
+    if (hi != TimeOf(fMax, bDateTime)) fMax = ValueOfTime(hi, bDateTime);
 }
 
 bool CXGraphAxis::MoveBy(double fLoFraction, double fHiFraction, double fSpan)
@@ -413,7 +447,8 @@ bool CXGraphAxis::MoveTo(double fLo, double fHi)
     const bool log = m_AxisType == 0;
     double lo = m_fMin, hi = m_fMax;
     const bool moved = log ? MoveRange(lo, hi, std::log10(fLo / m_fMin), std::log10(fHi / m_fMax), true, false)
-                           : MoveRange(lo, hi, fLo - m_fMin, fHi - m_fMax, false, m_bDateTime);
+                           : MoveRange(lo, hi, Position(fLo) - Position(m_fMin), Position(fHi) - Position(m_fMax), false,
+                                       m_bDateTime);
     return moved && SetRange(lo, hi, 0);
 }
 
@@ -444,10 +479,11 @@ void CXGraphAxis::AutoStep()
     // of the range.
     if (usable <= 0) usable = 1;
     // One label per label size, rounded up to a step whose ticks lie on round values.
-    const double raw = (m_fMax - m_fMin) / usable * label;
+    const double span = PositionSpan();
+    const double raw = span / usable * label;
     const double step = m_bDateTime ? RoundTimeStep(raw) : RoundStep(raw);
     if (step > 0.0) m_fStep = step;
-    else if (m_fMax > m_fMin) m_fStep = RoundStep((m_fMax - m_fMin) / 10.0);
+    else if (span > 0.0) m_fStep = RoundStep(span / 10.0);
     m_bStepGiven = false;
     dc.Detach();
     ::ReleaseDC(own ? m_pGraph->GetSafeHwnd() : nullptr, hdc);
@@ -507,8 +543,8 @@ void CXGraphAxis::AutoScale(CDC* pDC)
             m_bStepGiven = false;
             AlignTimeRangeToStep(&m_fMin, &m_fMax, s);
             // Aligned outwards, but not past the first and last dates that print.
-            m_fMin = std::fmax(m_fMin, DateFloor);
-            m_fMax = std::fmin(m_fMax, DateCeiling);
+            if (Position(m_fMin) < DateFloor) m_fMin = DateFloor;
+            if (Position(m_fMax) > DateCeiling) m_fMax = DateCeiling;
         }
     } else {
         GetNiceStep(&s, count, m_fMin, m_fMax);
@@ -595,7 +631,7 @@ void CXGraphAxis::GetNiceTimeStep(double* pStep, int nCount, double fMin, double
 {
     // Seconds per label, not rounded first: a span under a second still asks for the
     // smallest step of the table (one second) instead of none.
-    double s = nCount < 1 ? 0.0 : (fMax - fMin) * 86400.0 / nCount;
+    double s = nCount < 1 ? 0.0 : (AfxDateToDays(fMax) - AfxDateToDays(fMin)) * 86400.0 / nCount;
     if (!std::isfinite(s)) s = 0.0;
     for (int i = 1; i < 36; ++i) {
         if (TimeSteps[i] == -1.0) break;
@@ -624,13 +660,13 @@ void CXGraphAxis::AlignTimeRangeToStep(double* pMin, double* pMax, double fStep)
     const double S = std::round(fStep * 86400.0);
     if (!(S >= 1.0) || S > 1e15) return;
     auto align = [S](double date, bool up, double& result) {
-        double t = (date - GridStart1970) * 86400.0;
+        double t = (AfxDateToDays(date) - GridStart1970) * 86400.0;
         if (!std::isfinite(t) || std::fabs(t) > 1e15) return;   // far beyond any calendar
         double q = t / S;
         double whole = std::round(q);
         if (std::fabs(q - whole) * S < 1e-6) return;            // on the grid to a microsecond
         whole = up ? std::ceil(q) : std::floor(q);
-        result = GridStart1970 + whole * S / 86400.0;
+        result = AfxDaysToDate(GridStart1970 + whole * S / 86400.0);
     };
     align(*pMin, false, *pMin);
     align(*pMax, true, *pMax);
@@ -642,9 +678,9 @@ void CXGraphAxis::ScaleRange(double fFactor)
     if (m_AxisType != 0 && !m_bDateTime) {
         SetRange(m_fMin / fFactor, m_fMax / fFactor, 0.0);
     } else if (m_bDateTime) {
-        int n = (int)(std::llround((m_fMax - m_fMin) * 86400.0) / fFactor);
-        m_fMin += n / 86400.0;
-        m_fMax -= n / 86400.0;
+        int n = (int)(std::llround(PositionSpan() * 86400.0) / fFactor);
+        m_fMin = ValueAt(Position(m_fMin) + n / 86400.0);
+        m_fMax = ValueAt(Position(m_fMax) - n / 86400.0);
     }
 }
 
@@ -654,13 +690,14 @@ CPoint CXGraphAxis::ValueToPoint(tagSERIEPOINT value)
 {
     CPoint pt(0, 0);
     CRect P = PlotRect();
-    m_fSpan = m_fMax - m_fMin;
+    m_fSpan = m_AxisType != 0 ? PositionSpan() : m_fMax - m_fMin;
     if (m_AxisType != 0) {
         double k = m_nLength / m_fSpan;
+        const double from = Position(m_fMin);
         if (m_AxisKind == xAxis)
-            pt.x = ToPixel(P.left + (value.x - m_fMin) * k);
+            pt.x = ToPixel(P.left + (Position(value.x) - from) * k);
         else
-            pt.y = ToPixel(P.bottom - (value.y - m_fMin) * k);
+            pt.y = ToPixel(P.bottom - (Position(value.y) - from) * k);
         return pt;
     }
     double v = m_AxisKind == xAxis ? value.x : value.y;
@@ -675,9 +712,9 @@ CPoint CXGraphAxis::ValueToPoint(tagSERIEPOINT value)
 double CXGraphAxis::PointToValue(int nPixel)
 {
     CRect P = PlotRect();
-    m_fSpan = m_fMax - m_fMin;
+    m_fSpan = m_AxisType != 0 ? PositionSpan() : m_fMax - m_fMin;
     double along = m_AxisKind == xAxis ? (double)(nPixel - P.left) : (double)(P.bottom - nPixel);
-    if (m_AxisType != 0) return along / (m_nLength / m_fSpan) + m_fMin;
+    if (m_AxisType != 0) return ValueAt(along / (m_nLength / m_fSpan) + Position(m_fMin));
     double lmin = std::log10(m_fMin), lmax = std::log10(m_fMax);
     return std::pow(10.0, along / m_nLength * (lmax - lmin) + lmin);
 }

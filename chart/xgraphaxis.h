@@ -103,9 +103,18 @@ public:
     bool MoveTo(double fLo, double fHi);
     static constexpr double LogFloor = 1e-16;
     static constexpr double LogCeiling = 1e300;
-    // 100-01-01 00:00:00 and 9999-12-31 23:59:59, the first and last dates that print.
+    // 100-01-01 00:00:00 and 9999-12-31 23:59:59, the first and last dates that print (as
+    // values and as positions along the time line alike).
     static constexpr double DateFloor = -657434.0;
     static constexpr double DateCeiling = 2958465.0 + 86399.0 / 86400.0;
+
+    // Where a value lies along a linear axis's scale, before it is mapped to pixels: the value
+    // itself, on a date axis its days along the time line (AfxDateToDays), so that dates
+    // before 1899-12-30 lie in the order of their times; ValueAt is the inverse, PositionSpan
+    // the range's extent on that scale. Steps, spans and gestures count on it.
+    double Position(double fValue) const;
+    double ValueAt(double fPosition) const;
+    double PositionSpan() const;
 
     // Conversion
     CPoint ValueToPoint(tagSERIEPOINT value);
@@ -184,7 +193,8 @@ public:
     // them apart at its value in MaxLabelLength characters, otherwise in the shortest form of
     // each ("1e-05", "0.001", "1e+06"). Given a context and the pixels per decade, only every
     // second, fifth, tenth ... decade is labelled, as far apart as the labels need (the ticks
-    // of a range without a decade: each that clears the last one kept).
+    // of a range without a decade: each that clears the last one kept), none reaching into
+    // the title; where that leaves no label, the multiples inside the range that fit are.
     std::vector<tagTICK> GetLogLabels(CDC* pDC = nullptr, double fPixelsPerDecade = 0.0) const;
     // The room the axis takes along itself as the next drawing lays it out: the reserved
     // and key rooms and the length (from the plot rectangle and origin the chart set).
@@ -324,6 +334,9 @@ protected:
 
 private:
     CString FormatWith(const CString& fmt, double fValue) const;
+    // Labels of values of a logarithmic scale: in the number format where it says every one
+    // of them, else each in its shortest form.
+    std::vector<tagTICK> LogLabelTexts(const std::vector<double>& values) const;
     // The format of tick labels for a step counted from origin: the number format, or with
     // bOwnDecimals (or no format from a host) the decimals the step needs.
     CString TickFormat(double fStep, double fOrigin, bool bOwnDecimals = false) const;

@@ -129,7 +129,6 @@ std::vector<tagLOGTICK> CXGraphAxis::GetLogTicks(double fMin, double fMax, int n
 
 std::vector<tagTICK> CXGraphAxis::GetLogLabels(CDC* pDC, double fPixelsPerDecade) const
 {
-    std::vector<tagTICK> labels;
     const std::vector<tagLOGTICK> ticks = GetLogTicks(m_fMin, m_fMax);
     std::vector<double> values;
     for (const tagLOGTICK& t : ticks)
@@ -138,7 +137,72 @@ std::vector<tagTICK> CXGraphAxis::GetLogLabels(CDC* pDC, double fPixelsPerDecade
     const bool decades = !values.empty();
     if (!decades)
         for (const tagLOGTICK& t : ticks) values.push_back(t.fValue);
-    if (values.empty()) return labels;
+    std::vector<tagTICK> labels = LogLabelTexts(values);
+    if (labels.empty() || !pDC || !(fPixelsPerDecade > 0.0)) return labels;
+    const bool isX = m_AxisKind == xAxis;
+    // As on a linear axis, no label reaches into the title at the axis's far end.
+    const CRect title = TitleObstacle(pDC), P = PlotRect();
+    const double labelEnd = title.IsRectEmpty() ? INFINITY : isX ? title.left - P.left : P.bottom - title.bottom;
+    auto fits = [&](const tagTICK& t) {
+        const double along = std::log10(t.fValue / m_fMin) * fPixelsPerDecade;
+        const CSize size = MeasureLabel(pDC, t.strLabel);
+        return (isX ? std::floor(along) + size.cx / 2 : std::ceil(along) + size.cy / 2) <= labelEnd;
+    };
+    auto extentOf = [&](const std::vector<tagTICK>& some) {
+        int extent = 0;
+        for (const tagTICK& t : some) {
+            const CSize size = MeasureLabel(pDC, t.strLabel);
+            extent = std::max(extent, (int)(isX ? size.cx : size.cy));
+        }
+        return extent + (isX ? LabelGap : 0);
+    };
+    // Ticks that lie unevenly (inside a decade): each is kept when it fits and clears the last
+    // one kept.
+    auto spaced = [&](const std::vector<tagTICK>& some) {
+        const int extent = extentOf(some);
+        std::vector<tagTICK> kept;
+        for (const tagTICK& t : some)
+            if (fits(t) && (kept.empty() || std::log10(t.fValue / kept.back().fValue) * fPixelsPerDecade >= extent))
+                kept.push_back(t);
+        return kept;
+    };
+    std::vector<tagTICK> kept;
+    if (!decades) {
+        kept = spaced(labels);
+    } else {
+        std::vector<tagTICK> shown;
+        for (const tagTICK& t : labels)
+            if (fits(t)) shown.push_back(t);
+        if (shown.size() < 2) {
+            kept = shown;
+        } else {
+            // Every n-th decade, n from 1, 2, 5, 10, ..., the first at which neighbours clear
+            // each other.
+            const int extent = extentOf(shown);
+            int every = 1;
+            while (every * fPixelsPerDecade < extent && every < 1000) every = (int)RoundStep(every * 1.5);
+            for (const tagTICK& t : shown)
+                if ((int)std::lround(std::log10(t.fValue)) % every == 0) kept.push_back(t);
+            // Fewer decades than the step between labels: the middle one.
+            if (kept.empty()) kept.push_back(shown[shown.size() / 2]);
+        }
+    }
+    // No label left (the only decade under the title, or a label wider than the room): the
+    // multiples inside the range are labelled, those of its decade or of a finer power of
+    // ten, so that the axis keeps a label as a linear one does.
+    const int first = (int)std::floor(std::log10(m_fMin));
+    for (int e = first; kept.empty() && e > first - 4; --e) {
+        const double d = std::pow(10.0, e);
+        std::vector<double> multiples;
+        for (double k = std::ceil(m_fMin / d * (1 - 1e-12)); k * d <= m_fMax * (1 + 1e-12) && multiples.size() < 100; k += 1.0)
+            multiples.push_back(k * d);
+        kept = spaced(LogLabelTexts(multiples));
+    }
+    return kept;
+}
+
+std::vector<tagTICK> CXGraphAxis::LogLabelTexts(const std::vector<double>& values) const
+{
     // The number format while it says each value (to a millionth of it) in a label short
     // enough to read ("%5.1f" reads 0.0 for every decade below 0.05, and prints 1e97 with 99
     // digits); else the short form.
@@ -148,36 +212,14 @@ std::vector<tagTICK> CXGraphAxis::GetLogLabels(CDC* pDC, double fPixelsPerDecade
         const double said = std::wcstod(text, nullptr);
         if (!(std::fabs(said - v) <= 1e-6 * v) || text.Trim().GetLength() > MaxLabelLength) ownFormat = true;
     }
+    std::vector<tagTICK> labels;
     for (double v : values) {
         CString text;
         if (ownFormat) text.Format(L"%g", v);
         else text = FormatLabel(v);
         labels.push_back({v, text});
     }
-    if (!pDC || !(fPixelsPerDecade > 0.0) || labels.size() < 2) return labels;
-    const bool isX = m_AxisKind == xAxis;
-    int extent = 0;
-    for (const tagTICK& t : labels) {
-        const CSize size = MeasureLabel(pDC, t.strLabel);
-        extent = std::max(extent, (int)(isX ? size.cx : size.cy));
-    }
-    extent += isX ? LabelGap : 0;
-    std::vector<tagTICK> kept;
-    if (!decades) {
-        // Ticks inside a decade lie unevenly: each is kept when it clears the last one kept.
-        for (const tagTICK& t : labels)
-            if (kept.empty() || std::log10(t.fValue / kept.back().fValue) * fPixelsPerDecade >= extent) kept.push_back(t);
-        return kept;
-    }
-    // Every n-th decade, n from 1, 2, 5, 10, ..., the first at which neighbours clear each
-    // other.
-    int every = 1;
-    while (every * fPixelsPerDecade < extent && every < 1000) every = (int)RoundStep(every * 1.5);
-    for (const tagTICK& t : labels)
-        if ((int)std::lround(std::log10(t.fValue)) % every == 0) kept.push_back(t);
-    // Fewer decades than the step between labels: the middle one.
-    if (kept.empty()) kept.push_back(labels[labels.size() / 2]);
-    return kept;
+    return labels;
 }
 
 void CXGraphAxis::MeasureLength(CDC* pDC)
@@ -201,7 +243,7 @@ void CXGraphAxis::MeasureLength(CDC* pDC)
 
 double CXGraphAxis::PixelsPerUnit() const
 {
-    const double span = m_AxisType == 0 ? std::log10(m_fMax) - std::log10(m_fMin) : m_fMax - m_fMin;
+    const double span = m_AxisType == 0 ? std::log10(m_fMax) - std::log10(m_fMin) : PositionSpan();
     return span > 0.0 && std::isfinite(span) ? m_nLength / span : 0.0;
 }
 
@@ -312,7 +354,7 @@ void CXGraphAxis::DrawBody(CDCEx* pDC, bool bLog, bool bScale, bool bMarkers)
     CRect P = PlotRect();
     if (m_bAutoScale && bScale && !m_bScaled) AutoScale(pDC);
     m_bScaled = false;
-    m_fSpan = m_fMax - m_fMin;
+    m_fSpan = bLog ? m_fMax - m_fMin : PositionSpan();
     m_DrawnLabels.clear();
     m_DrawnMarkerTexts.clear();
     m_DrawnTitle.SetRectEmpty();

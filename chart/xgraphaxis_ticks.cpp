@@ -47,18 +47,45 @@ const double GridStart1970 = 25569.0;   // date ticks lie on whole steps from 19
 // where it names the day and its clock shows the time whole (a label at 10:00:30 in "%d %H:%M"
 // would read 10:00), with that time after it where it shows no time; else the date in full
 // before that time.
+// What of a date a date format shows: the day, a clock, its minutes, its seconds, anything;
+// and whether it has a conversion that is not of a date (FormatDateSafe then prints the date
+// and time in full).
+struct DateParts {
+    bool day = false, clock = false, minutes = false, seconds = false, any = false, foreign = false;
+};
+
+DateParts PartsOf(const CString& format)
+{
+    DateParts p;
+    for (int i = 0; i + 1 < format.GetLength(); ++i) {
+        if (format[i] != L'%') continue;
+        wchar_t c = format[++i];
+        if (c == L'#' && i + 1 < format.GetLength()) c = format[++i];
+        if (!c || c == L'%') continue;
+        p.any = true;
+        p.foreign = p.foreign || !wcschr(L"aAbBcdHIjmMpSUwWxXyYzZ", c);
+        p.day = p.day || wcschr(L"djxc", c);
+        p.clock = p.clock || wcschr(L"HIMSXc", c);
+        p.minutes = p.minutes || wcschr(L"MXc", c);
+        p.seconds = p.seconds || wcschr(L"SXc", c);
+    }
+    return p;
+}
+
+// The finest time a date format shows, in seconds: its labels name a tick truly only where
+// the tick lies on a whole one ("%Y-%m-%d" on a day's start, "%d %H:00" on an hour's); 0 for a
+// format that shows no part of a date.
+double GrainOf(const CString& format)
+{
+    const DateParts p = PartsOf(format);
+    if (p.foreign) return 1.0;
+    return !p.any ? 0.0 : p.seconds ? 1.0 : p.minutes ? 60.0 : p.clock ? 3600.0 : 86400.0;
+}
+
 CString DatedFormat(const CString& host, const CString& time, double date)
 {
-    bool day = false, clock = false, minutes = false, seconds = false;
-    for (int i = 0; i + 1 < host.GetLength(); ++i) {
-        if (host[i] != L'%') continue;
-        wchar_t c = host[++i];
-        if (c == L'#' && i + 1 < host.GetLength()) c = host[++i];
-        day = day || (c && wcschr(L"djxc", c));
-        clock = clock || (c && wcschr(L"HIMSXc", c));
-        minutes = minutes || (c && wcschr(L"MXc", c));
-        seconds = seconds || (c && wcschr(L"SXc", c));
-    }
+    const DateParts p = PartsOf(host);
+    const bool day = p.day, clock = p.clock, minutes = p.minutes, seconds = p.seconds;
     if (!day) return L"%Y-%m-%d " + time;
     if (!clock) return host + L" " + time;
     // The second of its day the date prints with (a date's time is the size of its fraction,
@@ -105,7 +132,7 @@ CString CXGraphAxis::TickFormat(double fStep, double fOrigin, bool bOwnDecimals)
     // needs to be shown exactly. Every label of the axis shows the same number of decimals:
     // in fixed point, or for values too large or too small to read so (from 1e15, or all
     // below 1e-4) in the mantissa of an exponent form.
-    const double biggest = std::fmax(std::fabs(m_fMin), std::fabs(m_fMax));
+    const double biggest = std::fmax(std::fabs(m_fMin), std::fabs(m_fMax));   // (not a date axis)
     auto exact = [&](double scale) { return NearWhole(fStep * scale) && NearWhole(fOrigin * scale); };
     CString fmt;
     if (biggest < 1e15 && biggest >= 1e-4) {
@@ -146,44 +173,58 @@ CXGraphAxis::GridFit CXGraphAxis::TicksOnGrid(double origin, double step, double
 {
     ticks.clear();
     const bool isX = m_AxisKind == xAxis;
+    // Counted on the axis's scale (on a date axis along the time line); the ticks' values are
+    // the values at those places.
+    const double min = Position(m_fMin), max = Position(m_fMax);
     // The rounding of the values themselves, in units of the step: an end that lies on the
     // grid but is a few units in the last place off it still counts as on it.
-    const double magnitude = std::fmax(std::fabs(origin), std::fmax(std::fabs(m_fMin), std::fabs(m_fMax)));
+    const double magnitude = std::fmax(std::fabs(origin), std::fmax(std::fabs(min), std::fabs(max)));
     const double eps = std::fmin(0.25, 1e-9 + 8.0 * DBL_EPSILON * magnitude / step);
     // Index range of the ticks, counted in whole steps from the origin; an X axis's maximum
     // gets no tick.
     const double lo = std::ceil((bound - origin) / step - eps);
-    const double hi = isX ? std::ceil((m_fMax - origin) / step - eps) - 1.0
-                          : std::floor((m_fMax - origin) / step + eps);
+    const double hi = isX ? std::ceil((max - origin) / step - eps) - 1.0
+                          : std::floor((max - origin) / step + eps);
     if (!std::isfinite(lo) || !std::isfinite(hi) || hi < lo) return GridFit::Empty;
     if (hi - lo + 1.0 > MaxTicks) return GridFit::TooMany;
     // Labels a few pixels apart cannot clear each other: not formatted.
     if (pDC && pixelsPerUnit > 0.0 && hi > lo && !(step * pixelsPerUnit >= 4.0)) return GridFit::Fails;
     fmt = TickFormat(step, origin, ownDecimals);
+    // A date format names a tick truly only where the tick lies on a whole unit of the finest
+    // time it shows: a tick at 16:00 labelled "%Y-%m-%d" would name a day it is not the start
+    // of (and days would repeat). The grid is of whole days, hours or minutes then.
+    if (m_bDateTime) {
+        const double grain = GrainOf(fmt);
+        auto whole = [grain](double seconds) {
+            return std::fabs(seconds / grain - std::round(seconds / grain)) * grain < 0.5;
+        };
+        if (grain > 1.0 && !(whole(step * 86400.0) && whole((origin - GridStart1970) * 86400.0))) return GridFit::Fails;
+    }
     // Times of day the chart chose in place of the host's date format still give the date: on
     // the first label of every new day, and (asked for) on the first label, without which a
     // range within one day shows no date at all.
     const bool dayStarts = m_bDateTime && ownDecimals && step * 86400.0 < 86400.0 * (1 - 1e-9);
     // Counted in integers: far from the origin lo + 1 may equal lo in doubles.
     const int count = (int)(hi - lo) + 1;
+    double last = 0.0;   // the last tick's place
     for (int i = 0; i < count; ++i) {
         tagTICK t;
-        t.fValue = origin + (lo + i) * step;
+        double at = origin + (lo + i) * step;
         // A tick at zero is zero, not the rounding left by counting up to it from an origin.
         const double scale = std::fmax(std::fabs(origin), std::fabs((lo + i) * step));
-        if (std::fabs(t.fValue) <= 64.0 * DBL_EPSILON * scale) t.fValue = 0.0;
-        const bool dated =
-            dayStarts && (ticks.empty() ? datedFirst : DayOf(t.fValue) != DayOf(ticks.back().fValue));
+        if (std::fabs(at) <= 64.0 * DBL_EPSILON * scale) at = 0.0;
+        t.fValue = ValueAt(at);
+        const bool dated = dayStarts && (ticks.empty() ? datedFirst : DayOf(at) != DayOf(last));
         t.strLabel = FormatWith(dated ? DatedFormat(m_cDisplayFmt, fmt, t.fValue) : fmt, t.fValue);
-        if (!ticks.empty() && (t.fValue <= ticks.back().fValue || t.strLabel == ticks.back().strLabel))
-            return GridFit::Fails;
+        if (!ticks.empty() && (at <= last || t.strLabel == ticks.back().strLabel)) return GridFit::Fails;
         if (!m_bDateTime && !SaysValue(t.strLabel, t.fValue, std::fmin(step, m_fMax - m_fMin))) return GridFit::Fails;
         ticks.push_back(t);
+        last = at;
     }
     if (pDC && pixelsPerUnit > 0.0 && std::isfinite(labelEnd)) {
         // How far from the axis's start a label reaches, placed as ValueToPoint places it.
         auto reach = [&](const tagTICK& t) {
-            const double along = (t.fValue - m_fMin) * pixelsPerUnit;
+            const double along = (Position(t.fValue) - min) * pixelsPerUnit;
             const CSize size = MeasureLabel(pDC, t.strLabel);
             return isX ? std::floor(along) + size.cx / 2 : std::ceil(along) + size.cy / 2;
         };
@@ -233,12 +274,14 @@ std::vector<tagTICK> CXGraphAxis::Ticks(CDC* pDC, double fPixelsPerUnit, CString
 {
     std::vector<tagTICK> ticks;
     fmt = m_cDisplayFmt;
-    const double span = m_fMax - m_fMin;
+    // On the axis's scale (on a date axis along the time line).
+    const double min = Position(m_fMin), first = Position(m_fFirstTickValue);
+    const double span = PositionSpan();
     if (!std::isfinite(m_fMin) || !std::isfinite(m_fMax) || !(span > 0.0) || !std::isfinite(span)) return ticks;
     const bool isX = m_AxisKind == xAxis;
-    const bool counted = isX && std::isfinite(m_fFirstTickValue);
+    const bool counted = isX && std::isfinite(first);
     // No X tick before the first tick value, while that leaves two.
-    const double bound = counted && m_fFirstTickValue > m_fMin ? m_fFirstTickValue : m_fMin;
+    const double bound = counted && first > min ? first : min;
     const bool stepOk = m_fStep > 0.0 && std::isfinite(m_fStep) && span / m_fStep <= MaxTicks;
     // A host's number format too long to read gives way at once to the decimals the labels
     // need.
@@ -257,7 +300,7 @@ std::vector<tagTICK> CXGraphAxis::Ticks(CDC* pDC, double fPixelsPerUnit, CString
     // A host's step: the ticks are counted from the origin as the host laid them out, when
     // that gives two labels at least.
     if (m_bStepGiven && stepOk) {
-        const double origin = counted ? m_fFirstTickValue : m_fMin;
+        const double origin = counted ? first : min;
         for (bool datedFirst : datings)
             if (dating(datedFirst) &&
                 TicksOnGrid(origin, m_fStep, bound, ownFirst, datedFirst, pDC, fPixelsPerUnit, labelEnd, ticks, fmt) ==
@@ -285,8 +328,8 @@ std::vector<tagTICK> CXGraphAxis::Ticks(CDC* pDC, double fPixelsPerUnit, CString
     for (size_t need : {2, 1})
         for (int pass = 0; pass < 4; ++pass) {
             const bool fromMin = pass % 2 == 1, fine = pass >= 2;
-            if (fromMin && bound == m_fMin) continue;
-            const double from = fromMin ? m_fMin : bound;
+            if (fromMin && bound == min) continue;
+            const double from = fromMin ? min : bound;
             for (bool datedFirst : datings)
                 for (int k = 0; k < 2 && dating(datedFirst); ++k) {
                     if (k == 1 && (ownFirst || !m_bNumberFormatSet)) break;

@@ -1,6 +1,7 @@
 #include "simplesplitter.h"
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 BEGIN_MESSAGE_MAP(CSimpleSplitter, CWnd)
     ON_WM_PAINT()
@@ -18,7 +19,7 @@ CSimpleSplitter::CSimpleSplitter(int nPanes, UINT nOrientation, int nMinSize, in
       m_nOrientation(nOrientation == SSP_VERT ? SSP_VERT : SSP_HORZ),
       m_nMinSize(nMinSize < 0 ? 0 : nMinSize),
       m_nBarThickness(nBarThickness < 0 ? 0 : nBarThickness),
-      m_nTrackIndex(0), m_nTrackPosition(0), m_nTracker(0), m_nTrackOffset(0)
+      m_nTrackIndex(0), m_nTrackPosition(0), m_nTracker(0), m_nTrackOffset(0), m_nTrackStart(0)
 {
     ASSERT(nPanes > 0);
     ASSERT(nOrientation == SSP_HORZ || nOrientation == SSP_VERT);
@@ -237,7 +238,11 @@ void CSimpleSplitter::ComputeLayout()
     if (!GetSafeHwnd())
         return;
     const int available = AvailableExtent();
-    auto pixels = [&](int i) { return MulDivRound(m_size[i], available, FULL_SIZE); };
+    // The panes are laid out from a copy of the sizes: the sizes stay what the host and the
+    // user's drags set, so that a splitter squeezed below its minimums (a small frame) gives
+    // the panes back their proportions when it grows again.
+    std::vector<int> size(m_size, m_size + m_nPanes);
+    auto pixels = [&](int i) { return MulDivRound(size[i], available, FULL_SIZE); };
     const int minParts = m_nMinSize > available ? FULL_SIZE
                                                 : MulDivRound(m_nMinSize, FULL_SIZE, available);
 
@@ -246,7 +251,7 @@ void CSimpleSplitter::ComputeLayout()
     // A pass changes a pane only when its size really changes, and the number of passes is
     // bounded, so rounding at very large extents cannot keep the loop going.
     // With no room at all (a window not sized yet, or sized down to its bars) there is nothing
-    // to share: the proportions are kept for the next size instead of being given up.
+    // to share.
     bool changed = available > 0;
     for (int pass = 0; changed && pass <= 2 * m_nPanes + 2; pass++) {
         changed = false;
@@ -254,27 +259,27 @@ void CSimpleSplitter::ComputeLayout()
         for (int i = 0; i < m_nPanes; i++) {
             int px = pixels(i);
             if (px <= m_nMinSize) {
-                rest -= m_size[i];
-                if (px < m_nMinSize && m_size[i] != minParts) {
-                    m_size[i] = minParts;
+                rest -= size[i];
+                if (px < m_nMinSize && size[i] != minParts) {
+                    size[i] = minParts;
                     changed = true;
                 }
-                free -= m_size[i];
+                free -= size[i];
             }
         }
         if (free <= 0) {
             int left = FULL_SIZE;
             int each = available == 0 ? 0 : minParts;
             for (int i = 0; i < m_nPanes; i++) {
-                m_size[i] = each < left ? each : left;
-                left -= m_size[i];
+                size[i] = each < left ? each : left;
+                left -= size[i];
             }
             break;
         }
         if (free != FULL_SIZE && rest > 0) {
             for (int i = 0; i < m_nPanes; i++) {
                 if (pixels(i) != m_nMinSize)
-                    m_size[i] = MulDivRound(m_size[i], free, rest);
+                    size[i] = MulDivRound(size[i], free, rest);
             }
         }
     }
@@ -355,7 +360,7 @@ void CSimpleSplitter::OnLButtonDown(UINT /*nFlags*/, CPoint point)
         return;
     SetCapture();
     m_nTrackIndex = bar;
-    m_nTrackPosition = m_orig[bar];
+    m_nTrackPosition = m_nTrackStart = m_orig[bar];
     m_nTrackOffset = p - m_nTrackPosition;
     m_nTracker = ClientBreadth();
     ToggleTracker();
@@ -368,20 +373,8 @@ void CSimpleSplitter::OnMouseMove(UINT /*nFlags*/, CPoint point)
     int p = m_nOrientation == SSP_HORZ ? point.x : point.y;
     ToggleTracker();
     m_nTrackPosition = p - m_nTrackOffset;
-    // The bar stops where the pane on either side would be smaller than its minimum for a
-    // drag. Where the two have not room for both, the one that needs more keeps its minimum
-    // (or all but the splitter's own minimum, where that is less) and the other is held to
-    // the splitter's minimum only: the bar still moves over what is left between them.
-    const int before = m_nTrackIndex - 1, after = m_nTrackIndex;
-    const int room = m_orig[after + 1] - m_orig[before] - 2 * m_nBarThickness;
-    const int wantBefore = m_dragMin[before], wantAfter = m_dragMin[after];
-    int needBefore = wantBefore, needAfter = wantAfter;
-    if (wantBefore + wantAfter > room) {
-        needBefore = wantBefore > wantAfter ? std::min(wantBefore, room - m_nMinSize) : m_nMinSize;
-        needAfter = wantAfter > wantBefore ? std::min(wantAfter, room - m_nMinSize) : m_nMinSize;
-    }
-    int upper = m_orig[after + 1] - m_nBarThickness - needAfter;
-    int lower = m_orig[before] + m_nBarThickness + needBefore;
+    int lower, upper;
+    DragLimits(lower, upper);
     if (m_nTrackPosition > upper)
         m_nTrackPosition = upper;
     else if (m_nTrackPosition < lower)
@@ -389,20 +382,48 @@ void CSimpleSplitter::OnMouseMove(UINT /*nFlags*/, CPoint point)
     ToggleTracker();
 }
 
+void CSimpleSplitter::DragLimits(int& lower, int& upper) const
+{
+    // The bar moves between the two panes beside it; each keeps the splitter's minimum and,
+    // where the room allows, its own drag minimum. The minimums give way where the splitter
+    // cannot hold them (a small frame): a pane's own minimum claims at most half of the room
+    // the two share, and no more than the pane has as the press found it, so the bar never
+    // jumps away from the mouse; where even that leaves the bar no way to go, and where the
+    // room is less than twice the splitter's minimum, the bar moves over the whole room.
+    const int before = m_nTrackIndex - 1, after = m_nTrackIndex;
+    const int room = m_orig[after + 1] - m_orig[before] - 2 * m_nBarThickness;
+    const int plain = 2 * m_nMinSize < room ? m_nMinSize : 0;
+    auto need = [&](int pane, int extent) {
+        if (plain == 0 || m_dragMin[pane] <= m_nMinSize)
+            return plain;
+        return std::max(std::min(std::min(m_dragMin[pane], room / 2), extent), plain);
+    };
+    int needBefore = need(before, m_nTrackStart - m_orig[before] - m_nBarThickness);
+    int needAfter = need(after, m_orig[after + 1] - m_nTrackStart - m_nBarThickness);
+    if (needBefore + needAfter >= room)
+        needBefore = needAfter = plain;
+    upper = m_orig[after + 1] - m_nBarThickness - needAfter;
+    lower = m_orig[before] + m_nBarThickness + needBefore;
+}
+
 void CSimpleSplitter::OnLButtonUp(UINT /*nFlags*/, CPoint /*point*/)
 {
     if (::GetCapture() != m_hWnd || m_nTrackIndex < 1)
         return;
-    const int available = AvailableExtent();
     ToggleTracker();
     ::ReleaseCapture();
     const int bar = m_nTrackIndex;
     m_nTrackIndex = 0;
-    // With no room along the orientation there are no proportions to take from the drag.
-    if (available > 0) {
+    // The two panes beside the bar share their parts anew, in the proportion the drag left
+    // them; the other panes keep theirs. With no room between them there is no proportion
+    // to take from the drag.
+    const int first = m_nTrackPosition - m_orig[bar - 1] - m_nBarThickness;
+    const int second = m_orig[bar + 1] - m_nTrackPosition - m_nBarThickness;
+    if (first >= 0 && second >= 0 && first + second > 0) {
+        const int parts = m_size[bar - 1] + m_size[bar];
         m_orig[bar] = m_nTrackPosition;
-        m_size[bar - 1] = MulDivRound(m_orig[bar] - m_orig[bar - 1] - m_nBarThickness, FULL_SIZE, available);
-        m_size[bar] = MulDivRound(m_orig[bar + 1] - m_orig[bar] - m_nBarThickness, FULL_SIZE, available);
+        m_size[bar - 1] = MulDivRound(first, parts, first + second);
+        m_size[bar] = parts - m_size[bar - 1];
     }
     PlacePanes();
 }

@@ -30,8 +30,8 @@ public:
     // Relative size of a pane in parts of 32768.
     int GetPaneSize(int nIndex) const;
     // A pane that is of no use below a size of its own: a dragged bar stops short of making it
-    // smaller than that (pixels along the orientation), as far as the pane beyond the bar
-    // keeps the splitter's minimum. Resizing the splitter keeps the proportions as before.
+    // smaller than that (pixels along the orientation) where the splitter has the room (see
+    // DragLimits). Resizing the splitter keeps the proportions as before.
     void SetPaneDragMinimum(int nIndex, int nMinSize);
 
     // (a * b + c / 2) / c, each division truncating toward zero, computed without overflow;
@@ -42,6 +42,8 @@ protected:
     void ComputeLayout();
     void PlacePanes();
     void ToggleTracker();
+    // How far the dragged bar may go: the smallest and largest drag position.
+    void DragLimits(int& lower, int& upper) const;
     int ClientExtent() const;     // along the orientation
     int ClientBreadth() const;    // across the orientation
     int AvailableExtent() const;  // along the orientation, bars taken off, never negative
@@ -67,8 +69,9 @@ protected:
     int m_nTrackPosition;  // where the pane after the dragged bar would begin
     int m_nTracker;        // length of the drag tracker (client extent across the orientation)
     int m_nTrackOffset;    // mouse position minus the bar position at the press
+    int m_nTrackStart;     // the bar's position at the press
     CWnd** m_pane;
-    int* m_size;
+    int* m_size;           // the proportions set by the host and the drags, not by a squeeze
     int* m_orig;           // start of each pane along the orientation, panes + 1 entries
     int* m_dragMin;        // smallest extent a bar drag leaves each pane, in pixels
 };

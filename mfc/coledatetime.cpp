@@ -1,6 +1,22 @@
 #include "coledatetime.h"
 #include <cmath>
 
+double AfxDateToDays(DATE date)
+{
+    if (!(date < 0.0))
+        return date;
+    const double day = std::ceil(date);   // the day's number: the value without its fraction
+    return day + (day - date);
+}
+
+DATE AfxDaysToDate(double days)
+{
+    if (!(days < 0.0))
+        return days;
+    const double day = std::floor(days);
+    return day - (days - day);
+}
+
 COleDateTime::COleDateTime(const CTime& t) : m_dt(0), m_status(valid)
 {
     SYSTEMTIME st;
@@ -34,14 +50,13 @@ int COleDateTime::SetDateTime(int y, int mo, int d, int h, int mi, int s)
     st.wYear = (WORD)y;
     st.wMonth = (WORD)mo;
     st.wDay = (WORD)d;
-    st.wHour = (WORD)h;
-    st.wMinute = (WORD)mi;
-    st.wSecond = (WORD)s;
     bool ok = y >= 100 && y <= 9999 && mo >= 1 && mo <= 12 && d >= 1 && d <= 31 &&
               h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0 && s < 60;
-    double v = 0;
-    if (ok && ::SystemTimeToVariantTime(&st, &v)) {
-        m_dt = v;
+    double day = 0;
+    // The day from the system, the time of day added along the time line (a date before
+    // 1899-12-30 carries it as the fraction's absolute value).
+    if (ok && ::SystemTimeToVariantTime(&st, &day)) {
+        m_dt = AfxDaysToDate(day + (h * 3600 + mi * 60 + s) / 86400.0);
         m_status = valid;
     } else {
         m_dt = 0;
@@ -54,12 +69,20 @@ bool COleDateTime::GetAsSystemTime(SYSTEMTIME& st) const
 {
     if (m_status != valid)
         return false;
-    // Round to the nearest second, as the class library does.
-    double whole = std::floor(m_dt);
-    double frac = m_dt - whole;
-    double secs = std::floor(frac * 86400.0 + 0.5);
-    double v = whole + secs / 86400.0;
-    return ::VariantTimeToSystemTime(v, &st) != FALSE;
+    // Rounded to the nearest second along the time line, as the class library does: a date a
+    // hair before midnight is the next day's 00:00:00, before 1899-12-30 as after it.
+    const double seconds = std::floor(AfxDateToDays(m_dt) * 86400.0 + 0.5);
+    if (!std::isfinite(seconds))
+        return false;
+    const double day = std::floor(seconds / 86400.0);
+    const int second = (int)(seconds - day * 86400.0);
+    if (!::VariantTimeToSystemTime(day, &st))
+        return false;
+    st.wHour = (WORD)(second / 3600);
+    st.wMinute = (WORD)(second / 60 % 60);
+    st.wSecond = (WORD)(second % 60);
+    st.wMilliseconds = 0;
+    return true;
 }
 
 #define OLE_PART(name, field) \

@@ -4,6 +4,15 @@
 #include "ctime.h"
 #include <oleauto.h>
 
+// Dates on a straight time line. The class library's dates before 1899-12-30 hold the time of
+// day as the absolute value of their fraction (-1.25 is 1899-12-29 06:00, 0.75 days before
+// 1899-12-30 00:00), so within such a day the value falls as the time goes on. AfxDateToDays
+// gives the days since 1899-12-30 00:00 that a date lies after (negative before), which grow
+// with the time throughout; AfxDaysToDate gives the date of such a count. Dates from
+// 1899-12-30 on are their own count.
+double AfxDateToDays(DATE date);
+DATE AfxDaysToDate(double days);
+
 class COleDateTimeSpan {
 public:
     COleDateTimeSpan() : m_span(0) {}
@@ -49,9 +58,13 @@ public:
     bool ParseDateTime(LPCWSTR lpszDate, DWORD dwFlags = 0, LCID lcid = LANG_USER_DEFAULT);
 
     operator DATE() const { return m_dt; }
-    COleDateTime operator+(COleDateTimeSpan s) const { return COleDateTime(m_dt + s.m_span); }
-    COleDateTime operator-(COleDateTimeSpan s) const { return COleDateTime(m_dt - s.m_span); }
-    COleDateTimeSpan operator-(const COleDateTime& d) const { return COleDateTimeSpan(m_dt - d.m_dt); }
+    // Spans count along the time line, before 1899-12-30 too.
+    COleDateTime operator+(COleDateTimeSpan s) const { return COleDateTime(AfxDaysToDate(AfxDateToDays(m_dt) + s.m_span)); }
+    COleDateTime operator-(COleDateTimeSpan s) const { return COleDateTime(AfxDaysToDate(AfxDateToDays(m_dt) - s.m_span)); }
+    COleDateTimeSpan operator-(const COleDateTime& d) const
+    {
+        return COleDateTimeSpan(AfxDateToDays(m_dt) - AfxDateToDays(d.m_dt));
+    }
 
     DATE m_dt;
     DateTimeStatus m_status;

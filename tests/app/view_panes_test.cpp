@@ -226,3 +226,62 @@ TEST_F(ViewPanes, CursorsStandAndReadWithinTheTrace)
     EXPECT_EQ(Chart().m_strFooterRight, CString(L"Dist:  6.00 in"));
     ExpectCursorLinesAt(4.0, 10.0);
 }
+
+// The main window made small (down to a frame under 500 pixels high, where the chart's stop
+// and the list's minimum no longer both fit) and restored. In the small frame each bar follows
+// the mouse both ways from where it stands, instead of jumping to the chart's stop and
+// sticking there with the coupon list out of sight; restored, the panes are where they were,
+// or where the operator's drag in the small frame left them, in proportion.
+TEST_F(ViewPanes, BarsFollowTheMouseInASmallFrameAndThePanesComeBackWithIt)
+{
+    OpenMeasured();
+    CRect full;
+    frame->GetWindowRect(&full);
+    const int sideBar = BarAt(Side()), stackedBar = BarAt(Stacked());
+    auto extent = [](CSimpleSplitter* s) {
+        CRect rc;
+        s->GetClientRect(&rc);
+        return s->GetOrientation() == SSP_HORZ ? rc.Width() : rc.Height();
+    };
+    auto listHeight = [&] {
+        CRect rc;
+        V().m_listCoupons.GetWindowRect(&rc);
+        return rc.Height();
+    };
+    struct Case {
+        int width, height;
+    } cases[] = {{1000, 700}, {900, 500}, {800, 450}, {700, 400}, {600, 330}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frame " << c.width << " x " << c.height);
+        frame->MoveWindow(full.left, full.top, c.width, c.height);
+        Pump();
+        EXPECT_GE(listHeight(), 30) << "the coupon list out of sight";
+        if (c.height == 450)
+            Shot(L"view_small_frame");
+        for (CSimpleSplitter* s : {Stacked(), Side()}) {
+            const int at = BarAt(s), by = extent(s) / 10;
+            for (int to : {at - by, at + by, at}) {
+                DragBar(s, to);
+                EXPECT_EQ(BarAt(s), to) << (s == Side() ? "side" : "stacked") << " bar from " << at;
+            }
+        }
+        frame->MoveWindow(&full);
+        Pump();
+        EXPECT_NEAR(BarAt(Side()), sideBar, 1);
+        EXPECT_NEAR(BarAt(Stacked()), stackedBar, 1);
+    }
+    // A drag in the small frame is what the operator set: the list made taller there stays
+    // as tall, in proportion, in the restored frame.
+    frame->MoveWindow(full.left, full.top, 800, 450);
+    Pump();
+    const int small = extent(Stacked());
+    const int to = BarAt(Stacked()) - small / 5;
+    DragBar(Stacked(), to);
+    ASSERT_EQ(BarAt(Stacked()), to);
+    const double share = (double)to / small;
+    frame->MoveWindow(&full);
+    Pump();
+    EXPECT_NEAR((double)BarAt(Stacked()) / extent(Stacked()), share, 0.01);
+    EXPECT_GT(listHeight(), extent(Stacked()) * 0.4);
+    Shot(L"view_restored_frame");
+}

@@ -43,6 +43,15 @@ std::vector<std::wstring> Labels(const CXGraphAxis& axis)
 
 const int X = CXGraphAxis::xAxis, Y = CXGraphAxis::yAxis;
 
+// A Y axis of dates in a host's format, scaled by the host.
+void SetUpDateAxis(CXGraphAxis& axis, const wchar_t* format)
+{
+    axis.m_AxisKind = Y;
+    axis.SetAutoScale(false);
+    axis.SetDateTime(true);
+    axis.SetNumberFormat(format);
+}
+
 } // namespace
 
 // Ranges and steps whose labels used to repeat, hang, drop the top tick or stray outside the
@@ -427,12 +436,89 @@ TEST(AxisTicks, TimesOfDayGiveTheDateOfANewDay)
     };
     for (const Case& c : cases) {
         CXGraphAxis axis;
-        axis.m_AxisKind = Y;
-        axis.SetAutoScale(false);
-        axis.SetDateTime(true);
-        axis.SetNumberFormat(c.host);
+        SetUpDateAxis(axis, c.host);
         axis.SetRange(day + c.from * hour, day + c.to * hour, c.step * hour);
         EXPECT_EQ(Labels(axis), c.labels) << c.format;
+    }
+}
+
+// Dates before 1899-12-30 hold their time of day as the fraction's absolute value (-1.25 is
+// 1899-12-29 06:00): the ticks run forward in time through them and across 1899-12-30, on
+// whole steps, each label naming its tick. They read "06:00, 04:00, 02:00" backwards and up
+// to two days off.
+TEST(AxisTicks, DatesBefore1899RunForwardInTime)
+{
+    auto at = [](int d, int h, int m, int sec) { return COleDateTime(1899, 12, d, h, m, sec).m_dt; };
+    struct Case {
+        const char* what;
+        const wchar_t* format;
+        double from, to, stepHours;   // step 0: chosen by the chart
+        std::vector<std::wstring> labels;
+    } cases[] = {
+        {"evening to morning", L"%H:%M", at(27, 18, 0, 0), at(28, 6, 0, 0), 2,
+         {L"18:00", L"20:00", L"22:00", L"00:00", L"02:00", L"04:00", L"06:00"}},
+        {"across 1899-12-30", L"%Y-%m-%d %H:%M", at(29, 20, 0, 0), at(30, 4, 0, 0), 2,
+         {L"1899-12-29 20:00", L"1899-12-29 22:00", L"1899-12-30 00:00", L"1899-12-30 02:00", L"1899-12-30 04:00"}},
+        {"seconds at a midnight", L"%H:%M:%S", at(28, 23, 59, 50), at(29, 0, 0, 10), 5.0 / 3600,
+         {L"23:59:50", L"23:59:55", L"00:00:00", L"00:00:05", L"00:00:10"}},
+        {"whole days chosen by the chart", L"%Y-%m-%d", at(26, 12, 0, 0), at(31, 12, 0, 0), 0,
+         {L"1899-12-27", L"1899-12-28", L"1899-12-29", L"1899-12-30", L"1899-12-31"}},
+        {"a day long before", L"%H:%M", COleDateTime(1850, 6, 1, 9, 30, 0).m_dt, COleDateTime(1850, 6, 1, 14, 0, 0).m_dt, 0,
+         {L"09:30", L"10:00", L"10:30", L"11:00", L"11:30", L"12:00", L"12:30", L"13:00", L"13:30", L"14:00"}},
+    };
+    for (const Case& c : cases) {
+        CXGraphAxis axis;
+        SetUpDateAxis(axis, c.format);
+        ASSERT_TRUE(axis.SetRange(c.from, c.to, c.stepHours / 24)) << c.what;
+        EXPECT_EQ(Labels(axis), c.labels) << c.what;
+        // In the order of their times, placed by their times: evenly along the axis (to the
+        // pixels' truncation).
+        axis.m_clChart = CRect(0, 0, 100, 1000);
+        axis.m_nLength = 1000;
+        const std::vector<tagTICK> ticks = axis.GetTicks();
+        for (size_t i = 1; i < ticks.size(); ++i) {
+            EXPECT_GT(axis.Position(ticks[i].fValue), axis.Position(ticks[i - 1].fValue)) << c.what;
+            if (i > 1)
+                EXPECT_NEAR(axis.ValueToPoint({0, ticks[i].fValue}).y - axis.ValueToPoint({0, ticks[i - 1].fValue}).y,
+                            axis.ValueToPoint({0, ticks[1].fValue}).y - axis.ValueToPoint({0, ticks[0].fValue}).y, 2)
+                    << c.what;
+        }
+    }
+}
+
+// A host's date format that shows no time of day ("%Y-%m-%d") names the day a tick starts:
+// its ticks lie on whole days, whatever the range's ends, the step the host gave or the one
+// the chart chose; a range with no day's start inside it shows times of day instead (the
+// first with its date). A format that shows hours puts its ticks on whole hours.
+TEST(AxisTicks, DateFormatsWithoutATimePlaceTheirTicksOnWholeDays)
+{
+    const double day = COleDateTime(2026, 3, 1, 0, 0, 0).m_dt, hour = 1.0 / 24;
+    struct Case {
+        const char* what;
+        const wchar_t* format;
+        double from, to, step;   // hours; step 0: chosen by the chart
+        std::vector<std::wstring> labels;
+    } cases[] = {
+        {"a host's step of a day from 16:00", L"%Y-%m-%d", 16, 16 + 72, 24,
+         {L"2026-03-02", L"2026-03-03", L"2026-03-04"}},
+        {"a host's step of eight hours", L"%Y-%m-%d", 16, 16 + 72, 8, {L"2026-03-02", L"2026-03-03", L"2026-03-04"}},
+        {"the chart's step over ten days from 16:00", L"%Y-%m-%d", 16, 16 + 240, 0,
+         {L"2026-03-02", L"2026-03-03", L"2026-03-04", L"2026-03-05", L"2026-03-06", L"2026-03-07", L"2026-03-08",
+          L"2026-03-09", L"2026-03-10", L"2026-03-11"}},
+        {"a day and a half", L"%Y-%m-%d", 10, 46, 0,
+         {L"2026-03-01 12:00", L"16:00", L"20:00", L"2026-03-02 00:00", L"04:00", L"08:00", L"12:00", L"16:00", L"20:00"}},
+        {"a few hours", L"%Y-%m-%d", 10, 14, 0, {L"2026-03-01 10:00", L"10:30", L"11:00", L"11:30", L"12:00", L"12:30",
+                                               L"13:00", L"13:30", L"14:00"}},
+        {"hours from 16:20", L"%d %H:00", 16 + 1.0 / 3, 16 + 1.0 / 3 + 6, 1,
+         {L"01 17:00", L"01 18:00", L"01 19:00", L"01 20:00", L"01 21:00", L"01 22:00"}},
+    };
+    for (const Case& c : cases) {
+        CXGraphAxis axis;
+        SetUpDateAxis(axis, c.format);
+        ASSERT_TRUE(axis.SetRange(day + c.from * hour, day + c.to * hour, c.step * hour)) << c.what;
+        EXPECT_EQ(Labels(axis), c.labels) << c.what;
+        for (const tagTICK& t : axis.GetTicks())
+            if (t.strLabel.Find(L':') < 0) EXPECT_EQ(COleDateTime(t.fValue).GetHour(), 0) << (LPCWSTR)t.strLabel;
     }
 }
 

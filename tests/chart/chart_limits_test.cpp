@@ -355,6 +355,41 @@ TEST(ChartLimits, LogRangesWithoutADecadeAreLabelled)
     }
 }
 
+// A logarithmic X axis whose only decade lies at its far end, under its title, or whose
+// decade label is wider than the room before the title: it lost every label and its title as
+// well, at every size. It keeps its title and labels the multiples inside the range instead
+// (as a linear axis labels other values where its first choice does not fit).
+TEST(ChartLimits, LogAxesKeepALabelWhereTheirOnlyDecadeDoesNotFit)
+{
+    struct Case {
+        double min, max;
+        const wchar_t* format;
+    } cases[] = {
+        {1.5, 10, L"%.4f"},
+        {150, 1000, L"%.3f"},
+        {20, 100, L"%.0f Ohm"},
+        {0.15, 1, L"%.6f"},
+        {9.5, 10, L"%.4f"},   // no multiple of the decade inside: those of a finer power of ten
+    };
+    for (const Case& c : cases)
+        for (int width : {120, 200, 520, 800}) {
+            SCOPED_TRACE(testing::Message() << c.min << " .. " << c.max << " at " << width);
+            RangeChart chart(width, 200, {Log, c.min, c.max, c.format}, {Linear, 0, 10, L"%.0f"});
+            CXGraph& g = chart.host.m_graph;
+            CXGraphAxis* x = g.GetXAxis(0);
+            x->SetTitle(L"Hz");
+            PaintNow(g);
+            ExpectTrueLabels(g, x);
+            EXPECT_FALSE(x->m_DrawnTitle.IsRectEmpty());
+            ASSERT_GE(x->m_DrawnLabels.size(), 1u);
+            for (const PlacedLabel& p : DrawnLabels(*x)) {
+                EXPECT_GE(p.value, c.min) << p.text;
+                EXPECT_LE(p.value, c.max) << p.text;
+            }
+            if (width == 520 && c.min == 150) Shot(g, L"chart_log_one_decade.bmp");
+        }
+}
+
 // Date axes that showed no label or lost the date: an axis 120 pixels wide shows one, and
 // where the chart shows times of day in place of the host's date format (labels of 32 pixels
 // on a range across midnight, a few hours of one day), the first label gives the date, and so
@@ -402,6 +437,67 @@ TEST(ChartLimits, DateAxesShowTheirDate)
     Shot(chart.host.m_graph, L"chart_date_midnight.bmp");
 }
 
+// A date axis across 1899-12-30, where the class library's dates turn negative and carry the
+// time of day as the fraction's absolute value: the labels read forward in time from left to
+// right, and an hourly curve runs from left to right with its times, instead of back and
+// forth within each day.
+TEST(ChartLimits, DatesBefore1899ReadForwardAlongTheAxis)
+{
+    const COleDateTime from(1899, 12, 28, 18, 0, 0), to(1899, 12, 31, 6, 0, 0);
+    RangeChart chart(640, 300, {Date, from.m_dt, to.m_dt, L"%Y-%m-%d %H:%M"}, {Linear, 0, 60, L"%.0f"});
+    CXGraph& g = chart.host.m_graph;
+    CXGraphAxis* x = g.GetXAxis(0);
+    std::vector<tagSERIEPOINT> hourly;
+    for (int h = 0; h <= 60; ++h) hourly.push_back({(from + COleDateTimeSpan(0, h, 0, 0)).m_dt, (double)h});
+    g.SetCurveData(hourly.data(), (int)hourly.size(), 0, 0, 0, false);
+    x->SetInitialRange(from.m_dt, to.m_dt);
+    PaintNow(g);
+    CRect client;
+    g.GetClientRect(&client);
+    EXPECT_EQ(Joined(PaintFaults(g, client)), "");
+    const std::vector<std::wstring> texts = Texts(x);
+    ASSERT_GE(texts.size(), 3u);
+    // In this format the order of the texts is that of the times.
+    for (size_t i = 1; i < texts.size(); ++i) EXPECT_LT(texts[i - 1], texts[i]);
+    EXPECT_GE(texts.front(), std::wstring(L"1899-12-28 18:00"));
+    EXPECT_LE(texts.back(), std::wstring(L"1899-12-31 06:00"));
+    for (size_t i = 1; i < hourly.size(); ++i)
+        EXPECT_GT(x->ValueToPoint(hourly[i]).x, x->ValueToPoint(hourly[i - 1]).x) << i;
+    Shot(g, L"chart_dates_before_1899.bmp");
+}
+
+// A host's date format without a time ("%Y-%m-%d") on a range that starts at 16:00: every
+// label that gives a date alone stands at the start of its day (a tick at 16:00 labelled
+// with its date put the same day under two ticks), at every width and on either axis.
+TEST(ChartLimits, DateOnlyLabelsStandAtTheirDaysStart)
+{
+    const double day = COleDateTime(2026, 3, 1, 0, 0, 0).m_dt;
+    for (double hours : {12.0, 30.0, 72.0, 240.0})
+        for (int size : {150, 300, 640})
+            for (bool onX : {true, false}) {
+                SCOPED_TRACE(testing::Message() << hours << " h at " << size << (onX ? " X" : " Y"));
+                const Axis dates{Date, day + 16.0 / 24, day + (16.0 + hours) / 24, L"%Y-%m-%d"};
+                const Axis numbers{Linear, 0, 10, L"%.0f"};
+                RangeChart chart(onX ? size : 300, onX ? 300 : size, onX ? dates : numbers, onX ? numbers : dates);
+                CXGraph& g = chart.host.m_graph;
+                CXGraphAxis* a = onX ? g.GetXAxis(0) : g.GetYAxis(0);
+                PaintNow(g);
+                CRect client;
+                g.GetClientRect(&client);
+                EXPECT_EQ(Joined(PaintFaults(g, client)), "");
+                EXPECT_GE(a->m_DrawnLabels.size(), 1u);
+                for (const auto& l : a->m_DrawnLabels) {
+                    int y, m, d;
+                    if (l.strText.Find(L':') >= 0 || swscanf(l.strText, L"%d-%d-%d", &y, &m, &d) != 3) continue;
+                    const double start = COleDateTime(y, m, d, 0, 0, 0).m_dt;
+                    const CPoint at = a->ValueToPoint({start, start});
+                    const CPoint middle = l.rect.CenterPoint();
+                    EXPECT_LE(std::abs(onX ? middle.x - at.x : middle.y - at.y), 1) << (LPCWSTR)l.strText;
+                }
+                if (hours == 72.0 && size == 640 && onX) Shot(g, L"chart_date_only_labels.bmp");
+            }
+}
+
 // The wheel and the keys move a date axis only within the years a date prints in: ten wheel
 // notches near the end of 9999 (or the start of 100) stop at the last (first) date, and no
 // label reads "Invalid DateTime".
@@ -424,16 +520,17 @@ TEST(ChartLimits, DateAxesStayWithinPrintableYears)
             chart.Send(WM_MOUSEWHEEL, c.wheel);
             chart.Send(WM_KEYUP, c.wheel == WheelUp ? VK_LEFT : VK_RIGHT);
             PaintNow(g);
-            EXPECT_GE(x->m_fMin, CXGraphAxis::DateFloor);
-            EXPECT_LE(x->m_fMax, CXGraphAxis::DateCeiling);
-            EXPECT_NEAR(x->m_fMax - x->m_fMin, c.to.m_dt - c.from.m_dt, 1e-6);
+            // (Along the time line: before 1899-12-30 a date's value is not its time.)
+            EXPECT_GE(x->Position(x->m_fMin), CXGraphAxis::DateFloor);
+            EXPECT_LE(x->Position(x->m_fMax), CXGraphAxis::DateCeiling);
+            EXPECT_NEAR(x->PositionSpan(), (c.to - c.from).GetTotalDays(), 1e-6);
             EXPECT_GE(x->m_DrawnLabels.size(), 2u);
             for (const std::wstring& t : Texts(x)) EXPECT_EQ(t.find(L"Invalid"), std::wstring::npos) << t;
         }
         // A host range beyond them is held within them too.
         EXPECT_TRUE(x->SetRange(c.from.m_dt - 1e6, c.to.m_dt + 1e6, 0));
-        EXPECT_GE(x->m_fMin, CXGraphAxis::DateFloor);
-        EXPECT_LE(x->m_fMax, CXGraphAxis::DateCeiling);
+        EXPECT_GE(x->Position(x->m_fMin), CXGraphAxis::DateFloor);
+        EXPECT_LE(x->Position(x->m_fMax), CXGraphAxis::DateCeiling);
     }
 }
 

@@ -169,15 +169,33 @@ INSTANTIATE_TEST_SUITE_P(
         return s;
     });
 
-TEST_F(SplitterFixture, ShrinkingKeepsTheMinimumAndEnlargingKeepsTheNewProportions)
+// A splitter squeezed below its minimums lays the panes out at the minimums, but keeps the
+// proportions it was given: grown again, the panes are where they were before the squeeze.
+TEST_F(SplitterFixture, ASqueezeKeepsTheMinimumsAndGivesTheProportionsBack)
 {
-    Build(2, SSP_HORZ, 30, 3, 403, 100);
-    int sizes[] = {25, 75};
+    Build(3, SSP_HORZ, 30, 3, 406, 100);
+    int sizes[] = {10, 30, 60};
     splitter->SetPaneSizes(sizes);
-    Resize(103, 100); // available 100: the first pane would be 25 pixels
-    EXPECT_EQ(Current(), (Spans{{0, 30}, {33, 103}}));
-    Resize(403, 100);
-    EXPECT_EQ(Current(), (Spans{{0, 120}, {123, 403}}));
+    const Spans before = Current();
+    ASSERT_EQ(before, (Spans{{0, 40}, {43, 163}, {166, 406}}));
+    struct Squeeze {
+        int width;
+        Spans expected;
+    } squeezes[] = {
+        {206, {{0, 30}, {33, 90}, {93, 206}}},     // the first pane raised to the minimum
+        {126, {{0, 30}, {33, 63}, {66, 126}}},     // two of them
+        {90, {{0, 30}, {33, 63}, {66, 90}}},       // too small for all three
+        {0, {{0, 0}, {3, 3}, {6, 6}}},             // no room at all
+        {2006, {{0, 200}, {203, 803}, {806, 2006}}},
+    };
+    for (const Squeeze& q : squeezes) {
+        Resize(q.width, 100);
+        EXPECT_EQ(Current(), q.expected) << "width " << q.width;
+        Resize(406, 100);
+        EXPECT_EQ(Current(), before) << "back from " << q.width;
+    }
+    EXPECT_EQ(splitter->GetPaneSize(0), CSimpleSplitter::MulDivRound(10, 32768, 100));
+    EXPECT_EQ(splitter->GetPaneSize(1), CSimpleSplitter::MulDivRound(30, 32768, 100));
 }
 
 TEST_F(SplitterFixture, ASizeWithNoRoomKeepsTheProportions)
@@ -221,44 +239,55 @@ TEST_F(SplitterFixture, DraggingABarMovesOnlyItsNeighboursWithinTheMinimum)
     EXPECT_EQ(Current(), (Spans{{0, 61}, {64, 549}, {552, 612}}));
 }
 
-// A pane that needs 200 pixels: the bar stops there, and on the other side at the
-// splitter's own minimum. With no room for both, the bar stays where the other pane keeps
-// that minimum. Resizing the splitter lays the panes out by their proportions, as before.
-TEST_F(SplitterFixture, ABarStopsWhereAPaneWouldGoBelowItsDragMinimum)
+// A pane that needs 200 pixels: the bar stops there where the splitter has room for it, and
+// on the other side at the splitter's own minimum. In a small splitter the minimums give way:
+// a pane's own claims at most half of the room and no more than the pane has at the press,
+// so the bar follows the mouse from where it is instead of jumping to a stop; with no room
+// for either the bar goes wherever the mouse goes.
+TEST_F(SplitterFixture, ABarFollowsTheMouseWithinTheMinimumsTheRoomAllows)
 {
     Build(2, SSP_HORZ, 30, 3, 403, 100);
-    splitter->SetPaneDragMinimum(1, 200);
     struct Drag {
+        const char* what;
         int width;      // of the splitter
         int firstMin;   // the first pane's own drag minimum (the splitter's 30 at most: none)
+        int first, second;   // proportions before the drag
         int to;
         Spans expected;
     } drags[] = {
-        {403, 0, 400, {{0, 200}, {203, 403}}},   // stopped by the second pane's own minimum
-        {403, 0, 0, {{0, 30}, {33, 403}}},       // stopped by the splitter's minimum
-        {403, 0, 150, {{0, 149}, {152, 403}}},   // free in between
-        // Two minimums of their own with no room for both (100 and 200 in 280; 250 and 200
-        // in 400): the bigger keeps its own, the other the splitter's, and the bar moves
-        // between, instead of giving the bigger pane all but 30.
-        {283, 100, 283, {{0, 80}, {83, 283}}},
-        {283, 100, 0, {{0, 30}, {33, 283}}},
-        {403, 250, 0, {{0, 250}, {253, 403}}},
-        {403, 250, 403, {{0, 370}, {373, 403}}},
-        {203, 0, 200, {{0, 30}, {33, 203}}},     // no room for both: the first keeps 30
-        {203, 0, 0, {{0, 30}, {33, 203}}},
+        {"stopped by the second pane's own minimum", 403, 0, 1, 1, 400, {{0, 200}, {203, 403}}},
+        {"stopped by the splitter's minimum", 403, 0, 1, 1, 0, {{0, 30}, {33, 403}}},
+        {"free in between", 403, 0, 1, 1, 150, {{0, 149}, {152, 403}}},
+        {"in 280 pixels the second keeps half", 283, 0, 1, 1, 283, {{0, 140}, {143, 283}}},
+        {"and the first the splitter's minimum", 283, 0, 1, 1, 0, {{0, 30}, {33, 283}}},
+        // The second pane smaller than its own minimum as the press finds it: the bar does not
+        // jump to the stop, it stays, and follows the mouse where the pane grows.
+        {"a pane below its own minimum shrinks no further", 283, 0, 3, 1, 283, {{0, 210}, {213, 283}}},
+        {"but grows with the mouse", 283, 0, 3, 1, 100, {{0, 99}, {102, 283}}},
+        // Two own minimums with no room for both: the splitter's minimum on either side.
+        {"two minimums too big for the room", 403, 250, 1, 1, 0, {{0, 30}, {33, 403}}},
+        {"two minimums too big, the other way", 403, 250, 1, 1, 403, {{0, 370}, {373, 403}}},
+        // Less room than twice the splitter's minimum: the bar reaches either end.
+        {"room for no minimum", 53, 0, 1, 1, 0, {{0, 0}, {3, 53}}},
+        {"room for no minimum, the other way", 53, 0, 1, 1, 53, {{0, 50}, {53, 53}}},
     };
     for (const Drag& d : drags) {
         Resize(d.width, 100);
         splitter->SetPaneDragMinimum(0, d.firstMin);
+        splitter->SetPaneDragMinimum(1, 200);
+        int sizes[] = {d.first, d.second};
+        splitter->SetPaneSizes(sizes);
         const int press = (splitter->BarRect(1).left + splitter->BarRect(1).right) / 2;
         splitter->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press, 50));
         splitter->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(d.to, 50));
         splitter->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(d.to, 50));
-        EXPECT_EQ(Current(), d.expected) << "width " << d.width << " first minimum " << d.firstMin << " to " << d.to;
+        EXPECT_EQ(Current(), d.expected) << d.what;
+        EXPECT_EQ(splitter->GetPaneSize(0) + splitter->GetPaneSize(1), 32768) << d.what;
     }
-    // A size change keeps the proportions (here 30 : 170 of 200), not the drag minimum.
-    Resize(103, 100);
-    EXPECT_EQ(Current(), (Spans{{0, 30}, {33, 103}}));
+    // A size change keeps the proportions the last drag left (50 : 0, the second pane at the
+    // splitter's minimum), not a drag minimum.
+    Resize(403, 100);
+    EXPECT_EQ(Current(), (Spans{{0, 370}, {373, 403}}));
 }
 
 TEST_F(SplitterFixture, SavedSizesRestoreTheLayoutAfterADrag)

@@ -89,6 +89,34 @@ TEST(Time, LocalPartsAndFormats)
     COleDateTime fromTime(t);
     EXPECT_EQ(fromTime.GetSecond(), 7);
 
+    // Before 1899-12-30 the fraction's absolute value is the time of day, counted forward
+    // from the day's midnight; a date rounds to the nearest second along the time line.
+    struct Date {
+        double value;
+        const wchar_t* text;
+        double days;   // along the time line from 1899-12-30 00:00
+    } dates[] = {
+        {-1.25, L"1899-12-29 06:00:00", -0.75},
+        {-1.75, L"1899-12-29 18:00:00", -0.25},
+        {-1.9999999, L"1899-12-30 00:00:00", -0.0000001},
+        {-2.0000001, L"1899-12-28 00:00:00", -1.9999999},
+        {-3.5000058, L"1899-12-27 12:00:01", -2.4999942},
+        {-0.5, L"1899-12-30 12:00:00", 0.5},
+        {1.5, L"1899-12-31 12:00:00", 1.5},
+    };
+    for (const Date& c : dates) {
+        EXPECT_STREQ(COleDateTime(c.value).Format(L"%Y-%m-%d %H:%M:%S"), c.text) << c.value;
+        EXPECT_NEAR(AfxDateToDays(c.value), c.days, 1e-9) << c.value;
+        if (c.value <= -1.0 || c.value >= 0.0) EXPECT_NEAR(AfxDaysToDate(c.days), c.value, 1e-9) << c.value;
+    }
+    EXPECT_DOUBLE_EQ(COleDateTime(1899, 12, 29, 6, 0, 0).m_dt, -1.25);
+    EXPECT_DOUBLE_EQ(COleDateTime(1899, 12, 27, 18, 0, 0).m_dt, -3.75);
+    EXPECT_STREQ(COleDateTime(1850, 6, 1, 10, 30, 15).Format(L"%Y-%m-%d %H:%M:%S"), L"1850-06-01 10:30:15");
+    // Spans count along the time line across 1899-12-30 too.
+    EXPECT_STREQ((COleDateTime(1899, 12, 29, 18, 0, 0) + COleDateTimeSpan(0, 12, 0, 0)).Format(L"%Y-%m-%d %H:%M"),
+                 L"1899-12-30 06:00");
+    EXPECT_DOUBLE_EQ((COleDateTime(1899, 12, 30, 6, 0, 0) - COleDateTime(1899, 12, 28, 18, 0, 0)).GetTotalHours(), 36.0);
+
     // The current time is seconds since 1970 UTC, as the run-time library counts them.
     const __time64_t before = _time64(nullptr);
     const __time64_t now = CTime::GetCurrentTime().GetTime();
