@@ -1,7 +1,6 @@
 #include "simplesplitter.h"
 #include <algorithm>
 #include <climits>
-#include <vector>
 
 BEGIN_MESSAGE_MAP(CSimpleSplitter, CWnd)
     ON_WM_PAINT()
@@ -238,11 +237,7 @@ void CSimpleSplitter::ComputeLayout()
     if (!GetSafeHwnd())
         return;
     const int available = AvailableExtent();
-    // The panes are laid out from a copy of the sizes: the sizes stay what the host and the
-    // user's drags set, so that a splitter squeezed below its minimums (a small frame) gives
-    // the panes back their proportions when it grows again.
-    std::vector<int> size(m_size, m_size + m_nPanes);
-    auto pixels = [&](int i) { return MulDivRound(size[i], available, FULL_SIZE); };
+    auto pixels = [&](int i) { return MulDivRound(m_size[i], available, FULL_SIZE); };
     const int minParts = m_nMinSize > available ? FULL_SIZE
                                                 : MulDivRound(m_nMinSize, FULL_SIZE, available);
 
@@ -251,7 +246,7 @@ void CSimpleSplitter::ComputeLayout()
     // A pass changes a pane only when its size really changes, and the number of passes is
     // bounded, so rounding at very large extents cannot keep the loop going.
     // With no room at all (a window not sized yet, or sized down to its bars) there is nothing
-    // to share.
+    // to share: the proportions are kept for the next size instead of being given up.
     bool changed = available > 0;
     for (int pass = 0; changed && pass <= 2 * m_nPanes + 2; pass++) {
         changed = false;
@@ -259,27 +254,27 @@ void CSimpleSplitter::ComputeLayout()
         for (int i = 0; i < m_nPanes; i++) {
             int px = pixels(i);
             if (px <= m_nMinSize) {
-                rest -= size[i];
-                if (px < m_nMinSize && size[i] != minParts) {
-                    size[i] = minParts;
+                rest -= m_size[i];
+                if (px < m_nMinSize && m_size[i] != minParts) {
+                    m_size[i] = minParts;
                     changed = true;
                 }
-                free -= size[i];
+                free -= m_size[i];
             }
         }
         if (free <= 0) {
             int left = FULL_SIZE;
             int each = available == 0 ? 0 : minParts;
             for (int i = 0; i < m_nPanes; i++) {
-                size[i] = each < left ? each : left;
-                left -= size[i];
+                m_size[i] = each < left ? each : left;
+                left -= m_size[i];
             }
             break;
         }
         if (free != FULL_SIZE && rest > 0) {
             for (int i = 0; i < m_nPanes; i++) {
                 if (pixels(i) != m_nMinSize)
-                    size[i] = MulDivRound(size[i], free, rest);
+                    m_size[i] = MulDivRound(m_size[i], free, rest);
             }
         }
     }
@@ -410,20 +405,16 @@ void CSimpleSplitter::OnLButtonUp(UINT /*nFlags*/, CPoint /*point*/)
 {
     if (::GetCapture() != m_hWnd || m_nTrackIndex < 1)
         return;
+    const int available = AvailableExtent();
     ToggleTracker();
     ::ReleaseCapture();
     const int bar = m_nTrackIndex;
     m_nTrackIndex = 0;
-    // The two panes beside the bar share their parts anew, in the proportion the drag left
-    // them; the other panes keep theirs. With no room between them there is no proportion
-    // to take from the drag.
-    const int first = m_nTrackPosition - m_orig[bar - 1] - m_nBarThickness;
-    const int second = m_orig[bar + 1] - m_nTrackPosition - m_nBarThickness;
-    if (first >= 0 && second >= 0 && first + second > 0) {
-        const int parts = m_size[bar - 1] + m_size[bar];
+    // With no room along the orientation there are no proportions to take from the drag.
+    if (available > 0) {
         m_orig[bar] = m_nTrackPosition;
-        m_size[bar - 1] = MulDivRound(first, parts, first + second);
-        m_size[bar] = parts - m_size[bar - 1];
+        m_size[bar - 1] = MulDivRound(m_orig[bar] - m_orig[bar - 1] - m_nBarThickness, FULL_SIZE, available);
+        m_size[bar] = MulDivRound(m_orig[bar + 1] - m_orig[bar] - m_nBarThickness, FULL_SIZE, available);
     }
     PlacePanes();
 }

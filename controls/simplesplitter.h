@@ -71,7 +71,7 @@ protected:
     int m_nTrackOffset;    // mouse position minus the bar position at the press
     int m_nTrackStart;     // the bar's position at the press
     CWnd** m_pane;
-    int* m_size;           // the proportions set by the host and the drags, not by a squeeze
+    int* m_size;
     int* m_orig;           // start of each pane along the orientation, panes + 1 entries
     int* m_dragMin;        // smallest extent a bar drag leaves each pane, in pixels
 };

@@ -169,33 +169,15 @@ INSTANTIATE_TEST_SUITE_P(
         return s;
     });
 
-// A splitter squeezed below its minimums lays the panes out at the minimums, but keeps the
-// proportions it was given: grown again, the panes are where they were before the squeeze.
-TEST_F(SplitterFixture, ASqueezeKeepsTheMinimumsAndGivesTheProportionsBack)
+TEST_F(SplitterFixture, ShrinkingKeepsTheMinimumAndEnlargingKeepsTheNewProportions)
 {
-    Build(3, SSP_HORZ, 30, 3, 406, 100);
-    int sizes[] = {10, 30, 60};
+    Build(2, SSP_HORZ, 30, 3, 403, 100);
+    int sizes[] = {25, 75};
     splitter->SetPaneSizes(sizes);
-    const Spans before = Current();
-    ASSERT_EQ(before, (Spans{{0, 40}, {43, 163}, {166, 406}}));
-    struct Squeeze {
-        int width;
-        Spans expected;
-    } squeezes[] = {
-        {206, {{0, 30}, {33, 90}, {93, 206}}},     // the first pane raised to the minimum
-        {126, {{0, 30}, {33, 63}, {66, 126}}},     // two of them
-        {90, {{0, 30}, {33, 63}, {66, 90}}},       // too small for all three
-        {0, {{0, 0}, {3, 3}, {6, 6}}},             // no room at all
-        {2006, {{0, 200}, {203, 803}, {806, 2006}}},
-    };
-    for (const Squeeze& q : squeezes) {
-        Resize(q.width, 100);
-        EXPECT_EQ(Current(), q.expected) << "width " << q.width;
-        Resize(406, 100);
-        EXPECT_EQ(Current(), before) << "back from " << q.width;
-    }
-    EXPECT_EQ(splitter->GetPaneSize(0), CSimpleSplitter::MulDivRound(10, 32768, 100));
-    EXPECT_EQ(splitter->GetPaneSize(1), CSimpleSplitter::MulDivRound(30, 32768, 100));
+    Resize(103, 100); // available 100: the first pane would be 25 pixels
+    EXPECT_EQ(Current(), (Spans{{0, 30}, {33, 103}}));
+    Resize(403, 100);
+    EXPECT_EQ(Current(), (Spans{{0, 120}, {123, 403}}));
 }
 
 TEST_F(SplitterFixture, ASizeWithNoRoomKeepsTheProportions)
