@@ -355,6 +355,42 @@ TEST_F(PdfReport, NamesBeyondTheCodePageKeepTheirCharacters)
     }
 }
 
+// A character that no font of the report has (a rare ideograph beyond the BMP) and one that
+// a font has beyond the BMP: the first is shown as the replacement mark and named in a
+// warning, both read back as themselves; the text around them is unchanged.
+TEST_F(PdfReport, CharactersBeyondTheBmpAreDrawnOrShownAsTheReplacementMark)
+{
+    if (!pdftools::HaveTool("pdftotext"))
+        GTEST_SKIP() << "no pdftotext";
+    const struct {
+        const wchar_t* customer;
+        bool warned;
+    } cases[] = {{L"Lab\xD83D\xDE00 ok", false}, {L"Lab\xD840\xDC0B ok", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warned ? "no font has it" : "a font has it");
+        doc.m_strCustomer = c.customer;
+        CString err, warning;
+        ASSERT_TRUE(doc.WritePdfReport(dir.Path(L"b.pdf"), settings, 0, err, &warning)) << err.ToAnsi();
+        EXPECT_EQ(warning.Find(L"\xFFFD") >= 0, c.warned) << warning.ToAnsi();
+        pdftools::Document pdf;
+        ASSERT_TRUE(pdftools::ReadWords((LPCWSTR)dir.Path(L"b.pdf"), pdf));
+        EXPECT_EQ(ValueOnLine(pdf, 1, "Customer"), Utf8(c.customer));
+        // Drawn: ink right after "Lab" where the character stands.
+        const pdftools::Word* lab = nullptr;
+        for (const pdftools::Word& w : pdf.OnPage(1))
+            if (w.text.compare(0, 3, "Lab") == 0)
+                lab = &w;
+        ASSERT_NE(lab, nullptr);
+        pdftools::Image page;
+        ASSERT_TRUE(pdftools::RenderPage((LPCWSTR)dir.Path(L"b.pdf"), 1, 144, page));
+        int ink = 0;
+        for (int y = (int)(lab->yMin * 2); y < (int)(lab->yMax * 2); ++y)
+            for (int x = (int)((lab->xMax - 8) * 2); x < (int)(lab->xMax * 2); ++x)
+                ink += GetRValue(page.At(x, y)) < 128 ? 1 : 0;
+        EXPECT_GT(ink, 10);
+    }
+}
+
 TEST_F(PdfReport, AnAnsiReportKeepsItsFormAndWithoutATrueTypeFontTheReportSaysSo)
 {
     // Every character in the code page: Helvetica alone, no font embedded.

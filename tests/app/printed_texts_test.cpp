@@ -272,7 +272,8 @@ protected:
     void Produce(const Case& c)
     {
         if (c.output == Output::Pdf) {
-            m_file = (LPCWSTR)m_tmp.Path(L"report.pdf");
+            m_file = (LPCWSTR)m_tmp.Path(ShotName() + L".pdf");
+            m_pdfs.push_back(m_file);   // kept to look at with the printed ones
             CString err;
             ASSERT_TRUE(m_pDoc->WritePdfReport(m_file.c_str(), *m_pFrame, 0, err, &m_warning)) << err.ToAnsi();
             ASSERT_TRUE(pdftools::ReadWords(m_file, m_pdf));
@@ -311,9 +312,7 @@ protected:
             // The listing's page, or the page with the company block.
             const int shownPage = c.output == Output::Preview && c.texts != Texts::Header ? 2 : 1;
             pPreview->SetCurrentPage(shownPage);
-            CString shot(CStringA(GetParam().what));
-            shot.Replace(L",", L"");
-            shot.Replace(L" ", L"-");
+            const CString shot = ShotName();
             const PreviewedAndPrinted printed = PreviewThenPrint(pPreview, shot + L"-preview.bmp");
             m_file = printed.file;
             m_shown = printed.shown;
@@ -326,6 +325,16 @@ protected:
         ASSERT_FALSE(m_file.empty()) << "no PDF from the printer";
         ASSERT_TRUE(pdftools::ReadWords(m_file, m_pdf));
         ASSERT_EQ(m_pdf.Pages(), pages);
+    }
+
+    // The case as a file name.
+    static CString ShotName()
+    {
+        CString name(CStringA(GetParam().what));
+        name.Replace(L",", L"");
+        name.Replace(L":", L"");
+        name.Replace(L" ", L"-");
+        return name;
     }
 
     std::vector<std::string> Titles(const Case& c, int page) const
