@@ -78,8 +78,9 @@ const std::vector<std::wstring>& FallbackFaces()
     return faces;
 }
 
-// Fonts made here live as long as the program (they are selected only while a line is
-// measured or drawn); a long run of different sizes starts the set afresh.
+// The fonts texts are set in live as long as the program: one per size and face that a text
+// was set in (the faces only tried for a missing letter are not kept), so that a line's runs
+// can be measured and drawn at any later time.
 HFONT CachedFont(const LOGFONTW& lf)
 {
     static std::map<std::wstring, HFONT> fonts;
@@ -89,11 +90,6 @@ HFONT CachedFont(const LOGFONTW& lf)
     auto it = fonts.find(key);
     if (it != fonts.end())
         return it->second;
-    if (fonts.size() >= 256) {
-        for (auto& f : fonts)
-            ::DeleteObject(f.second);
-        fonts.clear();
-    }
     HFONT font = ::CreateFontIndirectW(&lf);
     fonts.emplace(key, font);
     return font;
@@ -369,12 +365,15 @@ private:
         if (it == known.end()) {
             int found = -1;
             for (size_t f = 0; f < faces.size() && found < 0; ++f) {
-                HFONT font = CachedFont(WithFace(m_lf, faces[f]));
+                const LOGFONTW lf = WithFace(m_lf, faces[f]);
+                HFONT font = ::CreateFontIndirectW(&lf);
                 SCRIPT_CACHE cache = nullptr;
                 Run probe;
                 if (Shape(dc, font, &cache, sa, s, n, probe))
                     found = (int)f;
                 ::ScriptFreeCache(&cache);
+                ::SelectObject(dc, GetStockObject(SYSTEM_FONT));
+                ::DeleteObject(font);
             }
             it = known.emplace(key, found).first;
         }
