@@ -10,13 +10,16 @@
 #include "printreport.h"
 #include "ansitext.h"
 #include <shlobj.h>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #ifdef HAVE_LIBHARU
+#include "pdffonts.h"
 #include <hpdf.h>
 #include <hpdf_doc.h>
 #include <hpdf_font.h>
@@ -104,190 +107,6 @@ void CPeltaDoc::OnUpdateCreateReport(CCmdUI* pCmdUI)
 
 #ifdef HAVE_LIBHARU
 
-// The fonts the report's texts are shown in, and each text as the runs of bytes to show in
-// them. ANSI form: Helvetica, texts in the ANSI code page (the report as it always was).
-// Unicode form: TrueType fonts, texts in UTF-8 (libHaru's UTF-8 encoder, BMP characters),
-// each character in the first font that has a glyph for it.
-struct CPdfFonts {
-    struct Face {
-        const char* name;           // the font definition's name in the document
-        HPDF_FontDef def;
-        HPDF_Font font;             // made when first used, so that an unused face is not embedded
-    };
-    struct Run {
-        HPDF_Font font;
-        std::string bytes;
-    };
-
-    BOOL unicode = FALSE;
-    HPDF_Doc pdf = nullptr;
-    HPDF_Font ansi = nullptr;       // the ANSI form's font
-    std::vector<Face> faces;        // the Unicode form's fonts, by preference
-    BOOL lost = FALSE;              // ANSI form: a character was replaced or cannot be shown
-    BOOL missingGlyph = FALSE;      // Unicode form: a character that no face has
-
-    // The font the report's own texts are set in.
-    HPDF_Font Primary() { return unicode ? FaceFont(0) : ansi; }
-
-    HPDF_Font FaceFont(size_t i)
-    {
-        if (faces[i].font == nullptr) {
-            faces[i].font = HPDF_GetFont(pdf, faces[i].name, "UTF-8");
-            WriteToUnicode(faces[i].font);
-        }
-        return faces[i].font;
-    }
-
-    std::vector<Run> Runs(LPCWSTR lpszText)
-    {
-        std::vector<Run> runs;
-        const int n = lstrlenW(lpszText);
-        if (n == 0)
-            return runs;
-        if (!unicode) {
-            // The standard font shows the Western code page; elsewhere only plain ASCII.
-            if (!CAnsiText::Fits(lpszText, n) || (::GetACP() != 1252 && !IsAscii(lpszText, n)))
-                lost = TRUE;
-            runs.push_back({ansi, CAnsiText::Convert(lpszText, n)});
-            return runs;
-        }
-        for (int i = 0; i < n;) {
-            const size_t face = FaceOf(lpszText[i]);
-            int j = i + 1;
-            while (j < n && FaceOf(lpszText[j]) == face)
-                ++j;
-            runs.push_back({FaceFont(face), CAnsiText::Utf8(lpszText + i, j - i)});
-            i = j;
-        }
-        return runs;
-    }
-
-    // Before the document is written: the parts of every composite glyph used are kept in
-    // the embedded fonts.
-    void KeepCompositeParts()
-    {
-        for (const Face& f : faces)
-            if (f.font != nullptr)
-                KeepCompositeParts(f.def);
-    }
-
-private:
-    // libHaru embeds only the glyphs a text used and the parts of the composite ones, but it
-    // reads a part's number as a signed 16-bit value: in a font of more than 32767 glyphs
-    // (the CJK fonts) a part numbered above that is left out and its glyph draws as nothing.
-    // Marks those parts (and theirs) as used.
-    static void KeepCompositeParts(HPDF_FontDef def)
-    {
-        HPDF_TTFontDefAttr attr = (HPDF_TTFontDefAttr)def->attr;
-        if (attr == nullptr || !attr->embedding || attr->stream == nullptr || attr->glyph_tbl.flgs == nullptr)
-            return;
-        const bool shortOffsets = attr->header.index_to_loc_format == 0;
-        auto at = [&](HPDF_UINT gid) { return attr->glyph_tbl.offsets[gid] * (shortOffsets ? 2u : 1u); };
-        auto read16 = [&](HPDF_UINT16& value) {
-            HPDF_BYTE b[2] = {};
-            HPDF_UINT n = 2;
-            if (HPDF_Stream_Read(attr->stream, b, &n) != HPDF_OK || n != 2)
-                return false;
-            value = (HPDF_UINT16)((b[0] << 8) | b[1]);
-            return true;
-        };
-        std::vector<HPDF_UINT> pending;
-        for (HPDF_UINT gid = 0; gid < attr->num_glyphs; ++gid)
-            if (attr->glyph_tbl.flgs[gid])
-                pending.push_back(gid);
-        while (!pending.empty()) {
-            const HPDF_UINT gid = pending.back();
-            pending.pop_back();
-            if (at(gid + 1) < at(gid) + 10 ||
-                HPDF_Stream_Seek(attr->stream, (HPDF_INT)(attr->glyph_tbl.base_offset + at(gid)), HPDF_SEEK_SET) !=
-                    HPDF_OK)
-                continue;
-            HPDF_UINT16 contours = 0, flags = 0, part = 0;
-            if (!read16(contours) || !(contours & 0x8000) ||
-                HPDF_Stream_Seek(attr->stream, 8, HPDF_SEEK_CUR) != HPDF_OK)
-                continue;   // a simple glyph: no parts
-            do {
-                if (!read16(flags) || !read16(part))
-                    break;
-                if (part < attr->num_glyphs && !attr->glyph_tbl.flgs[part]) {
-                    attr->glyph_tbl.flgs[part] = 1;
-                    pending.push_back(part);
-                }
-                // The part's arguments (words or bytes), then its scale: one value, two, or a
-                // two-by-two matrix.
-                HPDF_INT skip = (flags & 0x0001) ? 4 : 2;
-                skip += (flags & 0x0008) ? 2 : (flags & 0x0040) ? 4 : (flags & 0x0080) ? 8 : 0;
-                if (HPDF_Stream_Seek(attr->stream, skip, HPDF_SEEK_CUR) != HPDF_OK)
-                    break;
-            } while (flags & 0x0020);   // more parts follow
-        }
-    }
-
-    // libHaru gives the font its UTF-8 encoder's CID map as the map to Unicode, a form that
-    // readers refuse. The codes this encoder writes are the characters' own (UTF-16, BMP),
-    // so the map to Unicode is the identity: ranges of 256 codes, the surrogates left out.
-    static void WriteToUnicode(HPDF_Font font)
-    {
-        HPDF_FontAttr attr = font != nullptr ? (HPDF_FontAttr)font->attr : nullptr;
-        if (attr == nullptr || attr->cmap_stream == nullptr || attr->cmap_stream->stream == nullptr)
-            return;
-        std::vector<int> blocks;
-        for (int high = 0; high < 256; ++high)
-            if (high < 0xD8 || high > 0xDF)
-                blocks.push_back(high);
-        std::string map = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                          "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                          "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                          "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-        for (size_t first = 0; first < blocks.size(); first += 100) {
-            const size_t n = std::min<size_t>(100, blocks.size() - first);
-            map += std::to_string(n) + " beginbfrange\n";
-            for (size_t i = first; i < first + n; ++i) {
-                char line[32];
-                std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", blocks[i], blocks[i], blocks[i]);
-                map += line;
-            }
-            map += "endbfrange\n";
-        }
-        map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-        HPDF_Stream stream = attr->cmap_stream->stream;
-        HPDF_MemStream_FreeData(stream);
-        HPDF_Stream_WriteStr(stream, map.c_str());
-    }
-
-    static bool IsAscii(LPCWSTR p, int n)
-    {
-        for (int i = 0; i < n; ++i)
-            if (p[i] > 0x7F)
-                return false;
-        return true;
-    }
-
-    // The first face with a glyph for the character; the first face when none has one (the
-    // character is still in the file's text, shown as the font's empty box). The halves of a
-    // character beyond the BMP, which the encoder cannot carry, stay with the first face too.
-    size_t FaceOf(wchar_t ch)
-    {
-        auto known = m_faceOf.find(ch);
-        if (known != m_faceOf.end())
-            return known->second;
-        size_t face = 0;
-        if (ch >= 0x20 && (ch < 0xD800 || ch > 0xDFFF)) {
-            size_t i = 0;
-            while (i < faces.size() && HPDF_TTFontDef_GetGlyphid(faces[i].def, (HPDF_UINT16)ch) == 0)
-                ++i;
-            if (i < faces.size())
-                face = i;
-            else
-                missingGlyph = TRUE;
-        }
-        m_faceOf.emplace(ch, face);
-        return face;
-    }
-
-    std::unordered_map<wchar_t, size_t> m_faceOf;
-};
-
 namespace {
 
 // A text's width in points in the report's fonts at a size.
@@ -295,6 +114,10 @@ double PdfTextWidth(CPdfFonts& fonts, const CString& text, double dSize)
 {
     double width = 0.0;
     for (const CPdfFonts::Run& run : fonts.Runs(text)) {
+        if (run.width >= 0.0) {
+            width += run.width * dSize / 1000.0;
+            continue;
+        }
         HPDF_TextWidth tw =
             HPDF_Font_TextWidth(run.font, (const HPDF_BYTE*)run.bytes.data(), (HPDF_UINT)run.bytes.size());
         width += tw.width * dSize / 1000.0;
@@ -529,13 +352,14 @@ CString PdfFontFolder()
 }
 
 // TrueType fonts that between them show most scripts, by preference: those of Windows
-// (Latin, Greek and Cyrillic in Arial and Segoe UI; Chinese in Microsoft YaHei and SimSun;
-// Japanese in MS Gothic; Korean in Malgun Gothic), then free fonts that an installation may
-// add to the fonts folder (DejaVu Sans; WenQuanYi Micro Hei, which has all of these scripts).
-// A collection (.ttc) gives its first font.
-const wchar_t* const kUnicodeFontFiles[] = {L"arial.ttf",     L"segoeui.ttf",  L"msyh.ttc",
-                                            L"msyh.ttf",      L"simsun.ttc",   L"msgothic.ttc",
-                                            L"malgun.ttf",    L"DejaVuSans.ttf", L"wqy-microhei.ttc"};
+// (Latin, Greek, Cyrillic, Hebrew and Arabic in Arial and Segoe UI; Chinese in Microsoft YaHei
+// and SimSun; Japanese in MS Gothic; Korean in Malgun Gothic), then free fonts that an
+// installation may add to the fonts folder (DejaVu Sans; WenQuanYi Micro Hei, which has all of
+// the CJK scripts), then the symbol, emoji and rare ideograph fonts of Windows for characters
+// beyond the BMP. A collection (.ttc) gives its first font.
+const wchar_t* const kUnicodeFontFiles[] = {L"arial.ttf",    L"segoeui.ttf",      L"msyh.ttc",     L"msyh.ttf",
+                                            L"simsun.ttc",   L"msgothic.ttc",     L"malgun.ttf",   L"DejaVuSans.ttf",
+                                            L"wqy-microhei.ttc", L"seguisym.ttf", L"seguiemj.ttf", L"simsunb.ttf"};
 
 // Loads the fonts of the list that the folder holds and libHaru can embed. A font that
 // fails to load leaves no error behind for the report.
@@ -564,7 +388,7 @@ void LoadUnicodeFaces(HPDF_Doc pdf, PdfErrorState& state, CPdfFonts& fonts)
         for (const CPdfFonts::Face& f : fonts.faces)
             known = known || f.def == def;
         if (!known)
-            fonts.faces.push_back({name, def, nullptr});
+            fonts.faces.push_back({name, def, nullptr, CSupplementaryCmap::Read(path)});
     }
 }
 
@@ -674,7 +498,7 @@ BOOL CPeltaDoc::BuildPdfReport(const CSettings& settings, BYTE incremental, CPdf
     m_pPdfTraceLayout = nullptr;
 
     // The whole file in memory.
-    fonts.KeepCompositeParts();
+    fonts.Finish();
     if (state.error == 0 && HPDF_SaveToStream(pdf) == HPDF_OK) {
         HPDF_UINT32 nSize = HPDF_GetStreamSize(pdf);
         bytes.resize(nSize);
@@ -722,7 +546,8 @@ BOOL CPeltaDoc::WritePdfReport(LPCWSTR lpszPath, const CSettings& settings, BYTE
             flagged.swap(unicodeFlagged);
             if (unicode.missingGlyph)
                 warning.Format(L"The report holds characters that none of the fonts found in \"%s\" can show. "
-                               L"They are kept in the report's text but may print as empty boxes.",
+                               L"They are printed as the replacement mark \x201C\xFFFD\x201D and kept in the "
+                               L"report's text, where they can be searched and copied.",
                                (LPCWSTR)PdfFontFolder());
         }
         if (pstrWarning)

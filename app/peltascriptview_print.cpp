@@ -12,8 +12,10 @@
 #include "chart/xgraphaxis.h"
 #include "chart/xgraphdataserie.h"
 #include "chart/xgraphlabel.h"
+#include "controls/printtext.h"
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -50,27 +52,66 @@ BOOL MakeFont(CFont& font, int nHeight, int nWeight)
 // Every text of a page ends before its right margin, where the tables end.
 int TextRight(int W) { return W - TABLE_LEFT; }
 
+// A text's width as it prints in the font selected in pDC.
+std::function<double(const CString&)> PrintedWidth(CDC* pDC)
+{
+    return [pDC](const CString& text) { return CPrintText::Width(pDC, text); };
+}
+
 // A text at (x, y) that ends before xRight: one too long for its room is cut with the mark,
-// as the tables' cells are, measured in the font selected. A cut text is placed character by
-// character where the measuring put it, so that its mark ends inside the room whatever widths
-// the printer's driver gives the characters (a driver may round the font's size and set a
-// text a few hundredths wider than it was measured).
+// as the tables' cells are. It is measured on the printer, in the fonts that have its letters,
+// and drawn with those very measures, on paper as in the preview.
 void Text(CDC* pDC, int x, int y, const CString& text, int xRight)
 {
-    auto measure = [pDC](const CString& s) { return (double)pDC->GetTextExtent(s).cx; };
-    const CString shown = CPrintReport::FitText(text, xRight - x, measure);
-    const int n = shown.GetLength();
-    std::vector<INT> ends(shown == text ? 0 : n);
-    SIZE size{};
-    if (ends.empty() || !::GetTextExtentExPointW(pDC->m_hAttribDC, shown, n, 0, nullptr, ends.data(), &size)) {
-        pDC->TextOut(x, y, shown);
-        return;
-    }
-    std::vector<INT> dx(n);
-    for (int i = 0; i < n; ++i)
-        dx[i] = ends[i] - (i > 0 ? ends[i - 1] : 0);
-    pDC->ExtTextOut(x, y, 0, nullptr, shown, dx.data());
+    CPrintText::Draw(pDC, x, y, CPrintReport::FitText(text, xRight - x, PrintedWidth(pDC)));
 }
+
+// What the graph page changes of the screen's chart while it prints (white grounds, marks
+// that show on white, captions cut to the page and their boxes as wide as the printer sets
+// them), put back when it goes, whichever way the printing ends.
+class CPrintedChartLook {
+public:
+    explicit CPrintedChartLook(CXGraph& chart) : m_chart(chart) {}
+    ~CPrintedChartLook()
+    {
+        for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it)
+            (*it)();
+        m_chart.Invalidate();
+    }
+    CPrintedChartLook(const CPrintedChartLook&) = delete;
+    CPrintedChartLook& operator=(const CPrintedChartLook&) = delete;
+
+    template <class T>
+    void Set(T& field, const T& value)
+    {
+        const T old = field;
+        m_undo.push_back([&field, old] { field = old; });
+        field = value;
+    }
+    void Text(CXGraphLabel* pLabel, const CString& text)
+    {
+        const CString old = pLabel->GetText();
+        m_undo.push_back([pLabel, old] { pLabel->SetText(old); });
+        pLabel->SetText(text);
+    }
+    void Grounds(COLORREF colour)
+    {
+        const COLORREF back = m_chart.GetBackColor(), area = m_chart.GetChartAreaColor(),
+                       plot = m_chart.GetPlotAreaColor();
+        m_undo.push_back([this, back, area, plot] {
+            m_chart.SetBackColor(back);
+            m_chart.SetChartAreaColor(area);
+            m_chart.SetPlotAreaColor(plot);
+        });
+        m_chart.SetBackColor(colour);
+        m_chart.SetChartAreaColor(colour);
+        m_chart.SetPlotAreaColor(colour);
+    }
+
+private:
+    CXGraph& m_chart;
+    std::vector<std::function<void()>> m_undo;
+};
 
 BOOL MayPrint() { return (theApp.UserPermissions & PERM_RUN_REPORTS) != 0; }
 BOOL MayExport() { return (theApp.UserPermissions & PERM_EXPORT_DATA) != 0; }
@@ -126,12 +167,19 @@ void CPeltaView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
         // The columns are measured once for the whole job, so every page has the same ones.
         int nOldMode = pDC->SetMapMode(MM_LOENGLISH);
         CFont* pOld = pDC->SelectObject(&m_fontBody);
-        auto measure = [pDC](const CString& text) { return (double)pDC->GetTextExtent(text).cx; };
-        m_printColumns = CPrintReport::FitTable(pDoc, *pColumns, rows, 1.0, COLUMN_GAP, W - 2 * TABLE_LEFT, measure);
+        m_printColumns =
+            CPrintReport::FitTable(pDoc, *pColumns, rows, 1.0, COLUMN_GAP, W - 2 * TABLE_LEFT, PrintedWidth(pDC));
+        if (m_printColumns.m_dScale < 1.0) {
+            // A smaller text is a whole font size, whose glyphs the printer sets a little wider
+            // than the size's share of the full ones: the table is measured again in it, and
+            // keeps its gaps whole.
+            MakeFont(m_fontTable, std::max(1, (int)std::floor(BODY_HEIGHT * m_printColumns.m_dScale)), FW_NORMAL);
+            pDC->SelectObject(&m_fontTable);
+            m_printColumns = CPrintReport::FitTable(pDoc, *pColumns, rows, 1.0, COLUMN_GAP, W - 2 * TABLE_LEFT,
+                                                    PrintedWidth(pDC), 1.0);
+        }
         pDC->SelectObject(pOld);
         pDC->SetMapMode(nOldMode);
-        if (m_printColumns.m_dScale < 1.0)
-            MakeFont(m_fontTable, std::max(1, (int)std::floor(BODY_HEIGHT * m_printColumns.m_dScale)), FW_NORMAL);
     }
 }
 
@@ -190,7 +238,7 @@ void CPeltaView::PrintTable(CDC* pDC, int W, const std::vector<const ZTrace*>& r
     CFont* pFont = m_fontTable.GetSafeHandle() != nullptr ? &m_fontTable : &m_fontBody;
     CFont* pOld = pDC->SelectObject(pFont);
     // Each text in its column, a cut one measured in the font it is drawn in.
-    auto measure = [pDC](const CString& text) { return (double)pDC->GetTextExtent(text).cx; };
+    const auto measure = PrintedWidth(pDC);
     auto cell = [&](double x, int y, size_t i, const CString& text) {
         Text(pDC, (int)std::lround(x), y, m_printColumns.Fit(i, text, measure), TextRight(W));
     };
@@ -264,29 +312,25 @@ void CPeltaView::PrintGraph(CDC* pDC, CPrintInfo* pInfo, int W, int H)
     CRect rect(w / W, h * GRAPH_TOP / H, w - w / W, h - h * GRAPH_BOTTOM / H);
     // On white, whatever the screen's colours: the axes and their texts (light on the
     // screen's dark ground) print black, and so does any mark too light to see on white (the
-    // cursors are white by default). Everything goes back to the screen's colours afterwards.
-    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
-    std::vector<std::pair<COLORREF*, COLORREF>> saved;
-    auto print = [&saved](COLORREF& colour, COLORREF as) {
-        saved.emplace_back(&colour, colour);
-        colour = as;
-    };
+    // cursors are white by default). The screen's chart gets its own look back afterwards.
+    const COLORREF black = RGB(0, 0, 0);
+    CPrintedChartLook look(m_chart);
     auto axis = [&](CXGraphAxis* pAxis) {
-        print(pAxis->m_crColor, black);
-        print(pAxis->m_crTextColor, black);
+        look.Set(pAxis->m_crColor, black);
+        look.Set(pAxis->m_crTextColor, black);
         for (int i = 0; i < pAxis->GetMarkerCount(); ++i)
-            print(pAxis->GetMarker(i).crColor, VisibleOnWhite(pAxis->GetMarker(i).crColor));
+            look.Set(pAxis->GetMarker(i).crColor, VisibleOnWhite(pAxis->GetMarker(i).crColor));
     };
     for (int i = 0; i < m_chart.GetXAxisCount(); ++i)
         axis(m_chart.GetXAxis(i));
     for (int i = 0; i < m_chart.GetYAxisCount(); ++i)
         axis(m_chart.GetYAxis(i));
     for (int i = 0; i < m_chart.GetCurveCount(); ++i)
-        print(m_chart.GetCurve(i)->m_crColor, VisibleOnWhite(m_chart.GetCurve(i)->m_crColor));
+        look.Set(m_chart.GetCurve(i)->m_crColor, VisibleOnWhite(m_chart.GetCurve(i)->m_crColor));
     // The captions end inside the page's right margin as the page's other texts do: one too
-    // long for the room from its label's left edge to there is cut with the mark, measured in
-    // the font the chart prints it in (the label's, scaled from the screen to the printer).
-    std::vector<std::pair<CXGraphLabel*, CString>> captions;
+    // long for the room from its label's left edge to there is cut with the mark, measured as
+    // the chart prints it (the label's font scaled from the screen to the printer, on the
+    // printer, in the fonts that have its letters), and its box holds it.
     CDCEx probe;
     probe.Attach(pDC->m_hAttribDC);
     probe.ComputeScale(pDC->m_hAttribDC);
@@ -296,31 +340,26 @@ void CPeltaView::PrintGraph(CDC* pDC, CPrintInfo* pInfo, int W, int H)
                                  m_pLabelPositions, m_pLabelDuration, m_pLabelVerdict}) {
         if (pLabel == nullptr)
             continue;
-        print(pLabel->m_crTextColor, VisibleOnWhite(pLabel->m_crTextColor));
+        look.Set(pLabel->m_crTextColor, VisibleOnWhite(pLabel->m_crTextColor));
         // The chart draws a label's text one of its pixels in from the label's edge, its
         // pixels counted from the chart's rectangle.
         const double left = ((int)(rect.left / probe.m_fScaleX) + pLabel->m_clRect.left + 1) * probe.m_fScaleX;
         CFontSelector font(&pLabel->m_Font, &probe);
-        auto measure = [&probe](const CString& s) { return (double)probe.GetTextExtent(s).cx; };
-        captions.emplace_back(pLabel, pLabel->GetText());
-        pLabel->SetText(CPrintReport::FitText(pLabel->GetText(), right - left, measure));
+        const auto measure = PrintedWidth(&probe);
+        const CString shown = CPrintReport::FitText(pLabel->GetText(), right - left, measure);
+        look.Text(pLabel, shown);
+        const int width = (int)std::ceil(measure(shown) / probe.m_fScaleX) + 3;
+        if (pLabel->m_clRect.Width() < width) {
+            CRect box = pLabel->m_clRect;
+            box.right = box.left + width;
+            look.Set(pLabel->m_clRect, box);
+        }
     }
     probe.Detach();
-    m_chart.SetPlotAreaColor(white);
-    m_chart.SetBackColor(white);
-    m_chart.SetChartAreaColor(white);
+    look.Grounds(RGB(255, 255, 255));
     // The chart is drawn the same way into a preview as onto paper, so that the preview shows
     // what the paper will: the same marks and the cursor read-outs beneath the plot.
     m_chart.Print(pDC, rect, false);
-    const COLORREF background = Prefs().m_crBackground;
-    m_chart.SetPlotAreaColor(background);
-    m_chart.SetBackColor(background);
-    m_chart.SetChartAreaColor(background);
-    for (auto it = saved.rbegin(); it != saved.rend(); ++it)
-        *it->first = it->second;
-    for (auto& caption : captions)
-        caption.first->SetText(caption.second);
-    m_chart.Invalidate();
 }
 
 void CPeltaView::OnPrint(CDC* pDC, CPrintInfo* pInfo)

@@ -1,6 +1,7 @@
 #include "printreport.h"
 #include "peltascriptdoc.h"
 #include "columnlist.h"
+#include "controls/printtext.h"
 #include <algorithm>
 #include <map>
 
@@ -84,9 +85,9 @@ std::vector<const ZTrace*> CPrintReport::TracesOnPage(const CPeltaDoc& doc, int 
 }
 
 CColumnLayout CPrintReport::FitColumns(const std::vector<int>& ids, const std::vector<double>& dDesign,
-                                       const std::vector<double>& dNeed, double dGap, double dAvailable)
+                                       const std::vector<double>& dNeed, double dGap, double dAvailable,
+                                       double dMinScale)
 {
-    const double MIN_SCALE = 0.5;
     CColumnLayout layout;
     layout.m_ids = ids;
     const size_t n = ids.size();
@@ -109,7 +110,7 @@ CColumnLayout CPrintReport::FitColumns(const std::vector<int>& ids, const std::v
         for (size_t i = 0; i < n; ++i)
             layout.m_widths[i] = want[i] + (dSlack > 0 ? dSpare * std::max(dDesign[i] - want[i], 0.0) / dSlack : 0.0);
     } else {
-        layout.m_dScale = std::max(dAvailable / dWanted, MIN_SCALE);
+        layout.m_dScale = std::max(dAvailable / dWanted, dMinScale);
         for (size_t i = 0; i < n; ++i)
             layout.m_widths[i] = want[i] * layout.m_dScale;
         if (dWanted * layout.m_dScale > dAvailable) {
@@ -147,28 +148,30 @@ CString CPrintReport::FitText(const CString& text, double dRoom, const std::func
     if (measure(text) <= dRoom)
         return text;
     const CString mark = L"...";
-    // The longest start that fits beside the mark (widths grow with the length).
-    int lo = 0, hi = text.GetLength() - 1;
     if (measure(mark) > dRoom)
         return CString();
+    // The longest start that fits beside the mark (widths grow with the length), cut only
+    // between whole characters: never between a letter and its accent marks, nor between the
+    // halves of a character beyond the BMP.
+    const std::vector<int> bounds = CPrintText::ClusterBounds(text);
+    size_t lo = 0, hi = bounds.size() - 2;
     while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (measure(text.Left(mid) + mark) <= dRoom)
+        const size_t mid = (lo + hi + 1) / 2;
+        if (measure(text.Left(bounds[mid]) + mark) <= dRoom)
             lo = mid;
         else
             hi = mid - 1;
     }
-    // Not between the halves of a character beyond the BMP, nor with blanks before the mark.
-    if (lo > 0 && IS_HIGH_SURROGATE(text[lo - 1]))
-        --lo;
-    CString start = text.Left(lo);
+    // No blanks before the mark.
+    CString start = text.Left(bounds[lo]);
     start.TrimRight();
     return start + mark;
 }
 
 CColumnLayout CPrintReport::FitTable(const CPeltaDoc* pDoc, const CColumnList& cols,
                                      const std::vector<const ZTrace*>& rows, double dUnitsPerWidth, double dGap,
-                                     double dAvailable, const std::function<double(const CString&)>& measure)
+                                     double dAvailable, const std::function<double(const CString&)>& measure,
+                                     double dMinScale)
 {
     std::vector<int> ids;
     std::vector<double> design, need;
@@ -191,5 +194,5 @@ CColumnLayout CPrintReport::FitTable(const CPeltaDoc* pDoc, const CColumnList& c
         }
         need.push_back(dWidest);
     }
-    return FitColumns(ids, design, need, dGap, dAvailable);
+    return FitColumns(ids, design, need, dGap, dAvailable, dMinScale);
 }

@@ -53,14 +53,18 @@ public:
 
     // The layout for the widths the design gives (dDesign each), the widest text of each
     // column at full size (dNeed), the gap kept after every text and the page's width.
+    // The texts shrink down to dMinScale of their size (1: they keep it, and only the cuts
+    // make the table fit).
     static CColumnLayout FitColumns(const std::vector<int>& ids, const std::vector<double>& dDesign,
-                                    const std::vector<double>& dNeed, double dGap, double dAvailable);
+                                    const std::vector<double>& dNeed, double dGap, double dAvailable,
+                                    double dMinScale = 0.5);
     // The same for a table of the column list cols over rows, in units where a column's
     // designed width is its print width times dUnitsPerWidth; measure gives a text's width at
     // full size in those units.
     static CColumnLayout FitTable(const CPeltaDoc* pDoc, const CColumnList& cols,
                                   const std::vector<const ZTrace*>& rows, double dUnitsPerWidth, double dGap,
-                                  double dAvailable, const std::function<double(const CString&)>& measure);
+                                  double dAvailable, const std::function<double(const CString&)>& measure,
+                                  double dMinScale = 0.5);
 
     // A text as it is drawn in dRoom: whole when measure (its width as drawn) finds it fits,
     // else as much of its start as fits with the mark "..." after it (nothing when not even

@@ -1,4 +1,5 @@
 #include "dcex.h"
+#include "controls/printtext.h"
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -295,14 +296,26 @@ void CDCEx::DrawFocusRect(LPCRECT lpRect)
 int CDCEx::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
 {
     if (!m_bPrintMode) return CDC::DrawText(lpszString, nCount, lpRect, nFormat);
+    // On paper and in its preview a text is measured on the printer and set in fonts that
+    // have its letters, so that both show the same.
+    const CString text(lpszString, nCount < 0 ? lstrlenW(lpszString) : nCount);
     if (nFormat & DT_CALCRECT) {
         // The computed rectangle goes back to the caller in device units.
         ScaleRect(*lpRect);
-        return CDC::DrawText(lpszString, nCount, lpRect, nFormat);
+        return CPrintText::DrawText(this, text, *lpRect, nFormat);
     }
     RECT rc = *lpRect;
     ScaleRect(rc);
-    return CDC::DrawText(lpszString, nCount, &rc, nFormat);
+    return CPrintText::DrawText(this, text, rc, nFormat);
+}
+
+BOOL CDCEx::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
+{
+    if (!m_bPrintMode || (::GetTextAlign(m_hAttribDC) & (TA_CENTER | TA_RIGHT | TA_BASELINE | TA_BOTTOM)) != 0)
+        return CDC::TextOut(x, y, lpszString, nCount);
+    // CPrintText leaves a turned font to CDC::TextOut itself.
+    CPrintText::Draw(this, x, y, CString(lpszString, nCount));
+    return TRUE;
 }
 
 int CDCEx::DrawText(const CString& str, LPRECT lpRect, UINT nFormat)

@@ -41,7 +41,10 @@ public:
     BOOL Polyline(const POINT* lpPoints, int nCount);
     void DrawFocusRect(LPCRECT lpRect);
     int DrawText(const CString& str, LPRECT lpRect, UINT nFormat);
-    int DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);
+    int DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) override;
+    // While printing, at the caller's device coordinates (a TA_LEFT | TA_TOP alignment).
+    BOOL TextOut(int x, int y, LPCTSTR lpszString, int nCount) override;
+    using CDC::TextOut;
 
     CSize GetTextSize(const CString& str);
 

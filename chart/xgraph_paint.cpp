@@ -145,7 +145,7 @@ void CXGraph::DrawChart(CDCEx* dc, bool bFooter)
     // through the context's own mapping (a print preview's maps printer units to the screen).
     CRect clip = P;
     if (dc->m_bPrintMode) dc->ScaleRect(clip);
-    dc->LPtoDP(&clip);
+    ::LPtoDP(dc->m_hDC, (POINT*)&clip, 2);
     CRgn rgn;
     rgn.CreateRectRgnIndirect(&clip);
     dc->SelectClipRgn(&rgn);
@@ -597,6 +597,10 @@ void CXGraph::Print(CDC* pDC, CRect rect, bool bPreviewDrawing)
     CDCEx local;
     local.Attach(pDC->m_hDC);
     local.ComputeScale(pDC->m_hAttribDC);
+    // Texts are measured on the printer, also when the output goes to a preview, so that the
+    // preview sets them where paper does. Its state is the caller's again afterwards.
+    local.m_hAttribDC = pDC->m_hAttribDC;
+    const int savedAttrib = pDC->m_hAttribDC != pDC->m_hDC ? ::SaveDC(pDC->m_hAttribDC) : 0;
     m_clPrintRect.SetRect((int)(rect.left / local.m_fScaleX), (int)(rect.top / local.m_fScaleY),
                           (int)(rect.right / local.m_fScaleX), (int)(rect.bottom / local.m_fScaleY));
     if (pDC->m_hDC == pDC->m_hAttribDC) {
@@ -621,6 +625,8 @@ void CXGraph::Print(CDC* pDC, CRect rect, bool bPreviewDrawing)
         m_pPrinter = nullptr;
         m_pDrawDC = oldPreview;
     }
+    if (savedAttrib != 0)
+        ::RestoreDC(pDC->m_hAttribDC, savedAttrib);
     local.Detach();
 }
 

@@ -74,7 +74,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/TestCosts.cmake")
 pelta_set_test_costs(${PELTA_SUITES_NAMES})
 # The suites that print on the machine's one PDF printer take turns: its queue prints one job at
 # a time, and suites waiting on it side by side ran out of time or had their jobs refused.
-foreach(name app.Exports app.GraphPage app.PrintPreview app.PrintedGraphTicks app.PrintedReports)
+foreach(name app.Exports app.GraphPage app.PrintPreview app.PrintedGraphTicks app.PrintedReports
+                app.EveryOutput/PrintedTexts)
   list(FIND PELTA_SUITES_NAMES "${name}" at)
   if(NOT at EQUAL -1)
     set_tests_properties("${name}" PROPERTIES RESOURCE_LOCK pdf-printer)

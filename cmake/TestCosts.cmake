@@ -20,6 +20,7 @@ set(PELTA_TEST_COSTS
   instrument.LateStart=19
   app.Menus=17
   controls.Rows/CellFixture=14
+  app.EveryOutput/PrintedTexts=26
   app.CouponEditingTest=11
   app.CriteriaDlgTest=11
   app.PostedCommands=11

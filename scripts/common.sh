@@ -17,7 +17,7 @@ SETUP_PACKAGES=(
   cmake ninja-build googletest                      # build, ctest, GoogleTest's sources
   wine wine64                                       # wine, wineserver, wineboot (wine) and the loader
   fonts-wine fonts-liberation                       # Marlett, Tahoma; Arial/Times/Courier stand-ins
-  fonts-wqy-microhei                                # the PDF report's TrueType font beyond ANSI
+  fonts-wqy-microhei fonts-dejavu-core             # TrueType fonts beyond ANSI: Chinese; Hebrew, Arabic, more
   xvfb xauth x11-utils imagemagick                  # a screen, and screenshots of it
   poppler-utils                                     # pdftotext, pdftoppm: reading printed pages
   python3                                           # its csv module reads the CSV exports back

@@ -43,16 +43,6 @@ bool TextAboveTheChartsBottom(const pdftools::Image& page, double chartBottom)
     return ink > 20;
 }
 
-// The dark pixels of a band of a page (fractions of its width and height).
-int DarkIn(const pdftools::Image& page, double x0, double x1, double y0, double y1)
-{
-    int dark = 0;
-    for (int y = (int)(y0 * page.height); y < (int)(y1 * page.height); ++y)
-        for (int x = (int)(x0 * page.width); x < (int)(x1 * page.width); ++x)
-            dark += Dark(page.At(x, y));
-    return dark;
-}
-
 class GraphPage : public ReportsFixture {};
 
 TEST_F(GraphPage, PreviewAndPaperShowTheSameMarksVisibleOnWhite)
@@ -102,63 +92,6 @@ TEST_F(GraphPage, PreviewAndPaperShowTheSameMarksVisibleOnWhite)
     // The screen's chart keeps its own colours.
     EXPECT_EQ(m_pView->m_chart.GetXAxis(0)->GetMarker(1).crColor, RGB(255, 255, 255));
     EXPECT_EQ(m_pView->m_chart.GetXAxis(0)->GetColor(), m_pFrame->m_crAxis);
-}
-
-// A definition name, customer, path and board details of 1000 characters: on the graph page the
-// header's values and the captions that hold the name (its own and the duration's "Test: ...")
-// end inside the page's right margin, cut with "...", in the preview as on paper.
-TEST_F(GraphPage, LongCaptionsAndHeaderEndInsideTheMarginInThePreviewAsOnPaper)
-{
-    if (!HavePrinter() || !pdftools::HaveTool("pdftoppm"))
-        GTEST_SKIP() << "no PDF printer";
-    HeaderTexts texts;
-    Open(L"graph-long-texts", [&](CPeltaDoc& doc) {
-        FillFixedDocument(doc);
-        LengthenTexts(doc, 1000, 10);
-        texts = LengthenHeader(doc, m_pFrame->m_strCompany, 1000, LongPath(1000));
-    });
-    m_pDoc->m_strPathName = LongPath(1000);
-    ShowMeasuredTrace();
-    const CString name = m_pDoc->m_pDefinitions->m_criteria.m_strName;
-    m_pView->m_trace.m_strName = name;
-    m_pView->OnUpdate(nullptr, 0, nullptr);
-
-    m_pView->m_nPrintMode = CPrintReport::MODE_GRAPH;
-    m_pView->SendMessage(WM_COMMAND, ID_PRINT_PREVIEW_CONTEXT);
-    CPreviewView* pPreview = Preview();
-    ASSERT_NE(pPreview, nullptr);
-    const PreviewedAndPrinted printed = PreviewThenPrint(pPreview, L"graph-long-texts-preview.bmp");
-    ASSERT_FALSE(printed.file.empty()) << "no PDF from the printer";
-    const pdftools::Image& shown = printed.shown;
-    const std::wstring& file = printed.file;
-    const int W = printed.W;
-    const double paperInches = printed.paperInches;
-    pdftools::Image paper;
-    ASSERT_TRUE(printed.Paper(1, paper));
-    KeepShot(paper, L"graph-long-texts-paper.bmp");
-
-    // On paper: the header's values and both captions cut, inside the margin.
-    const double right = (W - 10) * 0.72 + 1.0;
-    pdftools::Document pdf;
-    ASSERT_TRUE(pdftools::ReadWords(file, pdf));
-    ExpectHeaderTexts(pdf, 1, (W - 1) * 0.72 + 1.0, texts.header, true);
-    int captions = 0;
-    for (const pdftools::Word& w : pdf.OnPage(1))
-        if (w.text.compare(0, 6, "Topabc") == 0) {
-            ++captions;
-            EXPECT_LE(w.xMax, right) << w.text;
-            EXPECT_EQ(name.Left((int)w.text.size() - 3).ToAnsi() + "...", w.text);
-        }
-    EXPECT_EQ(captions, 2);
-    // In both: no dark ink between the margin and the page's edge over the header and the
-    // captions (the chart's grid there is light), and the texts reach close to the margin.
-    const double paperWidth = paperInches * 100, paperHeight = paperWidth * paper.height / paper.width;
-    const double margin = 1.0 - 10.0 / paperWidth, bottom = 330.0 / paperHeight;
-    for (const pdftools::Image* page : {&shown, (const pdftools::Image*)&paper}) {
-        SCOPED_TRACE(page == &shown ? "preview" : "paper");
-        EXPECT_EQ(DarkIn(*page, margin + 1.0 / page->width, 1.0, 0.0, bottom), 0);
-        EXPECT_GT(DarkIn(*page, margin - 20.0 / paperWidth, margin, 0.0, bottom), 50);
-    }
 }
 
 }  // namespace

@@ -355,6 +355,42 @@ TEST_F(PdfReport, NamesBeyondTheCodePageKeepTheirCharacters)
     }
 }
 
+// A character that no font of the report has (a rare ideograph beyond the BMP) and one that
+// a font has beyond the BMP: the first is shown as the replacement mark and named in a
+// warning, both read back as themselves; the text around them is unchanged.
+TEST_F(PdfReport, CharactersBeyondTheBmpAreDrawnOrShownAsTheReplacementMark)
+{
+    if (!pdftools::HaveTool("pdftotext"))
+        GTEST_SKIP() << "no pdftotext";
+    const struct {
+        const wchar_t* customer;
+        bool warned;
+    } cases[] = {{L"Lab\xD83D\xDE00 ok", false}, {L"Lab\xD840\xDC0B ok", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warned ? "no font has it" : "a font has it");
+        doc.m_strCustomer = c.customer;
+        CString err, warning;
+        ASSERT_TRUE(doc.WritePdfReport(dir.Path(L"b.pdf"), settings, 0, err, &warning)) << err.ToAnsi();
+        EXPECT_EQ(warning.Find(L"\xFFFD") >= 0, c.warned) << warning.ToAnsi();
+        pdftools::Document pdf;
+        ASSERT_TRUE(pdftools::ReadWords((LPCWSTR)dir.Path(L"b.pdf"), pdf));
+        EXPECT_EQ(ValueOnLine(pdf, 1, "Customer"), Utf8(c.customer));
+        // Drawn: ink right after "Lab" where the character stands.
+        const pdftools::Word* lab = nullptr;
+        for (const pdftools::Word& w : pdf.OnPage(1))
+            if (w.text.compare(0, 3, "Lab") == 0)
+                lab = &w;
+        ASSERT_NE(lab, nullptr);
+        pdftools::Image page;
+        ASSERT_TRUE(pdftools::RenderPage((LPCWSTR)dir.Path(L"b.pdf"), 1, 144, page));
+        int ink = 0;
+        for (int y = (int)(lab->yMin * 2); y < (int)(lab->yMax * 2); ++y)
+            for (int x = (int)((lab->xMax - 8) * 2); x < (int)(lab->xMax * 2); ++x)
+                ink += GetRValue(page.At(x, y)) < 128 ? 1 : 0;
+        EXPECT_GT(ink, 10);
+    }
+}
+
 TEST_F(PdfReport, AnAnsiReportKeepsItsFormAndWithoutATrueTypeFontTheReportSaysSo)
 {
     // Every character in the code page: Helvetica alone, no font embedded.
@@ -439,138 +475,6 @@ TEST_F(PdfReport, CommandsNeedTheReportPermissionAndCancelWritesNothing)
     EXPECT_EQ(pdftools::ReadFileBytes((LPCWSTR)dir.Path(L"chosen.pdf")).compare(0, 5, "%PDF-"), 0);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.m_pTraces->m_bReported, 1);
-}
-
-
-// Long names, operators and serials, and every column at once: every column stays on the
-// page with its title; the short values (times, Min, Max, Std Dev) stay whole; a text too long
-// for its column is cut with "...". PELTA_PDF_SAMPLE_DIR keeps the reports to look at.
-TEST_F(PdfReport, LongTextsAndManyColumnsStayOnThePage)
-{
-    if (!pdftools::HaveTool("pdftotext"))
-        GTEST_SKIP() << "no pdftotext";
-    const std::vector<std::string> couponTitles = {"Name", "Result", "Average", "Serial", "Job", "Layer",
-                                                   "Time/Date", "Min", "Max", "Std", "Operator"};
-    const std::vector<std::string> allTitles = {"Name",  "Result", "Average",   "Serial", "Job",  "Time/Date", "Max",
-                                                "Min",   "Std",    "Operator",  "Target", "Tolerance", "Start", "End",
-                                                "Type",  "Pass",   "Layer",     "Part",   "Rev",  "Work"};
-    const struct {
-        const char* what;
-        int name, other;
-        bool allColumns;
-        bool cut;   // some text is too long for the page
-    } cases[] = {
-        {"short texts", 10, 7, false, false},
-        {"name 100, operator and serial 60", 100, 60, false, false},   // whole, smaller
-        {"200 characters", 200, 200, false, true},
-        {"1000 characters", 1000, 1000, false, true},
-        {"every column, 200 characters", 200, 200, true, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        CPeltaDoc longDoc;
-        reports::FillFixedDocument(longDoc);
-        reports::LengthenTexts(longDoc, c.name, c.other);
-        CSettings columns = settings;
-        if (c.allColumns) {
-            int ids[NUM_COLUMNS];
-            for (int i = 0; i < NUM_COLUMNS; ++i)
-                ids[i] = i;
-            columns.m_couponColumns.SetColumns(ids, NUM_COLUMNS);
-        }
-        const CString file = dir.Path(CString(CStringA(c.what)) + L".pdf");
-        CString err;
-        ASSERT_TRUE(longDoc.WritePdfReport(file, columns, 0, err)) << err.ToAnsi();
-        if (const char* keep = getenv("PELTA_PDF_SAMPLE_DIR"))
-            WriteBytes(CString(CStringA(keep)) + L"\\" + CString(CStringA(c.what)) + L".pdf",
-                       pdftools::ReadFileBytes((LPCWSTR)file));
-        pdftools::Document pdf;
-        ASSERT_TRUE(pdftools::ReadWords((LPCWSTR)file, pdf));
-        ASSERT_EQ(pdf.Pages(), 3);
-        for (int page : {2, 3}) {
-            const pdftools::Word* name = pdf.Find("Name", page);
-            ASSERT_NE(name, nullptr) << "page " << page;
-            const double titles = name->yMin;
-            const std::vector<std::string>& titlesShown =
-                page == 2 ? std::vector<std::string>{"Name", "Layer", "Target", "Type"}
-                          : (c.allColumns ? allTitles : couponTitles);
-            pdftools::ExpectColumnsHold(pdf, page, titles, titles + 25, 11, page == 2 ? 2 : 6, titlesShown);
-            // Every word on the page, between the margins.
-            for (const pdftools::Word& w : pdf.OnPage(page))
-                EXPECT_LE(w.xMax, 787.5) << w.text << " on page " << page;
-            // The long texts cut with the mark, each showing its start.
-            int cut = 0;
-            for (const pdftools::Word& w : pdf.OnPage(page))
-                if (w.yMin > titles + 5 && w.text.size() > 3 && w.text.compare(w.text.size() - 3, 3, "...") == 0) {
-                    ++cut;
-                    const bool known = w.text.compare(0, 3, "Top") == 0 || w.text.compare(0, 4, "Diff") == 0 ||
-                                       w.text.compare(0, 8, "Operator") == 0 || w.text.compare(0, 2, "C-") == 0;
-                    EXPECT_TRUE(known) << w.text;
-                }
-            if (page == 3) {
-                EXPECT_EQ(cut > 0, c.cut) << cut << " texts cut";
-            }
-        }
-        // The short values stay whole: the failing trace's time and its Max, Min and Std Dev.
-        for (const char* value : {"09:03:00", "999.99", "101.30", "2.75"})
-            EXPECT_NE(pdf.Find(value, 3), nullptr) << value;
-    }
-}
-
-
-// A long customer, path, board details and company lines: on every page each ends inside the
-// right margin, where the tables end, whole when it fits (60 characters), else cut with "..."
-// after as much of its start as fits; in the report's ANSI form and in its Unicode form (a
-// customer in Cyrillic letters).
-TEST_F(PdfReport, LongHeaderTextsStayOnThePage)
-{
-    if (!pdftools::HaveTool("pdftotext"))
-        GTEST_SKIP() << "no pdftotext";
-    const struct {
-        int length;
-        bool cut;
-        bool unicode;
-    } cases[] = {{60, false, false}, {200, true, false}, {1000, true, false}, {1000, true, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.length << (c.unicode ? " characters, Unicode" : " characters"));
-        CPeltaDoc longDoc;
-        reports::FillFixedDocument(longDoc);
-        CSettings company = settings;
-        const CString path = reports::LongPath(c.length);
-        reports::HeaderTexts texts = reports::LengthenHeader(longDoc, company.m_strCompany, c.length, path);
-        longDoc.m_strPathName = path;
-        std::wstring cyrillic;
-        if (c.unicode) {
-            while ((int)cyrillic.size() < c.length)
-                cyrillic += L"\u0418\u043C\u043F\u0435\u0434\u0430\u043D\u0441";
-            longDoc.m_strCustomer = cyrillic.c_str();
-            texts.header.erase(texts.header.begin());
-        }
-        const CString file = dir.Path(L"header.pdf");
-        CString err, warning;
-        ASSERT_TRUE(longDoc.WritePdfReport(file, company, 0, err, &warning)) << err.ToAnsi();
-        EXPECT_TRUE(warning.IsEmpty()) << warning.ToAnsi();
-        if (const char* keep = getenv("PELTA_PDF_SAMPLE_DIR")) {
-            CString name;
-            name.Format(L"\\header-%d%s.pdf", c.length, c.unicode ? L"-unicode" : L"");
-            WriteBytes(CString(CStringA(keep)) + name, pdftools::ReadFileBytes((LPCWSTR)file));
-        }
-        pdftools::Document pdf;
-        ASSERT_TRUE(pdftools::ReadWords((LPCWSTR)file, pdf));
-        ASSERT_EQ(pdf.Pages(), 3);
-        for (int page = 1; page <= 3; ++page)
-            reports::ExpectHeaderTexts(pdf, page, 787.5, texts.header, c.cut);
-        reports::ExpectHeaderTexts(pdf, 1, 787.5, texts.company, c.cut);
-        if (c.unicode) {
-            const std::string shown = ValueOnLine(pdf, 2, "Customer");
-            const std::string start = Utf8(cyrillic.substr(0, 8));
-            EXPECT_EQ(shown.compare(0, start.size(), start), 0) << shown;
-            EXPECT_EQ(shown.substr(shown.size() - 3), "...") << shown;
-        }
-        // The report's own texts stay whole.
-        for (const char* word : {"Impedance", "Report", "Results", "Tested"})
-            EXPECT_NE(pdf.Find(word, 1), nullptr) << word;
-    }
 }
 
 #endif

@@ -82,7 +82,6 @@ TEST_F(PrintedReports, DefinitionsFromTheFileMenu)
     EXPECT_EQ(m_pView->m_nPrintMode, CPrintReport::MODE_DEFINITIONS);
 }
 
-
 TEST_F(PrintedReports, TestSummaryCountsBoardsWhateverTheSortAndListsTheTraces)
 {
     if (!HavePrinter())
@@ -241,96 +240,4 @@ TEST_F(PrintedReports, LongSummaryFromTheCouponListMenuThenCtrlPWithTheFailFilte
     EXPECT_EQ(fail.Find("C-1000", 2), nullptr);
     // The counts on the first page do not follow the filter.
     ExpectAt(fail, "23", 1, 200, -430);
-}
-
-// The test summary with long names, operators and serials, and with every column: each
-// column stands on the printed page under its title, the short values (times, Max, Min,
-// Std Dev) whole, the texts too long for their columns cut with "...".
-TEST_F(PrintedReports, LongTextsAndEveryColumnStayOnThePage)
-{
-    if (!HavePrinter())
-        GTEST_SKIP() << "no PDF printer";
-    int W = 0, H = 0;
-    PrinterPage(W, H);
-    const struct {
-        const char* what;
-        LPCWSTR stem;
-        int length;
-        bool allColumns;
-    } cases[] = {
-        {"200 characters", L"reports-long-texts", 200, false},
-        {"1000 characters, every column", L"reports-long-every-column", 1000, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Open(c.stem, [&](CPeltaDoc& doc) {
-            FillFixedDocument(doc);
-            LengthenTexts(doc, c.length, c.length);
-        });
-        std::vector<std::string> titles = CouponTitles();
-        if (c.allColumns) {
-            int ids[NUM_COLUMNS];
-            for (int i = 0; i < NUM_COLUMNS; ++i)
-                ids[i] = i;
-            m_pFrame->m_couponColumns.SetColumns(ids, NUM_COLUMNS);
-            titles = {"Name", "Result", "Average",   "Serial", "Job",  "Time/Date", "Max",  "Min",  "Std", "Operator",
-                      "Target", "Tolerance", "Start", "End",    "Type", "Pass",      "Layer", "Part", "Rev", "Work"};
-        }
-        std::wstring file = PrintFromMenu(ID_PRINT_SUMMARY);
-        ASSERT_FALSE(file.empty()) << "no PDF from the printer";
-        pdftools::Document pdf;
-        ASSERT_TRUE(pdftools::ReadWords(file, pdf));
-        ASSERT_EQ(pdf.Pages(), 2);
-        ExpectLongTextsListing(pdf, W, titles);
-        m_pDoc->OnCloseDocument();
-        m_pDoc = nullptr;
-    }
-}
-
-// A long customer, document path, board details and company lines (200 and 1000 characters)
-// on every printed page: each ends inside the page's right margin, where the tables end, cut
-// with "..." after as much of its start as fits; the short texts stay whole.
-TEST_F(PrintedReports, LongHeaderTextsStayOnThePage)
-{
-    if (!HavePrinter())
-        GTEST_SKIP() << "no PDF printer";
-    int W = 0, H = 0;
-    PrinterPage(W, H);
-    const double right = (W - 10) * 0.72 + 1.0;
-    for (int length : {200, 1000}) {
-        SCOPED_TRACE(length);
-        HeaderTexts texts;
-        Open(L"reports-long-header", [&](CPeltaDoc& doc) {
-            FillFixedDocument(doc);
-            texts = LengthenHeader(doc, m_pFrame->m_strCompany, length, LongPath(length));
-        });
-        m_pDoc->m_strPathName = LongPath(length);
-        ShowMeasuredTrace();
-        const struct {
-            UINT command;
-            int pages;
-        } reports[] = {{ID_PRINT_DEFINITIONS, 1}, {ID_PRINT_SUMMARY, 2}, {ID_PRINT_GRAPH, 1}};
-        for (const auto& report : reports) {
-            SCOPED_TRACE(report.command);
-            std::wstring file = PrintFromMenu(report.command);
-            ASSERT_FALSE(file.empty()) << "no PDF from the printer";
-            pdftools::Document pdf;
-            ASSERT_TRUE(pdftools::ReadWords(file, pdf));
-            ASSERT_EQ(pdf.Pages(), report.pages);
-            // On the graph page the chart reaches to 0.01 inch from the page's edge (its X axis,
-            // the read-outs under it).
-            const double bound = report.command == ID_PRINT_GRAPH ? (W - 1) * 0.72 + 1.0 : right;
-            for (int page = 1; page <= report.pages; ++page)
-                ExpectHeaderTexts(pdf, page, bound, texts.header, true);
-            if (report.command == ID_PRINT_SUMMARY) {
-                ExpectHeaderTexts(pdf, 1, right, texts.company, true);
-                ExpectAt(pdf, "Impedance", 1, 400, -10, 26);
-                ExpectAt(pdf, "Customer", 1, 10, -230);
-                ExpectAt(pdf, "3", 1, 200, -430);
-            }
-            ExpectAt(pdf, "Page", 1, 10, 20 - H);
-        }
-        m_pDoc->OnCloseDocument();
-        m_pDoc = nullptr;
-    }
 }

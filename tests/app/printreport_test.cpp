@@ -217,6 +217,17 @@ TEST(PrintReport, TextsTooLongForTheirRoomAreCutWithAMark)
         {L"Ann Lee-Smith", 7, L"Ann..."},             // no blank before the mark
         {L"ab\xD83D\xDE00" L"cdef", 6, L"ab..."},    // a character beyond the BMP is not halved
         {L"", 0, L""},
+        // Cut only between whole characters: never between a letter and its accent marks,
+        // inside an emoji sequence or between the two halves of a flag.
+        {L"e\u0301e\u0301e\u0301", 6, L"e\u0301e\u0301e\u0301"},
+        {L"e\u0301e\u0301e\u0301", 5, L"e\u0301..."},
+        {L"e\u0301e\u0301e\u0301", 4, L"..."},
+        {L"a\u05B8\u05B7bcdef", 6, L"a\u05B8\u05B7..."},                     // two marks on one letter
+        {L"a\u05B8\u05B7bcdef", 5, L"..."},
+        {L"x\xD83D\xDC69\u200D\xD83D\xDD2C" L"yzuvw", 8, L"x..."},          // a joined emoji
+        {L"x\xD83D\xDC69\u200D\xD83D\xDD2C" L"yzuvw", 9, L"x\xD83D\xDC69\u200D\xD83D\xDD2C..."},
+        {L"\xD83C\xDDE9\xD83C\xDDEA\xD83C\xDDEB\xD83C\xDDF7", 6, L"..."},   // two flags
+        {L"\xD83C\xDDE9\xD83C\xDDEA\xD83C\xDDEB\xD83C\xDDF7", 7, L"\xD83C\xDDE9\xD83C\xDDEA..."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CPrintReport::FitText(c.text, c.room, measure), CString(c.shown))

@@ -228,22 +228,6 @@ private:
     CUser* m_pBoss;
 };
 
-// A printed test-summary listing page (page 2) of the fixed document with long texts
-// (LengthenTexts), read back: every column under its title, every word inside the right
-// margin of a page W wide (0.01 inch), the long texts cut with "...", the short values whole.
-inline void ExpectLongTextsListing(const pdftools::Document& pdf, int W, const std::vector<std::string>& titles)
-{
-    pdftools::ExpectColumnsHold(pdf, 2, 145 * 0.72 + 1.5, 165 * 0.72 + 1.5, 15 * 0.72, 6, titles);
-    int cut = 0;
-    for (const pdftools::Word& w : pdf.OnPage(2)) {
-        EXPECT_LE(w.xMax, (W - 10) * 0.72 + 1.0) << w.text;
-        cut += w.text.size() > 3 && w.text.compare(w.text.size() - 3, 3, "...") == 0;
-    }
-    EXPECT_GE(cut, 18) << "names, serials and operators of six rows";
-    for (const char* value : {"09:03:00", "999.99", "101.30", "2.75"})
-        EXPECT_NE(pdf.Find(value, 2), nullptr) << value;
-}
-
 // The lines of text in a vertical band of a page (x0 to x1, fractions of its width): the
 // middle of each run of rows holding dark pixels (gaps of a pixel or two inside a line do not
 // end it), as a fraction of the page's height.
