@@ -1,7 +1,7 @@
 #ifdef HAVE_LIBHARU
 #include "pdffonts.h"
 #include "ansitext.h"
-#include "controls/printtext.h"
+#include "chart/printtext.h"
 #include <hpdf_doc.h>
 #include <hpdf_font.h>
 #include <hpdf_objects.h>

@@ -12,7 +12,7 @@
 #include "chart/xgraphaxis.h"
 #include "chart/xgraphdataserie.h"
 #include "chart/xgraphlabel.h"
-#include "controls/printtext.h"
+#include "chart/printtext.h"
 #include <algorithm>
 #include <cmath>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "printreport.h"
 #include "peltascriptdoc.h"
 #include "columnlist.h"
-#include "controls/printtext.h"
+#include "chart/printtext.h"
 #include <algorithm>
 #include <map>
 

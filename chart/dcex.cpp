@@ -1,5 +1,5 @@
 #include "dcex.h"
-#include "controls/printtext.h"
+#include "printtext.h"
 #include <algorithm>
 #include <cmath>
 #include <vector>
