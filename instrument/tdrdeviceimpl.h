@@ -5,6 +5,7 @@
 #include "usbio.h"
 #include "usbiopipe.h"
 #include "tdrapi.h"
+#include "instrumentclaim.h"
 
 class CCalibration;
 
@@ -118,6 +119,10 @@ public:
     TdrEdgeReport lastEdge;   // what the last end-of-cable search saw
     int startFailure = TDR_START_OK;   // why the last Initialize did not succeed
     int staleAnswers = 0;     // left-over transfers read and dropped
+    // The instrument is this program's while it is found: another program finds it claimed
+    // and passes it over (claimedElsewhere: the last probe did so).
+    CInstrumentClaim claim;
+    bool claimedElsewhere = false;
 };
 
 // Each pass makes array[j] and array[j+1] their mean, for j from first up to end-2.
