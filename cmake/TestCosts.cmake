@@ -7,6 +7,9 @@
 # Measured on a shared 8-core machine, 3 tests at a time, under load; every test of 3 s or more.
 set(PELTA_TEST_COSTS
   documents.Users=59
+  instrument.Exchange=40
+  instrument.LateAnswer=32
+  documents.DocumentDamage=31
   chart.ChartRandom=29
   app.Program=22
   fuzz_users=20
@@ -15,6 +18,7 @@ set(PELTA_TEST_COSTS
   app.ViewLists=19
   app.LockedStates=19
   app.ViewInteraction=19
+  app.DamagedDocuments=18
   app.Menus=17
   controls.Rows/CellFixture=14
   app.CouponEditingTest=11
@@ -22,6 +26,7 @@ set(PELTA_TEST_COSTS
   app.PostedCommands=11
   app.FrameDialogs=11
   app.ViewDisplay=10
+  controls.Moves/PopupKeysTest=9
   app.DialogLayout=9
   app.Exports=8
   app.UsersDialog=8
@@ -39,12 +44,20 @@ set(PELTA_TEST_COSTS
   controls.Rows/EitherList=5
   app.BenchType2=5
   app.PrintPreview=5
+  instrument.CalStorage=5
+  instrument.EndOfCable=5
+  app.SecondCopy=5
   controls.OwnerDataList=4
+  controls.PropTreeItemValues=4
+  app.ViewPanes=4
+  app.LoginDialog=4
   scripts.BenchChecksWhatItWrites=4
   platform.BenchInstrument=4
   fuzz_calpages=4
   instrument.ProcessingIdentityTest=4
   app.GraphPage=3
+  chart.ChartLimits=3
+  instrument.SimInstrumentTest=3
   app.Skeleton=3
   app.WholeJobTest=3)
 

@@ -1,8 +1,8 @@
 // Damaged ".tds" files as the operator meets them through File > Open: one that cannot be read
 // whole is refused with its name and what is wrong, no window opens and the file keeps every
-// byte, while files of every earlier program open; values that contradict each other are
-// put right with the message that names every repair, and then judge and show what the
-// definition says.
+// byte, while files of every earlier program open; values that contradict each other (limits,
+// a definition's list copy, a logged verdict and the values it was judged from) are put right
+// with the message that names every repair, and then judge and show what the definition says.
 #include "workstation_fixture.h"
 #include "chart/xgraphlabel.h"
 #include "app/columnlist.h"
