@@ -192,9 +192,19 @@ void CPeltaApp::StartInstrument(CWnd* pSplashParent)
         if (pSplash != nullptr)
             pSplash->Hide();
     }
-    // An instrument that is there but did not start is told at once; with none at all the
-    // program is used without one, as on a desk with no instrument.
-    if (state == TDR_NOT_CONFIGURED) {
+    // An instrument that is there but did not start, or that another copy of the program
+    // drives, is told at once; with none at all the program is used without one, as on a desk
+    // with no instrument. A second copy is most often started on purpose, to look at other
+    // documents or make reports while the first one tests: it runs as without an instrument
+    // (everything else works), rather than putting the first copy's window in front.
+    if (state == TDR_NOT_FOUND && m_device.GetStartFailure() == TDR_START_IN_USE) {
+        CString text;
+        text.Format(L"%s\n\nThis copy works without it: documents, reports and exports are available, tests and "
+                    L"calibration are not. Once the other copy is closed, the next test you start here takes the "
+                    L"instrument over.",
+                    (LPCWSTR)InstrumentFailureText());
+        AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    } else if (state == TDR_NOT_CONFIGURED) {
         CString text;
         text.Format(L"%s\n\nTests and calibration stay unavailable until it starts: the next test you start "
                     L"tries again.",
@@ -248,6 +258,9 @@ CString CPeltaApp::InstrumentFailureText()
     case TDR_START_NO_FIRMWARE:
         return L"The TDR instrument was found, but its firmware could not be loaded: check that the firmware "
                L"file is in the program's folder.";
+    case TDR_START_IN_USE:
+        return L"The TDR instrument is in use by another copy of PeltaScript on this computer: one instrument "
+               L"is driven by one program at a time.";
     case TDR_START_NO_FPGA:
         return L"The TDR instrument was found and its firmware loaded, but its FPGA could not be configured: "
                L"check that the FPGA file is in the program's folder.";

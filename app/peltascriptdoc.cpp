@@ -46,11 +46,13 @@ std::unique_ptr<ZTrace> ReadEntry(CArchive& ar, ZTrace*)
     return std::unique_ptr<ZTrace>(new ZTrace(ar));
 }
 
-// Entries while the int32 before each is 1, each linked at *tail as it is read; the list
-// ends at a 0. Every writer puts 1 before each entry, so any other number is a list that
-// was damaged or read out of step.
-template <class T>
-void ReadList(CArchive& ar, T** tail, LPCWSTR lpszList)
+// Entries while the int32 before each is 1, each linked at *tail as it is read and then
+// settled (its values that cannot be used put right) while what it holds is still fresh in
+// the processor's cache: a second walk over every point of a year of logged coupons after
+// reading would cost as much again. The list ends at a 0. Every writer puts 1 before each
+// entry, so any other number is a list that was damaged or read out of step.
+template <class T, class Settle>
+void ReadList(CArchive& ar, T** tail, LPCWSTR lpszList, Settle settle)
 {
     int more = 0;
     for (ar >> more; more != 0; ar >> more) {
@@ -59,10 +61,67 @@ void ReadList(CArchive& ar, T** tail, LPCWSTR lpszList)
                                      CString(L"holds a broken list of ") + lpszList);
         std::unique_ptr<T> entry = ReadEntry(ar, (T*)nullptr);
         entry->m_pNext = nullptr;
+        settle(*entry);
         *tail = entry.release();
         tail = &(*tail)->m_pNext;
     }
 }
+
+// What reading put right, gathered entry by entry: one line per value replaced (logged traces
+// named one by one up to a screenful, the rest counted), then what became of their verdicts.
+class RepairNotes {
+public:
+    void Definition(CTraceDef& d)
+    {
+        std::vector<CCriteria::Repair> repairs;
+        d.RepairUnusableValues(repairs);
+        Add(L"Definition \"" + d.m_criteria.m_strName + L"\"", repairs);
+    }
+
+    void LoggedTrace(ZTrace& t)
+    {
+        const BYTE wasPass = t.m_bPass;
+        std::vector<CCriteria::Repair> repairs;
+        bool rejudged = false;
+        if (t.RepairUnusableValues(repairs, &rejudged) == 0)
+            return;
+        if (rejudged)
+            m_rejudged++;
+        else if (wasPass && !t.m_bPass)
+            m_withdrawn++;
+        if (m_traces++ < kNamed)
+            Add(L"Logged trace \"" + t.m_strName + L"\" of serial \"" + t.m_strSerial + L"\"", repairs);
+    }
+
+    CString Text() const
+    {
+        CString lines = m_lines;
+        if (m_traces == 1)
+            lines += L"One logged trace held such values; they were replaced the same way.\n";
+        else if (m_traces > 1)
+            lines.AppendFormat(L"%d logged traces held such values; they were replaced the same way.\n", m_traces);
+        if (m_withdrawn > 0)
+            lines.AppendFormat(L"%d logged PASS verdict%s rested on a value that cannot be used and now read%s FAIL.\n",
+                               m_withdrawn, m_withdrawn == 1 ? L"" : L"s", m_withdrawn == 1 ? L"s" : L"");
+        if (m_rejudged > 0)
+            lines.AppendFormat(L"%d logged verdict%s did not follow from the trace's own values and limits and now "
+                               L"read%s as they give.\n",
+                               m_rejudged, m_rejudged == 1 ? L"" : L"s", m_rejudged == 1 ? L"s" : L"");
+        return lines;
+    }
+
+private:
+    static const int kNamed = 10;
+
+    void Add(const CString& what, const std::vector<CCriteria::Repair>& repairs)
+    {
+        for (const CCriteria::Repair& r : repairs)
+            m_lines.AppendFormat(L"%s: %s.\n", (LPCWSTR)what, (LPCWSTR)r.Text());
+    }
+
+    CString m_lines;
+    int m_traces = 0, m_withdrawn = 0, m_rejudged = 0;
+};
 
 }  // namespace
 
@@ -263,6 +322,10 @@ void CPeltaDoc::Serialize(CArchive& ar)
     // schema number at all is no document (a program file, a file of zeros, a text): said so
     // before its bytes are read as lists, where it would look like a damaged document. Other
     // damage is told by the lists and by where the bytes end, checked below.
+    // Every program that wrote ".tds" files wrote its texts in UTF-16: a text of 8-bit
+    // characters is a damaged length marker, whose length would swallow fields after it (a
+    // whole definition, leaving the rest of the file in step).
+    ar.m_bUnicodeStringsOnly = TRUE;
     int schema = 0, reserved = 0;
     ar >> schema;
     if (const LPCWSTR notDocument = NotADocument(schema))
@@ -286,9 +349,10 @@ void CPeltaDoc::Serialize(CArchive& ar)
         ar >> m_strJobNumber >> m_strWorkOrder;
 
     // Each list is read onto its end, which is kept as reading goes: the file order holds and
-    // no entry walks the list.
-    ReadList(ar, LastLink(&m_pDefinitions), L"definitions");
-    ReadList(ar, LastLink(&m_pTraces), L"logged traces");
+    // no entry walks the list. Every entry is put right as it is read (see RepairNotes).
+    RepairNotes notes;
+    ReadList(ar, LastLink(&m_pDefinitions), L"definitions", [&](CTraceDef& d) { notes.Definition(d); });
+    ReadList(ar, LastLink(&m_pTraces), L"logged traces", [&](ZTrace& t) { notes.LoggedTrace(t); });
     // The file ends where its lists end. Bytes after them mean that a count or a marker was
     // damaged and the lists ended early: what was read is not the whole document, and a
     // save would make the loss permanent.
@@ -298,43 +362,9 @@ void CPeltaDoc::Serialize(CArchive& ar)
                       left == 1 ? L"" : L"s");
         AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName, reason);
     }
-    RepairUnusableValues();
+    m_strRepairs = notes.Text();
+    // From the verdicts as they now stand.
     UpdateCouponResults();
-}
-
-void CPeltaDoc::RepairUnusableValues()
-{
-    CString lines;
-    auto add = [&lines](const CString& what, const std::vector<CCriteria::Repair>& repairs) {
-        for (const CCriteria::Repair& r : repairs)
-            lines.AppendFormat(L"%s: %s.\n", (LPCWSTR)what, (LPCWSTR)r.Text());
-    };
-    for (CTraceDef* d = m_pDefinitions; d; d = d->m_pNext) {
-        std::vector<CCriteria::Repair> repairs;
-        d->RepairUnusableValues(repairs);
-        add(L"Definition \"" + d->m_criteria.m_strName + L"\"", repairs);
-    }
-    // Logged traces are named one by one up to a screenful; the rest are counted.
-    const int kNamed = 10;
-    int traces = 0, withdrawn = 0;
-    for (ZTrace* t = m_pTraces; t; t = t->m_pNext) {
-        const BYTE wasPass = t->m_bPass;
-        std::vector<CCriteria::Repair> repairs;
-        if (t->RepairUnusableValues(repairs) == 0)
-            continue;
-        if (wasPass && !t->m_bPass)
-            withdrawn++;
-        if (traces++ < kNamed)
-            add(L"Logged trace \"" + t->m_strName + L"\" of serial \"" + t->m_strSerial + L"\"", repairs);
-    }
-    if (traces == 1)
-        lines += L"One logged trace held such values; they were replaced the same way.\n";
-    else if (traces > 1)
-        lines.AppendFormat(L"%d logged traces held such values; they were replaced the same way.\n", traces);
-    if (withdrawn > 0)
-        lines.AppendFormat(L"%d logged PASS verdict%s rested on a value that cannot be used and now read%s FAIL.\n",
-                           withdrawn, withdrawn == 1 ? L"" : L"s", withdrawn == 1 ? L"s" : L"");
-    m_strRepairs = lines;
 }
 
 CString CPeltaDoc::RepairMessage(LPCWSTR lpszPath) const

@@ -63,13 +63,13 @@ public:
     // the logged traces and in their copies of the definitions (CTraceDef::, CCriteria:: and
     // ZTrace::RepairUnusableValues); a logged PASS that rested on a value that cannot be used
     // becomes FAIL (a value that is not a number, a point of its region that is not one,
-    // limits put back that its statistics do not pass). A definition's display copy of
-    // another test is replaced by the definition itself. The rest of the file reads as it
-    // is. m_strRepairs then holds one line per value replaced, naming the definition or
-    // logged trace and the field (empty when none was); opening the file shows it with the
-    // file's name (RepairMessage) and marks the document modified, since it no longer holds
-    // what the file holds.
-    void RepairUnusableValues();
+    // limits put back that its statistics do not pass), and a logged verdict that its own
+    // statistics, points and limits do not give becomes the one they give. A definition's
+    // display copy of another test is replaced by the definition itself. The rest of the
+    // file reads as it is. m_strRepairs then holds one line per value replaced, naming the
+    // definition or logged trace and the field (empty when none was); opening the file shows
+    // it with the file's name (RepairMessage) and marks the document modified, since it no
+    // longer holds what the file holds.
     CString RepairMessage(LPCWSTR lpszPath) const;
     CString m_strRepairs;
 

@@ -305,5 +305,10 @@ protected:
     // The criteria of the trace on screen (with the definition's own ID) become the
     // definition's, and both traces are judged with them again.
     void TakeShownCriteria(CTraceDef* pDef);
+    // A region (inches) that is to become the definition's, cut to the definition's own
+    // trace window as the Test Editor requires. When nothing of it lies in the window the
+    // operator is told (lpszWhat begins the sentence: "The cursors enclose") and the result
+    // is false: the definition keeps its region.
+    bool RegionInsideWindow(const CCriteria& definition, double& dStart, double& dEnd, LPCWSTR lpszWhat);
     DECLARE_MESSAGE_MAP()
 };

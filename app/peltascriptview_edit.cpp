@@ -299,21 +299,10 @@ void CPeltaView::SnapToCursors(double dLowPercent, double dHighPercent)
     CursorRange(lo, hi);   // the cursors as they stand on the trace
     double start = dLowPercent == 0.0 ? lo : lo + dLowPercent / 100.0 * (hi - lo);
     double end = dHighPercent == 100.0 ? hi : lo + dHighPercent / 100.0 * (hi - lo);
-    // The region lies inside the definition's own window, as the Test Editor requires: a cursor
-    // in the half inch measured before the window, or on another definition's wider trace,
-    // stops at the window's edge. A region that is then empty would fail every test in silence.
-    const double from = std::min(pDef->m_criteria.m_dFrom, pDef->m_criteria.m_dTo);
-    const double to = std::max(pDef->m_criteria.m_dFrom, pDef->m_criteria.m_dTo);
-    start = std::min(std::max(start, from), to);
-    end = std::min(std::max(end, from), to);
-    if (!(start < end)) {
-        CString text;
-        text.Format(L"The cursors enclose no part of this test's trace window (%.2f to %.2f).\n"
-                    L"The test's region is unchanged.",
-                    from, to);
-        MessageBox(text, L"Criteria Validation", MB_OK);
+    // A cursor in the half inch measured before the window, or on another definition's wider
+    // trace, stops at the window's edge.
+    if (!RegionInsideWindow(pDef->m_criteria, start, end, L"The cursors enclose"))
         return;
-    }
     // Only the window moves into the definition, whatever trace the chart shows: it keeps its
     // name, channel, target and everything else.
     auto snap = [start, end](CCriteria& c) {
@@ -338,15 +327,43 @@ void CPeltaView::SnapToCursors(double dLowPercent, double dHighPercent)
     GetDocument()->SetModifiedFlag();
 }
 
+bool CPeltaView::RegionInsideWindow(const CCriteria& definition, double& dStart, double& dEnd, LPCWSTR lpszWhat)
+{
+    // A region beyond the window is one the Test Editor refuses to save, and one that holds
+    // none of the points measured reads Untested at every test, in silence.
+    const double from = std::min(definition.m_dFrom, definition.m_dTo);
+    const double to = std::max(definition.m_dFrom, definition.m_dTo);
+    dStart = std::min(std::max(dStart, from), to);
+    dEnd = std::min(std::max(dEnd, from), to);
+    if (dStart < dEnd)
+        return true;
+    CString text;
+    text.Format(L"%s no part of this test's trace window (%.2f to %.2f).\nThe test's region is unchanged.", lpszWhat,
+                from, to);
+    MessageBox(text, L"Criteria Validation", MB_OK);
+    return false;
+}
+
 void CPeltaView::TakeShownCriteria(CTraceDef* pDef)
 {
     // What the chart lets the operator change, the region and the Y scale, becomes the
     // definition's. It stays the same definition whatever trace the chart shows: another
     // definition's logged trace lends its region, never its name, channel, target or limits
-    // (the limits follow the definition's own target and tolerance).
+    // (the limits follow the definition's own target and tolerance), and the region stays
+    // inside the definition's own window (another definition's trace, or a region dragged
+    // past the window's end, may lie beyond it). A region still in percent is placed by the
+    // analysis on the definition's window itself.
     CCriteria criteria = pDef->m_criteria;
-    criteria.m_dStart = m_trace.m_criteria.m_dStart;
-    criteria.m_dEnd = m_trace.m_criteria.m_dEnd;
+    double start = m_trace.m_criteria.m_dStart, end = m_trace.m_criteria.m_dEnd;
+    if (!m_trace.m_criteria.m_bRegionPercent) {
+        if (!RegionInsideWindow(pDef->m_criteria, start, end, L"The region on the chart covers"))
+            return;
+        // The chart shows, and judges, the region the definition now has.
+        m_trace.m_criteria.m_dStart = start;
+        m_trace.m_criteria.m_dEnd = end;
+    }
+    criteria.m_dStart = start;
+    criteria.m_dEnd = end;
     criteria.m_bRegionPercent = m_trace.m_criteria.m_bRegionPercent;
     criteria.m_dOhmsPerDiv = m_trace.m_criteria.m_dOhmsPerDiv;
     pDef->m_criteria = criteria;

@@ -568,8 +568,10 @@ void ZTrace::BuildLossCompensated()
     m_nLossCount = m_pLossPoints ? n : 0;
 }
 
-int ZTrace::RepairUnusableValues(std::vector<CCriteria::Repair>& repairs)
+int ZTrace::RepairUnusableValues(std::vector<CCriteria::Repair>& repairs, bool* pRejudged)
 {
+    if (pRejudged)
+        *pRejudged = false;
     const size_t before = repairs.size();
     const struct {
         LPCWSTR name;
@@ -600,11 +602,21 @@ int ZTrace::RepairUnusableValues(std::vector<CCriteria::Repair>& repairs)
     // one, made no sound verdict at all.
     if (m_criteria.RepairContradictingLimits(repairs) > 0 && !StatisticsWithinLimits())
         withdraw = true;
-    if (m_bPass && !withdraw) {
-        CString point = FirstUnusablePoint();
-        if (!point.IsEmpty()) {
-            repairs.push_back(CCriteria::Repair{point, L"the verdict FAIL", true});
+    // An untested FAIL (average 0.0) has nothing to judge: its points are not walked.
+    if (!withdraw && (m_bPass || m_dAverage != 0.0)) {
+        const RegionWalk walk = WalkRegion();
+        if (m_bPass && walk.nUnusable >= 0) {
+            CString what;
+            if (walk.bUnusablePosition)
+                what.Format(L"position of %s at point %d", (LPCWSTR)CCriteria::NumberText(walk.dUnusable),
+                            walk.nUnusable + 1);
+            else
+                what.Format(L"impedance of %s at point %d of the measurement region",
+                            (LPCWSTR)CCriteria::NumberText(walk.dUnusable), walk.nUnusable + 1);
+            repairs.push_back(CCriteria::Repair{what, L"the verdict FAIL", true});
             withdraw = true;
+        } else if (JudgeStoredVerdict(walk, repairs) && pRejudged) {
+            *pRejudged = true;
         }
     }
     if (withdraw)
@@ -620,27 +632,135 @@ bool ZTrace::StatisticsWithinLimits() const
     return c.m_dMin <= m_dMin && m_dMax <= c.m_dMax;
 }
 
-CString ZTrace::FirstUnusablePoint() const
+ZTrace::RegionWalk ZTrace::WalkRegion() const
 {
-    if (m_pPoints == nullptr)
-        return CString();
+    RegionWalk w;
+    if (m_pPoints == nullptr || m_nCount <= 0)
+        return w;
     const CCriteria& c = m_criteria;
     const double f = c.UnitFactor();
-    // A region still in percent was never placed on the points: every point counts.
+    // A region still in percent was never placed on the points: every point counts for what
+    // cannot be used, and none is judged.
     const bool bAll = c.m_bRegionPercent != 0;
     const double dLo = f * c.m_dStart, dHi = f * c.m_dEnd;
+    // The judged value as the analysis makes it: the impedance less the loss beyond the loss
+    // start, distances counted in inches from point 0.
+    const bool bLoss = c.m_bUserLossComp != 0;
+    const double spi = c.m_dSamplesPerInch, dLossStart = c.m_dLossStart, dSlope = c.m_dLossSlope;
+    bool bMeasured = false;
     for (int j = 0; j < m_nCount; ++j) {
         const SERIEPOINT& p = m_pPoints[j];
-        CString what;
-        if (!std::isfinite(p.x))
-            what.Format(L"position of %s at point %d", (LPCWSTR)CCriteria::NumberText(p.x), j + 1);
-        else if ((bAll || (dLo <= p.x && p.x <= dHi)) && !std::isfinite(p.y))
-            what.Format(L"impedance of %s at point %d of the measurement region",
-                        (LPCWSTR)CCriteria::NumberText(p.y), j + 1);
-        if (!what.IsEmpty())
-            return what;
+        bMeasured = bMeasured || p.y != 0.0;
+        if (!std::isfinite(p.x)) {
+            if (w.nUnusable < 0) {
+                w.nUnusable = j;
+                w.bUnusablePosition = true;
+                w.dUnusable = p.x;
+            }
+            continue;
+        }
+        if (!bAll && !(dLo <= p.x && p.x <= dHi))
+            continue;
+        if (!std::isfinite(p.y) && w.nUnusable < 0) {
+            w.nUnusable = j;
+            w.dUnusable = p.y;
+        }
+        double e = p.y;
+        if (bLoss) {
+            const double d = j / spi;
+            if (d >= dLossStart)
+                e -= (d - dLossStart) * dSlope;
+        }
+        if (!(c.m_dMin <= e && e <= c.m_dMax))
+            w.bAllWithin = false;
+        if (w.n == 0 || e > w.dMax)
+            w.dMax = e;
+        if (w.n == 0 || e < w.dMin)
+            w.dMin = e;
+        ++w.n;
+        w.dSum += e;
     }
-    return CString();
+    w.bPlaced = !bAll;
+    if (!bMeasured && w.n > 0) {
+        // Zero everywhere: the analysis judges such a trace without loss compensation.
+        w.dMin = w.dMax = w.dSum = 0.0;
+        w.bAllWithin = c.m_dMin <= 0.0 && 0.0 <= c.m_dMax;
+    }
+    return w;
+}
+
+namespace {
+// An impedance as the verdict repairs show it: two decimals, or "%g" where those would run
+// long (a damaged value of 1e300).
+CString OhmsNumber(double v)
+{
+    CString s;
+    if (std::isfinite(v) && std::fabs(v) < 1e9)
+        s.Format(L"%.2f", v);
+    else
+        s = CCriteria::NumberText(v);
+    return s;
+}
+}  // namespace
+
+bool ZTrace::JudgeStoredVerdict(const RegionWalk& walk, std::vector<CCriteria::Repair>& repairs)
+{
+    // An average of exactly 0.0 marks a trace logged untested: its verdict was never judged
+    // from what it holds.
+    if (m_dAverage == 0.0)
+        return false;
+    const CCriteria& c = m_criteria;
+    const bool bOnAverage = c.m_bPassOnAverage != 0;
+    const bool bFigures = StatisticsWithinLimits();
+    // The points give the analysis's verdict: every value within the limits, or with pass on
+    // average the average of them; no statistics that are not finite; no verdict without a
+    // point in the region.
+    bool bPoints = true;
+    double dPointsAverage = 0.0;
+    if (walk.bPlaced) {
+        dPointsAverage = walk.n > 0 ? walk.dSum / walk.n : 0.0;
+        bPoints = walk.n > 0 && std::isfinite(walk.dMin) && std::isfinite(walk.dMax) && std::isfinite(dPointsAverage) &&
+                  (walk.bAllWithin || (bOnAverage && c.m_dMin <= dPointsAverage && dPointsAverage <= c.m_dMax));
+    }
+    const BYTE judged = (bFigures && bPoints) ? 1 : 0;
+    if (m_bPass == judged)
+        return false;
+
+    CString stored, limits, read;
+    if (m_bPass == 0 || m_bPass == 1)
+        stored = m_bPass ? L"PASS" : L"FAIL";
+    else
+        stored.Format(L"PASS (stored as %d)", (int)m_bPass);
+    limits.Format(L"its limits of %.2f to %.2f Ohms", c.m_dMin, c.m_dMax);
+    const CString average = OhmsNumber(m_dAverage), lowest = OhmsNumber(m_dMin), highest = OhmsNumber(m_dMax);
+    if (judged) {
+        if (bOnAverage)
+            read.Format(L"the verdict %s of an average of %s Ohms within %s (pass on average)", (LPCWSTR)stored,
+                        (LPCWSTR)average, (LPCWSTR)limits);
+        else
+            read.Format(L"the verdict %s of values from %s to %s Ohms within %s", (LPCWSTR)stored, (LPCWSTR)lowest,
+                        (LPCWSTR)highest, (LPCWSTR)limits);
+    } else if (!bFigures) {
+        if (bOnAverage)
+            read.Format(L"the verdict %s of an average of %s Ohms outside %s", (LPCWSTR)stored, (LPCWSTR)average,
+                        (LPCWSTR)limits);
+        else
+            read.Format(L"the verdict %s of values from %s to %s Ohms outside %s", (LPCWSTR)stored, (LPCWSTR)lowest,
+                        (LPCWSTR)highest, (LPCWSTR)limits);
+    } else if (walk.n == 0) {
+        read.Format(L"the verdict %s of a measurement region that holds none of its points", (LPCWSTR)stored);
+    } else if (bOnAverage) {
+        read.Format(L"the verdict %s of points in its measurement region averaging %s Ohms, outside %s",
+                    (LPCWSTR)stored, (LPCWSTR)OhmsNumber(dPointsAverage), (LPCWSTR)limits);
+    } else {
+        // The point furthest beyond a limit names what fails.
+        const double dOut = (walk.dMax - c.m_dMax >= c.m_dMin - walk.dMin) ? walk.dMax : walk.dMin;
+        read.Format(L"the verdict %s of a point of %s Ohms in its measurement region, outside %s", (LPCWSTR)stored,
+                    (LPCWSTR)OhmsNumber(dOut), (LPCWSTR)limits);
+    }
+    repairs.push_back(CCriteria::Repair{read, judged ? L"the verdict PASS" : L"the verdict FAIL", false});
+    m_bPass = judged;
+    return true;
 }
 
 void ZTrace::Reset()

@@ -74,8 +74,12 @@ public:
     // those of its target and tolerance when its statistics do not lie within the ones put
     // back, and a PASS of a trace with a point of its measurement region whose impedance is
     // not finite or a point whose position is not (one entry names the first such point).
-    // Returns the number of entries added.
-    int RepairUnusableValues(std::vector<CCriteria::Repair>& repairs);
+    // Otherwise a tested trace's verdict (average not 0.0) is judged again by the rule of its
+    // own definition (pass on average or on every point), from its stored statistics and
+    // from the stored points of its measurement region: a verdict that either does not give
+    // is put right with one entry, and *pRejudged set. The points are walked once. Returns
+    // the number of entries added.
+    int RepairUnusableValues(std::vector<CCriteria::Repair>& repairs, bool* pRejudged = nullptr);
 
     // Takes a new acquisition: copies pCriteria when given, replaces the points by nCount
     // values (nFirstSample = index of point 0 in samples from the X origin), then analyses.
@@ -127,9 +131,24 @@ private:
     // Whether the stored statistics pass the criteria's limits by the rule the analysis
     // applies (the average with pass on average, else the smallest and largest value).
     bool StatisticsWithinLimits() const;
-    // The first stored point no verdict can be made from: a position that is not finite, or
-    // an impedance that is not finite within the measurement region. Empty when none is.
-    CString FirstUnusablePoint() const;
+    // What one walk over the stored points tells about the verdict.
+    struct RegionWalk {
+        // The first point no verdict can be made from: a position that is not finite, or an
+        // impedance that is not finite within the measurement region (-1: none).
+        int nUnusable = -1;
+        bool bUnusablePosition = false;
+        double dUnusable = 0.0;
+        // The values the analysis judges over the region (loss compensation applied), when
+        // the region lies on the points (it is not still in percent) and there are points.
+        bool bPlaced = false;
+        int n = 0;
+        double dMin = 0.0, dMax = 0.0, dSum = 0.0;
+        bool bAllWithin = true;   // every one within the limits
+    };
+    RegionWalk WalkRegion() const;
+    // The verdict that the stored statistics and the walked points give, put in place of a
+    // stored one that differs (one entry). False when it stands.
+    bool JudgeStoredVerdict(const RegionWalk& walk, std::vector<CCriteria::Repair>& repairs);
     struct AnalysedTag {};
     explicit ZTrace(AnalysedTag);
     static const ZTrace& Untested();

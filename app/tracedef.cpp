@@ -34,8 +34,10 @@ void CTraceDef::Serialize(CArchive& ar)
     ar >> schema;
     m_criteria.Serialize(ar);
     m_trace.SerializeWithoutPoints(ar);
-    // A definition read from a file shows no trace until it is measured again.
-    m_trace.SetDefault();
+    // A definition read from a file shows no trace until it is measured again. The display
+    // trace still holds the stored copy's definition, which RepairUnusableValues compares
+    // with the definition before it makes the trace the default one of the definition: made
+    // here too, a document of 40,000 definitions would analyse 80,000 untested traces.
     m_bMeasured = 0;
 }
 

@@ -18,14 +18,15 @@ public:
 
     // The record: int32 schema (1), the definition, the display trace. The display trace is
     // written without its points (no reader keeps them) and read passing over whatever
-    // points an older file holds; after reading it is the default one and the entry counts
-    // as not measured.
+    // points an older file holds; after reading the entry counts as not measured, and its
+    // display trace holds the stored copy until RepairUnusableValues, which every reader
+    // calls next, makes it the default one.
     virtual void Serialize(CArchive& ar);
 
     // After reading: the definition's values that cannot be used are replaced
-    // (CCriteria::RepairUnusableValues), and the untested display trace takes the
-    // definition's values, so that the list shows the definition a measurement tests. A
-    // stored display copy of another test (CCriteria::IdentityDifference) adds one entry to
+    // (CCriteria::RepairUnusableValues), and the display trace becomes the untested one of
+    // the definition, so that the list shows the definition a measurement tests. A stored
+    // display copy of another test (CCriteria::IdentityDifference) adds one entry to
     // repairs; one left by a measurement (another region or scale) is taken silently.
     // Returns the number of entries added.
     int RepairUnusableValues(std::vector<CCriteria::Repair>& repairs);

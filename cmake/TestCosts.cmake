@@ -8,9 +8,10 @@
 set(PELTA_TEST_COSTS
   documents.Users=59
   instrument.Exchange=40
+  instrument.LateAnswer=32
+  documents.DocumentDamage=31
   chart.ChartRandom=29
   app.Program=22
-  instrument.LateAnswer=22
   fuzz_users=20
   app.OperatorData=20
   app.DefinitionEditingTest=20
@@ -18,6 +19,7 @@ set(PELTA_TEST_COSTS
   app.LockedStates=19
   app.ViewInteraction=19
   instrument.LateStart=19
+  app.DamagedDocuments=18
   app.Menus=17
   controls.Rows/CellFixture=14
   app.EveryOutput/PrintedTexts=26
@@ -26,6 +28,7 @@ set(PELTA_TEST_COSTS
   app.PostedCommands=11
   app.FrameDialogs=11
   app.ViewDisplay=10
+  controls.Moves/PopupKeysTest=9
   app.DialogLayout=9
   app.Exports=8
   app.UsersDialog=11
@@ -44,12 +47,20 @@ set(PELTA_TEST_COSTS
   controls.Rows/EitherList=5
   app.BenchType2=5
   app.PrintPreview=5
+  instrument.CalStorage=5
+  instrument.EndOfCable=5
+  app.SecondCopy=5
   controls.OwnerDataList=4
+  controls.PropTreeItemValues=4
+  app.ViewPanes=4
+  app.LoginDialog=4
   scripts.BenchChecksWhatItWrites=4
   platform.BenchInstrument=4
   fuzz_calpages=4
   instrument.ProcessingIdentityTest=4
   app.GraphPage=3
+  chart.ChartLimits=3
+  instrument.SimInstrumentTest=3
   app.Skeleton=3
   app.WholeJobTest=3)
 

@@ -41,7 +41,8 @@ enum TdrStartFailure {
     TDR_START_NOT_FOUND = 1,        // no instrument was found
     TDR_START_NO_FIRMWARE = 2,      // the firmware file could not be read or loaded
     TDR_START_NO_FPGA = 3,          // the FPGA file could not be read or loaded
-    TDR_START_NO_ANSWER = 4         // it did not answer while its calibrations were read
+    TDR_START_NO_ANSWER = 4,        // it did not answer while its calibrations were read
+    TDR_START_IN_USE = 5            // an instrument was found, but another program drives it
 };
 
 // What Calibrate returns instead of a measured impedance (every such value is below 0).

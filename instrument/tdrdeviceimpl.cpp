@@ -44,6 +44,7 @@ void CTdrDeviceImpl::Wait(DWORD milliseconds)
 // First match wins; the unprogrammed FX2 is a type-0 instrument without firmware.
 void CTdrDeviceImpl::Probe()
 {
+    claimedElsewhere = false;
     if (OpenByVidPid(0x6A4B, 0x5A00)) {
         deviceType = 0;
     } else if (OpenByVidPid(0x6A4B, 0x5A06)) {
@@ -78,6 +79,13 @@ bool CTdrDeviceImpl::FindDevice()
             break;
         UsbDeviceDescriptor d = {};
         if (device.GetDeviceDescriptor(&d) == 0 && d.idVendor == vendorId && d.idProduct == productId) {
+            // One program per instrument: one that another program drives is left as it is
+            // (neither configured nor bound) and passed over, as if it were not there.
+            if (!claim.Claim(device.GetDevicePathName())) {
+                claimedElsewhere = true;
+                device.Close();
+                continue;
+            }
             found = 1;
             deviceNumber = n;
             configured = d.bcdDevice != 0 ? 1 : 0;
@@ -144,6 +152,7 @@ void CTdrDeviceImpl::Close()
     configured = 0;
     found = 0;
     pipesBound = 0;
+    claim.Release();
 }
 
 bool CTdrDeviceImpl::OpenByNumber(int number, UsbDeviceDescriptor* descriptor)
@@ -173,7 +182,7 @@ int CTdrDeviceImpl::Initialize()
     startFailure = TDR_START_OK;
     int state = ConnectionState();
     if (state == TDR_NOT_FOUND) {
-        startFailure = TDR_START_NOT_FOUND;
+        startFailure = claimedElsewhere ? TDR_START_IN_USE : TDR_START_NOT_FOUND;
         return state;
     }
     if (state == TDR_NOT_CONFIGURED) {
@@ -299,6 +308,9 @@ bool CTdrDeviceImpl::DownloadFirmware(const wchar_t* path)
     // found with, or, for the bare EZ-USB chip, those of a type-0 instrument.
     const uint16_t vendor = vendorId, product = productId;
     const bool bareChip = vendor == 0x04B4 && product == 0x8613;
+    // The instrument stays this program's while it comes back under its new path: the claim
+    // on the old one goes only when this returns.
+    const CInstrumentClaim kept = std::move(claim);
     for (int attempt = 0; attempt < 300; ++attempt) {
         Close();
         Wait(100);

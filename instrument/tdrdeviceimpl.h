@@ -5,6 +5,7 @@
 #include "usbio.h"
 #include "usbiopipe.h"
 #include "tdrapi.h"
+#include "instrumentclaim.h"
 #include <string>
 #include <vector>
 
@@ -169,6 +170,10 @@ public:
     ULONGLONG resyncStart = 0;
     int lastResync = TDR_RESYNC_NONE;
     std::string resyncFailure;     // why the last resynchronisation gave up
+    // The instrument is this program's while it is found: another program finds it claimed
+    // and passes it over (claimedElsewhere: the last probe did so).
+    CInstrumentClaim claim;
+    bool claimedElsewhere = false;
 };
 
 // Each pass makes array[j] and array[j+1] their mean, for j from first up to end-2.

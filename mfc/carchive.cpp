@@ -270,11 +270,17 @@ DWORD CArchive::ReadStringLength(bool& bUnicode)
 {
     // FF FE FF marks a string of UTF-16 units; the length follows the marker. Read in a loop
     // that takes the marker once: a second marker is a damaged archive.
+    auto length = [&](DWORD n) {
+        if (!bUnicode && m_bUnicodeStringsOnly)
+            AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName,
+                                     L"holds a damaged text");
+        return n;
+    };
     for (int markers = 0;; ++markers) {
         BYTE b;
         *this >> b;
         if (b < 0xFF)
-            return b;
+            return length(b);
         WORD w;
         *this >> w;
         if (w == 0xFFFE) {
@@ -284,11 +290,11 @@ DWORD CArchive::ReadStringLength(bool& bUnicode)
             continue;
         }
         if (w < 0xFFFF)
-            return w;
+            return length(w);
         DWORD d;
         *this >> d;
         if (d < 0xFFFFFFFF)
-            return d;
+            return length(d);
         // A 64-bit length: no string of this program is that long.
         AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
     }

@@ -104,6 +104,10 @@ public:
     CDocument* m_pDocument = nullptr;
     UINT m_nObjectSchema = (UINT)-1;
     CString m_strFileName;
+    // Loading a format whose writer only ever writes UTF-16 strings (FF FE FF and a length):
+    // a string of 8-bit characters in it is damage, refused with the archive's exception,
+    // rather than a length that swallows the bytes of the fields after it.
+    BOOL m_bUnicodeStringsOnly = FALSE;
 
 private:
     void FillBuffer(UINT nNeeded);

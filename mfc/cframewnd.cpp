@@ -10,6 +10,8 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_CLOSE()
+    ON_WM_QUERYENDSESSION()
+    ON_WM_ENDSESSION()
     ON_WM_SIZE()
     ON_WM_ERASEBKGND()
     ON_WM_SETFOCUS()
@@ -272,6 +274,30 @@ void CFrameWnd::OnClose()
         pDocument->PreCloseFrame(this);
     }
     DestroyWindow();
+}
+
+BOOL CFrameWnd::OnQueryEndSession()
+{
+    // Logging off or shutting down asks what closing the main window asks (each modified
+    // document, in its own words); Cancel answers FALSE, which stops the session's end.
+    CWinApp* pApp = AfxGetApp();
+    if (pApp != nullptr && pApp->m_pMainWnd == this)
+        return pApp->SaveAllModified();
+    return TRUE;
+}
+
+void CFrameWnd::OnEndSession(BOOL bEnding)
+{
+    // The session ends for good: everything was asked at the query, so the documents close
+    // without another question and the main window goes as after File > Exit (what it keeps
+    // at its end is kept). A session that did not end (another program refused) changes
+    // nothing.
+    CWinApp* pApp = AfxGetApp();
+    if (!bEnding || pApp == nullptr || pApp->m_pMainWnd != this)
+        return;
+    pApp->CloseAllDocuments(TRUE);
+    if (m_hWnd != nullptr)
+        DestroyWindow();
 }
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <algorithm>
 
 namespace {
@@ -9,7 +10,14 @@ const uintptr_t kListBase = 0x7FE00000;
 const ULONG_PTR kStatusPending = 0x103;
 }
 
-CSimUsbDriver::CSimUsbDriver() = default;
+CSimUsbDriver::CSimUsbDriver()
+{
+    // Its own bench: told apart from every other simulator, in this process or another.
+    static unsigned s_made = 0;
+    char identity[48];
+    snprintf(identity, sizeof identity, "p%lu.%u", (unsigned long)::GetCurrentProcessId(), ++s_made);
+    m_identity = identity;
+}
 
 CSimUsbDriver::~CSimUsbDriver()
 {
@@ -28,6 +36,18 @@ CSimTdrInstrument& CSimUsbDriver::AddInstrument(int deviceType, bool configured)
 void CSimUsbDriver::UseBench(std::unique_ptr<CSimBench> bench)
 {
     m_bench = std::move(bench);
+    if (m_bench) {
+        // Programs that follow the same bench file stand beside the same instruments. The path
+        // is named by a hash of it: a device path holds no backslash of its own.
+        uint64_t h = 1469598103934665603ull;
+        for (wchar_t ch : m_bench->Path()) {
+            h ^= (uint64_t)::towlower(ch);
+            h *= 1099511628211ull;
+        }
+        char identity[32];
+        snprintf(identity, sizeof identity, "b%016llx", (unsigned long long)h);
+        m_identity = identity;
+    }
     if (!m_bench || m_instruments.empty())
         return;
     if (!m_bench->memoryPath.empty())
@@ -81,9 +101,9 @@ int CSimUsbDriver::AnswersOnTheirWay() const
 
 std::string CSimUsbDriver::DevicePath(int instrument) const
 {
-    char path[160];
-    snprintf(path, sizeof(path),
-             "\\\\?\\usb#vid_6a4b&pid_5a0x#sim%d#{1fa14ac3-92f0-4477-b904-3e6cdc846b10}", instrument);
+    char path[200];
+    snprintf(path, sizeof(path), "\\\\?\\usb#vid_6a4b&pid_5a0x#sim%d&%s#{1fa14ac3-92f0-4477-b904-3e6cdc846b10}",
+             instrument, m_identity.c_str());
     return path;
 }
 

@@ -72,6 +72,12 @@ public:
     void UseBench(std::unique_ptr<CSimBench> bench);
     CSimBench* Bench() const { return m_bench.get(); }
     CSimTdrInstrument& Instrument(int n = 0) { return *m_instruments[(size_t)n]; }
+    // What the driver's device paths name as the bench its instruments stand on. Programs
+    // tell instruments apart by their paths (one program claims one instrument), so two
+    // simulators that share it simulate the same instruments: it follows the bench file's path
+    // (UseBench), or a test sets it in two processes. Otherwise it is this simulator's own.
+    void SetIdentity(const std::string& identity) { m_identity = identity; }
+    const std::string& Identity() const { return m_identity; }
     int InstrumentCount() const { return (int)m_instruments.size(); }
     void InjectFault(const SimFault& fault) { m_faults.push_back(fault); }
     // Every `every`-th sample block the instrument sends from now on comes `lateMs` after the
@@ -245,4 +251,5 @@ private:
     std::map<std::pair<int, int64_t>, ULONGLONG> m_readyAt;   // (instrument, answer) -> readable from
     std::map<int, ULONGLONG> m_lastReady;                      // the last answer's, per instrument
     uint32_t m_garbage = 0x2545F491u;
+    std::string m_identity;
 };

@@ -1,12 +1,14 @@
 // Damaged ".tds" files as the operator meets them through File > Open: one that cannot be read
 // whole is refused with its name and what is wrong, no window opens and the file keeps every
-// byte, while files of every earlier program open; values that contradict each other are
-// put right with the message that names every repair, and then judge and show what the
-// definition says.
+// byte, while files of every earlier program open; values that contradict each other (limits,
+// a definition's list copy, a logged verdict and the values it was judged from) are put right
+// with the message that names every repair, and then judge and show what the definition says.
 #include "workstation_fixture.h"
 #include "chart/xgraphlabel.h"
 #include "app/columnlist.h"
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -26,14 +28,21 @@ protected:
         AfxSetFileDialogHook(nullptr);
     }
 
-    // The text of the definitions list's cell of this row, in the column of this title.
-    CString DefinitionCell(int row, LPCWSTR column)
+    // The text of a list's cell of this row, in the column of this title.
+    static CString Cell(CXListCtrl& list, const CColumnList& columns, int row, LPCWSTR column)
     {
-        const CColumnList& columns = frame->m_definitionColumns;
         for (int i = 0; i < columns.m_nCount; i++)
             if (CString(ColumnTable[columns.m_nIds[i]].m_pszTitle) == column)
-                return View()->m_listDefs.GetItemText(row, i);
+                return list.GetItemText(row, i);
         return L"<no column>";
+    }
+    CString DefinitionCell(int row, LPCWSTR column)
+    {
+        return Cell(View()->m_listDefs, frame->m_definitionColumns, row, column);
+    }
+    CString CouponCell(int row, LPCWSTR column)
+    {
+        return Cell(View()->m_listCoupons, frame->m_couponColumns, row, column);
     }
 
     // A document of these definitions, each made by make from a definition of the fixture's
@@ -278,6 +287,147 @@ TEST_F(DamagedDocuments, TheListShowsTheDefinitionThatEnterTests)
     EXPECT_TRUE(prompts.empty()) << (prompts.empty() ? "" : prompts[0].ToAnsi());
     EXPECT_FALSE(Doc()->IsModified());
     EXPECT_EQ(DefinitionCell(0, L"Name"), CString(L"Percent 60"));
+}
+
+// ---- verdicts that their own values do not give -------------------------------------------
+
+// Where a logged trace's pass byte lies in the document's file: the one byte that a change of
+// its verdict changes.
+size_t PassByteAt(CPeltaDoc& doc, ZTrace& t)
+{
+    auto bytes = [&] { return Archived([&](CArchive& ar) { doc.Serialize(ar); }); };
+    const std::vector<BYTE> a = bytes();
+    t.m_bPass ^= 0x80;
+    const std::vector<BYTE> b = bytes();
+    t.m_bPass ^= 0x80;
+    size_t at = 0;
+    while (at < a.size() && a[at] == b[at])
+        at++;
+    return at;
+}
+
+// Two coupons measured on the simulated bench and logged: the first with "Top 50" on a 61-Ohm
+// line (FAIL) and "Inner 50" on a 51-Ohm line (PASS), the second with both on 51-Ohm lines.
+// A bit of one logged trace's pass byte flipped used to open in silence as the verdict it now
+// said ("Pass" on the list for 61 Ohms against 45 to 55, and a coupon counted as passed), as
+// did a PASS over a point of 1e300 Ohms in its region. Opened through File > Open, each
+// verdict reads as the trace's own values and limits give it again, the message names the
+// trace and what was put right, and the coupon's verdict follows.
+TEST_F(DamagedDocuments, ALoggedVerdictReadsAsItsOwnValuesAndLimitsGiveIt)
+{
+    Coupon(0, 61.0);
+    Coupon(1, 51.0);
+    const CString path = Open({{L"Top 50", 0, 50.0}, {L"Inner 50", 1, 50.0}}, L"measured.tds");
+    Menu(ID_XORIGIN_PROBE);   // the lines begin at the end of the probe
+    Paint();
+    auto logCoupon = [&] {
+        for (int row : {0, 1}) {
+            ClickRow(View()->m_listDefs, row);
+            ASSERT_TRUE(Key(VK_RETURN));
+            ASSERT_TRUE(Key(VK_RETURN, false, true));
+        }
+        dialogs.Then([](HWND h) { ::SendMessageW(h, WM_COMMAND, IDOK, 0); });
+        Menu(ID_LOG_COUPON_DATA);
+    };
+    logCoupon();
+    Coupon(0, 51.0);
+    logCoupon();
+    std::vector<ZTrace*> logged;
+    for (ZTrace* t = Doc()->m_pTraces; t; t = t->m_pNext)
+        logged.push_back(t);
+    ASSERT_EQ(logged.size(), 4u);
+    ASSERT_EQ(logged[0]->m_bPass, 0);   // 61 Ohms against 45 to 55
+    for (size_t i : {1, 2, 3})
+        ASSERT_EQ(logged[i]->m_bPass, 1);
+    ASSERT_GT(logged[0]->m_dMin, 55.0);
+    // A point of the second coupon's first trace inside its measurement region.
+    ZTrace& second = *logged[2];
+    int inRegion = 0;
+    while (second.m_pPoints[inRegion].x < second.m_criteria.m_dStart + 0.5)
+        inRegion++;
+    std::vector<size_t> passAt;
+    for (ZTrace* t : logged)
+        passAt.push_back(PassByteAt(*Doc(), *t));
+    // The point's impedance, the 8 bytes after its position, found by the value it holds.
+    const std::vector<BYTE> pointBytes = Archived([&](CArchive& ar) { ar << second.m_pPoints[inRegion].x; });
+    Menu(ID_FILE_SAVE);
+    Menu(ID_FILE_CLOSE);
+    const std::vector<BYTE> sound = ReadAll(path);
+    ASSERT_FALSE(sound.empty());
+    ASSERT_EQ(sound[passAt[0]], 0);
+    ASSERT_EQ(sound[passAt[2]], 1);
+    const size_t pointAt =
+        (size_t)(std::search(sound.begin() + (long)passAt[2], sound.end(), pointBytes.begin(), pointBytes.end()) -
+                 sound.begin()) + 8;
+    ASSERT_LT(pointAt, sound.size());
+
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<BYTE>&)> damage;
+        int row;                   // the coupon-list row of the damaged trace
+        LPCWSTR result;            // its Result cell
+        std::vector<LPCWSTR> lines;
+        int couponPass;            // the coupon pass flag of the damaged trace's coupon
+    };
+    const LPCWSTR top = L"Logged trace \"Top 50\" of serial \"1\": ";
+    const Case cases[] = {
+        {"FAIL read as PASS (bit 0)", [&](std::vector<BYTE>& b) { b[passAt[0]] ^= 1; }, 0, L"Fail",
+         {L"the verdict PASS of values from ", L"Ohms outside its limits of 45.00 to 55.00 Ohms cannot be used; the "
+          L"verdict FAIL is used.", L"1 logged verdict did not follow from the trace's own values and limits and now "
+          L"reads as they give."}, 0},
+        {"FAIL read as PASS (bit 7)", [&](std::vector<BYTE>& b) { b[passAt[0]] ^= 0x80; }, 0, L"Fail",
+         {L"the verdict PASS (stored as 128) of values from"}, 0},
+        {"PASS read as FAIL (bit 0)", [&](std::vector<BYTE>& b) { b[passAt[2]] ^= 1; }, 2, L"Pass",
+         {L"the verdict FAIL of values from", L"Ohms within its limits of 45.00 to 55.00 Ohms cannot be used; the "
+          L"verdict PASS is used."}, 1},
+        {"PASS stored as 3 (bit 1)", [&](std::vector<BYTE>& b) { b[passAt[2]] ^= 2; }, 2, L"Pass",
+         {L"the verdict PASS (stored as 3) of values from"}, 1},
+        {"PASS over a point of 1e300 Ohms",
+         [&](std::vector<BYTE>& b) {
+             const double big = 1e300;
+             std::memcpy(&b[pointAt], &big, sizeof big);
+         },
+         2, L"Fail",
+         {L"the verdict PASS of a point of 1e+300 Ohms in its measurement region, outside its limits of 45.00 to "
+          L"55.00 Ohms cannot be used; the verdict FAIL is used."}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BYTE> bytes = sound;
+        c.damage(bytes);
+        const CString damaged = folder.Path(L"damaged.tds");
+        WriteAll(damaged, bytes);
+        prompts.clear();
+        FileOpen(damaged);
+        ASSERT_EQ(prompts.size(), 1u);
+        const CString& message = prompts[0];
+        EXPECT_NE(message.Find(L"\"" + damaged + L"\""), -1) << message.ToAnsi();
+        EXPECT_NE(message.Find(c.row == 0 ? CString(top) : CString(L"Logged trace \"Top 50\" of serial \"2\": ")), -1)
+            << message.ToAnsi();
+        for (LPCWSTR line : c.lines)
+            EXPECT_NE(message.Find(line), -1) << CString(line).ToAnsi() << " in " << message.ToAnsi();
+        EXPECT_TRUE(Doc()->IsModified());
+        ASSERT_EQ(View()->m_listCoupons.GetItemCount(), 4);
+        EXPECT_EQ(CouponCell(c.row, L"Result"), CString(c.result));
+        // The other traces read as they were logged.
+        for (int row = 0; row < 4; row++)
+            if (row != c.row)
+                EXPECT_EQ(CouponCell(row, L"Result"), CString(row == 0 ? L"Fail" : L"Pass")) << row;
+        ZTrace* damagedTrace = Doc()->m_pTraces;
+        for (int i = 0; i < c.row; i++)
+            damagedTrace = damagedTrace->m_pNext;
+        EXPECT_EQ(damagedTrace->m_bCouponPass, c.couponPass);
+        // The chart says what the list says.
+        ClickRow(View()->m_listCoupons, c.row);
+        EXPECT_EQ(View()->m_pLabelVerdict->GetText().Right(4), CString(CString(c.result) == L"Pass" ? L"PASS" : L"FAIL"));
+        Menu(ID_FILE_CLOSE);   // asks to save; answered No
+    }
+
+    // The sound file opens in silence.
+    prompts.clear();
+    FileOpen(path);
+    EXPECT_TRUE(prompts.empty()) << (prompts.empty() ? "" : prompts[0].ToAnsi());
+    EXPECT_FALSE(Doc()->IsModified());
 }
 
 }  // namespace

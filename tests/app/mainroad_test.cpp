@@ -249,4 +249,166 @@ TEST_F(MainRoad, ClosingWithAcceptedTracesNotLoggedSaysSoAndOffersToStay)
     EXPECT_FALSE(isOpen());
 }
 
+// Logging off or shutting down Windows used to end the program without a question: accepted
+// readings not logged and unsaved changes were lost. The main window's WM_QUERYENDSESSION asks
+// what closing the program asks (the coupon first, then saving); Cancel at either answers
+// FALSE, which stops the log-off, and keeps everything; a session end that another program
+// refused (WM_ENDSESSION, FALSE) changes nothing. Once the questions are answered, the end
+// itself (WM_ENDSESSION, TRUE) asks nothing again and the program ends with the document
+// saved as asked.
+TEST_F(MainRoad, LoggingOffAsksWhatClosingAsksAndCancelStopsIt)
+{
+    OpenCoupon();
+    const CString path = Doc()->GetPathName();
+    auto accept = [&] {
+        ClickRow(View()->m_listDefs, 0);
+        ASSERT_TRUE(Key(VK_RETURN));
+        ASSERT_TRUE(Key(VK_RETURN, false, true));
+    };
+    auto queryEnd = [&] {
+        prompts.clear();
+        const LRESULT r = frame->SendMessage(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+        Pump();
+        return r;
+    };
+    auto kept = [&](int unlogged) {
+        ASSERT_TRUE(::IsWindow(frame->GetSafeHwnd()));
+        ASSERT_NE(Doc(), nullptr);
+        EXPECT_EQ(Doc()->GetPathName(), path);
+        EXPECT_TRUE(Doc()->IsModified());
+        EXPECT_EQ(Doc()->UnloggedTraceCount(), unlogged);
+        EXPECT_EQ(View()->m_listCoupons.GetItemCount(), Doc()->UnloggedTraceCount() + (int)Logged().size());
+    };
+    accept();
+    ASSERT_EQ(Doc()->UnloggedTraceCount(), 1);
+
+    // A reading accepted and not logged: the coupon is asked about; Cancel stops the log-off.
+    promptAnswer = IDCANCEL;
+    EXPECT_EQ(queryEnd(), FALSE);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_NE(prompts[0].Find(L"1 accepted trace that has not been logged"), -1) << prompts[0].ToAnsi();
+    kept(1);
+    frame->SendMessage(WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+    Pump();
+    kept(1);
+
+    // Logged, not saved: the save question; Cancel stops the log-off again.
+    dialogs.Then([](HWND h) { ::SendMessageW(h, WM_COMMAND, IDOK, 0); });
+    Menu(ID_LOG_COUPON_DATA);
+    ASSERT_EQ(Logged().size(), 3u);
+    EXPECT_EQ(queryEnd(), FALSE);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_NE(prompts[0].Find(L"Save changes"), -1) << prompts[0].ToAnsi();
+    kept(0);
+
+    // Yes saves, and the log-off may go on.
+    promptAnswer = IDYES;
+    EXPECT_EQ(queryEnd(), TRUE);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_FALSE(Doc()->IsModified());
+
+    // A reading accepted after that: OK to leaving it unlogged, then No to saving.
+    accept();
+    promptAnswer = IDOK;
+    EXPECT_EQ(queryEnd(), TRUE);
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_NE(prompts[0].Find(L"not been logged"), -1) << prompts[0].ToAnsi();
+    EXPECT_NE(prompts[1].Find(L"Save changes"), -1) << prompts[1].ToAnsi();
+
+    // The session ends: no question again, and the program ends with the file as saved.
+    const HWND main = frame->GetSafeHwnd();
+    prompts.clear();
+    frame->SendMessage(WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    Pump();
+    EXPECT_TRUE(prompts.empty()) << (prompts.empty() ? "" : prompts[0].ToAnsi());
+    EXPECT_FALSE(::IsWindow(main));
+    frame = nullptr;   // gone with its window
+    EXPECT_TRUE(Documents().empty());
+    CPeltaDoc saved;
+    CString error;
+    ASSERT_TRUE(saved.ReadFile(path, error)) << error.ToAnsi();
+    int n = 0;
+    for (ZTrace* t = saved.m_pTraces; t; t = t->m_pNext)
+        n++;
+    EXPECT_EQ(n, 3);
+}
+
+// Modify Current Test takes the region on the chart into the selected definition. A region
+// beyond the definition's own window used to be taken as it was, when another definition's
+// logged trace was on screen or after the region was dragged past the window's end: every
+// later Enter then read "Untested" and the Test Editor refused OK. The part inside the window
+// is taken, as Snap takes it, and a region with no part there changes nothing and says so.
+TEST_F(MainRoad, ModifyCurrentTestKeepsTheRegionInsideTheDefinitionsWindow)
+{
+    OpenCoupon();
+    Menu(ID_SHOW_CURSORS);   // no cursor lies over the region's edges
+    ASSERT_EQ(frame->m_bShowCursors, 0);
+    // "Top 50" measured, accepted and logged: its logged trace's region is 4 to 7 in.
+    ClickRow(View()->m_listDefs, 0);
+    ASSERT_TRUE(Key(VK_RETURN));
+    ASSERT_TRUE(Key(VK_RETURN, false, true));
+    dialogs.Then([](HWND h) { ::SendMessageW(h, WM_COMMAND, IDOK, 0); });
+    Menu(ID_LOG_COUPON_DATA);
+    ASSERT_EQ(Logged().size(), 3u);
+
+    struct Case {
+        const char* what;
+        int definition;
+        double to;                  // the definition's window ends here (from 0)
+        std::function<void()> show;  // puts the region on the chart
+        double start, end;          // the definition's region afterwards
+        bool refused;
+    };
+    auto loggedTopOnScreen = [&] {
+        ClickRow(View()->m_listDefs, 1);
+        ClickRow(View()->m_listCoupons, 0);
+        ASSERT_EQ(View()->m_trace.m_strName, CString(L"Top 50"));
+    };
+    const Case cases[] = {
+        {"another definition's logged trace, partly in the window", 1, 5.0, loggedTopOnScreen, 4.0, 5.0, false},
+        {"another definition's logged trace, beyond the window", 1, 3.0, loggedTopOnScreen, 1.0, 2.0, true},
+        {"the region's end dragged past the window", 0, 10.0,
+         [&] {
+             ClickRow(View()->m_listDefs, 0);
+             ASSERT_TRUE(Key(VK_RETURN));
+             Paint();
+             DragChart(At(7.0, 80.0), At(10.4, 80.0));
+             ASSERT_GT(View()->m_trace.m_criteria.m_dEnd, 10.2);
+         },
+         4.0, 10.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTraceDef* def = Definition(c.definition);
+        def->m_criteria.m_dFrom = 0.0;
+        def->m_criteria.m_dTo = c.to;
+        def->m_criteria.m_dStart = 1.0;
+        def->m_criteria.m_dEnd = 2.0;
+        if (c.definition == 0) {
+            def->m_criteria.m_dStart = 4.0;
+            def->m_criteria.m_dEnd = 7.0;
+        }
+        c.show();
+        ASSERT_EQ(View()->SelectedDefinition(), def);
+        dialogs.boxes.clear();
+        Menu(ID_MODIFY_CURRENT_TEST);
+        ASSERT_EQ(dialogs.boxes.size(), c.refused ? 1u : 0u);
+        if (c.refused)
+            EXPECT_NE(dialogs.boxes[0].text.find(L"no part of this test's trace window (0.00 to 3.00)"), std::wstring::npos);
+        EXPECT_NEAR(def->m_criteria.m_dStart, c.start, 1e-9);
+        EXPECT_NEAR(def->m_criteria.m_dEnd, c.end, 1e-9);
+
+        // Enter measures the definition over its region, and the Test Editor saves it as it is.
+        ClickRow(View()->m_listDefs, c.definition);
+        ASSERT_TRUE(Key(VK_RETURN));
+        EXPECT_NE(View()->m_pLabelVerdict->GetText(), CString(L"Untested"));
+        EXPECT_GT(View()->m_trace.m_dAverage, 0.0);
+        dialogs.Then([](HWND h) { DialogDriver::Click(h, IDOK); });
+        ASSERT_FALSE(Key(VK_F4));   // F4 edits the selected definition
+        EXPECT_TRUE(dialogs.boxes.size() == (c.refused ? 1u : 0u)) << "the Test Editor refused its OK";
+        EXPECT_TRUE(dialogs.unexpected.empty());
+        EXPECT_NEAR(def->m_criteria.m_dEnd, c.end, 1e-6);
+    }
+}
+
 }  // namespace

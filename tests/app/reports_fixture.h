@@ -30,14 +30,16 @@ struct TraceSpec {
     BYTE pass;
 };
 
-// A logged trace of a few points, with the statistics given.
+// A logged trace of a few points at the average, at the start of the measurement region, with
+// the statistics given (a verdict that neither these nor the points give would be put right,
+// and said, when the document is opened).
 inline ZTrace* Logged(const CCriteria& c, const TraceSpec& s, const CTime& when)
 {
     ZTrace* t = new ZTrace;
     double values[8];
     for (double& v : values)
         v = s.average;
-    t->SetData(&c, values, 8, 0, ZTraceSettings());
+    t->SetData(&c, values, 8, (int)std::ceil(c.m_dStart * c.m_dSamplesPerInch), ZTraceSettings());
     t->m_strName = c.m_strName;
     t->m_nCouponID = s.coupon;
     t->m_strSerial = s.serial;

@@ -232,6 +232,77 @@ TEST(TraceRecord, UnusableOrContradictoryValuesOfARecordWithdrawItsPass)
     }
 }
 
+// A stored verdict that its own statistics, points and limits do not give is put right, by
+// the rule of its own definition (every point, or the average with pass on average), and one
+// entry says what was read; one that they give stands, whatever rule gave it. A trace logged
+// untested (average 0.0) has no verdict of its values to judge.
+TEST(TraceRecord, AStoredVerdictReadsAsItsOwnValuesGiveIt)
+{
+    struct Case {
+        const char* name;
+        int onAverage;
+        std::function<void(ZTrace&)> spoil;   // on the analysed trace, before it is stored
+        int pass;                             // the verdict after reading
+        const wchar_t* line;                  // the entry's start, or none
+    };
+    // Points 4 to 8 (the region) at 50, 50, 58, 50, 50 Ohms: one point above 55, the average
+    // 51.6 within; the analysis fails it on every point and passes it on average.
+    const Case cases[] = {
+        {"FAIL on a point, stored PASS", 0, [](ZTrace& t) { t.m_bPass = 1; }, 0,
+         L"the verdict PASS of values from 50.00 to 58.00 Ohms outside its limits of 45.00 to 55.00 Ohms cannot be "
+         L"used; the verdict FAIL is used"},
+        {"FAIL on a point, as analysed", 0, [](ZTrace&) {}, 0, nullptr},
+        {"PASS on average, stored FAIL", 1, [](ZTrace& t) { t.m_bPass = 0; }, 1,
+         L"the verdict FAIL of an average of 51.60 Ohms within its limits of 45.00 to 55.00 Ohms (pass on average) "
+         L"cannot be used; the verdict PASS is used"},
+        {"PASS on average, as analysed", 1, [](ZTrace&) {}, 1, nullptr},
+        {"PASS on average over points its statistics do not hold", 1,
+         [](ZTrace& t) {
+             for (int j = 4; j <= 8; ++j)
+                 t.m_pPoints[j].y = 70.0;
+         },
+         0, L"the verdict PASS of points in its measurement region averaging 70.00 Ohms, outside"},
+        {"PASS over a point its statistics do not hold", 0,
+         [](ZTrace& t) {
+             t.m_bPass = 1;
+             t.m_dMax = 52.0;
+         },
+         0, L"the verdict PASS of a point of 58.00 Ohms in its measurement region, outside"},
+        {"PASS of a region that holds no point", 0,
+         [](ZTrace& t) {
+             t.m_bPass = 1;
+             t.m_dMax = 52.0;
+             t.m_criteria.m_dStart = 20.0;
+             t.m_criteria.m_dEnd = 21.0;
+         },
+         0, L"the verdict PASS of a measurement region that holds none of its points"},
+        {"logged untested", 0, [](ZTrace& t) { t.m_bPass = 1; t.m_dAverage = 0.0; }, 1, nullptr},
+    };
+    std::vector<double> z(kCount, 300.0);
+    for (int j = 4; j <= 8; ++j)
+        z[(size_t)j] = j == 6 ? 58.0 : 50.0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CCriteria c = BaseCriteria();
+        c.m_bPassOnAverage = k.onAverage;
+        ZTrace t;
+        t.SetData(&c, z.data(), kCount, 0, ZTraceSettings());
+        ASSERT_EQ(t.m_bPass, k.onAverage);
+        k.spoil(t);
+        ZTrace read;
+        Load(read, Stored(t));
+        std::vector<CCriteria::Repair> repairs;
+        bool rejudged = false;
+        EXPECT_EQ(read.RepairUnusableValues(repairs, &rejudged), k.line ? 1 : 0);
+        EXPECT_EQ(rejudged, k.line != nullptr);
+        if (k.line) {
+            ASSERT_EQ(repairs.size(), 1u);
+            EXPECT_EQ(repairs[0].Text().Find(k.line), 0) << repairs[0].Text().ToAnsi();
+        }
+        EXPECT_EQ(read.m_bPass, k.pass);
+    }
+}
+
 TEST(TraceAnalysis, RegionAsPercentageJudgesTheCouponPart)
 {
     // Points 0 to 49 rise from 40 Ohms, the open end starts at point 50: the coupon runs

@@ -3,6 +3,7 @@
 // simulated instrument and foot switch, whatever it asks answered as an operator who wants to
 // go on would (no to saving), and taken down again; and the message pumps.
 #pragma once
+#include "bench_support.h"
 #include "app/mainfrm.h"
 #include "app/peltascript.h"
 #include "app/peltascriptview.h"
@@ -45,13 +46,7 @@ public:
         usb.AddInstrument(1, true);
         m_oldUsb = SetUsbDriver(&usb);
         m_oldModule = InstallIoModuleSeam(&pedals);
-        AfxSetMessageBoxHook(
-            [](LPCTSTR text, UINT type, void*) -> int {
-                std::printf("  (the program said: %ls)\n", (LPCWSTR)text);
-                const UINT kind = type & MB_TYPEMASK;
-                return kind == MB_YESNOCANCEL || kind == MB_YESNO ? IDNO : IDOK;
-            },
-            nullptr);
+        PrintMessages();
         if (!theApp.InitInstance()) {
             std::printf("the program did not start\n");
             return;

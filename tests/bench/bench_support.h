@@ -5,6 +5,7 @@
 #include "app/peltascriptdoc.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace bench {
@@ -30,6 +31,19 @@ double Best(int runs, Fn fn)
     return best;
 }
 
+// A message the program shows while it is measured (a repair named on opening, an error) is
+// printed and answered at once: left on screen it would wait for a click that never comes.
+inline void PrintMessages()
+{
+    AfxSetMessageBoxHook(
+        [](LPCTSTR text, UINT type, void*) -> int {
+            std::printf("  (the program said: %ls)\n", (LPCWSTR)text);
+            const UINT kind = type & MB_TYPEMASK;
+            return kind == MB_YESNOCANCEL || kind == MB_YESNO ? IDNO : IDOK;
+        },
+        nullptr);
+}
+
 const int kPoints = 798;
 const int kDefinitions = 10;
 
@@ -44,6 +58,9 @@ inline void FillLoggedDocument(CPeltaDoc& doc, int nTraces)
         def->m_criteria.m_nID = d;
         def->m_criteria.m_strName.Format(L"Trace %d", d + 1);
         def->m_criteria.m_strLayer.Format(L"L%d", d % 4 + 1);
+        // The stored display copy is the definition's own, as the program writes it: a copy of
+        // another test would be repaired (and said) on every open.
+        def->m_trace.m_criteria = def->m_criteria;
         criteria.push_back(def->m_criteria);
         *defLink = def;
         defLink = &def->m_pNext;

@@ -112,6 +112,7 @@ int Measure(const std::wstring& task)
     const size_t a = task.find(L'|'), b = task.rfind(L'|');
     const std::wstring what = task.substr(0, a), path = task.substr(a + 1, b - a - 1);
     TempFolder folder;   // the program's settings and users files
+    bench::PrintMessages();
     double t = -1.0;
     if (what == L"window")
         t = OpenThroughWindow(path.c_str());

@@ -232,6 +232,7 @@ void DefinitionRow(int nDefinitions, bool earlier)
 int main(int argc, char** argv)
 {
     const int largest = argc > 1 ? std::atoi(argv[1]) : 100000;
+    bench::PrintMessages();
     std::printf("| traces  | file MB  | save s   | raw wr s | ratio  | open s   | raw rd s | ratio  | open MB  |\n");
     std::printf("|---------|----------|----------|----------|--------|----------|----------|--------|----------|\n");
     for (int n = 1000; n <= largest; n *= 10)

@@ -123,7 +123,9 @@ TEST(DocumentDamage, AFileThatIsNoDocumentOrGoesOnPastItsListsIsRefusedAndKept)
         {"schema 65536", schemaBeyond16Bits, L"is not a PeltaScript document"},
         {"three bytes after the lists", trailing, L"goes on for 3 bytes after the end of its lists"},
         {"a list marker other than 1", marker, L"holds a broken list of definitions"},
-        {"the list of definitions ended after the seventh", cutList, L"ends too early"},
+        // (the eighth definition's record then read as a logged trace: its ID where a name's
+        // UTF-16 marker belongs)
+        {"the list of definitions ended after the seventh", cutList, L"holds a damaged text"},
     };
     const CString path = tmp.Path(L"damaged.tds");
     for (const Case& c : cases) {
@@ -154,17 +156,25 @@ TEST(DocumentDamage, AFileThatIsNoDocumentOrGoesOnPastItsListsIsRefusedAndKept)
     }
 }
 
-// One flipped bit anywhere in a file of 20 definitions and 30 logged traces: the document
-// either opens with all 20 and all 30, or is refused. It never opens with fewer.
+// One flipped bit anywhere in a file of 20 definitions and 30 logged traces, every bit of
+// every byte in turn: the document either opens with all 20 and all 30, or is refused. It
+// never opens with fewer.
 TEST(DocumentDamage, NoSingleBitFlipOpensPartOfTheDocument)
 {
     CPeltaDoc doc;
     FillTwentyAndThirty(doc);
     const std::vector<BYTE> whole = Stored(doc);
     int refused = 0, whole20and30 = 0;
-    for (size_t i = 0; i < whole.size(); ++i) {
-        std::vector<BYTE> bytes = whole;
-        bytes[i] ^= (BYTE)(1u << (i % 8));
+    std::vector<BYTE> bytes = whole;
+    for (size_t flip = 0; flip < 8 * whole.size(); ++flip) {
+        const size_t i = flip / 8;
+        const BYTE bit = (BYTE)(1u << (flip % 8));
+        bytes[i] ^= bit;
+        struct Undo {
+            BYTE& b;
+            BYTE bit;
+            ~Undo() { b ^= bit; }
+        } undo{bytes[i], bit};
         CMemFile f(bytes.data(), (UINT)bytes.size());
         CArchive ar(&f, CArchive::load);
         CPeltaDoc back;
@@ -178,10 +188,10 @@ TEST(DocumentDamage, NoSingleBitFlipOpensPartOfTheDocument)
         if (Count(back.m_pDefinitions) == 20 && Count(back.m_pTraces) == 30)
             ++whole20and30;
         else
-            ADD_FAILURE() << "bit " << i % 8 << " of byte " << i << " opens " << Count(back.m_pDefinitions)
+            ADD_FAILURE() << "bit " << flip % 8 << " of byte " << i << " opens " << Count(back.m_pDefinitions)
                           << " definitions and " << Count(back.m_pTraces) << " traces";
     }
-    EXPECT_EQ(refused + whole20and30, (int)whole.size());
+    EXPECT_EQ(refused + whole20and30, 8 * (int)whole.size());
     EXPECT_GT(refused, 0);
     EXPECT_GT(whole20and30, 0);
 }

@@ -15,6 +15,10 @@ ZTrace* Logged(int coupon, LPCWSTR serial, BYTE pass, double average, __time64_t
                LPCWSTR layer = L"")
 {
     ZTrace* t = new ZTrace;
+    // A line measured at the average (50 Ohms where the average is no impedance), so that a
+    // file holds what a measurement leaves; the verdict and average are then the ones given.
+    const std::vector<double> z(798, std::isfinite(average) && average > 0.0 ? average : 50.0);
+    t->SetData(nullptr, z.data(), (int)z.size(), -38, ZTraceSettings());
     t->m_nCouponID = coupon;
     t->m_strSerial = serial;
     t->m_bPass = pass;

@@ -356,7 +356,7 @@ TEST(Users, TamperedRecordsGrantNothingSayWhyAndCostNoMoreThanASoundLogin)
     CUser* sound = nullptr;
     ASSERT_EQ(CUsersFile::Load(path, sound), CUsersFile::loaded);
     LONGLONG soundWork = 0;
-    double soundMs = attempt(sound, L"Op", L"mine", soundWork);
+    const double soundMs = attempt(sound, L"Op", L"mine", soundWork);
     std::printf("login attempt, processor time: sound file %.0f ms (%lld iterations)\n", soundMs, soundWork);
 
     for (const Case& c : cases) {
@@ -378,17 +378,13 @@ TEST(Users, TamperedRecordsGrantNothingSayWhyAndCostNoMoreThanASoundLogin)
             EXPECT_EQ(CUsersFile::CheckLogin(head, L"Op", password, mask), CUsersFile::loginUnknownUser);
             EXPECT_EQ(mask, 0);
         }
+        // What an attempt costs is its hashing, counted: the same as on the sound file, so that
+        // its time tells a damaged file from a sound one in neither direction. (Times compared
+        // on a loaded machine say more about the load than about the attempt: they are printed
+        // for a person, not compared.)
         LONGLONG work = 0;
-        double ms = attempt(head, L"Op", L"mine", work);
-        EXPECT_LE(work, soundWork);
-        if (ms >= soundMs * 1.5 + 20) {
-            // Perhaps a loaded moment, which slows a thread's processor time too: both again,
-            // side by side.
-            LONGLONG again = 0;
-            soundMs = std::max(soundMs, attempt(sound, L"Op", L"mine", again));
-            ms = std::min(ms, attempt(head, L"Op", L"mine", again));
-        }
-        EXPECT_LT(ms, soundMs * 1.5 + 20);
+        const double ms = attempt(head, L"Op", L"mine", work);
+        EXPECT_EQ(work, soundWork);
         std::printf("login attempt, processor time: %s %.0f ms (%lld iterations)\n", c.what, ms, work);
     }
 
