@@ -717,7 +717,13 @@ bool ZTrace::JudgeStoredVerdict(const RegionWalk& walk, std::vector<CCriteria::R
     // point in the region.
     bool bPoints = true;
     double dPointsAverage = 0.0;
-    if (walk.bPlaced) {
+    // Earlier programs took the loss off in display units (a unit's factor squared over the
+    // inches this one uses): a compensated trace in another unit than inches may have been
+    // judged either way, and its points cannot say which. Its stored statistics, made by the
+    // same analysis as its verdict, judge it alone, so that no verdict an earlier program gave
+    // rightly is withdrawn.
+    const bool bPointsTell = !(c.m_bUserLossComp != 0 && c.UnitFactor() != 1.0);
+    if (walk.bPlaced && bPointsTell) {
         dPointsAverage = walk.n > 0 ? walk.dSum / walk.n : 0.0;
         bPoints = walk.n > 0 && std::isfinite(walk.dMin) && std::isfinite(walk.dMax) && std::isfinite(dPointsAverage) &&
                   (walk.bAllWithin || (bOnAverage && c.m_dMin <= dPointsAverage && dPointsAverage <= c.m_dMax));

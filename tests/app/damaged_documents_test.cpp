@@ -135,7 +135,7 @@ TEST_F(DamagedDocuments, FileOpenRefusesAFileItCannotReadWholeAndTouchesNothing)
         std::vector<BYTE> bytes;
         const wchar_t* why;   // after the path, up to the full stop
     } cases[] = {
-        {L"damaged.tds", flipped, L"goes on for 9612 bytes after the end of its lists"},
+        {L"damaged.tds", flipped, L"holds a damaged text"},
         {L"program.tds", ReadAll(exe), L"is a program, not a PeltaScript document"},
         {L"zeros16.tds", std::vector<BYTE>(16, 0), L"is not a PeltaScript document"},
         {L"zeros.tds", std::vector<BYTE>(2 << 20, 0), L"is not a PeltaScript document"},

@@ -277,6 +277,24 @@ TEST(TraceRecord, AStoredVerdictReadsAsItsOwnValuesGiveIt)
          },
          0, L"the verdict PASS of a measurement region that holds none of its points"},
         {"logged untested", 0, [](ZTrace& t) { t.m_bPass = 1; t.m_dAverage = 0.0; }, 1, nullptr},
+        // Loss compensated in millimetres: earlier programs took the loss off in display units,
+        // so the points cannot say how the verdict was judged; the statistics within the limits
+        // keep the PASS.
+        {"PASS of a loss-compensated trace in millimetres, judged by its statistics", 0,
+         [](ZTrace& t) {
+             t.m_bPass = 1;
+             t.m_dMax = 52.0;
+             t.m_criteria.m_nUnits = UNITS_MILLIMETERS;
+             t.m_criteria.m_bUserLossComp = 1;
+         },
+         1, nullptr},
+        {"the same in inches, judged by its points", 0,
+         [](ZTrace& t) {
+             t.m_bPass = 1;
+             t.m_dMax = 52.0;
+             t.m_criteria.m_bUserLossComp = 1;
+         },
+         0, L"the verdict PASS of a point of 58.00 Ohms in its measurement region, outside"},
     };
     std::vector<double> z(kCount, 300.0);
     for (int j = 4; j <= 8; ++j)
