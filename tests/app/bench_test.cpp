@@ -59,25 +59,34 @@ protected:
     // measurement region 10 to 20 in, opened as File > Open does.
     void OpenDefinitions(std::initializer_list<std::pair<int, double>> channelTargets)
     {
+        std::vector<CCriteria> definitions;
+        for (const auto& ct : channelTargets) {
+            CCriteria c(ct.first);
+            c.m_strName.Format(L"Channel %d", ct.first);
+            c.m_bDifferential = ct.first >= 6;
+            c.m_dTarget = ct.second;
+            c.m_dMax = ct.second * 1.1;
+            c.m_dMin = ct.second * 0.9;
+            c.m_dFrom = 0.0;
+            c.m_dTo = 25.0;
+            c.m_dStart = 10.0;
+            c.m_dEnd = 20.0;
+            definitions.push_back(c);
+        }
+        OpenDocument(definitions);
+    }
+    // A document of these definitions, opened as File > Open does.
+    void OpenDocument(const std::vector<CCriteria>& definitions)
+    {
         const CString path = m_tmp.Path(L"lines.tds");
         CString error;
         {
             CPeltaDoc doc;
-            for (const auto& ct : channelTargets) {
+            for (const CCriteria& c : definitions) {
                 CTraceDef* p = new CTraceDef;
-                CCriteria& c = p->m_criteria;
-                c.m_nID = doc.m_nNextDefinitionID++;
-                c.m_strName.Format(L"Channel %d", ct.first);
-                c.m_nChannel = ct.first;
-                c.m_bDifferential = ct.first >= 6;
-                c.m_dTarget = ct.second;
-                c.m_dMax = ct.second * 1.1;
-                c.m_dMin = ct.second * 0.9;
-                c.m_dFrom = 0.0;
-                c.m_dTo = 25.0;
-                c.m_dStart = 10.0;
-                c.m_dEnd = 20.0;
-                p->m_trace.m_criteria = c;
+                p->m_criteria = c;
+                p->m_criteria.m_nID = doc.m_nNextDefinitionID++;
+                p->m_trace.m_criteria = p->m_criteria;
                 doc.AppendDefinition(p);
             }
             ASSERT_TRUE(doc.WriteFile(path, error)) << error.ToAnsi();
@@ -431,6 +440,32 @@ TEST_F(Bench, AWindowTheEndOfProbePushesPastTheRecordIsRefused)
     const ZTrace& trace = Measure(0);
     EXPECT_TRUE(drv.boxes.empty());
     EXPECT_NEAR(50.0, trace.m_dAverage, 0.5);
+}
+
+// The README's walkthrough: a probe on a 65-Ohm line, tested by a new definition (50 Ohm
+// +/- 10 % from 4 to 7 in, a region that begins on the probe), then by the same definition set
+// on the line (65 Ohm, 6 to 9 in), as the README tells a newcomer to do.
+TEST_F(Bench, TheWalkthroughsLineFailsANewDefinitionAndPassesOneSetOnIt)
+{
+    m_head = "instrument 1\n";
+    SetChannel(0, "probe 5.0133 line 65 30 end open");
+    StartOnBench();
+    CCriteria fresh(0), onTheLine(0);
+    ASSERT_EQ(fresh.m_dTarget, 50.0);
+    ASSERT_EQ(fresh.m_dStart, 4.0);
+    ASSERT_EQ(fresh.m_dEnd, 7.0);
+    onTheLine.m_dTarget = 65.0;
+    onTheLine.m_dMin = 65.0 * 0.9;
+    onTheLine.m_dMax = 65.0 * 1.1;
+    onTheLine.m_dStart = 6.0;
+    onTheLine.m_dEnd = 9.0;
+    OpenDocument({fresh, onTheLine});
+    D drv;
+    EXPECT_EQ(Measure(0).m_bPass, 0);
+    const ZTrace& trace = Measure(1);
+    EXPECT_EQ(trace.m_bPass, 1);
+    EXPECT_NEAR(65.0, trace.m_dAverage, 0.5);
+    EXPECT_TRUE(drv.boxes.empty());
 }
 
 }  // namespace
