@@ -335,7 +335,11 @@ bool CSimTdrInstrument::KeepMemoryIn(const std::wstring& path)
         models = RecordedModels(&bytes[size], modelBytes);
     if (!read || (n != size && models.empty()) || memcmp(bytes.data(), kMemoryMagic, sizeof kMemoryMagic) != 0 ||
         pageSize != (uint32_t)PageSize()) {
-        ::OutputDebugStringW((L"simulated instrument: " + path + L" is not this instrument's memory\n").c_str());
+        // The bench goes on with a memory for this run only: the person at it is told why the
+        // calibrations they saved are not there.
+        Tell(L"simulated instrument: " + path + L" is not this instrument's memory: it is neither read nor "
+                                               L"written, and the instrument's memory lasts for this run only\n",
+             true);
         return false;
     }
     const BYTE* p = &bytes[sizeof kMemoryMagic + 4];

@@ -233,6 +233,9 @@ private:
     std::vector<BYTE> SetBytes(const SimCalSet& set) const;
     std::vector<SimStartUp> RecordedModels(const BYTE* trailer, size_t bytes) const;
     void MendCalibrations(std::vector<SimStartUp> recorded);
+    // Says something about the memory file on the debug output and, where the person at the
+    // bench should see it, on the terminal that started the program.
+    static void Tell(const std::wstring& text, bool terminal);
     void NoteSetsTaken(const std::vector<SimStartUp>& models);
     void AppendModels(std::vector<BYTE>& file);
     double Gaussian();

@@ -58,9 +58,17 @@ bool Blank(const std::vector<BYTE>& page)
     return true;
 }
 
+std::wstring Named(const SimCalSet& set)
+{
+    return std::wstring(set.factory ? L"the factory calibration" : L"the calibration") + L" of channel " +
+           std::to_wstring(set.channel);
+}
+
+}  // namespace
+
 // Said where the person who runs the bench sees it (the terminal that started the program) and
 // on the debug output, as the bench file's refusals are.
-void Tell(const std::wstring& text, bool terminal)
+void CSimTdrInstrument::Tell(const std::wstring& text, bool terminal)
 {
     const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr, nullptr);
     std::string narrow((size_t)(n > 0 ? n : 0), '\0');
@@ -72,14 +80,6 @@ void Tell(const std::wstring& text, bool terminal)
         std::fflush(stderr);
     }
 }
-
-std::wstring Named(const SimCalSet& set)
-{
-    return std::wstring(set.factory ? L"the factory calibration" : L"the calibration") + L" of channel " +
-           std::to_wstring(set.channel);
-}
-
-}  // namespace
 
 std::vector<SimCalSet> CSimTdrInstrument::CalibrationSets() const
 {
