@@ -55,7 +55,7 @@ struct CPdfFonts {
     };
     // The code that shows the replacement mark in every face, the last of the surrogate
     // range; own codes come from below it.
-    static const UINT16 REPLACEMENT_CODE = 0xDFFF;
+    static constexpr UINT16 REPLACEMENT_CODE = 0xDFFF;
     // Characters that no font has get own codes up to this number a face, so that a flood of
     // them leaves codes for the characters beyond the BMP that a font has.
     enum { OWN_MISSING = 1024 };
