@@ -2,6 +2,7 @@
 #include "pdffonts.h"
 #include "ansitext.h"
 #include "chart/printtext.h"
+#include "chart/unicodetext.h"
 #include <hpdf_doc.h>
 #include <hpdf_font.h>
 #include <hpdf_objects.h>
@@ -10,96 +11,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-// Arabic letters and the first of their shaped forms in Presentation Forms-B (isolated, then
-// final, initial and medial), with the number of forms: 4 for a letter that joins on both
-// sides, 2 for one that joins only the letter before it, 1 for one that joins neither.
-struct ArabicLetter {
-    wchar_t letter, first;
-    int forms;
-};
-const ArabicLetter kArabicLetters[] = {
-    {0x0621, 0xFE80, 1}, {0x0622, 0xFE81, 2}, {0x0623, 0xFE83, 2}, {0x0624, 0xFE85, 2}, {0x0625, 0xFE87, 2},
-    {0x0626, 0xFE89, 4}, {0x0627, 0xFE8D, 2}, {0x0628, 0xFE8F, 4}, {0x0629, 0xFE93, 2}, {0x062A, 0xFE95, 4},
-    {0x062B, 0xFE99, 4}, {0x062C, 0xFE9D, 4}, {0x062D, 0xFEA1, 4}, {0x062E, 0xFEA5, 4}, {0x062F, 0xFEA9, 2},
-    {0x0630, 0xFEAB, 2}, {0x0631, 0xFEAD, 2}, {0x0632, 0xFEAF, 2}, {0x0633, 0xFEB1, 4}, {0x0634, 0xFEB5, 4},
-    {0x0635, 0xFEB9, 4}, {0x0636, 0xFEBD, 4}, {0x0637, 0xFEC1, 4}, {0x0638, 0xFEC5, 4}, {0x0639, 0xFEC9, 4},
-    {0x063A, 0xFECD, 4}, {0x0641, 0xFED1, 4}, {0x0642, 0xFED5, 4}, {0x0643, 0xFED9, 4}, {0x0644, 0xFEDD, 4},
-    {0x0645, 0xFEE1, 4}, {0x0646, 0xFEE5, 4}, {0x0647, 0xFEE9, 4}, {0x0648, 0xFEED, 2}, {0x0649, 0xFEEF, 2},
-    {0x064A, 0xFEF1, 4}};
-
-const ArabicLetter* Arabic(wchar_t c)
-{
-    for (const ArabicLetter& a : kArabicLetters)
-        if (a.letter == c)
-            return &a;
-    return nullptr;
-}
-
-// Marks between letters do not break their joining.
-bool Transparent(wchar_t c) { return (c >= 0x064B && c <= 0x065F) || c == 0x0670; }
-
-// How a character joins its neighbours: 'D' both sides (the tatweel too), 'R' only the one
-// before it, 'U' neither.
-char Joining(wchar_t c)
-{
-    if (c == 0x0640)
-        return 'D';
-    const ArabicLetter* a = Arabic(c);
-    return a == nullptr ? 'U' : a->forms == 4 ? 'D' : a->forms == 2 ? 'R' : 'U';
-}
-
-// Arabic letters in the forms their neighbours give them (lam and alef as one ligature).
-CString ShapeArabic(const CString& text)
-{
-    const int n = text.GetLength();
-    CString out;
-    for (int i = 0; i < n; ++i) {
-        const wchar_t c = text[i];
-        const ArabicLetter* a = Arabic(c);
-        if (a == nullptr) {
-            out += c;
-            continue;
-        }
-        int before = i - 1, after = i + 1;
-        while (before >= 0 && Transparent(text[before]))
-            --before;
-        while (after < n && Transparent(text[after]))
-            ++after;
-        const bool joinsBefore = a->forms > 1 && before >= 0 && Joining(text[before]) == 'D';
-        if (c == 0x0644 && after < n && i + 1 == after) {
-            const wchar_t alef = text[after];
-            const int ligature = alef == 0x0622 ? 0xFEF5 : alef == 0x0623 ? 0xFEF7 : alef == 0x0625 ? 0xFEF9
-                                                           : alef == 0x0627 ? 0xFEFB : 0;
-            if (ligature != 0) {
-                out += (wchar_t)(ligature + (joinsBefore ? 1 : 0));
-                ++i;
-                continue;
-            }
-        }
-        const bool joinsAfter = a->forms == 4 && after < n && Joining(text[after]) != 'U';
-        const int form = joinsBefore && joinsAfter ? 3 : joinsBefore ? 1 : joinsAfter ? 2 : 0;
-        out += (wchar_t)(a->first + form);
-    }
-    return out;
-}
-
 // A text as a page shows it that sets characters from left to right as they come, without
-// shaping them (the PDF report): Arabic letters in their joined forms, and the runs of
-// right-to-left writing from their end (their letters with their marks kept together), so
-// that the text reads as written.
-CString ShownLeftToRight(const CString& text)
+// shaping them (the PDF report): Arabic-script letters in their joined forms where a font
+// has them (shown), and the runs of right-to-left writing from their end (their
+// user-perceived characters kept whole), so that the text reads as written.
+CString ShownLeftToRight(const CString& text, const std::function<bool(UINT32)>& shown)
 {
-    const int n = text.GetLength();
-    bool rtl = false;
-    for (int i = 0; i < n && !rtl; ++i)
-        rtl = (text[i] >= 0x0590 && text[i] <= 0x08FF) || (text[i] >= 0xFB1D && text[i] <= 0xFDFF) ||
-              (text[i] >= 0xFE70 && text[i] <= 0xFEFF) || text[i] == 0x200F || (text[i] >= 0x202A && text[i] <= 0x202E);
-    if (!rtl)
+    if (!CUnicodeText::HasRightToLeft(text, text.GetLength()))
         return text;
-    const CString shaped = ShapeArabic(text);
+    const CString shaped = CUnicodeText::ArabicPresentationForms(text, shown);
     const int m = shaped.GetLength();
     std::vector<SCRIPT_ITEM> items(m + 2);
     SCRIPT_CONTROL control{};
@@ -204,12 +128,13 @@ HPDF_Font CPdfFonts::FaceFont(size_t i)
     return faces[i].font;
 }
 
-std::vector<CPdfFonts::Run> CPdfFonts::Runs(LPCWSTR lpszLogical)
+std::vector<CPdfFonts::Run> CPdfFonts::Runs(LPCWSTR lpszLogical, bool bShown)
 {
     std::vector<Run> runs;
     if (*lpszLogical == 0)
         return runs;
-    const CString shown = unicode ? ShownLeftToRight(lpszLogical) : CString(lpszLogical);
+    const CString shown =
+        unicode ? ShownLeftToRight(lpszLogical, [this](UINT32 cp) { return Shown(cp); }) : CString(lpszLogical);
     LPCWSTR lpszText = shown;
     const int n = shown.GetLength();
     if (!unicode) {
@@ -223,8 +148,11 @@ std::vector<CPdfFonts::Run> CPdfFonts::Runs(LPCWSTR lpszLogical)
         int len = 1;
         const UINT32 cp = CodePoint(lpszText, n, i, len);
         const size_t face = FaceOf(cp);
-        const UINT16 own = NeedsOwnCode(cp) ? OwnCode(face, cp) : 0;
-        if (own != 0) {
+        if (NeedsOwnCode(cp)) {
+            bool bMissing = false;
+            const UINT16 own = OwnCode(face, cp, bMissing);
+            if (bMissing && bShown)
+                missing.Add(cp, field);
             runs.push_back({FaceFont(face), EncodeCode(own), Width(face, faces[face].glyphs[own])});
             i += len;
             continue;
@@ -288,25 +216,27 @@ double CPdfFonts::Width(size_t face, UINT16 glyph) const
     return attr->h_metric[metric].advance_width * 1000.0 / attr->header.units_per_em;
 }
 
-// The code of its own that a character is shown with in a face (0: its own code point):
-// one beyond the BMP that the face has, or one that no face has.
-UINT16 CPdfFonts::OwnCode(size_t face, UINT32 cp)
+UINT16 CPdfFonts::OwnCode(size_t face, UINT32 cp, bool& bMissing)
 {
     Face& f = faces[face];
+    bMissing = !Place(cp).found;
     auto it = f.codes.find(cp);
     if (it != f.codes.end())
         return it->second;
-    UINT16 glyph = Glyph(face, cp);
-    if (glyph == 0) {
-        missingGlyph = TRUE;
-        glyph = Glyph(face, 0xFFFD) != 0 ? Glyph(face, 0xFFFD) : Glyph(face, L'?');
-    }
     const UINT16 code = (UINT16)(0xD800 + f.codes.size());
-    if (code > 0xDFFF)
-        return 0;   // two thousand of them in one report: the rest show as nothing
-    f.codes.emplace(cp, code);
-    f.glyphs.emplace(code, glyph);
-    return code;
+    if (code < REPLACEMENT_CODE && (!bMissing || f.missingCodes < OWN_MISSING)) {
+        const UINT16 glyph = bMissing ? Glyph(face, 0xFFFD) != 0 ? Glyph(face, 0xFFFD) : Glyph(face, L'?')
+                                      : Glyph(face, cp);
+        f.codes.emplace(cp, code);
+        f.glyphs.emplace(code, glyph);
+        f.missingCodes += bMissing ? 1 : 0;
+        return code;
+    }
+    // No code of its own left for it: the replacement mark, which reads back as U+FFFD.
+    bMissing = true;
+    if (f.glyphs.find(REPLACEMENT_CODE) == f.glyphs.end())
+        f.glyphs.emplace(REPLACEMENT_CODE, Glyph(face, 0xFFFD) != 0 ? Glyph(face, 0xFFFD) : Glyph(face, L'?'));
+    return REPLACEMENT_CODE;
 }
 
 // libHaru made the face's map from codes to glyphs from the face's BMP characters: its
@@ -423,6 +353,8 @@ void CPdfFonts::WriteToUnicode(const Face& f)
     std::vector<std::pair<UINT16, UINT32>> own;
     for (const auto& c : f.codes)
         own.emplace_back(c.second, c.first);
+    if (f.glyphs.count(REPLACEMENT_CODE))
+        own.emplace_back(REPLACEMENT_CODE, 0xFFFD);
     for (size_t first = 0; first < own.size(); first += 100) {
         const size_t n = std::min<size_t>(100, own.size() - first);
         map += std::to_string(n) + " beginbfchar\n";
@@ -459,11 +391,17 @@ const CPdfFonts::Placement& CPdfFonts::Place(UINT32 cp)
         return known->second;
     Placement p;
     if (cp >= 0x20) {
+        // What no font can mean is not searched for: a surrogate or a noncharacter in no
+        // face, a private-use character only in the report's own font.
+        const size_t searched = CUnicodeText::IsSurrogateOrNoncharacter(cp) ? 0
+                                : CUnicodeText::IsPrivateUse(cp)          ? std::min<size_t>(1, faces.size())
+                                                                          : faces.size();
         size_t i = 0;
-        while (i < faces.size() && Glyph(i, cp) == 0)
+        while (i < searched && Glyph(i, cp) == 0)
             ++i;
-        p.face = i < faces.size() ? i : 0;
-        p.ownCode = i == faces.size() || cp > 0xFFFF;
+        p.found = i < searched;
+        p.face = p.found ? i : 0;
+        p.ownCode = !p.found || cp > 0xFFFF;
     }
     return m_placed.emplace(cp, p).first->second;
 }

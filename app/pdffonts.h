@@ -2,6 +2,7 @@
 // fonts of the fonts folder, embedded, with every character of a text in a font that has it.
 #pragma once
 #include "afx.h"
+#include "chart/missingcharacters.h"
 #include <hpdf.h>
 #include <hpdf_fontdef.h>
 #include <map>
@@ -39,6 +40,9 @@ struct CSupplementaryCmap {
 // a character beyond it, and a character that no font has, get a code of their own from the
 // surrogate range (which no character uses) that the font maps to the glyph (a character no
 // font has to the replacement mark U+FFFD), and that reads back as the character itself.
+// Those codes are few (2,047 a font): past OWN_MISSING characters that no font has, and when
+// they run out, a character shares the font's one code for the replacement mark, which
+// reads back as U+FFFD.
 struct CPdfFonts {
     struct Face {
         const char* name;           // the font definition's name in the document
@@ -46,8 +50,15 @@ struct CPdfFonts {
         HPDF_Font font;             // made when first used, so that an unused face is not embedded
         CSupplementaryCmap supplementary;
         std::map<UINT32, UINT16> codes;   // character -> its own code
-        std::map<UINT16, UINT16> glyphs;  // its own code -> the glyph drawn
+        std::map<UINT16, UINT16> glyphs;  // its own code -> the glyph drawn (the replacement code's too)
+        int missingCodes = 0;             // own codes of characters no font has
     };
+    // The code that shows the replacement mark in every face, the last of the surrogate
+    // range; own codes come from below it.
+    static constexpr UINT16 REPLACEMENT_CODE = 0xDFFF;
+    // Characters that no font has get own codes up to this number a face, so that a flood of
+    // them leaves codes for the characters beyond the BMP that a font has.
+    enum { OWN_MISSING = 1024 };
     struct Run {
         HPDF_Font font;
         std::string bytes;
@@ -59,14 +70,18 @@ struct CPdfFonts {
     HPDF_Font ansi = nullptr;       // the ANSI form's font
     std::vector<Face> faces;        // the Unicode form's fonts, by preference
     BOOL lost = FALSE;              // ANSI form: a character was replaced or cannot be shown
-    BOOL missingGlyph = FALSE;      // Unicode form: a character that no face has
+    // Unicode form: the characters shown as the replacement mark, with their fields.
+    CMissingCharacters missing;
+    CString field;                  // the field whose texts are shown now
 
     // The font the report's own texts are set in.
     HPDF_Font Primary() { return unicode ? FaceFont(0) : ansi; }
 
     HPDF_Font FaceFont(size_t i);
 
-    std::vector<Run> Runs(LPCWSTR lpszLogical);
+    // A text as the runs that show it. bShown: the text is put on the page (not only
+    // measured), so the characters shown as the replacement mark are noted, in field.
+    std::vector<Run> Runs(LPCWSTR lpszLogical, bool bShown = false);
 
     // Before the document is written: each font's own codes in its maps, its map to Unicode,
     // and the parts of every composite glyph used kept in the embedded fonts.
@@ -84,9 +99,13 @@ private:
     // The width of a glyph in thousandths of the size.
     double Width(size_t face, UINT16 glyph) const;
 
-    // The code of its own that a character is shown with in a face (0: its own code point):
-    // one beyond the BMP that the face has, or one that no face has.
-    UINT16 OwnCode(size_t face, UINT32 cp);
+    // The code of its own that a character is shown with in a face: one beyond the BMP that
+    // the face has, or one that no face has (missing). The replacement code when the
+    // face's own codes have run out for it (then missing too).
+    UINT16 OwnCode(size_t face, UINT32 cp, bool& bMissing);
+
+    // Whether some face has a glyph for a character.
+    bool Shown(UINT32 cp) { return Place(cp).found; }
 
     // libHaru made the face's map from codes to glyphs from the face's BMP characters: its
     // own codes get their glyphs there, their widths, and the glyphs are embedded.
@@ -105,10 +124,13 @@ private:
     static bool IsAscii(LPCWSTR p, int n);
 
     // The first face with a glyph for the character; the first face when none has one (the
-    // character then gets a code of its own). Control characters stay as they are.
+    // character then gets a code of its own). Control characters stay as they are. No face
+    // is searched for a surrogate or a noncharacter, and only the first for a private-use
+    // character.
     struct Placement {
         size_t face = 0;
         bool ownCode = false;
+        bool found = true;          // a face has a glyph for it
     };
     const Placement& Place(UINT32 cp);
     size_t FaceOf(UINT32 cp) { return Place(cp).face; }

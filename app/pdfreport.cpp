@@ -132,12 +132,32 @@ std::function<double(const CString&)> PdfMeasure(CPdfFonts& fonts, double dSize)
     return [&fonts, dSize](const CString& s) { return PdfTextWidth(fonts, s, dSize); };
 }
 
+// The field whose texts are shown while it lives, named in the warning about characters
+// that no font has.
+class PdfField {
+public:
+    PdfField(CPdfFonts* pFonts, LPCWSTR lpszField) : m_pFonts(pFonts)
+    {
+        if (m_pFonts != nullptr)
+            m_pFonts->field = lpszField;
+    }
+    ~PdfField()
+    {
+        if (m_pFonts != nullptr)
+            m_pFonts->field.Empty();
+    }
+
+private:
+    CPdfFonts* m_pFonts;
+};
+
 }  // namespace
 
 void CPeltaDoc::ShowPdfCell(HPDF_Page page, const CString& text, const CColumnLayout& layout, size_t nColumn)
 {
     if (m_pPdfFonts == nullptr)
         return;
+    const PdfField field(m_pPdfFonts, ColumnTable[layout.m_ids[nColumn]].m_pszTitle);
     ShowPdfText(page, layout.Fit(nColumn, text, PdfMeasure(*m_pPdfFonts, FONT_SIZE * layout.m_dScale)));
 }
 
@@ -154,7 +174,7 @@ void CPeltaDoc::ShowPdfText(HPDF_Page page, LPCWSTR lpszText)
 {
     if (m_pPdfFonts == nullptr)
         return;
-    for (const CPdfFonts::Run& run : m_pPdfFonts->Runs(lpszText)) {
+    for (const CPdfFonts::Run& run : m_pPdfFonts->Runs(lpszText, true)) {
         if (run.bytes.empty())
             continue;
         if (run.font != HPDF_Page_GetCurrentFont(page))
@@ -199,7 +219,10 @@ void CPeltaDoc::WritePdfBoardDetails(HPDF_Page page, BYTE ownTextObject)
     for (int i = 0; i < nLines; ++i) {
         ShowPdfLine(page, lines[i].label);
         HPDF_Page_MoveTextPos(page, 130, 0);
-        ShowPdfLine(page, *lines[i].value);
+        {
+            const PdfField field(m_pPdfFonts, lines[i].label);
+            ShowPdfLine(page, *lines[i].value);
+        }
         HPDF_Page_MoveTextPos(page, -130, (HPDF_REAL)(i + 1 < nLines ? -ROW_STEP : -22.0));
     }
     (void)x;
@@ -228,7 +251,10 @@ void CPeltaDoc::WritePdfSummaryPage(HPDF_Page page, HPDF_Font font)
     for (const auto& line : company) {
         ShowPdfLine(page, line.label);
         HPDF_Page_MoveTextPos(page, 130, 0);
-        ShowPdfLine(page, s ? (LPCWSTR)s->m_strCompany[line.index] : L"");
+        {
+            const PdfField field(m_pPdfFonts, line.label);
+            ShowPdfLine(page, s ? (LPCWSTR)s->m_strCompany[line.index] : L"");
+        }
         HPDF_Page_MoveTextPos(page, -130, -ROW_STEP);
     }
 
@@ -544,11 +570,7 @@ BOOL CPeltaDoc::WritePdfReport(LPCWSTR lpszPath, const CSettings& settings, BYTE
         } else {
             bytes.swap(unicodeBytes);
             flagged.swap(unicodeFlagged);
-            if (unicode.missingGlyph)
-                warning.Format(L"The report holds characters that none of the fonts found in \"%s\" can show. "
-                               L"They are printed as the replacement mark \x201C\xFFFD\x201D and kept in the "
-                               L"report's text, where they can be searched and copied.",
-                               (LPCWSTR)PdfFontFolder());
+            warning = unicode.missing.Warning();
         }
         if (pstrWarning)
             *pstrWarning = warning;

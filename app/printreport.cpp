@@ -2,6 +2,7 @@
 #include "peltascriptdoc.h"
 #include "columnlist.h"
 #include "chart/printtext.h"
+#include "chart/unicodetext.h"
 #include <algorithm>
 #include <map>
 
@@ -150,22 +151,28 @@ CString CPrintReport::FitText(const CString& text, double dRoom, const std::func
     const CString mark = L"...";
     if (measure(mark) > dRoom)
         return CString();
+    // The mark stands at the reader's end of the text: after a left-to-right text, and
+    // before a right-to-left one, which a page sets from the right, so that the mark comes
+    // to its left, where the screen's lists put it.
+    const bool bRightToLeft = CUnicodeText::IsRightToLeft(text, text.GetLength());
+    auto marked = [&](const CString& start) { return bRightToLeft ? mark + start : start + mark; };
     // The longest start that fits beside the mark (widths grow with the length), cut only
-    // between whole characters: never between a letter and its accent marks, nor between the
-    // halves of a character beyond the BMP.
+    // between whole characters: never between a letter and its accent marks, inside a
+    // Hangul syllable or an Indic conjunct, nor between the halves of a character beyond the
+    // BMP.
     const std::vector<int> bounds = CPrintText::ClusterBounds(text);
     size_t lo = 0, hi = bounds.size() - 2;
     while (lo < hi) {
         const size_t mid = (lo + hi + 1) / 2;
-        if (measure(text.Left(bounds[mid]) + mark) <= dRoom)
+        if (measure(marked(text.Left(bounds[mid]))) <= dRoom)
             lo = mid;
         else
             hi = mid - 1;
     }
-    // No blanks before the mark.
+    // No blanks beside the mark.
     CString start = text.Left(bounds[lo]);
     start.TrimRight();
-    return start + mark;
+    return marked(start);
 }
 
 CColumnLayout CPrintReport::FitTable(const CPeltaDoc* pDoc, const CColumnList& cols,

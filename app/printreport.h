@@ -67,8 +67,9 @@ public:
                                   double dMinScale = 0.5);
 
     // A text as it is drawn in dRoom: whole when measure (its width as drawn) finds it fits,
-    // else as much of its start as fits with the mark "..." after it (nothing when not even
-    // the mark fits).
+    // else as much of its start as fits, whole characters, with the mark "..." at its
+    // reader's end (before a right-to-left text, so that it is drawn to its left; nothing
+    // when not even the mark fits).
     static CString FitText(const CString& text, double dRoom, const std::function<double(const CString&)>& measure);
 
     // The definitions a definitions page shows, and the traces a listing page (2 onward) shows.

@@ -18,9 +18,10 @@ SETUP_PACKAGES=(
   wine wine64                                       # wine, wineserver, wineboot (wine) and the loader
   fonts-wine fonts-liberation                       # Marlett, Tahoma; Arial/Times/Courier stand-ins
   fonts-wqy-microhei fonts-dejavu-core             # TrueType fonts beyond ANSI: Chinese; Hebrew, Arabic, more
+  unicode-data                                      # the Unicode Character Database: text segmentation, Arabic joining
   xvfb xauth x11-utils imagemagick                  # a screen, and screenshots of it
   poppler-utils                                     # pdftotext, pdftoppm: reading printed pages
-  python3                                           # its csv module reads the CSV exports back
+  python3                                           # writes the Unicode tables at build time; its csv module reads the CSV exports back
   cups cups-client printer-driver-cups-pdf          # a PDF printer for Wine
   curl xz-utils procps                              # libHaru's source download; pgrep/pkill
 )

@@ -391,6 +391,123 @@ TEST_F(PdfReport, CharactersBeyondTheBmpAreDrawnOrShownAsTheReplacementMark)
     }
 }
 
+namespace {
+// The dark pixels of a word's box on a page rendered at 144 dpi.
+int InkOf(const pdftools::Image& page, const pdftools::Word& w)
+{
+    int ink = 0;
+    for (int y = (int)(w.yMin * 2); y < (int)(w.yMax * 2); ++y)
+        for (int x = (int)(w.xMin * 2); x < (int)(w.xMax * 2); ++x)
+            ink += GetRValue(page.At(x, y)) < 128 ? 1 : 0;
+    return ink;
+}
+}  // namespace
+
+// Persian and Urdu letters join, and keep their neighbours joined, as Unicode's joining types
+// say: each word reads back in the presentation forms its letters take (named in Unicode's
+// character list), set from its end, and is drawn.
+TEST_F(PdfReport, PersianAndUrduLettersJoin)
+{
+    if (!pdftools::HaveTool("pdftotext"))
+        GTEST_SKIP() << "no pdftotext";
+    const struct {
+        const wchar_t* word;
+        const wchar_t* forms;   // in reading order
+    } words[] = {
+        // tcheh initial, gaf medial, waw final, noon initial, heh final
+        {L"\u0686\u06AF\u0648\u0646\u0647", L"\uFB7C\uFB95\uFEEE\uFEE7\uFEEA"},
+        // peh initial, alef final, keheh initial, seen medial, teh medial, alef final, noon isolated
+        {L"\u067E\u0627\u06A9\u0633\u062A\u0627\u0646", L"\uFB58\uFE8E\uFB90\uFEB4\uFE98\uFE8E\uFEE5"},
+        // beh initial, gaf medial, farsi yeh medial, beh final
+        {L"\u0628\u06AF\u06CC\u0628", L"\uFE91\uFB95\uFBFF\uFE90"},
+        // beh initial, fatha, beh medial, shadda, beh final
+        {L"\u0628\u064E\u0628\u0651\u0628", L"\uFE91\u064E\uFE92\u0651\uFE90"},
+    };
+    CString customer;
+    for (const auto& w : words)
+        customer += CString(customer.IsEmpty() ? L"" : L" ") + w.word;
+    doc.m_strCustomer = customer;
+    CString err, warning;
+    ASSERT_TRUE(doc.WritePdfReport(dir.Path(L"fa.pdf"), settings, 0, err, &warning)) << err.ToAnsi();
+    EXPECT_TRUE(warning.IsEmpty()) << warning.ToAnsi();
+    pdftools::Document pdf;
+    ASSERT_TRUE(pdftools::ReadWords((LPCWSTR)dir.Path(L"fa.pdf"), pdf));
+    pdftools::Image page;
+    ASSERT_TRUE(pdftools::RenderPage((LPCWSTR)dir.Path(L"fa.pdf"), 1, 144, page));
+    for (const auto& w : words) {
+        // From the word's end, each letter with the marks on it.
+        std::wstring shown;
+        for (const wchar_t* p = w.forms; *p;) {
+            const wchar_t* q = p + 1;
+            while (*q >= 0x064B && *q <= 0x0652)
+                ++q;
+            shown.insert(0, std::wstring(p, q));
+            p = q;
+        }
+        const pdftools::Word* found = pdf.Find(Utf8(shown), 1);
+        ASSERT_NE(found, nullptr) << Utf8(w.word);
+        EXPECT_GT(InkOf(page, *found), 10) << Utf8(w.word);
+    }
+}
+
+// Characters that no font has print as the replacement mark, however many there are, and one
+// warning names them with the fields they stand in: the first twenty, then how many more.
+TEST_F(PdfReport, CharactersNoFontHasAreNamedWithTheirFields)
+{
+    if (!pdftools::HaveTool("pdftotext"))
+        GTEST_SKIP() << "no pdftotext";
+    // A private-use character, a rare ideograph beyond the BMP, a lone surrogate and a
+    // noncharacter.
+    doc.m_strCustomer = L"Lab\uE000 \xD840\xDC0B";
+    doc.m_pDefinitions->m_criteria.m_strName = doc.m_pDefinitions->m_trace.m_criteria.m_strName =
+        L"Top\xD840\xDC0B \xD800x";
+    LogCoupon(0, 1);
+    doc.m_pTraces->m_strOperator = L"Ann\uFFFF";
+    CString err, warning;
+    ASSERT_TRUE(doc.WritePdfReport(dir.Path(L"m.pdf"), settings, 0, err, &warning)) << err.ToAnsi();
+    EXPECT_EQ(warning, CString(L"These characters have no font on this computer and print as \x201C\xFFFD\x201D "
+                               L"(the replacement mark):\n"
+                               L"U+E000 in Customer\n"
+                               L"U+2000B in Customer, Name\n"
+                               L"U+D800 in Name\n"
+                               L"U+FFFF in Operator"))
+        << warning.ToAnsi();
+
+    // 3,000 of them, ten in each of 300 definitions' names.
+    CPeltaDoc many;
+    for (int i = 0; i < 300; ++i) {
+        CTraceDef* d = new CTraceDef;
+        d->m_criteria.m_nID = i;
+        d->m_criteria.m_strName.Empty();
+        for (int k = 0; k < 10; ++k)
+            d->m_criteria.m_strName += (wchar_t)(0xE000 + i * 10 + k);
+        d->m_trace.m_criteria = d->m_criteria;
+        many.AppendDefinition(d);
+    }
+    ASSERT_TRUE(many.WritePdfReport(dir.Path(L"many.pdf"), settings, 0, err, &warning)) << err.ToAnsi();
+    int lines = 0;
+    for (int p = warning.Find(L"\nU+"); p >= 0; p = warning.Find(L"\nU+", p + 1))
+        ++lines;
+    EXPECT_EQ(lines, 20) << warning.ToAnsi();
+    EXPECT_NE(warning.Find(L"\nU+E000 in Name\n"), -1) << warning.ToAnsi();
+    EXPECT_EQ(warning.Right(14), CString(L"\nand 2980 more")) << warning.ToAnsi();
+    // The first name and the last show ten replacement marks alike (the last reads back as
+    // them, the first as its own characters).
+    pdftools::Document pdf;
+    ASSERT_TRUE(pdftools::ReadWords((LPCWSTR)dir.Path(L"many.pdf"), pdf));
+    const CString first = many.m_pDefinitions->m_criteria.m_strName;
+    const pdftools::Word* firstWord = pdf.Find(Utf8((LPCWSTR)first), 2);
+    const pdftools::Word* lastWord = pdf.Find(Utf8(std::wstring(10, L'\xFFFD')), pdf.Pages() - 1);
+    ASSERT_NE(firstWord, nullptr);
+    ASSERT_NE(lastWord, nullptr);
+    pdftools::Image firstPage, lastPage;
+    ASSERT_TRUE(pdftools::RenderPage((LPCWSTR)dir.Path(L"many.pdf"), 2, 144, firstPage));
+    ASSERT_TRUE(pdftools::RenderPage((LPCWSTR)dir.Path(L"many.pdf"), pdf.Pages() - 1, 144, lastPage));
+    const int firstInk = InkOf(firstPage, *firstWord), lastInk = InkOf(lastPage, *lastWord);
+    EXPECT_GT(firstInk, 100);
+    EXPECT_NEAR(lastInk, firstInk, firstInk / 5);
+}
+
 TEST_F(PdfReport, AnAnsiReportKeepsItsFormAndWithoutATrueTypeFontTheReportSaysSo)
 {
     // Every character in the code page: Helvetica alone, no font embedded.

@@ -228,6 +228,14 @@ TEST(PrintReport, TextsTooLongForTheirRoomAreCutWithAMark)
         {L"x\xD83D\xDC69\u200D\xD83D\xDD2C" L"yzuvw", 9, L"x\xD83D\xDC69\u200D\xD83D\xDD2C..."},
         {L"\xD83C\xDDE9\xD83C\xDDEA\xD83C\xDDEB\xD83C\xDDF7", 6, L"..."},   // two flags
         {L"\xD83C\xDDE9\xD83C\xDDEA\xD83C\xDDEB\xD83C\xDDF7", 7, L"\xD83C\xDDE9\xD83C\xDDEA..."},
+        // Nor inside a Hangul syllable written as its jamo, or an Indic conjunct.
+        {L"\u1112\u1161\u11AB\u1100\u1173\u11AF\u1112\u1161\u11AB", 8, L"\u1112\u1161\u11AB..."},
+        {L"\u0915\u094D\u0937\u0915\u094D\u0937\u0915\u094D\u0937", 8, L"\u0915\u094D\u0937..."},
+        // A right-to-left text keeps its start and has the mark at its reader's end, which a
+        // page sets to its left: before it in the text.
+        {L"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", 7, L"...\u05E9\u05DC\u05D5\u05DD"},
+        {L"\u0628\u064E\u0627\u0628\u0627\u0628", 5, L"...\u0628\u064E"},
+        {L"Ab \u05E9\u05DC\u05D5\u05DD", 6, L"Ab..."},   // left to right: its first letter
     };
     for (const auto& c : cases)
         EXPECT_EQ(CPrintReport::FitText(c.text, c.room, measure), CString(c.shown))
