@@ -480,7 +480,37 @@ void ZTrace::Analyse(const ZTraceSettings& settings)
     double dMax = 0.0, dMin = 0.0, dSum = 0.0;
     int n = 0;
     int jFirst = -1, jLast = -1;
-    for (int j = 0; j < m_nCount; ++j) {
+    // Untested points (shared or not made) are zero impedance and already placed: the region
+    // is the run of points whose positions, rising with the index, lie within it, found by
+    // halving instead of a walk over every point (each definition of a document read has
+    // such a trace judged). Every judged value is 0.
+    const bool bHalve = !bOwnPoints && spi > 0.0 && std::isfinite(spi) && f > 0.0;
+    if (bHalve) {
+        int lo = 0, hi = m_nCount;   // the first point at or past the region's start
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (dLo <= PointX(mid, m_nFirstSample, f, spi))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        int end = lo, top = m_nCount;   // the first point past the region's end
+        while (end < top) {
+            const int mid = end + (top - end) / 2;
+            if (PointX(mid, m_nFirstSample, f, spi) <= dHi)
+                end = mid + 1;
+            else
+                top = mid;
+        }
+        n = end - lo;
+        if (n > 0) {
+            jFirst = lo;
+            jLast = end - 1;
+            if (!(c.m_dMin <= 0.0 && 0.0 <= c.m_dMax))
+                bPass = 0;
+        }
+    }
+    for (int j = 0; j < m_nCount && !bHalve; ++j) {
         const double x = PointX(j, m_nFirstSample, f, spi);
         if (bOwnPoints)
             m_pPoints[j].x = x;   // shared points hold these positions already
@@ -508,7 +538,7 @@ void ZTrace::Analyse(const ZTraceSettings& settings)
     } else {
         const double dAverage = dSum / n;
         double dSq = 0.0;
-        for (int j = jFirst; j <= jLast; ++j) {
+        for (int j = jFirst; j <= jLast && !bHalve; ++j) {
             const double x = PointX(j, m_nFirstSample, f, spi);
             if (!(dLo <= x && x <= dHi))
                 continue;
