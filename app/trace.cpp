@@ -804,33 +804,37 @@ bool ZTrace::JudgeStoredVerdict(const RegionWalk& walk, bool bIntact, std::vecto
         const BYTE judged = (bFigures && bPoints) ? 1 : 0;
         if (m_bPass == judged)
             return false;
-        const std::vector<CString> n =
-            ohms({m_dAverage, m_dMin, m_dMax, dPointsAverage, dOut}, c.m_dMin, c.m_dMax);
-        const CString limits = limitsText(n);
-        CString read;
-        if (judged) {
-            if (bOnAverage)
-                read.Format(L"the verdict %s of an average of %s Ohms within %s (pass on average)", (LPCWSTR)stored,
-                            (LPCWSTR)n[0], (LPCWSTR)limits);
-            else
-                read.Format(L"the verdict %s of values from %s to %s Ohms within %s", (LPCWSTR)stored, (LPCWSTR)n[1],
-                            (LPCWSTR)n[2], (LPCWSTR)limits);
-        } else if (!bFigures) {
-            if (bOnAverage)
-                read.Format(L"the verdict %s of an average of %s Ohms outside %s", (LPCWSTR)stored, (LPCWSTR)n[0],
-                            (LPCWSTR)limits);
-            else
-                read.Format(L"the verdict %s of values from %s to %s Ohms outside %s", (LPCWSTR)stored,
-                            (LPCWSTR)n[1], (LPCWSTR)n[2], (LPCWSTR)limits);
+        // The numbers of the line, with the limits last.
+        std::vector<double> shown;
+        CString form;
+        if (bOnAverage && (judged || !bFigures)) {
+            shown = {m_dAverage};
+            form.Format(L"the verdict %s of an average of %%s Ohms %s %%s%s", (LPCWSTR)stored,
+                        judged ? L"within" : L"outside", judged ? L" (pass on average)" : L"");
+        } else if (judged || !bFigures) {
+            shown = {m_dMin, m_dMax};
+            form.Format(L"the verdict %s of values from %%s to %%s Ohms %s %%s", (LPCWSTR)stored,
+                        judged ? L"within" : L"outside");
         } else if (walk.n == 0) {
-            read.Format(L"the verdict %s of a measurement region that holds none of its points", (LPCWSTR)stored);
+            form.Format(L"the verdict %s of a measurement region that holds none of its points", (LPCWSTR)stored);
         } else if (bOnAverage) {
-            read.Format(L"the verdict %s of points in its measurement region averaging %s Ohms, outside %s",
-                        (LPCWSTR)stored, (LPCWSTR)n[3], (LPCWSTR)limits);
+            shown = {dPointsAverage};
+            form.Format(L"the verdict %s of points in its measurement region averaging %%s Ohms, outside %%s",
+                        (LPCWSTR)stored);
         } else {
             // The point furthest beyond a limit names what fails.
-            read.Format(L"the verdict %s of a point of %s Ohms in its measurement region, outside %s",
-                        (LPCWSTR)stored, (LPCWSTR)n[4], (LPCWSTR)limits);
+            shown = {dOut};
+            form.Format(L"the verdict %s of a point of %%s Ohms in its measurement region, outside %%s",
+                        (LPCWSTR)stored);
+        }
+        CString read = form;
+        if (!shown.empty()) {
+            const std::vector<CString> n = ohms(shown, c.m_dMin, c.m_dMax);
+            const CString limits = limitsText(n);
+            if (shown.size() == 1)
+                read.Format(form, (LPCWSTR)n[0], (LPCWSTR)limits);
+            else
+                read.Format(form, (LPCWSTR)n[0], (LPCWSTR)n[1], (LPCWSTR)limits);
         }
         return put(read, judged);
     }
@@ -859,8 +863,8 @@ bool ZTrace::JudgeStoredVerdict(const RegionWalk& walk, bool bIntact, std::vecto
     if (!bIntact)
         return false;   // the values that disagree are named already, and the FAIL stands
     // Pass on average would pass it: either the verdict or the flag may be the damaged one.
-    // Said, as a verdict that an earlier reading put right. (A FAIL whose statistics and
-    // points disagree stands in silence, as it always did: what it shows is a FAIL.)
+    // Said, since earlier programs read it as PASS. (A FAIL whose statistics and points
+    // disagree stands in silence, as it always did: what it shows is a FAIL.)
     if (agreeing != nullptr && bOnAverage && lo <= m_dAverage && m_dAverage <= hi) {
         const std::vector<CString> n = ohms({m_dAverage}, lo, hi);
         CCriteria::Repair r{L"the verdict " + stored, CString(), false};

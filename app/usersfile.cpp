@@ -253,9 +253,10 @@ CString CUsersFile::NamesToChange(const CUser* head)
             L"Privledges, note the boxes that are checked and press Cancel; press Delete User; press Add New User "
             L"and type the new name and a password (the old password cannot be kept: tell the user the new one); "
             L"select the new name, press Set User Privledges, check the same boxes and press OK; then press Save "
-            L"and Close. The administrator (Master) cannot be deleted: to rename it, note every user's "
-            L"privileges, press Clear all Passwords (which removes every user), press Set Admin Password and "
-            L"type the new name, add the other users again as above, and press Save and Close.";
+            L"and Close. The administrator's name can be changed only with Clear all Passwords, which removes "
+            L"every user (the administrator cannot be deleted alone): note every user's privileges, press Clear "
+            L"all Passwords, press Set Admin Password and type the new name, add the other users again as above, "
+            L"and press Save and Close.";
     return text;
 }
 
