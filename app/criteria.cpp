@@ -92,6 +92,39 @@ CString CCriteria::NumberText(double v)
     return s;
 }
 
+std::vector<CString> CCriteria::NumberTexts(const std::vector<double>& values, bool bFixed, int nPrecision)
+{
+    const size_t n = values.size();
+    std::vector<CString> texts(n);
+    std::vector<int> precision(n, std::max(nPrecision, 0));
+    // 17 significant digits tell every two doubles apart.
+    const int most = 17 + (bFixed ? 9 : 0);
+    auto format = [&](size_t i) {
+        const double v = values[i];
+        if (!std::isfinite(v) || (bFixed && std::fabs(v) >= 1e9))
+            texts[i] = NumberText(v);
+        else
+            texts[i].Format(bFixed ? L"%.*f" : L"%.*g", precision[i], v);
+    };
+    for (size_t i = 0; i < n; ++i)
+        format(i);
+    // Two numbers that differ but read alike both get one more digit, until they read apart.
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t i = 0; i < n; ++i) {
+            for (size_t j = i + 1; j < n; ++j) {
+                if (values[i] == values[j] || texts[i] != texts[j] || precision[i] >= most)
+                    continue;
+                precision[i] = precision[j] = std::max(precision[i], precision[j]) + 1;
+                format(i);
+                format(j);
+                again = true;
+            }
+        }
+    }
+    return texts;
+}
+
 namespace {
 
 bool IsOhmsPerDivisionStep(double v)
@@ -182,22 +215,64 @@ int CCriteria::RepairUnusableValues(std::vector<Repair>& repairs)
     return (int)(repairs.size() - before);
 }
 
-int CCriteria::RepairContradictingLimits(std::vector<Repair>& repairs)
+int CCriteria::RepairContradictions(std::vector<Repair>& repairs)
 {
     const size_t before = repairs.size();
-    for (const LimitField& l : LimitFields(*this)) {
+    if (m_bPassOnAverage != 0 && m_bPassOnAverage != 1) {
+        CString read;
+        read.Format(L"pass-on-average flag of %d", m_bPassOnAverage);
+        repairs.push_back(Repair{read, L"0 (off: every point is judged)", false});
+        m_bPassOnAverage = 0;
+    }
+    // Both limits are chosen from the values as read, before either changes.
+    const double derivedMax = DerivedMax(), derivedMin = DerivedMin();
+    const struct {
+        LPCWSTR name;
+        double CCriteria::*member;
+        double derived;
+        bool upper;
+    } limits[] = {{L"maximum limit", &CCriteria::m_dMax, derivedMax, true},
+                  {L"minimum limit", &CCriteria::m_dMin, derivedMin, false}};
+    auto holdable = [](double v) { return 0.0 <= v && v <= MAX_LIMIT_OHMS; };
+    for (const auto& l : limits) {
         double& value = this->*l.member;
         if (!std::isfinite(l.derived) || LimitAgrees(value, l.derived))
             continue;
-        // Shown to ten digits: a limit a little off must not read as the one it should be.
-        CString read, used;
-        if (std::isfinite(value))
-            read.Format(L"%s of %.10g", l.name, value);
+        const std::vector<CString> n = NumberTexts({value, l.derived, m_dTarget, m_dPlusPct, m_dMinusPct}, false, 10);
+        CString tolerance;
+        if (m_bLocked)
+            tolerance.Format(L"the tolerance of +/- %s %%", (LPCWSTR)n[3]);
+        else if (l.upper)
+            tolerance.Format(L"the plus tolerance of %s %%", (LPCWSTR)n[3]);
         else
-            read.Format(L"%s of %s", l.name, (LPCWSTR)NumberText(value));
-        used.Format(L"%.2f Ohms (from the target and tolerance)", l.derived);
-        repairs.push_back(Repair{read, used, !std::isfinite(value)});
-        value = l.derived;
+            tolerance.Format(L"the minus tolerance of %s %%", (LPCWSTR)n[4]);
+        CString read, used, text;
+        if (!holdable(value) && holdable(l.derived)) {
+            // No definition holds such a limit: the target and tolerance give the one used.
+            read.Format(L"%s of %s", l.name, std::isfinite(value) ? (LPCWSTR)n[0] : (LPCWSTR)NumberText(value));
+            used.Format(L"%.2f Ohms (from the target and tolerance)", l.derived);
+            repairs.push_back(Repair{read, used, !std::isfinite(value)});
+            value = l.derived;
+            continue;
+        }
+        if (holdable(value) && !holdable(l.derived)) {
+            // No definition has a target and tolerance that give such a limit: the limit stays.
+            read.Format(L"the %s of %s Ohms that the target of %s Ohms and %s give", l.upper ? L"maximum" : L"minimum",
+                        (LPCWSTR)n[1], (LPCWSTR)n[2], (LPCWSTR)tolerance);
+            used.Format(L"the %s of %s Ohms", l.name, (LPCWSTR)n[0]);
+            repairs.push_back(Repair{read, used, false});
+            continue;
+        }
+        // Either may be the damaged one: the narrower judges, and neither is blamed.
+        const double narrower = l.upper ? std::min(value, l.derived) : std::max(value, l.derived);
+        text.Format(L"the %s of %s Ohms and the %s Ohms that the target of %s Ohms and %s give disagree; the "
+                    L"narrower, %s Ohms, is used",
+                    l.name, (LPCWSTR)n[0], (LPCWSTR)n[1], (LPCWSTR)n[2], (LPCWSTR)tolerance,
+                    (LPCWSTR)(narrower == value ? n[0] : n[1]));
+        Repair r{CString(l.name), CString(), false};
+        r.strText = text;
+        repairs.push_back(r);
+        value = narrower;
     }
     return (int)(repairs.size() - before);
 }

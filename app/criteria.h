@@ -73,12 +73,27 @@ public:
         CString strRead;
         CString strUsed;
         bool bNotFinite;   // the value read was not a finite number
-        CString Text() const { return strRead + L" cannot be used; " + strUsed + L" is used"; }
+        // Set instead of the two above where values disagree and neither can be known to be
+        // the damaged one: the whole line, which names them all.
+        CString strText;
+        CString Text() const
+        {
+            return strText.IsEmpty() ? strRead + L" cannot be used; " + strUsed + L" is used" : strText;
+        }
     };
 
     // A number as the repair messages show it: "not a number", "infinity" and "minus
     // infinity" rather than what the run-time library prints for them, else "%g".
     static CString NumberText(double v);
+    // Numbers as one message shows them side by side: each with nPrecision digits at least
+    // (decimals when bFixed, else significant digits as "%g" has them), and more while two
+    // that differ would read alike, so that a value one bit above a limit does not read as
+    // the limit. Numbers that are not finite, or too large for decimals, as NumberText.
+    static std::vector<CString> NumberTexts(const std::vector<double>& values, bool bFixed, int nPrecision);
+
+    // The largest limit that a definition can hold: the editor refuses a maximum above it
+    // and a minimum below 0, as every program that wrote definitions did.
+    static constexpr double MAX_LIMIT_OHMS = 200.0;
 
     // A stored record may hold values that nothing in the program can work with: a display
     // unit outside the unit tables, a channel outside 0..8, samples per inch that are not a
@@ -89,14 +104,18 @@ public:
     // definition (the first single-ended or differential channel, by the differential flag).
     // One entry per field replaced is added to repairs; returns how many.
     int RepairUnusableValues(std::vector<Repair>& repairs);
-    // Limits that are not those of the target and tolerance (LimitAgrees with DerivedMax and
-    // DerivedMin) are put back to them, one entry each. The editor never stores others, and
-    // the analysis judges by the limits alone: limits of 0 to 1e300 under a target of 100
-    // +/- 10 % would pass what the definition says fails. Limits that agree but for the last
-    // bits of their arithmetic stay exactly as stored; when the target and tolerance make no
-    // finite limit, the limits stay too. A test definition that judges (a document's) is
-    // held to this; a template that the editor opens first (the default one) need not be.
-    int RepairContradictingLimits(std::vector<Repair>& repairs);
+    // Values of a definition that disagree with each other, where the definition judges (a
+    // document's; a template that the editor opens first, the default one, need not be held
+    // to this). A pass-on-average flag that is neither 0 nor 1 was never stored by the editor:
+    // it is taken as off (every point judged), the stricter rule. Limits that are not those of
+    // the target and tolerance (LimitAgrees with DerivedMax and DerivedMin): the analysis
+    // judges by the limits alone, and either side may be the damaged one. A limit outside
+    // what any definition holds (0 to MAX_LIMIT_OHMS) gives way to the other side; otherwise
+    // the narrower of the two is used, so that nothing passes that either would fail, and the
+    // line names both without blaming either. Limits that agree but for the last bits of their
+    // arithmetic stay exactly as stored; when the target and tolerance make no finite limit,
+    // the limits stay too. One entry per value changed; returns how many.
+    int RepairContradictions(std::vector<Repair>& repairs);
     // The same check without changing anything: the first unusable value ("channel 99"), or
     // empty when every value can be used.
     CString FirstUnusableValue() const;

@@ -36,6 +36,17 @@ void CLoginDlg::OnOK()
         SetDlgItemText(IDC_USER_PASSWORD, L"");
         GotoDlgCtrl(GetDlgItem(IDC_USER_PASSWORD));
         return;
+    case CUsersFile::loginAmbiguous: {
+        CString msg;
+        msg.Format(L"The user name \"%s\" matches more than one user: their names look the same, so the program "
+                   L"cannot tell which of them is logging in.\n\nA supervisor must rename these users in the User "
+                   L"Manager (Utilities > User Manager), so that each name looks like no other.",
+                   (LPCWSTR)CUser::ShownName(m_strName));
+        MessageBox(msg, L"Invalid User Name", MB_OK);
+        SetDlgItemText(IDC_USER_PASSWORD, L"");
+        GotoDlgCtrl(GetDlgItem(IDC_USER_NAME));
+        return;
+    }
     case CUsersFile::loginOk:
         break;
     }

@@ -11,17 +11,11 @@
 
 namespace {
 
-// Why a file whose first four bytes read as this schema number is no document, or null.
-// Schemas count the layout's revisions from 1 (this program writes 7); a count beyond 16 bits
-// is no revision, as are 0 and below.
-LPCWSTR NotADocument(int schema)
+// A Windows program file starts with the letters "MZ": its first four bytes read as a number
+// whose low half is theirs.
+bool IsProgramStart(int schema)
 {
-    // A Windows program file starts with the letters "MZ".
-    if ((schema & 0xFFFF) == ('M' | 'Z' << 8))
-        return L"is a program, not a PeltaScript document";
-    if (schema < 1 || schema > 0xFFFF)
-        return L"is not a PeltaScript document";
-    return nullptr;
+    return (schema & 0xFFFF) == ('M' | 'Z' << 8);
 }
 
 template <class T>
@@ -317,26 +311,53 @@ void CPeltaDoc::Serialize(CArchive& ar)
         return;
     }
 
-    // Any schema number of a document is read: a later program's file as the newest schema
-    // this one knows, with its fields as far as they go. A file whose first number is no
-    // schema number at all is no document (a program file, a file of zeros, a text): said so
-    // before its bytes are read as lists, where it would look like a damaged document. Other
-    // damage is told by the lists and by where the bytes end, checked below.
+    // Any schema number of a document is read, however high: a later program's file as the
+    // newest schema this one knows, with its fields as far as they go. Schemas count the
+    // layout's revisions from 1, so a first number of 0 or below is no document at all (a
+    // file of zeros): said so before its bytes are read as lists, where it would look like a
+    // damaged document. A higher number than ours cannot tell a later program's file from
+    // another file (a program, a text): what follows it does. Every program that wrote
+    // ".tds" files wrote two reserved zeros and a UTF-16 text after it; a file that fails to
+    // read without them is no document, one with them a later program's in another layout
+    // (or a damaged one). Either way it is refused whole, and left as it is.
     // Every program that wrote ".tds" files wrote its texts in UTF-16: a text of 8-bit
     // characters is a damaged length marker, whose length would swallow fields after it (a
     // whole definition, leaving the rest of the file in step).
     ar.m_bUnicodeStringsOnly = TRUE;
-    int schema = 0, reserved = 0;
+    int schema = 0;
     ar >> schema;
-    if (const LPCWSTR notDocument = NotADocument(schema))
-        AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName, notDocument);
+    if (schema < 1)
+        AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName, L"is not a PeltaScript document");
+    bool bDocumentStart = false;
+    try {
+        ReadBody(ar, schema, bDocumentStart);
+    } catch (CArchiveException* e) {
+        if (schema <= SCHEMA)
+            throw;
+        CString reason;
+        if (IsProgramStart(schema) && !bDocumentStart)
+            reason = L"is a program, not a PeltaScript document";
+        else if (!bDocumentStart)
+            reason = L"is not a PeltaScript document";
+        else
+            reason.Format(L"is a document of a later program (schema %d) in a layout this program cannot read: it %s",
+                          schema, (LPCWSTR)e->GetReason());
+        e->Delete();
+        AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName, reason);
+    }
+}
+
+void CPeltaDoc::ReadBody(CArchive& ar, int schema, bool& bDocumentStart)
+{
+    int reserved = 0, reserved2 = 0;
     ar >> reserved;
     if (schema >= 2) {
-        ar >> reserved >> m_strNextSerial;
+        ar >> reserved2 >> m_strNextSerial;
         m_bSerialSetByHand = 0;
     } else {
         m_strNextSerial = L"0";
     }
+    bDocumentStart = schema == 1 ? reserved == 0 : reserved == 0 && reserved2 == 0;
     if (schema >= 3)
         ar >> m_strCustomer >> m_strBoardType >> m_strPartNumber >> m_strRevisionNumber;
     if (schema >= 4)
@@ -372,7 +393,7 @@ CString CPeltaDoc::RepairMessage(LPCWSTR lpszPath) const
     if (m_strRepairs.IsEmpty())
         return CString();
     CString message;
-    message.Format(L"Some values in \"%s\" cannot be used and were replaced:\n\n%s\nThe file itself stays as it "
+    message.Format(L"Some values in \"%s\" cannot be used or disagree with each other:\n\n%s\nThe file itself stays as it "
                    L"is until the document is saved.",
                    lpszPath, (LPCWSTR)m_strRepairs);
     return message;

@@ -23,11 +23,13 @@ public:
     CPeltaDoc();
     ~CPeltaDoc() override;
 
-    // Writes the whole ".tds" file at schema 7, or reads one of schemas 1 to 7 into this
-    // (new, empty) document. A file is read whole or not at all: one of another schema (a
-    // later program's, or no document: a program file, a file of zeros), a record of an
-    // unknown schema, a list marker other than 1 or 0, or bytes after the end of the lists
-    // raise the archive's exception, which names the file and what was wrong.
+    // Writes the whole ".tds" file at schema 7, or reads one of any schema into this (new,
+    // empty) document: schemas 1 to 7 as they were written, a higher one (a later program's)
+    // as schema 7. A file is read whole or not at all: a first number of 0 or below (no
+    // document), a later program's file in another layout, a record of an unknown schema, a
+    // list marker other than 1 or 0, or bytes after the end of the lists raise the archive's
+    // exception, which names the file and what was wrong (a file with a higher number that
+    // does not start as every document does is said to be no document, or a program).
     void Serialize(CArchive& ar) override;
 
     BOOL OnNewDocument() override;
@@ -58,18 +60,21 @@ public:
 
     // Values of a file that nothing in the program can work with (a display unit or channel
     // outside the tables, samples per inch that are not a positive number, Ohms per division
-    // other than the chart's steps, any number that is not finite, limits that are not those
-    // of the target and tolerance) are replaced as the file is read, in the definitions, in
-    // the logged traces and in their copies of the definitions (CTraceDef::, CCriteria:: and
-    // ZTrace::RepairUnusableValues); a logged PASS that rested on a value that cannot be used
-    // becomes FAIL (a value that is not a number, a point of its region that is not one,
-    // limits put back that its statistics do not pass), and a logged verdict that its own
-    // statistics, points and limits do not give becomes the one they give. A definition's
-    // display copy of another test is replaced by the definition itself. The rest of the
-    // file reads as it is. m_strRepairs then holds one line per value replaced, naming the
-    // definition or logged trace and the field (empty when none was); opening the file shows
-    // it with the file's name (RepairMessage) and marks the document modified, since it no
-    // longer holds what the file holds.
+    // other than the chart's steps, any number that is not finite, a pass-on-average flag
+    // that is neither 0 nor 1) and values that disagree (limits against the target and
+    // tolerance: the narrower judges) are replaced as the file is read, in the definitions,
+    // in the logged traces and in their copies of the definitions (CTraceDef::, CCriteria::
+    // and ZTrace::RepairUnusableValues). A logged verdict moves only toward FAIL, unless every
+    // value it rests on is intact and agrees with the others: a PASS that rested on a value
+    // that cannot be used, or that the values left do not give, becomes FAIL; a FAIL becomes
+    // PASS only when its intact statistics and points pass every point; a PASS of a trace
+    // logged untested stands only as the analysis gives it. Where values disagree and none
+    // can be known to be the damaged one, the line names them all and blames none. A
+    // definition's display copy of another test is replaced by the definition itself. The
+    // rest of the file reads as it is. m_strRepairs then holds one line per value replaced
+    // or disagreement found, naming the definition or logged trace (empty when none was);
+    // opening the file shows it with the file's name (RepairMessage) and marks the document
+    // modified, since it no longer holds what the file holds.
     CString RepairMessage(LPCWSTR lpszPath) const;
     CString m_strRepairs;
 
@@ -202,4 +207,7 @@ private:
     DECLARE_MESSAGE_MAP()
 private:
     void ResetValues();
+    // Everything after the schema number; bDocumentStart is set once the fields that every
+    // program wrote after it (two reserved zeros, a UTF-16 text) were read.
+    void ReadBody(CArchive& ar, int schema, bool& bDocumentStart);
 };

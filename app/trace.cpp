@@ -480,7 +480,37 @@ void ZTrace::Analyse(const ZTraceSettings& settings)
     double dMax = 0.0, dMin = 0.0, dSum = 0.0;
     int n = 0;
     int jFirst = -1, jLast = -1;
-    for (int j = 0; j < m_nCount; ++j) {
+    // Untested points (shared or not made) are zero impedance and already placed: the region
+    // is the run of points whose positions, rising with the index, lie within it, found by
+    // halving instead of a walk over every point (each definition of a document read has
+    // such a trace judged). Every judged value is 0.
+    const bool bHalve = !bOwnPoints && spi > 0.0 && std::isfinite(spi) && f > 0.0;
+    if (bHalve) {
+        int lo = 0, hi = m_nCount;   // the first point at or past the region's start
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (dLo <= PointX(mid, m_nFirstSample, f, spi))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        int end = lo, top = m_nCount;   // the first point past the region's end
+        while (end < top) {
+            const int mid = end + (top - end) / 2;
+            if (PointX(mid, m_nFirstSample, f, spi) <= dHi)
+                end = mid + 1;
+            else
+                top = mid;
+        }
+        n = end - lo;
+        if (n > 0) {
+            jFirst = lo;
+            jLast = end - 1;
+            if (!(c.m_dMin <= 0.0 && 0.0 <= c.m_dMax))
+                bPass = 0;
+        }
+    }
+    for (int j = 0; j < m_nCount && !bHalve; ++j) {
         const double x = PointX(j, m_nFirstSample, f, spi);
         if (bOwnPoints)
             m_pPoints[j].x = x;   // shared points hold these positions already
@@ -508,7 +538,7 @@ void ZTrace::Analyse(const ZTraceSettings& settings)
     } else {
         const double dAverage = dSum / n;
         double dSq = 0.0;
-        for (int j = jFirst; j <= jLast; ++j) {
+        for (int j = jFirst; j <= jLast && !bHalve; ++j) {
             const double x = PointX(j, m_nFirstSample, f, spi);
             if (!(dLo <= x && x <= dHi))
                 continue;
@@ -597,11 +627,12 @@ int ZTrace::RepairUnusableValues(std::vector<CCriteria::Repair>& repairs, bool* 
     for (size_t i = before; i < repairs.size(); ++i)
         withdraw = withdraw || repairs[i].bNotFinite;
     // A PASS stands on the limits it was judged by and on the points of its region. Limits
-    // put back to those of the target and tolerance judge the statistics the verdict was
-    // made from again; a point of the region that is not a number, or a position that is not
-    // one, made no sound verdict at all.
-    if (m_criteria.RepairContradictingLimits(repairs) > 0 && !StatisticsWithinLimits())
+    // that disagree with the target and tolerance leave the narrower to judge the statistics
+    // the verdict was made from; a point of the region that is not a number, or a position
+    // that is not one, made no sound verdict at all.
+    if (m_criteria.RepairContradictions(repairs) > 0 && !StatisticsWithinLimits())
         withdraw = true;
+    const bool bIntact = repairs.size() == before;
     // An untested FAIL (average 0.0) has nothing to judge: its points are not walked.
     if (!withdraw && (m_bPass || m_dAverage != 0.0)) {
         const RegionWalk walk = WalkRegion();
@@ -615,7 +646,7 @@ int ZTrace::RepairUnusableValues(std::vector<CCriteria::Repair>& repairs, bool* 
                             (LPCWSTR)CCriteria::NumberText(walk.dUnusable), walk.nUnusable + 1);
             repairs.push_back(CCriteria::Repair{what, L"the verdict FAIL", true});
             withdraw = true;
-        } else if (JudgeStoredVerdict(walk, repairs) && pRejudged) {
+        } else if (JudgeStoredVerdict(walk, bIntact, repairs) && pRejudged) {
             *pRejudged = true;
         }
     }
@@ -644,13 +675,22 @@ ZTrace::RegionWalk ZTrace::WalkRegion() const
     const bool bAll = c.m_bRegionPercent != 0;
     const double dLo = f * c.m_dStart, dHi = f * c.m_dEnd;
     // The judged value as the analysis makes it: the impedance less the loss beyond the loss
-    // start, distances counted in inches from point 0.
+    // start, distances counted in inches from point 0. Earlier programs took it off in
+    // display units (the distance and the slope each times the unit's factor): in another
+    // unit than inches both are walked.
     const bool bLoss = c.m_bUserLossComp != 0;
     const double spi = c.m_dSamplesPerInch, dLossStart = c.m_dLossStart, dSlope = c.m_dLossSlope;
-    bool bMeasured = false;
+    w.bBothWays = bLoss && f != 1.0;
+    auto add = [&w](RegionWalk::Values& v, double e) {
+        if (w.n == 0 || e > v.dMax)
+            v.dMax = e;
+        if (w.n == 0 || e < v.dMin)
+            v.dMin = e;
+        v.dSum += e;
+    };
     for (int j = 0; j < m_nCount; ++j) {
         const SERIEPOINT& p = m_pPoints[j];
-        bMeasured = bMeasured || p.y != 0.0;
+        w.bMeasured = w.bMeasured || p.y != 0.0;
         if (!std::isfinite(p.x)) {
             if (w.nUnusable < 0) {
                 w.nUnusable = j;
@@ -670,46 +710,66 @@ ZTrace::RegionWalk ZTrace::WalkRegion() const
             const double d = j / spi;
             if (d >= dLossStart)
                 e -= (d - dLossStart) * dSlope;
+            if (w.bBothWays) {
+                double eUnits = p.y;
+                const double du = d * f;
+                if (du >= f * dLossStart)
+                    eUnits -= (du - f * dLossStart) * f * dSlope;
+                add(w.units, eUnits);
+            }
         }
         if (!(c.m_dMin <= e && e <= c.m_dMax))
             w.bAllWithin = false;
-        if (w.n == 0 || e > w.dMax)
-            w.dMax = e;
-        if (w.n == 0 || e < w.dMin)
-            w.dMin = e;
+        add(w.inches, e);
         ++w.n;
-        w.dSum += e;
     }
     w.bPlaced = !bAll;
-    if (!bMeasured && w.n > 0) {
+    if (!w.bMeasured && w.n > 0) {
         // Zero everywhere: the analysis judges such a trace without loss compensation.
-        w.dMin = w.dMax = w.dSum = 0.0;
+        w.inches = w.units = RegionWalk::Values();
         w.bAllWithin = c.m_dMin <= 0.0 && 0.0 <= c.m_dMax;
     }
     return w;
 }
 
-namespace {
-// An impedance as the verdict repairs show it: two decimals, or "%g" where those would run
-// long (a damaged value of 1e300).
-CString OhmsNumber(double v)
+bool ZTrace::StatisticsAre(const RegionWalk& walk, const RegionWalk::Values& v) const
 {
-    CString s;
-    if (std::isfinite(v) && std::fabs(v) < 1e9)
-        s.Format(L"%.2f", v);
-    else
-        s = CCriteria::NumberText(v);
-    return s;
+    // The same arithmetic in the same order gives the same figures; earlier programs may
+    // differ in the last bits.
+    auto alike = [](double stored, double walked) {
+        return std::fabs(stored - walked) <= 1e-9 * std::max(1.0, std::fabs(walked));
+    };
+    return walk.bPlaced && walk.n > 0 && alike(m_dMin, v.dMin) && alike(m_dMax, v.dMax) &&
+           alike(m_dAverage, v.dSum / walk.n);
 }
-}  // namespace
 
-bool ZTrace::JudgeStoredVerdict(const RegionWalk& walk, std::vector<CCriteria::Repair>& repairs)
+bool ZTrace::JudgeStoredVerdict(const RegionWalk& walk, bool bIntact, std::vector<CCriteria::Repair>& repairs)
 {
-    // An average of exactly 0.0 marks a trace logged untested: its verdict was never judged
-    // from what it holds.
-    if (m_dAverage == 0.0)
-        return false;
     const CCriteria& c = m_criteria;
+    CString stored;
+    if (m_bPass == 0 || m_bPass == 1)
+        stored = m_bPass ? L"PASS" : L"FAIL";
+    else
+        stored.Format(L"PASS (stored as %d)", (int)m_bPass);
+    auto put = [&](const CString& read, BYTE verdict) {
+        repairs.push_back(CCriteria::Repair{read, verdict ? L"the verdict PASS" : L"the verdict FAIL", false});
+        m_bPass = verdict;
+        return true;
+    };
+
+    // An average of exactly 0.0 marks a trace logged untested: its verdict was never judged
+    // from a measurement. The analysis passes such a trace only when zero impedance at every
+    // point of its region lies within its limits; any other PASS is none it made.
+    if (m_dAverage == 0.0) {
+        if (m_bPass == 0)
+            return false;
+        const bool bZeroPasses = m_bPass == 1 && walk.bPlaced && walk.n > 0 && !walk.bMeasured && m_dMin == 0.0 &&
+                                 m_dMax == 0.0 && m_dStdDev == 0.0 && c.m_dMin <= 0.0 && 0.0 <= c.m_dMax;
+        if (bZeroPasses)
+            return false;
+        return put(L"the verdict " + stored + L" of a trace logged untested (an average of 0 Ohms)", 0);
+    }
+
     const bool bOnAverage = c.m_bPassOnAverage != 0;
     const bool bFigures = StatisticsWithinLimits();
     // The points give the analysis's verdict: every value within the limits, or with pass on
@@ -717,56 +777,103 @@ bool ZTrace::JudgeStoredVerdict(const RegionWalk& walk, std::vector<CCriteria::R
     // point in the region.
     bool bPoints = true;
     double dPointsAverage = 0.0;
-    // Earlier programs took the loss off in display units (a unit's factor squared over the
-    // inches this one uses): a compensated trace in another unit than inches may have been
-    // judged either way, and its points cannot say which. Its stored statistics, made by the
-    // same analysis as its verdict, judge it alone, so that no verdict an earlier program gave
-    // rightly is withdrawn.
-    const bool bPointsTell = !(c.m_bUserLossComp != 0 && c.UnitFactor() != 1.0);
-    if (walk.bPlaced && bPointsTell) {
-        dPointsAverage = walk.n > 0 ? walk.dSum / walk.n : 0.0;
-        bPoints = walk.n > 0 && std::isfinite(walk.dMin) && std::isfinite(walk.dMax) && std::isfinite(dPointsAverage) &&
+    // A compensated trace in another unit than inches may have been judged either way, and
+    // its points cannot say which: a PASS of it stands on its stored statistics, made by the
+    // same analysis as its verdict, so that no verdict an earlier program gave rightly is
+    // withdrawn.
+    if (walk.bPlaced && !walk.bBothWays) {
+        dPointsAverage = walk.n > 0 ? walk.inches.dSum / walk.n : 0.0;
+        bPoints = walk.n > 0 && std::isfinite(walk.inches.dMin) && std::isfinite(walk.inches.dMax) &&
+                  std::isfinite(dPointsAverage) &&
                   (walk.bAllWithin || (bOnAverage && c.m_dMin <= dPointsAverage && dPointsAverage <= c.m_dMax));
     }
-    const BYTE judged = (bFigures && bPoints) ? 1 : 0;
-    if (m_bPass == judged)
-        return false;
 
-    CString stored, limits, read;
-    if (m_bPass == 0 || m_bPass == 1)
-        stored = m_bPass ? L"PASS" : L"FAIL";
-    else
-        stored.Format(L"PASS (stored as %d)", (int)m_bPass);
-    limits.Format(L"its limits of %.2f to %.2f Ohms", c.m_dMin, c.m_dMax);
-    const CString average = OhmsNumber(m_dAverage), lowest = OhmsNumber(m_dMin), highest = OhmsNumber(m_dMax);
-    if (judged) {
-        if (bOnAverage)
-            read.Format(L"the verdict %s of an average of %s Ohms within %s (pass on average)", (LPCWSTR)stored,
-                        (LPCWSTR)average, (LPCWSTR)limits);
-        else
-            read.Format(L"the verdict %s of values from %s to %s Ohms within %s", (LPCWSTR)stored, (LPCWSTR)lowest,
-                        (LPCWSTR)highest, (LPCWSTR)limits);
-    } else if (!bFigures) {
-        if (bOnAverage)
-            read.Format(L"the verdict %s of an average of %s Ohms outside %s", (LPCWSTR)stored, (LPCWSTR)average,
-                        (LPCWSTR)limits);
-        else
-            read.Format(L"the verdict %s of values from %s to %s Ohms outside %s", (LPCWSTR)stored, (LPCWSTR)lowest,
-                        (LPCWSTR)highest, (LPCWSTR)limits);
-    } else if (walk.n == 0) {
-        read.Format(L"the verdict %s of a measurement region that holds none of its points", (LPCWSTR)stored);
-    } else if (bOnAverage) {
-        read.Format(L"the verdict %s of points in its measurement region averaging %s Ohms, outside %s",
-                    (LPCWSTR)stored, (LPCWSTR)OhmsNumber(dPointsAverage), (LPCWSTR)limits);
-    } else {
-        // The point furthest beyond a limit names what fails.
-        const double dOut = (walk.dMax - c.m_dMax >= c.m_dMin - walk.dMin) ? walk.dMax : walk.dMin;
-        read.Format(L"the verdict %s of a point of %s Ohms in its measurement region, outside %s", (LPCWSTR)stored,
-                    (LPCWSTR)OhmsNumber(dOut), (LPCWSTR)limits);
+    // Every number of a line, with the digits it takes to tell each from the limits.
+    const double dOut = (walk.inches.dMax - c.m_dMax >= c.m_dMin - walk.inches.dMin) ? walk.inches.dMax
+                                                                                    : walk.inches.dMin;
+    auto ohms = [&](std::vector<double> values, double lo, double hi) {
+        values.push_back(lo);
+        values.push_back(hi);
+        return CCriteria::NumberTexts(values, true, 2);
+    };
+    auto limitsText = [](const std::vector<CString>& n) {
+        return L"its limits of " + n[n.size() - 2] + L" to " + n[n.size() - 1] + L" Ohms";
+    };
+
+    if (m_bPass != 0) {
+        const BYTE judged = (bFigures && bPoints) ? 1 : 0;
+        if (m_bPass == judged)
+            return false;
+        // The numbers of the line, with the limits last.
+        std::vector<double> shown;
+        CString form;
+        if (bOnAverage && (judged || !bFigures)) {
+            shown = {m_dAverage};
+            form.Format(L"the verdict %s of an average of %%s Ohms %s %%s%s", (LPCWSTR)stored,
+                        judged ? L"within" : L"outside", judged ? L" (pass on average)" : L"");
+        } else if (judged || !bFigures) {
+            shown = {m_dMin, m_dMax};
+            form.Format(L"the verdict %s of values from %%s to %%s Ohms %s %%s", (LPCWSTR)stored,
+                        judged ? L"within" : L"outside");
+        } else if (walk.n == 0) {
+            form.Format(L"the verdict %s of a measurement region that holds none of its points", (LPCWSTR)stored);
+        } else if (bOnAverage) {
+            shown = {dPointsAverage};
+            form.Format(L"the verdict %s of points in its measurement region averaging %%s Ohms, outside %%s",
+                        (LPCWSTR)stored);
+        } else {
+            // The point furthest beyond a limit names what fails.
+            shown = {dOut};
+            form.Format(L"the verdict %s of a point of %%s Ohms in its measurement region, outside %%s",
+                        (LPCWSTR)stored);
+        }
+        CString read = form;
+        if (!shown.empty()) {
+            const std::vector<CString> n = ohms(shown, c.m_dMin, c.m_dMax);
+            const CString limits = limitsText(n);
+            if (shown.size() == 1)
+                read.Format(form, (LPCWSTR)n[0], (LPCWSTR)limits);
+            else
+                read.Format(form, (LPCWSTR)n[0], (LPCWSTR)n[1], (LPCWSTR)limits);
+        }
+        return put(read, judged);
     }
-    repairs.push_back(CCriteria::Repair{read, judged ? L"the verdict PASS" : L"the verdict FAIL", false});
-    m_bPass = judged;
-    return true;
+
+    // A stored FAIL. It becomes PASS only when every value it rests on is intact and agrees:
+    // nothing was replaced, the stored statistics are those of the points (either way of
+    // taking off the loss, where both are possible), and every point passes the narrower of
+    // the limits and those of the target and tolerance, which agree but for last bits. The
+    // pass-on-average rule never makes it PASS: a flag read as on and a verdict read as FAIL
+    // are one bit each from the other reading, and which one it was cannot be known.
+    const RegionWalk::Values* agreeing = nullptr;
+    if (StatisticsAre(walk, walk.inches))
+        agreeing = &walk.inches;
+    else if (walk.bBothWays && StatisticsAre(walk, walk.units))
+        agreeing = &walk.units;
+    const double lo = std::max(c.m_dMin, c.DerivedMin()), hi = std::min(c.m_dMax, c.DerivedMax());
+    const bool bEveryPoint =
+        agreeing != nullptr && lo <= agreeing->dMin && agreeing->dMax <= hi && lo <= m_dMin && m_dMax <= hi;
+    if (bIntact && bEveryPoint) {
+        const std::vector<CString> n = ohms({m_dMin, m_dMax}, lo, hi);
+        CString read;
+        read.Format(L"the verdict %s of values from %s to %s Ohms within %s", (LPCWSTR)stored, (LPCWSTR)n[0],
+                    (LPCWSTR)n[1], (LPCWSTR)limitsText(n));
+        return put(read, 1);
+    }
+    if (!bIntact)
+        return false;   // the values that disagree are named already, and the FAIL stands
+    // Pass on average would pass it: either the verdict or the flag may be the damaged one.
+    // Said, since earlier programs read it as PASS. (A FAIL whose statistics and points
+    // disagree stands in silence, as it always did: what it shows is a FAIL.)
+    if (agreeing != nullptr && bOnAverage && lo <= m_dAverage && m_dAverage <= hi) {
+        const std::vector<CString> n = ohms({m_dAverage}, lo, hi);
+        CCriteria::Repair r{L"the verdict " + stored, CString(), false};
+        r.strText.Format(L"the verdict %s and pass on average, with an average of %s Ohms within %s, disagree; the "
+                         L"verdict %s stands",
+                         (LPCWSTR)stored, (LPCWSTR)n[0], (LPCWSTR)limitsText(n), (LPCWSTR)stored);
+        repairs.push_back(r);
+    }
+    return false;
 }
 
 void ZTrace::Reset()

@@ -69,16 +69,24 @@ public:
 
     // Values of a stored record that cannot be used: statistics or an end of probe that are
     // not finite numbers (0.0, and -1.0 for the end of probe, are used), and those of its
-    // definition (CCriteria::RepairUnusableValues). A verdict made with a value that is not
-    // a finite number is withdrawn: the trace fails. So is a PASS whose limits were not
-    // those of its target and tolerance when its statistics do not lie within the ones put
-    // back, and a PASS of a trace with a point of its measurement region whose impedance is
-    // not finite or a point whose position is not (one entry names the first such point).
-    // Otherwise a tested trace's verdict (average not 0.0) is judged again by the rule of its
-    // own definition (pass on average or on every point), from its stored statistics and
-    // from the stored points of its measurement region: a verdict that either does not give
-    // is put right with one entry, and *pRejudged set. The points are walked once. Returns
-    // the number of entries added.
+    // definition (CCriteria::RepairUnusableValues and RepairContradictions). A stored verdict
+    // is withdrawn only toward FAIL, unless every value it rests on is intact and agrees with
+    // the others:
+    // - a PASS made with a value that is not a finite number is withdrawn, and so is a PASS
+    //   whose statistics do not pass the limits the definition's values leave, or whose
+    //   measurement region holds a point whose impedance is not finite (or a point whose
+    //   position is not: one entry names the first such point); otherwise a tested PASS is
+    //   judged again by the rule of its own definition (pass on average or every point) from
+    //   its stored statistics and from the stored points of its region;
+    // - a FAIL becomes PASS only when nothing was replaced, its statistics are those of its
+    //   points, and every point passes the narrower of its limits and those of its target and
+    //   tolerance: a stored verdict contradicted only by values that disagree, or by the pass
+    //   on average rule (whose flag may be the damaged value), stands, with one entry naming
+    //   the values that disagree;
+    // - a PASS of a trace logged untested (average 0.0) stands only when its points are zero
+    //   impedance that its limits pass, as the analysis judges such a trace.
+    // A verdict put right adds one entry, and sets *pRejudged. The points are walked once.
+    // Returns the number of entries added.
     int RepairUnusableValues(std::vector<CCriteria::Repair>& repairs, bool* pRejudged = nullptr);
 
     // Takes a new acquisition: copies pCriteria when given, replaces the points by nCount
@@ -138,17 +146,27 @@ private:
         int nUnusable = -1;
         bool bUnusablePosition = false;
         double dUnusable = 0.0;
+        bool bMeasured = false;   // a point of the trace is not zero impedance
         // The values the analysis judges over the region (loss compensation applied), when
         // the region lies on the points (it is not still in percent) and there are points.
         bool bPlaced = false;
         int n = 0;
-        double dMin = 0.0, dMax = 0.0, dSum = 0.0;
-        bool bAllWithin = true;   // every one within the limits
+        struct Values {
+            double dMin = 0.0, dMax = 0.0, dSum = 0.0;
+        };
+        Values inches;               // loss taken off per inch, as this program does
+        Values units;                // per display unit, as earlier programs did (bBothWays)
+        bool bBothWays = false;      // loss compensated in another unit than inches
+        bool bAllWithin = true;      // every value (per inch) within the limits
     };
     RegionWalk WalkRegion() const;
+    // Whether the stored statistics are those that values give.
+    bool StatisticsAre(const RegionWalk& walk, const RegionWalk::Values& values) const;
     // The verdict that the stored statistics and the walked points give, put in place of a
-    // stored one that differs (one entry). False when it stands.
-    bool JudgeStoredVerdict(const RegionWalk& walk, std::vector<CCriteria::Repair>& repairs);
+    // stored one that differs, toward FAIL always, toward PASS only when bIntact (nothing was
+    // replaced). Returns true when the verdict changed (one entry); an entry may also name
+    // values that disagree while the verdict stands.
+    bool JudgeStoredVerdict(const RegionWalk& walk, bool bIntact, std::vector<CCriteria::Repair>& repairs);
     struct AnalysedTag {};
     explicit ZTrace(AnalysedTag);
     static const ZTrace& Untested();

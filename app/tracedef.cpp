@@ -56,7 +56,7 @@ int CTraceDef::RepairUnusableValues(std::vector<CCriteria::Repair>& repairs)
                     copy.m_dTarget, (LPCWSTR)tolerance, (LPCWSTR)differs);
     }
     m_criteria.RepairUnusableValues(repairs);
-    m_criteria.RepairContradictingLimits(repairs);
+    m_criteria.RepairContradictions(repairs);
     if (!read.IsEmpty())
         repairs.push_back(CCriteria::Repair{read, L"the definition itself", false});
     // The row shows the definition that a measurement tests: its untested trace carries the

@@ -60,8 +60,9 @@ public:
     // that shows nothing or only a gap (a format character such as a zero-width space or a
     // right-to-left override, a space other than the plain one, a filler, the blank braille
     // pattern, a variation selector) or with a blank at either end looks the same as another
-    // name in every list, so that one user passes for another. Plain spaces between words
-    // stay, and names differing in letter case stay distinct.
+    // name in every list, so that one user passes for another; a name that begins with a
+    // combining mark (an accent on its own) is drawn onto whatever comes before it. Plain
+    // spaces between words stay, and names differing in letter case stay distinct.
     static CString NameProblem(const CString& strName);
     // Why a name makes the users file damaged, or empty when the file may hold it. Earlier
     // versions took every name that is not empty and holds no control character, so names

@@ -196,6 +196,18 @@ CUser* CUsersFile::FindForLogin(CUser* head, const CString& strName)
     return found;
 }
 
+int CUsersFile::CountSameName(const CUser* head, const CString& strName)
+{
+    const CString key = CUser::LoginKey(strName);
+    if (key.IsEmpty())
+        return 0;
+    int n = 0;
+    for (const CUser* u = head; u; u = u->m_pNext)
+        if (CUser::LoginKey(u->m_strName) == key)
+            ++n;
+    return n;
+}
+
 CString CUsersFile::NamesToChange(const CUser* head)
 {
     enum { MaxLines = 20 };
@@ -229,15 +241,22 @@ CString CUsersFile::NamesToChange(const CUser* head)
     if (lines.empty())
         return CString();
     CString text = L"These user names were taken by an earlier version of the program, but look like another "
-                   L"name or hold blanks or characters that cannot be seen:\n";
+                   L"name, hold blanks or characters that cannot be seen, or begin with an accent on its own:\n";
     for (size_t i = 0; i < lines.size() && i < MaxLines; ++i)
         text += L"\n" + lines[i];
     if (lines.size() > MaxLines)
         text.AppendFormat(L"\n(and %d more)", (int)(lines.size() - MaxLines));
-    text += L"\n\nEach of these users still logs in with the name exactly as it is stored. To change a name, "
-            L"open the User Manager, note the user's privileges, delete the user, and add it again under a "
-            L"name of letters, digits, punctuation and plain spaces between words. The administrator's name "
-            L"can be changed only with Clear all Passwords, which removes every user.";
+    text += L"\n\nA user whose name looks like no other's logs in with the name as it shows. Users whose names "
+            L"look the same cannot be told apart at the login: a name typed as it shows is refused as matching "
+            L"more than one user, unless it is exactly one of them as stored and the password is that user's.\n\n"
+            L"To rename a user in the User Manager (Utilities > User Manager): select the user, press Set User "
+            L"Privledges, note the boxes that are checked and press Cancel; press Delete User; press Add New User "
+            L"and type the new name and a password (the old password cannot be kept: tell the user the new one); "
+            L"select the new name, press Set User Privledges, check the same boxes and press OK; then press Save "
+            L"and Close. The administrator's name can be changed only with Clear all Passwords, which removes "
+            L"every user (the administrator cannot be deleted alone): note every user's privileges, press Clear "
+            L"all Passwords, press Set Admin Password and type the new name, add the other users again as above, "
+            L"and press Save and Close.";
     return text;
 }
 
@@ -247,16 +266,19 @@ CUsersFile::LoginResult CUsersFile::CheckLogin(CUser* head, LPCWSTR lpszName, LP
     if (pbRehashed)
         *pbRehashed = FALSE;
     CUser* user = FindForLogin(head, lpszName);
+    const bool ambiguous = CountSameName(head, lpszName) > 1;
     if (!user) {
         CPasswordHash::WasteOneCheck(lpszPassword);
-        return loginUnknownUser;
+        return ambiguous ? loginAmbiguous : loginUnknownUser;
     }
     if (!user->CheckPassword(lpszPassword)) {
         // A refused password of a weaker hash takes as long as a full check, or its speed
         // would tell that the name exists.
         if (user->HasWeakerHash())
             CPasswordHash::WasteOneCheck(lpszPassword, CPasswordHash::Iterations - user->m_nIterations);
-        return loginWrongPassword;
+        // The user stored exactly as typed may not be the one at the keyboard: another's name
+        // looks the same.
+        return ambiguous ? loginAmbiguous : loginWrongPassword;
     }
     mask = user->m_nPermissions;
     if (user->HasWeakerHash()) {

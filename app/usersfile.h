@@ -16,7 +16,13 @@ public:
                    // a control character), or a record whose salt or iteration count cannot
                    // be sound: nothing read
     };
-    enum LoginResult { loginOk, loginUnknownUser, loginWrongPassword };
+    enum LoginResult {
+        loginOk,
+        loginUnknownUser,
+        loginWrongPassword,
+        loginAmbiguous   // the typed name looks like more than one user's, and the password
+                         // is not that of the one stored exactly as typed
+    };
 
     // More users than this in one file is damage: a workstation's operators fit well within
     // it, and reading stays short whatever the file holds.
@@ -61,7 +67,13 @@ public:
     // names that an earlier version took but Add User now refuses, and the names that look
     // the same as another user's.
     static CString NamesToChange(const CUser* head);
-    // Checks a login (FindForLogin); on success mask is that user's permission mask. Runs one full hash
+    // The number of users whose names look the same as strName (CUser::LoginKey), none for a
+    // name that shows nothing.
+    static int CountSameName(const CUser* head, const CString& strName);
+    // Checks a login (FindForLogin); on success mask is that user's permission mask. When the
+    // typed name looks like the names of two users or more, a login is made only as the one
+    // whose name is exactly the typed one, with its password; otherwise loginAmbiguous, since
+    // which user is meant cannot be known (their names must be changed). Runs one full hash
     // whether or not the name exists, so the answer's timing tells nothing about names.
     // When the user's stored hash is weaker than a new one, it is replaced by one made from
     // the password just checked and *pbRehashed is set (the list should then be saved).

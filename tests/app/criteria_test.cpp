@@ -216,38 +216,64 @@ TEST(Criteria, RecordThatEndsEarlyThrowsAndLeavesTheDefinitionAlone)
 
 // The analysis judges by the limits alone; the editor always stores the limits of the target
 // and tolerance (the tolerance held in percent, also while it is shown in Ohms; a locked
-// minus tolerance is the plus one). Limits apart from them are put back to them with a line
-// each; limits that agree but for the last bits of their arithmetic are kept exactly.
-TEST(Criteria, LimitsThatContradictTheTargetAndToleranceArePutBack)
+// minus tolerance is the plus one), and only 0 or 1 as the pass-on-average flag. Where a limit
+// and the target and tolerance disagree, either may be the damaged one: the narrower judges
+// and the line names both, unless one lies outside what a definition can hold (0 to 200
+// Ohms), which gives way to the other. Limits that agree but for the last bits of their
+// arithmetic are kept exactly. A second pass changes nothing more.
+TEST(Criteria, LimitsThatDisagreeWithTheTargetAndToleranceLeaveTheNarrower)
 {
     struct Case {
         const char* name;
         void (*set)(CCriteria&);
         double min, max;                    // after the repair
         std::vector<const wchar_t*> lines;
+        size_t linesAgain;                  // values that still disagree, named by a second pass
     };
     const Case cases[] = {
         {"100 +/- 10 % with limits 0 .. 1e300",
          [](CCriteria& c) { c.m_dTarget = 100.0; c.m_dMin = 0.0; c.m_dMax = 1e300; }, 90.0, 110.0,
          {L"maximum limit of 1e+300 cannot be used; 110.00 Ohms (from the target and tolerance) is used",
-          L"minimum limit of 0 cannot be used; 90.00 Ohms (from the target and tolerance) is used"}},
+          L"the minimum limit of 0 Ohms and the 90 Ohms that the target of 100 Ohms and the tolerance of +/- 10 % "
+          L"give disagree; the narrower, 90 Ohms, is used"}, 0},
         {"unlocked: the minus tolerance sets the lower limit",
          [](CCriteria& c) { c.m_bLocked = 0; c.m_dMinusPct = 4.0; c.m_dMin = 45.0; }, 48.0, 55.0,
-         {L"minimum limit of 45 cannot be used; 48.00 Ohms"}},
+         {L"the minimum limit of 45 Ohms and the 48 Ohms that the target of 50 Ohms and the minus tolerance of 4 % "
+          L"give disagree; the narrower, 48 Ohms, is used"}, 0},
         {"locked: a stale minus tolerance does not count",
-         [](CCriteria& c) { c.m_dMinusPct = 4.0; }, 45.0, 55.0, {}},
+         [](CCriteria& c) { c.m_dMinusPct = 4.0; }, 45.0, 55.0, {}, 0},
         {"tolerance shown in Ohms, held in percent",
          [](CCriteria& c) { c.m_bTolInOhms = 1; c.m_dTarget = 60.0; c.m_dPlusPct = 5.0; c.m_dMin = 57.0; c.m_dMax = 63.0; },
-         57.0, 63.0, {}},
+         57.0, 63.0, {}, 0},
         {"the limits one-billionth off: kept exactly",
          [](CCriteria& c) { c.m_dMax = 55.0 * (1 + 0.9e-9); c.m_dMin = 45.0 * (1 - 0.9e-9); }, 45.0 * (1 - 0.9e-9),
-         55.0 * (1 + 0.9e-9), {}},
-        {"the limits a hundred-millionth off: put back",
-         [](CCriteria& c) { c.m_dMax = 55.0 * (1 + 1e-8); }, 45.0, 55.0, {L"maximum limit of 55.00000055 cannot be used; 55.00 Ohms"}},
+         55.0 * (1 + 0.9e-9), {}, 0},
+        {"the limits a hundred-millionth off: the narrower, with the digits that tell them apart",
+         [](CCriteria& c) { c.m_dMax = 55.0 * (1 + 1e-8); }, 45.0, 55.0,
+         {L"the maximum limit of 55.00000055 Ohms and the 55 Ohms that"}, 0},
         {"limits of a target x 1.1, as hand-made files hold them",
-         [](CCriteria& c) { c.m_dTarget = 60.0; c.m_dMax = 60.0 * 1.1; c.m_dMin = 60.0 * 0.9; }, 60.0 * 0.9, 60.0 * 1.1, {}},
+         [](CCriteria& c) { c.m_dTarget = 60.0; c.m_dMax = 60.0 * 1.1; c.m_dMin = 60.0 * 0.9; }, 60.0 * 0.9, 60.0 * 1.1, {}, 0},
         {"limits the tolerance cannot make finite stay",
-         [](CCriteria& c) { c.m_dTarget = 1e300; c.m_dPlusPct = 1e300; }, 45.0, 55.0, {}},
+         [](CCriteria& c) { c.m_dTarget = 1e300; c.m_dPlusPct = 1e300; }, 45.0, 55.0, {}, 0},
+        // One bit of the tolerance (10 % read as 20 %), or of the target (50 read as 58): the
+        // stored limits keep judging wherever they are the narrower, and nothing is blamed.
+        {"a tolerance of 20 % under limits 45 .. 55: the limits judge",
+         [](CCriteria& c) { c.m_dPlusPct = 20.0; }, 45.0, 55.0,
+         {L"the maximum limit of 55 Ohms and the 60 Ohms that the target of 50 Ohms and the tolerance of +/- 20 % "
+          L"give disagree; the narrower, 55 Ohms, is used",
+          L"the minimum limit of 45 Ohms and the 40 Ohms that the target of 50 Ohms and the tolerance of +/- 20 % "
+          L"give disagree; the narrower, 45 Ohms, is used"}, 2},
+        {"a target of 58 under limits 45 .. 55: the narrower of each",
+         [](CCriteria& c) { c.m_dTarget = 58.0; }, 58.0 - 5.8, 55.0,
+         {L"the maximum limit of 55 Ohms and the 63.8 Ohms", L"the minimum limit of 45 Ohms and the 52.2 Ohms"}, 1},
+        {"a target no definition's limits can come from: the limits judge",
+         [](CCriteria& c) { c.m_dTarget = 5000.0; }, 45.0, 55.0,
+         {L"the maximum of 5500 Ohms that the target of 5000 Ohms and the tolerance of +/- 10 % give cannot be used; "
+          L"the maximum limit of 55 Ohms is used",
+          L"the minimum of 4500 Ohms"}, 2},
+        {"a pass-on-average flag of 4: off, the stricter rule",
+         [](CCriteria& c) { c.m_bPassOnAverage = 4; }, 45.0, 55.0,
+         {L"pass-on-average flag of 4 cannot be used; 0 (off: every point is judged) is used"}, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -255,7 +281,7 @@ TEST(Criteria, LimitsThatContradictTheTargetAndToleranceArePutBack)
         k.set(c);
         const CCriteria before(c);
         std::vector<CCriteria::Repair> repairs;
-        EXPECT_EQ(c.RepairContradictingLimits(repairs), (int)k.lines.size());
+        EXPECT_EQ(c.RepairContradictions(repairs), (int)k.lines.size());
         ASSERT_EQ(repairs.size(), k.lines.size());
         for (size_t i = 0; i < k.lines.size(); ++i) {
             EXPECT_EQ(repairs[i].Text().Find(k.lines[i]), 0) << repairs[i].Text().ToAnsi();
@@ -263,8 +289,11 @@ TEST(Criteria, LimitsThatContradictTheTargetAndToleranceArePutBack)
         }
         EXPECT_EQ(c.m_dMin, k.min);
         EXPECT_EQ(c.m_dMax, k.max);
+        EXPECT_TRUE(c.m_bPassOnAverage == 0 || c.m_bPassOnAverage == 1);
+        const CCriteria once(c);
         std::vector<CCriteria::Repair> again;
-        EXPECT_EQ(c.RepairContradictingLimits(again), 0);
+        EXPECT_EQ(c.RepairContradictions(again), (int)k.linesAgain);
+        ExpectSameDefinition(c, once);
         if (k.lines.empty()) {
             ExpectSameDefinition(c, before);
         }

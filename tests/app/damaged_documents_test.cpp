@@ -208,8 +208,8 @@ TEST_F(DamagedDocuments, FileOpenOpensTheOldestForm)
 // ---- values that contradict each other ---------------------------------------------------
 
 // A target of 100 Ohms +/- 10 % stored with limits 0 .. 1e300 used to pass a 50-Ohm line with
-// "50.00 - PASS". Opened, the limits are those of the target and tolerance again, the message
-// says so, and the line fails.
+// "50.00 - PASS". Opened, the limit no definition holds gives way to the one of the target and
+// tolerance, of the other two the narrower judges, the message says so, and the line fails.
 TEST_F(DamagedDocuments, LimitsApartFromTheTargetAndToleranceArePutBackAndJudge)
 {
     Coupon(0, 50.0);
@@ -223,7 +223,8 @@ TEST_F(DamagedDocuments, LimitsApartFromTheTargetAndToleranceArePutBackAndJudge)
     FileOpen(path);
     ASSERT_EQ(prompts.size(), 1u);
     for (LPCWSTR line : {L"\"Wide\": maximum limit of 1e+300 cannot be used; 110.00 Ohms (from the target and tolerance)",
-                         L"\"Wide\": minimum limit of 0 cannot be used; 90.00 Ohms"})
+                         L"\"Wide\": the minimum limit of 0 Ohms and the 90 Ohms that the target of 100 Ohms and the "
+                         L"tolerance of +/- 10 % give disagree; the narrower, 90 Ohms, is used"})
         EXPECT_NE(prompts[0].Find(line), -1) << CString(line).ToAnsi() << " in " << prompts[0].ToAnsi();
     EXPECT_NE(prompts[0].Find(L"\"" + path + L"\""), -1);
     EXPECT_TRUE(Doc()->IsModified());
@@ -428,6 +429,124 @@ TEST_F(DamagedDocuments, ALoggedVerdictReadsAsItsOwnValuesAndLimitsGiveIt)
     FileOpen(path);
     EXPECT_TRUE(prompts.empty()) << (prompts.empty() ? "" : prompts[0].ToAnsi());
     EXPECT_FALSE(Doc()->IsModified());
+}
+
+// A document of four logged FAILs (coupons 1 to 4): "Top 50" with one point of 58 Ohms in a
+// region averaging 51.46 (judged on every point), "Loss mm" compensated for loss in millimetres
+// with its highest value 58.3 Ohms, "Unmeasured" logged untested with no points (average
+// 0.0), and "Top 50" on a 61-Ohm line. One bit of a value a verdict rests on, flipped in the
+// file, used to open one of them as PASS: a tolerance of 10 % read as 20 % (the intact limits
+// then blamed and replaced by 40 to 60), a target of 50 read as 58, any bit of the
+// pass-on-average flag, a stored maximum of 58.3 read as 50.3, the untested trace's verdict
+// byte. Opened through File > Open, every one reads FAIL on the coupon list and in the file
+// the next save writes, and the message names the values that disagree without blaming one.
+TEST_F(DamagedDocuments, NoFlippedBitOfAValueAVerdictRestsOnOpensAFailAsPass)
+{
+    CPeltaDoc doc;
+    CCriteria c(0);
+    c.m_strName = L"Top 50";
+    c.m_dSamplesPerInch = 2.0;
+    c.m_dStart = 1.0;
+    c.m_dEnd = 3.0;
+    CTraceDef* def = new CTraceDef;
+    def->m_criteria = c;
+    def->m_trace.m_criteria = c;
+    doc.AppendDefinition(def);
+    CCriteria millimetres(c);
+    millimetres.m_strName = L"Loss mm";
+    millimetres.m_nUnits = UNITS_MILLIMETERS;
+    millimetres.m_bUserLossComp = 1;
+    millimetres.m_dLossStart = 1.0;
+    millimetres.m_dLossSlope = 2.0;
+    CCriteria unmeasured(c);
+    unmeasured.m_strName = L"Unmeasured";
+    const double onePointHigh[8] = {50, 50.5, 49.5, 50, 58, 49.8, 50, 50.1};
+    const double compensated[8] = {50, 50, 58.3, 51, 52, 53, 54, 55};
+    const double line61[8] = {61, 61, 61, 61, 61, 61, 61, 61};
+    std::vector<ZTrace*> t;
+    auto log = [&](const CCriteria& criteria, const double* z, int n) {
+        ZTrace* trace = new ZTrace;
+        trace->SetData(&criteria, z, n, 0, ZTraceSettings());
+        trace->m_strName = criteria.m_strName;
+        trace->m_nCouponID = (int)t.size() + 1;
+        trace->m_strSerial.Format(L"%d", trace->m_nCouponID);
+        trace->m_time = CTime(1700000000 + trace->m_nCouponID);
+        doc.AppendTrace(trace);
+        t.push_back(trace);
+    };
+    log(c, onePointHigh, 8);
+    log(millimetres, compensated, 8);
+    log(unmeasured, nullptr, 0);
+    log(c, line61, 8);
+    for (ZTrace* trace : t)
+        ASSERT_EQ(trace->m_bPass, 0);
+    ASSERT_EQ(t[1]->m_dMax, 58.3);
+    auto stored = [&] { return Archived([&](CArchive& ar) { doc.Serialize(ar); }); };
+    const std::vector<BYTE> sound = stored();
+
+    struct Case {
+        const char* what;
+        int trace;              // and its coupon-list row
+        std::function<BYTE*()> field;
+        int bit;                // of the field, from its lowest
+        std::vector<LPCWSTR> lines;   // in the message; none: no message
+    };
+    const Case cases[] = {
+        {"a tolerance of 10 % read as 20 %", 0, [&] { return (BYTE*)&t[0]->m_criteria.m_dPlusPct; }, 52,
+         {L"Logged trace \"Top 50\" of serial \"1\": the maximum limit of 55 Ohms and the 60 Ohms that the target of 50 "
+          L"Ohms and the tolerance of +/- 20 % give disagree; the narrower, 55 Ohms, is used.",
+          L"the minimum limit of 45 Ohms and the 40 Ohms"}},
+        {"a target of 50 read as 58", 3, [&] { return (BYTE*)&t[3]->m_criteria.m_dTarget; }, 50,
+         {L"Logged trace \"Top 50\" of serial \"4\": the maximum limit of 55 Ohms and the 63.8 Ohms that the target of "
+          L"58 Ohms", L"the minimum limit of 45 Ohms and the 52.2 Ohms that the target of 58 Ohms and the tolerance of "
+          L"+/- 10 % give disagree; the narrower, 52.2 Ohms, is used."}},
+        {"a maximum limit of 55 read as 110", 3, [&] { return (BYTE*)&t[3]->m_criteria.m_dMax; }, 52,
+         {L"the maximum limit of 110 Ohms and the 55 Ohms"}},
+        {"the pass-on-average flag, bit 0", 0, [&] { return (BYTE*)&t[0]->m_criteria.m_bPassOnAverage; }, 0,
+         {L"Logged trace \"Top 50\" of serial \"1\": the verdict FAIL and pass on average, with an average of 51.46 Ohms "
+          L"within its limits of 45.00 to 55.00 Ohms, disagree; the verdict FAIL stands."}},
+        {"the pass-on-average flag, bit 9", 0, [&] { return (BYTE*)&t[0]->m_criteria.m_bPassOnAverage; }, 9,
+         {L"pass-on-average flag of 512 cannot be used; 0 (off: every point is judged) is used."}},
+        {"the pass-on-average flag, bit 31", 0, [&] { return (BYTE*)&t[0]->m_criteria.m_bPassOnAverage; }, 31,
+         {L"pass-on-average flag of -2147483648 cannot be used"}},
+        {"a stored maximum of 58.3 read as 50.3", 1, [&] { return (BYTE*)&t[1]->m_dMax; }, 50, {}},
+        {"the untested trace's verdict, bit 0", 2, [&] { return &t[2]->m_bPass; }, 0,
+         {L"Logged trace \"Unmeasured\" of serial \"3\": the verdict PASS of a trace logged untested (an average of 0 "
+          L"Ohms) cannot be used; the verdict FAIL is used."}},
+        {"the untested trace's verdict, bit 7", 2, [&] { return &t[2]->m_bPass; }, 7,
+         {L"the verdict PASS (stored as 128) of a trace logged untested"}},
+    };
+    const CString path = folder.Path(L"flipped.tds");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BYTE* field = k.field();
+        field[k.bit / 8] ^= (BYTE)(1u << (k.bit % 8));
+        const std::vector<BYTE> bytes = stored();
+        field[k.bit / 8] ^= (BYTE)(1u << (k.bit % 8));
+        ASSERT_EQ(bytes.size(), sound.size());
+        int bitsApart = 0;
+        for (size_t i = 0; i < bytes.size(); i++)
+            for (BYTE d = bytes[i] ^ sound[i]; d; d &= (BYTE)(d - 1))
+                bitsApart++;
+        ASSERT_EQ(bitsApart, 1) << "one bit of the file";
+        WriteAll(path, bytes);
+        prompts.clear();
+        FileOpen(path);
+        ASSERT_EQ(Doc()->GetPathName(), path);
+        ASSERT_EQ(prompts.size(), k.lines.empty() ? 0u : 1u) << (prompts.empty() ? "" : prompts[0].ToAnsi());
+        for (LPCWSTR line : k.lines)
+            EXPECT_NE(prompts[0].Find(line), -1) << CString(line).ToAnsi() << " in " << prompts[0].ToAnsi();
+        ASSERT_EQ(View()->m_listCoupons.GetItemCount(), 4);
+        for (int row = 0; row < 4; row++)
+            EXPECT_EQ(CouponCell(row, L"Result"), CString(row == 2 ? L"Untested" : L"Fail")) << row;
+        // What a save writes: no verdict and no coupon passes.
+        int i = 0;
+        for (const ZTrace* back = Doc()->m_pTraces; back; back = back->m_pNext, i++) {
+            EXPECT_EQ(back->m_bPass, 0) << i;
+            EXPECT_EQ(back->m_bCouponPass, 0) << i;
+        }
+        Menu(ID_FILE_CLOSE);   // asks to save when repaired; answered No
+    }
 }
 
 }  // namespace

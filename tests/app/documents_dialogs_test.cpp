@@ -111,6 +111,64 @@ TEST(LoginDialog, RefusesUnknownNamesAndWrongPasswordsThenLogsIn)
     CUsersFile::FreeList(users);
 }
 
+// Stored names an earlier version kept apart that look the same ("Max" with a zero-width space
+// and "Max " with a blank; "Kim Li" with a plain and with a no-break space; "\u00C5sa" composed
+// and decomposed): typed as they show, with the password of either user, the login says that
+// the name matches more than one user and that they must be renamed, rather than that the name
+// is unknown or the password wrong. The one stored exactly as typed still logs in with its own
+// password.
+TEST(LoginDialog, ANameThatLooksLikeTwoUsersSaysSoAndThatTheyMustBeRenamed)
+{
+    CUser* users = nullptr;
+    const struct {
+        const wchar_t* name;
+        const wchar_t* password;
+    } stored[] = {{L"Max\u200B", L"m1"}, {L"Max ", L"m2"},           {L"Kim Li", L"k1"},
+                  {L"Kim\u00A0Li", L"k2"}, {L"\u00C5sa", L"a1"}, {L"A\u030Asa", L"a2"}};
+    int mask = 1;
+    for (const auto& u : stored) {
+        CUser* user = new CUser;
+        user->m_strName = u.name;
+        CString pw(u.password);
+        user->SetPassword(pw, CPasswordHash::MinIterations);
+        user->m_nPermissions = mask;
+        mask <<= 1;
+        user->m_pNext = users;
+        users = user;
+    }
+    const struct {
+        const wchar_t* name;
+        const wchar_t* password;
+    } typed[] = {{L"Max", L"m1"}, {L"Max", L"m2"}, {L"Kim Li", L"k2"}, {L"\u00C5sa", L"a2"}};
+    D drv;
+    drv.Then([&](HWND h) {
+        for (const auto& t : typed) {
+            SCOPED_TRACE(CString(t.name).ToAnsi() + "/" + CString(t.password).ToAnsi());
+            const size_t boxes = drv.boxes.size();
+            D::SetText(h, IDC_USER_NAME, t.name);
+            D::SetText(h, IDC_USER_PASSWORD, t.password);
+            D::Click(h, IDOK);
+            ASSERT_EQ(drv.boxes.size(), boxes + 1) << "the dialog stays open";
+            EXPECT_EQ(drv.boxes.back().caption, L"Invalid User Name");
+            const std::wstring& text = drv.boxes.back().text;
+            for (const wchar_t* part : {L"matches more than one user", L"their names look the same",
+                                        L"A supervisor must rename these users in the User Manager"})
+                EXPECT_NE(text.find(part), std::wstring::npos) << CString(text.c_str()).ToAnsi();
+            EXPECT_EQ(D::Text(h, IDC_USER_PASSWORD), L"");
+        }
+        D::SetText(h, IDC_USER_NAME, L"Kim Li");
+        D::SetText(h, IDC_USER_PASSWORD, L"k1");
+        D::Click(h, IDOK);
+        if (drv.boxes.size() > _countof(typed))
+            D::Click(h, IDCANCEL);
+    });
+    CLoginDlg dlg(users);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_nPermissions, 4);
+    EXPECT_EQ(drv.boxes.size(), _countof(typed));
+    CUsersFile::FreeList(users);
+}
+
 // After "Invalid Password" the password box is empty and has the focus, so that the password
 // typed next is the whole password, not one added to the wrong one.
 TEST(LoginDialog, AWrongPasswordGoesSoTheNextOneIsTypedAfresh)
@@ -187,6 +245,8 @@ TEST(AddUserDialog, EachRefusalPutsTheFocusOnTheFieldAtFault)
         {L"", L"a", L"a", L"Blank User Name", L"User name is blank.  Please enter a unique user name.", IDC_USER_NAME},
         {L"\u2800", L"a", L"a", L"Blank User Name", L"User name is blank.", IDC_USER_NAME},
         {L"bo\u200Bss", L"a", L"a", L"Invalid User Name", L"(U+200B at position 3)", IDC_USER_NAME},
+        {L"\u0300", L"a", L"a", L"Invalid User Name",
+         L"The user name \"\u25CC\u0300\" begins with a combining mark (U+0300)", IDC_USER_NAME},
         {L"kim", L"a", L"a", L"Duplicate User Name",
          L"A user named \"kim\" already exists. Please enter a unique user name.", IDC_USER_NAME},
         {L"Jose\u0301", L"a", L"a", L"Duplicate User Name", L"A user named \"Jos\u00E9\" already exists.", IDC_USER_NAME},
@@ -493,8 +553,11 @@ TEST(UsersDialog, NamesAnEarlierVersionTookAreListedToChangeAndKept)
         EXPECT_EQ(drv.boxes[0].caption, L"User Names to Change");
         for (const wchar_t* line : {L"The user name \"tom \" ends with a blank.",
                                     L"The user name \"Ann?Lee\" holds a space other than the plain one (U+00A0 at position 4).",
-                                    L"still logs in with the name exactly as it is stored"})
+                                    L"A user whose name looks like no other's logs in with the name as it shows.",
+                                    L"To rename a user in the User Manager (Utilities > User Manager): select the user, "
+                                    L"press Set User Privledges"})
             EXPECT_NE(drv.boxes[0].text.find(line), std::wstring::npos) << CString(drv.boxes[0].text.c_str()).ToAnsi();
+        EXPECT_EQ(drv.boxes[0].text.find(L"exactly as it is stored"), std::wstring::npos);
         EXPECT_EQ(drv.boxes[0].text.find(L"root"), std::wstring::npos);
         EXPECT_EQ(D::ListCount(h, IDC_USERS_LIST), 3);
         // Its password set anew, the name locked as it is.

@@ -163,8 +163,8 @@ TEST(TraceAnalysis, NoVerdictFromValuesThatAreNotFinite)
 
 // A stored PASS stands on numbers that are finite, on its limits and on the points of its
 // measurement region. Statistics or a definition value that are not finite are replaced and
-// withdraw it; limits that contradict the target and tolerance are put back, and the PASS
-// stays only when its stored statistics pass them; a point of the region whose impedance is
+// withdraw it; of limits that disagree with the target and tolerance the narrower are used,
+// and the PASS stays only when its stored statistics pass them; a point of the region whose impedance is
 // not finite, or any point whose position is not, withdraws it with a line naming the point.
 // A FAIL has nothing to withdraw, points outside the region judge nothing, and a sound record
 // is left exactly as it is.
@@ -196,12 +196,16 @@ TEST(TraceRecord, UnusableOrContradictoryValuesOfARecordWithdrawItsPass)
         {"a FAIL with such a point", [&](ZTrace& t) { t.m_bPass = 0; t.m_pPoints[6].y = nan; }, 0, {}},
         {"limits 0 .. 1e300 under 50 +/- 10 %: the statistics fail the real ones",
          [&](ZTrace& t) { t.m_criteria.m_dMin = 0.0; t.m_criteria.m_dMax = 1e300; t.m_dMax = 70.0; }, 0,
-         {L"maximum limit of 1e+300 cannot be used; 55.00 Ohms", L"minimum limit of 0 cannot be used; 45.00 Ohms"}},
-        {"a limit put back that the statistics pass", [&](ZTrace& t) { t.m_criteria.m_dMax = 60.0; }, 1,
-         {L"maximum limit of 60 cannot be used; 55.00 Ohms"}},
+         {L"maximum limit of 1e+300 cannot be used; 55.00 Ohms",
+          L"the minimum limit of 0 Ohms and the 45 Ohms that the target of 50 Ohms and the tolerance of +/- 10 % give "
+          L"disagree; the narrower, 45 Ohms, is used"}},
+        {"a limit that disagrees with the target and tolerance: the narrower, which the statistics pass",
+         [&](ZTrace& t) { t.m_criteria.m_dMax = 60.0; }, 1,
+         {L"the maximum limit of 60 Ohms and the 55 Ohms that the target of 50 Ohms and the tolerance of +/- 10 % "
+          L"give disagree; the narrower, 55 Ohms, is used"}},
         {"on average: the average fails the limit put back",
          [&](ZTrace& t) { t.m_criteria.m_bPassOnAverage = 1; t.m_criteria.m_dMax = 80.0; t.m_dAverage = 56.0; }, 0,
-         {L"maximum limit of 80"}},
+         {L"the maximum limit of 80 Ohms"}},
         {"sound", [](ZTrace&) {}, 1, {}},
     };
     std::vector<double> z(kCount, 300.0);
@@ -232,10 +236,14 @@ TEST(TraceRecord, UnusableOrContradictoryValuesOfARecordWithdrawItsPass)
     }
 }
 
-// A stored verdict that its own statistics, points and limits do not give is put right, by
-// the rule of its own definition (every point, or the average with pass on average), and one
-// entry says what was read; one that they give stands, whatever rule gave it. A trace logged
-// untested (average 0.0) has no verdict of its values to judge.
+// A stored verdict that its own statistics, points and limits do not give is put right toward
+// FAIL, by the rule of its own definition (every point, or the average with pass on average),
+// and one entry says what was read; one that they give stands, whatever rule gave it. A FAIL
+// becomes PASS only when its intact statistics and points pass every point: one that only the
+// pass-on-average rule would pass stands (its flag and its verdict are each one bit from the
+// other reading), with an entry naming what disagrees, and so does one whose statistics are
+// not those of its points. A trace logged untested (average 0.0) is never read as PASS
+// unless its limits pass zero impedance. Numbers carry the digits that tell them apart.
 TEST(TraceRecord, AStoredVerdictReadsAsItsOwnValuesGiveIt)
 {
     struct Case {
@@ -244,6 +252,7 @@ TEST(TraceRecord, AStoredVerdictReadsAsItsOwnValuesGiveIt)
         std::function<void(ZTrace&)> spoil;   // on the analysed trace, before it is stored
         int pass;                             // the verdict after reading
         const wchar_t* line;                  // the entry's start, or none
+        bool changed = true;                  // the entry puts the verdict right
     };
     // Points 4 to 8 (the region) at 50, 50, 58, 50, 50 Ohms: one point above 55, the average
     // 51.6 within; the analysis fails it on every point and passes it on average.
@@ -252,9 +261,29 @@ TEST(TraceRecord, AStoredVerdictReadsAsItsOwnValuesGiveIt)
          L"the verdict PASS of values from 50.00 to 58.00 Ohms outside its limits of 45.00 to 55.00 Ohms cannot be "
          L"used; the verdict FAIL is used"},
         {"FAIL on a point, as analysed", 0, [](ZTrace&) {}, 0, nullptr},
-        {"PASS on average, stored FAIL", 1, [](ZTrace& t) { t.m_bPass = 0; }, 1,
-         L"the verdict FAIL of an average of 51.60 Ohms within its limits of 45.00 to 55.00 Ohms (pass on average) "
-         L"cannot be used; the verdict PASS is used"},
+        {"PASS on average, stored FAIL: the FAIL stands", 1, [](ZTrace& t) { t.m_bPass = 0; }, 0,
+         L"the verdict FAIL and pass on average, with an average of 51.60 Ohms within its limits of 45.00 to 55.00 "
+         L"Ohms, disagree; the verdict FAIL stands", false},
+        {"PASS on every point, stored FAIL", 0,
+         [](ZTrace& t) {
+             t.m_bPass = 0;
+             t.m_pPoints[6].y = 50.0;
+             t.m_dMax = 50.0;
+             t.m_dAverage = 50.0;
+         },
+         1, L"the verdict FAIL of values from 50.00 to 50.00 Ohms within its limits of 45.00 to 55.00 Ohms cannot be "
+            L"used; the verdict PASS is used"},
+        {"FAIL whose stored maximum reads within its limits: the FAIL stands", 0, [](ZTrace& t) { t.m_dMax = 50.0; }, 0,
+         nullptr},
+        {"FAIL whose point above the limit reads within: the FAIL stands", 0, [](ZTrace& t) { t.m_pPoints[6].y = 50.0; },
+         0, nullptr},
+        {"PASS one ulp over its limit", 0,
+         [](ZTrace& t) {
+             t.m_bPass = 1;
+             t.m_pPoints[6].y = t.m_dMax = std::nextafter(55.0, 60.0);
+         },
+         0, L"the verdict PASS of values from 50.00 to 55.00000000000001 Ohms outside its limits of 45.00 to "
+            L"55.00000000000000 Ohms"},
         {"PASS on average, as analysed", 1, [](ZTrace&) {}, 1, nullptr},
         {"PASS on average over points its statistics do not hold", 1,
          [](ZTrace& t) {
@@ -276,7 +305,14 @@ TEST(TraceRecord, AStoredVerdictReadsAsItsOwnValuesGiveIt)
              t.m_criteria.m_dEnd = 21.0;
          },
          0, L"the verdict PASS of a measurement region that holds none of its points"},
-        {"logged untested", 0, [](ZTrace& t) { t.m_bPass = 1; t.m_dAverage = 0.0; }, 1, nullptr},
+        {"PASS logged untested", 0, [](ZTrace& t) { t.m_bPass = 1; t.m_dAverage = 0.0; }, 0,
+         L"the verdict PASS of a trace logged untested (an average of 0 Ohms) cannot be used; the verdict FAIL is used"},
+        {"PASS logged untested with no points", 0,
+         [](ZTrace& t) {
+             t.SetData(nullptr, nullptr, 0, 0, ZTraceSettings());
+             t.m_bPass = 2;
+         },
+         0, L"the verdict PASS (stored as 2) of a trace logged untested"},
         // Loss compensated in millimetres: earlier programs took the loss off in display units,
         // so the points cannot say how the verdict was judged; the statistics within the limits
         // keep the PASS.
@@ -312,7 +348,7 @@ TEST(TraceRecord, AStoredVerdictReadsAsItsOwnValuesGiveIt)
         std::vector<CCriteria::Repair> repairs;
         bool rejudged = false;
         EXPECT_EQ(read.RepairUnusableValues(repairs, &rejudged), k.line ? 1 : 0);
-        EXPECT_EQ(rejudged, k.line != nullptr);
+        EXPECT_EQ(rejudged, k.line != nullptr && k.changed);
         if (k.line) {
             ASSERT_EQ(repairs.size(), 1u);
             EXPECT_EQ(repairs[0].Text().Find(k.line), 0) << repairs[0].Text().ToAnsi();

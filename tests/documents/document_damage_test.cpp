@@ -1,18 +1,30 @@
 // A ".tds" file is read whole or not at all, and what it holds judges nothing it contradicts:
-// a file of another schema, a damaged list or bytes past the end of the lists are refused
-// with the file's name and what was wrong, and the file stays as it is (every earlier form
-// opening whole is shown in document_test.cpp); limits apart from the target and tolerance, a PASS that rests on points that
-// are not numbers, and a display copy of another test are put right with a line each.
+// a file that is no document, a later program's in another layout, a damaged list or bytes
+// past the end of the lists are refused with the file's name and what was wrong, and the file
+// stays as it is (every earlier form opening whole is shown in document_test.cpp; a later
+// program's in this layout opens whatever its schema number); limits apart from the target
+// and tolerance, a PASS that rests on points that are not numbers, and a display copy of
+// another test are put right with a line each, and no damage reads a FAIL as PASS.
 #include <gtest/gtest.h>
+#include <climits>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
 #include "tempfolder.h"
 #include "app/peltascriptdoc.h"
 
 namespace {
 
 // A document of 20 definitions and 30 logged traces (ten coupons of three), each trace of a
-// few points only, so that a file of its shape stays small.
+// few points only, so that a file of its shape stays small. The second coupon's three traces
+// are FAILs that a wrong reading of one stored value would pass: one point above 55 Ohms in a
+// region whose average lies within (a pass-on-average flag read as on passes it), a
+// loss-compensated trace in millimetres with its highest value 58.3 Ohms (a stored maximum read
+// as 50.3 passes it, since its points may have been judged either way), and a trace logged
+// untested with no points (average 0.0); the third coupon's first is a FAIL on average.
+const int kFails[] = {3, 4, 5, 6};
+
 void FillTwentyAndThirty(CPeltaDoc& doc)
 {
     const double z[8] = {50, 50.5, 49.5, 50, 50.2, 49.8, 50, 50.1};
@@ -26,9 +38,25 @@ void FillTwentyAndThirty(CPeltaDoc& doc)
         d->m_trace.m_criteria = d->m_criteria;
         doc.AppendDefinition(d);
     }
+    const CCriteria& c = doc.m_pDefinitions->m_criteria;
+    CCriteria millimetres(c), onAverage(c);
+    millimetres.m_nUnits = UNITS_MILLIMETERS;
+    millimetres.m_bUserLossComp = 1;
+    millimetres.m_dLossStart = 1.0;
+    millimetres.m_dLossSlope = 2.0;   // Ohms per inch: 1 to 4 Ohms off the last four of the region
+    onAverage.m_bPassOnAverage = 1;
+    const double onePointHigh[8] = {50, 50.5, 49.5, 50, 58, 49.8, 50, 50.1};
+    const double compensated[8] = {50, 50, 58.3, 51, 52, 53, 54, 55};
+    const double allHigh[8] = {57, 57, 57, 57, 57, 57, 57, 57};
     for (int i = 0; i < 30; ++i) {
         ZTrace* t = new ZTrace;
-        t->SetData(&doc.m_pDefinitions->m_criteria, z, 8, 0, ZTraceSettings());
+        switch (i) {
+        case 3: t->SetData(&c, onePointHigh, 8, 0, ZTraceSettings()); break;
+        case 4: t->SetData(&millimetres, compensated, 8, 0, ZTraceSettings()); break;
+        case 5: t->SetData(&c, nullptr, 0, 0, ZTraceSettings()); break;
+        case 6: t->SetData(&onAverage, allHigh, 8, 0, ZTraceSettings()); break;
+        default: t->SetData(&c, z, 8, 0, ZTraceSettings()); break;
+        }
         t->m_nCouponID = i / 3;
         t->m_strSerial.Format(L"SN-%02d", i / 3);
         t->m_time = CTime(1700000000 + i);
@@ -80,9 +108,16 @@ TEST(DocumentDamage, AFileThatIsNoDocumentOrGoesOnPastItsListsIsRefusedAndKept)
     const std::vector<BYTE> program = ReadAll(exe);
     ASSERT_GT(program.size(), 100000u);
     // Whole documents but for their schema number: one that no layout revision can have.
-    std::vector<BYTE> schema0 = whole, schemaBeyond16Bits = whole;
+    std::vector<BYTE> schema0 = whole, schemaNegative = whole;
     PutInt(schema0, 0, 0);
-    PutInt(schemaBeyond16Bits, 0, 0x10000);
+    PutInt(schemaNegative, 0, INT_MIN + 7);
+    // A later program's file in another layout: its header as every document has it, then
+    // what this program cannot read as a list.
+    std::vector<BYTE> laterLayout = whole;
+    PutInt(laterLayout, 0, 1000000);
+    laterLayout.insert(laterLayout.begin() + (long)(Stored(*std::make_unique<CPeltaDoc>()).size() - 8), {9, 9, 9, 9});
+    // Text with a first number past any schema so far.
+    const std::string text = "Coupon,Average\r\nTop 50,50.1\r\n";
     std::vector<BYTE> trailing = whole;
     trailing.insert(trailing.end(), {0, 0, 0});
     // The first definition's list marker 1 read as 3.
@@ -120,7 +155,11 @@ TEST(DocumentDamage, AFileThatIsNoDocumentOrGoesOnPastItsListsIsRefusedAndKept)
         {"a file of 2 MB of zeros", std::vector<BYTE>(2 << 20, 0), L"is not a PeltaScript document"},
         {"a copy of the program", program, L"is a program, not a PeltaScript document"},
         {"schema 0", schema0, L"is not a PeltaScript document"},
-        {"schema 65536", schemaBeyond16Bits, L"is not a PeltaScript document"},
+        {"a negative schema (its top bit set)", schemaNegative, L"is not a PeltaScript document"},
+        {"a text", std::vector<BYTE>(text.begin(), text.end()), L"is not a PeltaScript document"},
+        {"a later program's layout", laterLayout,
+         L"is a document of a later program (schema 1000000) in a layout this program cannot read: it holds a broken "
+         L"list of definitions"},
         {"three bytes after the lists", trailing, L"goes on for 3 bytes after the end of its lists"},
         {"a list marker other than 1", marker, L"holds a broken list of definitions"},
         // (the eighth definition's record then read as a logged trace: its ID where a name's
@@ -142,8 +181,8 @@ TEST(DocumentDamage, AFileThatIsNoDocumentOrGoesOnPastItsListsIsRefusedAndKept)
     }
 
     // A later program's file in the layout this one knows opens whole, as the newest schema,
-    // up to the largest schema number there can be.
-    for (int schema : {8, 0xFFFF}) {
+    // whatever its number, up to the largest there can be.
+    for (int schema : {8, 0xFFFF, 0x10000, 1000000, INT_MAX}) {
         SCOPED_TRACE(schema);
         std::vector<BYTE> later = whole;
         PutInt(later, 0, schema);
@@ -158,7 +197,9 @@ TEST(DocumentDamage, AFileThatIsNoDocumentOrGoesOnPastItsListsIsRefusedAndKept)
 
 // One flipped bit anywhere in a file of 20 definitions and 30 logged traces, every bit of
 // every byte in turn: the document either opens with all 20 and all 30, or is refused. It
-// never opens with fewer.
+// never opens with fewer, and never with a logged FAIL or an untested trace read as PASS
+// (whatever the bit: a target, a tolerance, a limit, the pass-on-average flag, a statistic,
+// a point, the region, the verdict byte).
 TEST(DocumentDamage, NoSingleBitFlipOpensPartOfTheDocument)
 {
     CPeltaDoc doc;
@@ -185,11 +226,24 @@ TEST(DocumentDamage, NoSingleBitFlipOpensPartOfTheDocument)
             ++refused;
             continue;
         }
-        if (Count(back.m_pDefinitions) == 20 && Count(back.m_pTraces) == 30)
+        if (Count(back.m_pDefinitions) == 20 && Count(back.m_pTraces) == 30) {
             ++whole20and30;
-        else
+            // No FAIL, nor the untested trace, opens as PASS, nor does its coupon.
+            std::vector<const ZTrace*> traces;
+            for (const ZTrace* t = back.m_pTraces; t; t = t->m_pNext)
+                traces.push_back(t);
+            for (int k : kFails)
+                if (traces[(size_t)k]->m_bPass != 0 || traces[(size_t)k]->m_bCouponPass != 0)
+                    ADD_FAILURE() << "bit " << flip % 8 << " of byte " << i << " opens trace " << k << " as PASS";
+        } else
             ADD_FAILURE() << "bit " << flip % 8 << " of byte " << i << " opens " << Count(back.m_pDefinitions)
                           << " definitions and " << Count(back.m_pTraces) << " traces";
+    }
+    for (int k : kFails) {
+        const ZTrace* t = doc.m_pTraces;
+        for (int j = 0; j < k; ++j)
+            t = t->m_pNext;
+        ASSERT_EQ(t->m_bPass, 0) << k;
     }
     EXPECT_EQ(refused + whole20and30, 8 * (int)whole.size());
     EXPECT_GT(refused, 0);
@@ -198,7 +252,7 @@ TEST(DocumentDamage, NoSingleBitFlipOpensPartOfTheDocument)
 
 // The repairs of values that contradict each other, each named in the message of the other
 // repairs: limits apart from the target and tolerance (the definition then judges by the
-// restored ones), a logged PASS whose region holds a point that is not a number, and a
+// narrower of the two), a logged PASS whose region holds a point that is not a number, and a
 // definition whose stored display copy is of another test. A document as the program leaves
 // it after measuring (its display copy holds the region found on the coupon and the scale
 // chosen on the chart) opens in silence.
@@ -280,7 +334,8 @@ TEST(DocumentDamage, ContradictionsAreRepairedAndNamedSoundDocumentsAreNot)
     }
     for (LPCWSTR line :
          {L"Definition \"Wide\": maximum limit of 1e+300 cannot be used; 110.00 Ohms (from the target and tolerance) is used.",
-          L"Definition \"Wide\": minimum limit of 0 cannot be used; 90.00 Ohms (from the target and tolerance) is used.",
+          L"Definition \"Wide\": the minimum limit of 0 Ohms and the 90 Ohms that the target of 100 Ohms and the "
+          L"tolerance of +/- 10 % give disagree; the narrower, 90 Ohms, is used.",
           L"Definition \"REAL-60\": its stored list copy \"STALE-50\" (50.00 Ohms, +/- 10.0%) with another name cannot be "
           L"used; the definition itself is used.",
           L"Logged trace \"Top\" of serial \"S1\": impedance of not a number at point 13 of the measurement region cannot "

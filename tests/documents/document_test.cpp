@@ -552,7 +552,7 @@ TEST(Document, ValuesThatAreNotNumbersAreReplacedAndLeaveNoPass)
     ASSERT_TRUE(back.ReadFile(path, error)) << error.ToAnsi();
     const CCriteria& c = back.m_pDefinitions->m_criteria;
     EXPECT_EQ(c.m_dMax, 110.0);   // from the target and tolerance
-    EXPECT_EQ(c.m_dMin, 90.0);    // so too: 45 is no limit of 100 +/- 10 %
+    EXPECT_EQ(c.m_dMin, 90.0);    // the narrower: 45 is no limit of 100 +/- 10 %
     EXPECT_EQ(c.m_dLossSlope, 0.0);
     std::vector<ZTrace*> traces = Traces(back);
     ASSERT_EQ(traces.size(), 3u);
@@ -565,7 +565,8 @@ TEST(Document, ValuesThatAreNotNumbersAreReplacedAndLeaveNoPass)
     EXPECT_EQ(traces[2]->m_bPass, 1);
     EXPECT_EQ(traces[2]->m_bCouponPass, 1);
     for (LPCWSTR line : {L"Definition \"D1\": maximum limit of not a number cannot be used; 110.00 Ohms",
-                         L"Definition \"D1\": minimum limit of 45 cannot be used; 90.00 Ohms",
+                         L"Definition \"D1\": the minimum limit of 45 Ohms and the 90 Ohms that the target of 100 "
+                         L"Ohms and the tolerance of +/- 10 % give disagree; the narrower, 90 Ohms, is used",
                          L"Definition \"D1\": loss compensation slope of infinity cannot be used; 0 is used",
                          L"Logged trace \"D1\" of serial \"S1\": average of not a number cannot be used; 0 is used",
                          L"Logged trace \"D1\" of serial \"S2\": maximum limit of not a number",

@@ -514,8 +514,13 @@ TEST(Users, NamesAnEarlierVersionStoredTable)
         else
             EXPECT_EQ(toChange.Find(CUser::ShownName(c.stored)), -1) << toChange.ToAnsi();
     }
-    EXPECT_EQ(toChange.Find(L"Admin"), -1);
-    EXPECT_NE(toChange.Find(L"logs in with the name exactly as it is stored"), -1);
+    EXPECT_EQ(toChange.Find(L"\"Admin"), -1);
+    // How each kind logs in, and how to rename in the program's own dialogs.
+    for (LPCWSTR part : {L"A user whose name looks like no other's logs in with the name as it shows.",
+                         L"refused as matching more than one user", L"press Delete User", L"press Add New User",
+                         L"check the same boxes", L"press Save and Close", L"press Clear all Passwords"})
+        EXPECT_NE(toChange.Find(part), -1) << CString(part).ToAnsi();
+    EXPECT_EQ(toChange.Find(L"still logs in with the name exactly as it is stored"), -1);
     // Logins as the dialog makes them: the password is checked against the user found.
     int mask = 0;
     EXPECT_EQ(CUsersFile::CheckLogin(head, L"Ann Lee", L"pw", mask), CUsersFile::loginOk);
@@ -564,6 +569,14 @@ TEST(Users, NamesThatLookTheSameAreKeptApartAndNeitherIsGuessed)
         const CUser* u = CUsersFile::FindForLogin(head, c.typed);
         EXPECT_EQ(u == nullptr ? 0 : u->m_nPermissions, c.mask);
     }
+    // A login typed as it shows says that the name matches more than one user; one typed
+    // exactly as stored logs in with that user's password.
+    int mask = 0;
+    EXPECT_EQ(CUsersFile::CheckLogin(head, L"Ann Lee", L"pw", mask), CUsersFile::loginAmbiguous);
+    EXPECT_EQ(CUsersFile::CheckLogin(head, L"Op ", L"pw", mask), CUsersFile::loginAmbiguous);
+    EXPECT_EQ(CUsersFile::CheckLogin(head, L"Jos\u00E9", L"wrong", mask), CUsersFile::loginAmbiguous);
+    EXPECT_EQ(CUsersFile::CheckLogin(head, L"Jos\u00E9", L"pw", mask), CUsersFile::loginOk);
+    EXPECT_EQ(mask, 5);
     const CString toChange = CUsersFile::NamesToChange(head);
     // The list runs from the file's last user to its first.
     for (const wchar_t* line : {L"The user names \"Jose\u0301\", \"Jos\u00E9\" look the same.",
