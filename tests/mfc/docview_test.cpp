@@ -456,9 +456,17 @@ TEST_F(DocView, SavingOverAFileWrittenElsewhereAsksFirst)
         EXPECT_EQ(ReadAll(path), w.bytes);
         EXPECT_TRUE(pDoc->IsModified());
 
-        // Yes to the save question at closing leads to the same question: Cancel keeps the
-        // document open and the file as it is, Yes saves anyway.
+        // So does Yes to the save question when Windows logs off: Cancel stops the log-off.
         const CString question = prompts.texts[0];
+        prompts.texts.clear();
+        prompts.next = {IDYES, IDCANCEL};
+        EXPECT_EQ(pMain->SendMessage(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), FALSE);
+        ASSERT_EQ(prompts.texts.size(), 2u);
+        EXPECT_EQ(prompts.texts[1], question);
+        EXPECT_EQ(ReadAll(path), w.bytes);
+
+        // And Yes to the save question at closing: Cancel keeps the document open and the file
+        // as it is, Yes saves anyway.
         for (int answer : {IDCANCEL, IDYES}) {
             prompts.texts.clear();
             prompts.next = {IDYES, answer};
