@@ -283,34 +283,20 @@ private:
 
 void CSettings::TakeUnchanged(const CSettings& base, const CSettings& disk)
 {
-    TakeIfUnchanged(m_crBackground, base.m_crBackground, disk.m_crBackground);
-    TakeIfUnchanged(m_crGrid, base.m_crGrid, disk.m_crGrid);
-    TakeIfUnchanged(m_crCriteriaBox, base.m_crCriteriaBox, disk.m_crCriteriaBox);
-    TakeIfUnchanged(m_crParameters, base.m_crParameters, disk.m_crParameters);
-    TakeIfUnchanged(m_crTrace, base.m_crTrace, disk.m_crTrace);
-    TakeIfUnchanged(m_crLossComp, base.m_crLossComp, disk.m_crLossComp);
-    TakeIfUnchanged(m_crAxis, base.m_crAxis, disk.m_crAxis);
-    TakeIfUnchanged(m_crCursors, base.m_crCursors, disk.m_crCursors);
+    auto take = [&](auto... members) { (TakeIfUnchanged(this->*members, base.*members, disk.*members), ...); };
+    take(&CSettings::m_crBackground, &CSettings::m_crGrid, &CSettings::m_crCriteriaBox, &CSettings::m_crParameters,
+         &CSettings::m_crTrace, &CSettings::m_crLossComp, &CSettings::m_crAxis, &CSettings::m_crCursors);
+    take(&CSettings::m_nReserved1, &CSettings::m_nReserved2, &CSettings::m_bShowEndOfProbe,
+         &CSettings::m_nAutoAdvance, &CSettings::m_bAutoLog, &CSettings::m_nXOrigin, &CSettings::m_bSounds,
+         &CSettings::m_bShowCursors);
+    take(&CSettings::m_strOutputFile, &CSettings::m_strDataDir, &CSettings::m_strReportDir,
+         &CSettings::m_strExportDir);
+    take(&CSettings::m_dAutoLogDelay, &CSettings::m_defaultCriteria, &CSettings::m_definitionColumns,
+         &CSettings::m_couponColumns);
     for (int i = 0; i < COMPANY_LINES; ++i)
         TakeIfUnchanged(m_strCompany[i], base.m_strCompany[i], disk.m_strCompany[i]);
-    TakeIfUnchanged(m_nReserved1, base.m_nReserved1, disk.m_nReserved1);
-    TakeIfUnchanged(m_nReserved2, base.m_nReserved2, disk.m_nReserved2);
-    TakeIfUnchanged(m_strOutputFile, base.m_strOutputFile, disk.m_strOutputFile);
-    TakeIfUnchanged(m_strDataDir, base.m_strDataDir, disk.m_strDataDir);
-    TakeIfUnchanged(m_strReportDir, base.m_strReportDir, disk.m_strReportDir);
-    TakeIfUnchanged(m_strExportDir, base.m_strExportDir, disk.m_strExportDir);
-    TakeIfUnchanged(m_bShowEndOfProbe, base.m_bShowEndOfProbe, disk.m_bShowEndOfProbe);
     for (int ch = 0; ch < 9; ++ch)
         TakeIfUnchanged(m_nEndOfProbeOffsets[ch], base.m_nEndOfProbeOffsets[ch], disk.m_nEndOfProbeOffsets[ch]);
-    TakeIfUnchanged(m_defaultCriteria, base.m_defaultCriteria, disk.m_defaultCriteria);
-    TakeIfUnchanged(m_nAutoAdvance, base.m_nAutoAdvance, disk.m_nAutoAdvance);
-    TakeIfUnchanged(m_bAutoLog, base.m_bAutoLog, disk.m_bAutoLog);
-    TakeIfUnchanged(m_nXOrigin, base.m_nXOrigin, disk.m_nXOrigin);
-    TakeIfUnchanged(m_dAutoLogDelay, base.m_dAutoLogDelay, disk.m_dAutoLogDelay);
-    TakeIfUnchanged(m_bSounds, base.m_bSounds, disk.m_bSounds);
-    TakeIfUnchanged(m_bShowCursors, base.m_bShowCursors, disk.m_bShowCursors);
-    TakeIfUnchanged(m_definitionColumns, base.m_definitionColumns, disk.m_definitionColumns);
-    TakeIfUnchanged(m_couponColumns, base.m_couponColumns, disk.m_couponColumns);
 }
 
 void CSettings::RememberInFile()
