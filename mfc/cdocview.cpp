@@ -42,17 +42,29 @@ void CDocument::SetTitle(LPCTSTR lpszTitle)
     UpdateFrameCounts();
 }
 
-void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
+namespace {
+// The full path may be longer than any fixed buffer (long-path folders): its length is asked
+// first, so that a long path is kept whole instead of being read from an unfilled buffer.
+CString FullPathOf(LPCTSTR lpszPathName)
 {
-    // The full path may be longer than any fixed buffer (long-path folders): ask its length
-    // first, so that a long path is kept whole instead of being read from an unfilled buffer.
     std::vector<wchar_t> full(MAX_PATH * 2);
     DWORD n = ::GetFullPathNameW(lpszPathName, (DWORD)full.size(), full.data(), nullptr);
     if (n >= full.size()) {
         full.assign(n + 1, 0);
         n = ::GetFullPathNameW(lpszPathName, (DWORD)full.size(), full.data(), nullptr);
     }
-    m_strPathName = (n == 0 || n >= full.size()) ? CString(lpszPathName) : CString(full.data());
+    return (n == 0 || n >= full.size()) ? CString(lpszPathName) : CString(full.data());
+}
+
+bool SamePath(const CString& a, const CString& b)
+{
+    return ::CompareStringOrdinal(a, a.GetLength(), b, b.GetLength(), TRUE) == CSTR_EQUAL;
+}
+}  // namespace
+
+void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
+{
+    m_strPathName = FullPathOf(lpszPathName);
     wchar_t szTitle[MAX_PATH];
     if (::GetFileTitleW(m_strPathName, szTitle, MAX_PATH) == 0) {
         SetTitle(szTitle);
@@ -188,8 +200,8 @@ BOOL CDocument::DoFileSave()
         // program. Cancel is the default, since Enter by habit must lose nothing.
         CString text;
         LPCTSTR app = AfxGetAppName();
-        text.Format(L"\"%s\" was saved by another program, or another copy of %s, since it was opened or last saved here.\n\n"
-                    L"Saving it here replaces what was saved there.\n\n"
+        text.Format(L"\"%s\" was saved by another program, or another copy of %s, since it was opened or "
+                    L"last saved here.\n\nSaving it here replaces what was saved there.\n\n"
                     L"Yes saves anyway, replacing it. No saves this document as another file and leaves that "
                     L"one as it is. Cancel saves nothing.",
                     (LPCWSTR)m_strPathName, app != nullptr && *app ? app : L"this program");
@@ -204,24 +216,6 @@ BOOL CDocument::DoFileSave()
     }
     return DoSave(m_strPathName);
 }
-
-namespace {
-CString FullPathOf(LPCTSTR lpszPathName)
-{
-    std::vector<wchar_t> full(MAX_PATH * 2);
-    DWORD n = ::GetFullPathNameW(lpszPathName, (DWORD)full.size(), full.data(), nullptr);
-    if (n >= full.size()) {
-        full.assign(n + 1, 0);
-        n = ::GetFullPathNameW(lpszPathName, (DWORD)full.size(), full.data(), nullptr);
-    }
-    return (n == 0 || n >= full.size()) ? CString(lpszPathName) : CString(full.data());
-}
-
-bool SamePath(const CString& a, const CString& b)
-{
-    return ::CompareStringOrdinal(a, a.GetLength(), b, b.GetLength(), TRUE) == CSTR_EQUAL;
-}
-}  // namespace
 
 BOOL AFXAPI CDocument::GetFileStamp(HANDLE hFile, CFileStamp& stamp)
 {

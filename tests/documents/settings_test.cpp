@@ -377,7 +377,9 @@ TEST(Settings, TwoCopiesWriteBackOnlyWhatEachChanged)
         {"default definition", [](CSettings& s, int n) { s.m_defaultCriteria.m_dTarget = 40.0 + n; },
          [](const CSettings& s, int n) { return s.m_defaultCriteria.m_dTarget == 40.0 + n; }},
         {"coupon columns", [&](CSettings& s, int n) { s.m_couponColumns.SetColumns(ids[n % 2], 3 - n % 2); },
-         [&](const CSettings& s, int n) { return Ids(s.m_couponColumns) == std::vector<int>(ids[n % 2], ids[n % 2] + 3 - n % 2); }},
+         [&](const CSettings& s, int n) {
+             return Ids(s.m_couponColumns) == std::vector<int>(ids[n % 2], ids[n % 2] + 3 - n % 2);
+         }},
     };
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.what);
