@@ -218,8 +218,7 @@ void CMainFrame::LoadSettings()
 
 BOOL CMainFrame::SaveSettings()
 {
-    for (int i = 0; i < 9; i++)
-        m_nEndOfProbeOffsets[i] = EndOfProbeOffsets[i] < 30 ? DEFAULT_END_OF_PROBE_OFFSET : EndOfProbeOffsets[i];
+    KeepEndOfProbeOffsets();
     m_strOutputFile = theApp.m_strOutputFile;
     CString path = GetPath(), error;
     if (Save(path, error))
@@ -228,6 +227,20 @@ BOOL CMainFrame::SaveSettings()
     message.Format(L"The settings could not be saved to \"%s\".\n%s", (LPCWSTR)path, (LPCWSTR)error);
     AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
+}
+
+void CMainFrame::KeepEndOfProbeOffsets()
+{
+    for (int i = 0; i < 9; i++)
+        m_nEndOfProbeOffsets[i] = EndOfProbeOffsets[i] < 30 ? DEFAULT_END_OF_PROBE_OFFSET : EndOfProbeOffsets[i];
+}
+
+void CMainFrame::TakeEndOfProbeOffsetsFromFile()
+{
+    KeepEndOfProbeOffsets();
+    CSettings::TakeEndOfProbeOffsetsFromFile(GetPath());
+    for (int i = 0; i < 9; i++)
+        EndOfProbeOffsets[i] = m_nEndOfProbeOffsets[i];
 }
 
 BOOL CMainFrame::DestroyWindow()
@@ -301,6 +314,12 @@ void CMainFrame::PollIoDevice()
         FootSwitchLatch[0] = FootSwitchLatch[1] = 0;
         return;
     }
+    // Every copy of the program on the computer reads the one foot switch: a press is the
+    // operator's of the copy that holds the instrument, and starts nothing in the others. A
+    // copy started while another one had the instrument takes the pedals over with it.
+    const bool newPress = (!(flags & 0x01) && !FootSwitchLatch[0]) || (!(flags & 0x02) && !FootSwitchLatch[1]);
+    if (pView != nullptr && newPress && theApp.InstrumentHeldElsewhere())
+        pView = nullptr;
     if (flags & 0x01) {
         FootSwitchLatch[0] = 0;
     } else if (!FootSwitchLatch[0]) {

@@ -63,6 +63,9 @@ public:
     // aside and the user told once, before anything can overwrite it.
     void LoadSettings();
     BOOL SaveSettings();
+    // The end-of-probe offsets that another copy of the program saved for the channels whose
+    // offset was not changed here (called when this copy takes the instrument over).
+    void TakeEndOfProbeOffsetsFromFile();
 
     CTrueColorToolBar m_wndToolBar;
 
@@ -70,6 +73,8 @@ protected:
     CStatusBar m_wndStatusBar;
 
     void StopLiveMode();
+    // EndOfProbeOffsets into the settings' own values (an offset below 30 as the default).
+    void KeepEndOfProbeOffsets();
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);

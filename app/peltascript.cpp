@@ -10,6 +10,7 @@
 #include "controls/splashscreenex.h"
 #include "mainroad_ids.h"
 #include "instrument/tdrdeviceimpl.h"
+#include "instrument/instrumentclaim.h"
 
 // The command line: "Characterize" switches on characterize mode (read by the main frame
 // from the process's command line); it is not a document to open.
@@ -235,17 +236,41 @@ BOOL CPeltaApp::EnsureInstrument(CWnd* pOwner)
     if (m_bTdrReady && m_device.GetConnectionState() == TDR_CONNECTED)
         return TRUE;
     CWaitCursor wait;
-    if (ConnectInstrument() == TDR_CONNECTED)
+    if (ConnectInstrument() == TDR_CONNECTED) {
+        // Taken over from another copy of the program, which may have found the end of the
+        // probe anew and saved it: its offsets, not those read when this copy started.
+        if (CMainFrame* pFrame = DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd))
+            pFrame->TakeEndOfProbeOffsetsFromFile();
         return TRUE;
-    m_bNotResponding = 1;
+    }
+    // An instrument that another copy drives answers it, not this one: that is said alone.
+    const bool inUse = m_device.GetStartFailure() == TDR_START_IN_USE;
     CString text;
-    text.Format(L"The TDR hardware is not responding.\n\n%s\n\nThe next test you start tries again.",
-                (LPCWSTR)InstrumentFailureText());
+    if (inUse) {
+        text.Format(L"%s\n\nThe next test you start tries again.", (LPCWSTR)InstrumentFailureText());
+    } else {
+        m_bNotResponding = 1;
+        text.Format(L"The TDR hardware is not responding.\n\n%s\n\nThe next test you start tries again.",
+                    (LPCWSTR)InstrumentFailureText());
+    }
+    const LPCWSTR caption = inUse ? L"TDR in use" : L"TDR not ready";
     if (pOwner != nullptr)
-        pOwner->MessageBox(text, L"TDR not ready", MB_OK);
+        pOwner->MessageBox(text, caption, MB_OK);
     else
         AfxMessageBox(text, MB_OK);
     return FALSE;
+}
+
+BOOL CPeltaApp::MayStartTests()
+{
+    return m_bTdrReady || m_device.GetStartFailure() == TDR_START_IN_USE;
+}
+
+BOOL CPeltaApp::InstrumentHeldElsewhere()
+{
+    if (m_bTdrReady && m_device.GetConnectionState() == TDR_CONNECTED)
+        return FALSE;
+    return CInstrumentClaim::HeldElsewhere() ? TRUE : FALSE;
 }
 
 CString CPeltaApp::InstrumentFailureText()

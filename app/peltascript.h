@@ -62,6 +62,13 @@ public:
     // (an instrument that failed at start-up, went away or was plugged in since), and when
     // that fails too the operator is told why (owner: the window the message belongs to).
     BOOL EnsureInstrument(CWnd* pOwner);
+    // Whether the test commands (Perform Test, Live Mode, Log Coupon Data) are offered: the
+    // instrument runs here, or another copy of the program had it when it was last looked
+    // for, and the next test started here takes it over once that copy lets go.
+    BOOL MayStartTests();
+    // Whether another copy of the program holds the instrument now. The foot switch then
+    // belongs to that copy's operator: a pedal starts nothing here.
+    BOOL InstrumentHeldElsewhere();
     // What the last start of the instrument left wrong, in the operator's words.
     CString InstrumentFailureText();
     // Drives the output ports from the ready bit and the selected channel; returns the

@@ -393,14 +393,17 @@ void CPeltaView::OnLogCouponData()
     OnUpdate(nullptr, 0, nullptr);
 }
 
+// A copy of the program started while another copy had the instrument offers its test
+// commands too: the first test started here takes the instrument over once it is free, or
+// says that the other copy still has it.
 void CPeltaView::OnUpdatePerformTest(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable((theApp.UserPermissions & PERM_PERFORM_TESTS) && theApp.m_bTdrReady);
+    pCmdUI->Enable((theApp.UserPermissions & PERM_PERFORM_TESTS) && theApp.MayStartTests());
 }
 
 void CPeltaView::OnUpdateLogCouponData(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable((theApp.UserPermissions & PERM_LOG_DATA) && theApp.m_bTdrReady);
+    pCmdUI->Enable((theApp.UserPermissions & PERM_LOG_DATA) && theApp.MayStartTests());
 }
 
 void CPeltaView::OnAutoAdvanceNone()

@@ -4,6 +4,9 @@
 #include "instrument/tdrrecords.h"
 #include <shlobj.h>
 #include <cmath>
+#include <cstdint>
+#include <cwchar>
+#include <cwctype>
 
 namespace {
 const int kDefaultOffset = 376;
@@ -209,7 +212,108 @@ void CSettings::Bound(CString& strReplaced)
     bound(L"Show Cursors", m_bShowCursors, 0, 1, defaults.m_bShowCursors);
 }
 
+namespace {
+template <class T>
+bool Same(const T& a, const T& b)
+{
+    return a == b;
+}
+bool Same(const CCriteria& a, const CCriteria& b)
+{
+    // A record is the same when it is stored the same.
+    auto bytes = [](const CCriteria& c) {
+        CCriteria copy = c;
+        CMemFile f;
+        CArchive ar(&f, CArchive::store);
+        copy.Serialize(ar);
+        ar.Close();
+        return f.Data();
+    };
+    return bytes(a) == bytes(b);
+}
+bool Same(const CColumnList& a, const CColumnList& b)
+{
+    if (a.m_nCount != b.m_nCount)
+        return false;
+    for (int i = 0; i < a.m_nCount; ++i)
+        if (a.m_nIds[i] != b.m_nIds[i])
+            return false;
+    return true;
+}
+template <class T>
+void TakeIfUnchanged(T& mine, const T& base, const T& disk)
+{
+    if (Same(mine, base))
+        mine = disk;
+}
+
+// Reading, merging and writing the file is one step for the copies of the program that share
+// it (at a log-off they all end at once): each waits for the other's step to end.
+class CSettingsFileLock {
+public:
+    explicit CSettingsFileLock(LPCWSTR lpszPath)
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (const wchar_t* p = lpszPath; *p; ++p) {
+            h ^= (uint64_t)std::towlower(*p);
+            h *= 1099511628211ull;
+        }
+        wchar_t name[64];
+        swprintf(name, 64, L"PeltaScript.SettingsFile.%016llx", (unsigned long long)h);
+        m_h = ::CreateMutexW(nullptr, FALSE, name);
+        // A copy that hangs while it writes is not waited for long: the file is still
+        // written whole, through its temporary file.
+        m_owned = m_h != nullptr && ::WaitForSingleObject(m_h, 10000) != WAIT_TIMEOUT;
+    }
+    ~CSettingsFileLock()
+    {
+        if (m_owned)
+            ::ReleaseMutex(m_h);
+        if (m_h != nullptr)
+            ::CloseHandle(m_h);
+    }
+    CSettingsFileLock(const CSettingsFileLock&) = delete;
+    CSettingsFileLock& operator=(const CSettingsFileLock&) = delete;
+
+private:
+    HANDLE m_h = nullptr;
+    bool m_owned = false;
+};
+}  // namespace
+
+void CSettings::TakeUnchanged(const CSettings& base, const CSettings& disk)
+{
+    auto take = [&](auto... members) { (TakeIfUnchanged(this->*members, base.*members, disk.*members), ...); };
+    take(&CSettings::m_crBackground, &CSettings::m_crGrid, &CSettings::m_crCriteriaBox, &CSettings::m_crParameters,
+         &CSettings::m_crTrace, &CSettings::m_crLossComp, &CSettings::m_crAxis, &CSettings::m_crCursors);
+    take(&CSettings::m_nReserved1, &CSettings::m_nReserved2, &CSettings::m_bShowEndOfProbe,
+         &CSettings::m_nAutoAdvance, &CSettings::m_bAutoLog, &CSettings::m_nXOrigin, &CSettings::m_bSounds,
+         &CSettings::m_bShowCursors);
+    take(&CSettings::m_strOutputFile, &CSettings::m_strDataDir, &CSettings::m_strReportDir,
+         &CSettings::m_strExportDir);
+    take(&CSettings::m_dAutoLogDelay, &CSettings::m_defaultCriteria, &CSettings::m_definitionColumns,
+         &CSettings::m_couponColumns);
+    for (int i = 0; i < COMPANY_LINES; ++i)
+        TakeIfUnchanged(m_strCompany[i], base.m_strCompany[i], disk.m_strCompany[i]);
+    for (int ch = 0; ch < 9; ++ch)
+        TakeIfUnchanged(m_nEndOfProbeOffsets[ch], base.m_nEndOfProbeOffsets[ch], disk.m_nEndOfProbeOffsets[ch]);
+}
+
+void CSettings::RememberInFile()
+{
+    auto inFile = std::make_shared<CSettings>(*this);
+    inFile->m_pInFile.reset();
+    m_pInFile = inFile;
+}
+
 CSettings::LoadResult CSettings::Load(LPCWSTR lpszPath, CString* pstrReplaced)
+{
+    const LoadResult result = LoadValues(lpszPath, pstrReplaced);
+    RememberInFile();
+    return result;
+}
+
+CSettings::LoadResult CSettings::LoadValues(LPCWSTR lpszPath, CString* pstrReplaced)
 {
     m_bDefColumnsRead = m_bCouponColumnsRead = FALSE;
     CFile file;
@@ -236,5 +340,40 @@ CSettings::LoadResult CSettings::Load(LPCWSTR lpszPath, CString* pstrReplaced)
 
 BOOL CSettings::Save(LPCWSTR lpszPath, CString& strError)
 {
-    return AfxStoreArchiveFile(lpszPath, [this](CArchive& ar) { Serialize(ar); }, &strError);
+    CSettingsFileLock lock(lpszPath);
+    CSettings merged(*this);
+    if (m_pInFile != nullptr) {
+        CSettings now;
+        if (now.LoadValues(lpszPath, nullptr) == loaded)
+            merged.TakeUnchanged(*m_pInFile, now);
+    }
+    if (!AfxStoreArchiveFile(lpszPath, [&merged](CArchive& ar) { merged.Serialize(ar); }, &strError))
+        return FALSE;
+    // What is not written as held here is the other copy's, and stays unchanged here: a later
+    // save writes it as the file holds it then.
+    RememberInFile();
+    return TRUE;
+}
+
+int CSettings::TakeEndOfProbeOffsetsFromFile(LPCWSTR lpszPath)
+{
+    if (m_pInFile == nullptr)
+        return 0;
+    CSettings now;
+    {
+        CSettingsFileLock lock(lpszPath);
+        if (now.LoadValues(lpszPath, nullptr) != loaded)
+            return 0;
+    }
+    auto inFile = std::make_shared<CSettings>(*m_pInFile);
+    int taken = 0;
+    for (int ch = 0; ch < 9; ++ch) {
+        int& mine = m_nEndOfProbeOffsets[ch];
+        if (mine == inFile->m_nEndOfProbeOffsets[ch] && mine != now.m_nEndOfProbeOffsets[ch]) {
+            mine = inFile->m_nEndOfProbeOffsets[ch] = now.m_nEndOfProbeOffsets[ch];
+            ++taken;
+        }
+    }
+    m_pInFile = inFile;
+    return taken;
 }

@@ -7,6 +7,7 @@
 #include "afx.h"
 #include "criteria.h"
 #include "columnlist.h"
+#include <memory>
 
 class CSettings {
 public:
@@ -28,10 +29,20 @@ public:
     // that fails to read is never deleted: the fields read before the damage are kept. A
     // numeric value that the program cannot use (out of its range) takes its built-in value
     // and gets a line in *pstrReplaced: "<setting>: <value read> (<value used> used)".
+    // The values it leaves are remembered as this copy's reading of the file (see Save).
     LoadResult Load(LPCWSTR lpszPath, CString* pstrReplaced = nullptr);
     // Writes the whole file at schema 15 through a temporary file that replaces the old one
     // only when complete. FALSE with a reason when it cannot be written (the old file stays).
+    // Two copies of the program share the file: after a Load (or a Save), only the values
+    // changed here since are written as this object holds them; every other one is written
+    // as the file holds it now, so that a value another copy saved meanwhile (an end of
+    // probe it found) is not put back. A value both changed is the last writer's. Without
+    // a Load, or when the file cannot be read now, every value is written as held here.
     BOOL Save(LPCWSTR lpszPath, CString& strError);
+    // Takes the end-of-probe offsets that the file holds now for every channel whose offset
+    // was not changed here since the last Load or Save (another copy found them); the rest
+    // stay. The channels whose offset changed, as a count.
+    int TakeEndOfProbeOffsetsFromFile(LPCWSTR lpszPath);
 
     // The record itself (rows in file order).
     void Serialize(CArchive& ar);
@@ -66,6 +77,12 @@ public:
 private:
     void FixUp(BOOL bDefinitionColumnsRead, BOOL bCouponColumnsRead, CString* pstrReplaced);
     void Bound(CString& strReplaced);
+    // Every value that equals the one in base (not changed here) becomes the one in disk.
+    void TakeUnchanged(const CSettings& base, const CSettings& disk);
+    // The values as this copy last read or wrote the file (null before the first Load or Save).
+    std::shared_ptr<CSettings> m_pInFile;
+    void RememberInFile();
+    LoadResult LoadValues(LPCWSTR lpszPath, CString* pstrReplaced);
     BOOL m_bDefColumnsRead = FALSE;
     BOOL m_bCouponColumnsRead = FALSE;
 };

@@ -50,6 +50,7 @@ set(PELTA_TEST_COSTS
   app.CouponEditingTest=6
   chart.ChartLimits=6
   app.PrintPreview=6
+  app.SecondCopy=6
   app.WholeJobTest=5
   fuzz_chart=5
   app.ViewChartGestures=5
@@ -60,7 +61,6 @@ set(PELTA_TEST_COSTS
   app.PrintedGraphTicks=4
   app.GraphPage=4
   controls.TreeFixture=4
-  app.SecondCopy=3
   instrument.SimInstrumentTest=3
   app.ColumnsFromTheLists=3
   app.ColumnsDialog=3

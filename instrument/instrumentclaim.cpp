@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cwchar>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace {
@@ -17,6 +18,13 @@ std::map<std::wstring, HeldName>& HeldHere()
 {
     static std::map<std::wstring, HeldName> held;
     return held;
+}
+
+// The names of instruments found claimed by another program, until a claim here succeeds.
+std::set<std::wstring>& RefusedHere()
+{
+    static std::set<std::wstring> refused;
+    return refused;
 }
 
 }  // namespace
@@ -57,15 +65,33 @@ bool CInstrumentClaim::Claim(const char* devicePath)
     // another program's claim (or one this program cannot open, which is no better).
     HANDLE h = ::CreateMutexW(nullptr, FALSE, name.c_str());
     const DWORD error = ::GetLastError();
-    if (h == nullptr)
-        return false;
-    if (error == ERROR_ALREADY_EXISTS) {
-        ::CloseHandle(h);
+    if (h == nullptr || error == ERROR_ALREADY_EXISTS) {
+        if (h != nullptr)
+            ::CloseHandle(h);
+        RefusedHere().insert(name);
         return false;
     }
+    RefusedHere().erase(name);
     held[name] = HeldName{h, 1};
     m_name = name;
     return true;
+}
+
+bool CInstrumentClaim::HeldElsewhere()
+{
+    for (const std::wstring& name : RefusedHere()) {
+        if (HeldHere().count(name) != 0)
+            continue;
+        // The object lives while the program that claimed it holds its handle.
+        HANDLE h = ::OpenMutexW(SYNCHRONIZE, FALSE, name.c_str());
+        if (h != nullptr) {
+            ::CloseHandle(h);
+            return true;
+        }
+        if (::GetLastError() == ERROR_ACCESS_DENIED)
+            return true;   // there, but not ours to open: still someone else's
+    }
+    return false;
 }
 
 void CInstrumentClaim::Release()

@@ -28,6 +28,11 @@ public:
     // The name of the claim on a device path, as other programs see it.
     static std::wstring NameFor(const char* devicePath);
 
+    // Whether an instrument that this process found claimed by another program is still
+    // claimed by it. Asks without claiming: false once that program has let go (the next
+    // claim here takes the instrument), and false when this process never found one claimed.
+    static bool HeldElsewhere();
+
 private:
     std::wstring m_name;
 };

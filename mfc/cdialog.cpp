@@ -239,12 +239,46 @@ CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
 {
 }
 
+// The dialog as a message names it: its caption and its own window.
+static CString DialogName(CWnd* pDlgWnd)
+{
+    CString name;
+    HWND hDlg = pDlgWnd != nullptr ? pDlgWnd->GetSafeHwnd() : nullptr;
+    if (hDlg == nullptr || !::IsWindow(hDlg)) {
+        name.Format(L"a dialog whose window %s", hDlg == nullptr ? L"is not there (none was made, or it was destroyed)"
+                                                                   : L"was destroyed");
+        return name;
+    }
+    wchar_t caption[128] = {};
+    ::GetWindowTextW(hDlg, caption, 128);
+    name.Format(L"the dialog \"%s\"", caption);
+    return name;
+}
+
+// A control as a message names it: its identifier, window class and text.
+static CString ControlName(HWND hWndCtrl, int nIDC)
+{
+    CString name;
+    name.Format(L"control %d", nIDC);
+    if (hWndCtrl != nullptr) {
+        wchar_t cls[64] = {}, text[64] = {};
+        ::GetClassNameW(hWndCtrl, cls, 64);
+        ::GetWindowTextW(hWndCtrl, text, 64);
+        name.AppendFormat(L" (%s \"%s\")", cls, text);
+    }
+    return name;
+}
+
 HWND CDataExchange::PrepareCtrl(int nIDC)
 {
     HWND hWndCtrl = nullptr;
     m_pDlgWnd->GetDlgItem(nIDC, &hWndCtrl);
-    if (hWndCtrl == nullptr)
-        AfxThrowNotSupportedException();
+    if (hWndCtrl == nullptr) {
+        CString what;
+        what.Format(L"The data exchange found no %s in %s.", (LPCWSTR)ControlName(nullptr, nIDC),
+                    (LPCWSTR)DialogName(m_pDlgWnd));
+        AfxThrowNotSupportedException(what);
+    }
     m_idLastControl = nIDC;
     m_bEditLastControl = FALSE;
     return hWndCtrl;
@@ -569,8 +603,25 @@ void AFXAPI DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 {
     if (rControl.m_hWnd == nullptr) {
         HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
-        if (!rControl.SubclassWindow(hWndCtrl))
-            AfxThrowNotSupportedException();
+        if (!rControl.SubclassWindow(hWndCtrl)) {
+            // An attach fails when the window is another object's already: which one, so that a
+            // window the map still gives to an object of an earlier dialog shows as such.
+            CWnd* pOwner = CWnd::FromHandlePermanent(hWndCtrl);
+            CRuntimeClass* pClass = pOwner != nullptr ? pOwner->GetRuntimeClass() : nullptr;
+            CString what;
+            const CString mine(rControl.GetRuntimeClass()->m_lpszClassName);
+            const CString owner(pClass != nullptr ? pClass->m_lpszClassName : "CWnd");
+            if (pOwner != nullptr)
+                what.Format(L"The data exchange could not attach %s of %s to its %s object: the window belongs to "
+                            L"another %s object already.",
+                            (LPCWSTR)ControlName(hWndCtrl, nIDC), (LPCWSTR)DialogName(pDX->m_pDlgWnd),
+                            (LPCWSTR)mine, (LPCWSTR)owner);
+            else
+                what.Format(L"The data exchange could not attach %s of %s to its %s object.",
+                            (LPCWSTR)ControlName(hWndCtrl, nIDC), (LPCWSTR)DialogName(pDX->m_pDlgWnd),
+                            (LPCWSTR)mine);
+            AfxThrowNotSupportedException(what);
+        }
     }
 }
 

@@ -42,17 +42,29 @@ void CDocument::SetTitle(LPCTSTR lpszTitle)
     UpdateFrameCounts();
 }
 
-void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
+namespace {
+// The full path may be longer than any fixed buffer (long-path folders): its length is asked
+// first, so that a long path is kept whole instead of being read from an unfilled buffer.
+CString FullPathOf(LPCTSTR lpszPathName)
 {
-    // The full path may be longer than any fixed buffer (long-path folders): ask its length
-    // first, so that a long path is kept whole instead of being read from an unfilled buffer.
     std::vector<wchar_t> full(MAX_PATH * 2);
     DWORD n = ::GetFullPathNameW(lpszPathName, (DWORD)full.size(), full.data(), nullptr);
     if (n >= full.size()) {
         full.assign(n + 1, 0);
         n = ::GetFullPathNameW(lpszPathName, (DWORD)full.size(), full.data(), nullptr);
     }
-    m_strPathName = (n == 0 || n >= full.size()) ? CString(lpszPathName) : CString(full.data());
+    return (n == 0 || n >= full.size()) ? CString(lpszPathName) : CString(full.data());
+}
+
+bool SamePath(const CString& a, const CString& b)
+{
+    return ::CompareStringOrdinal(a, a.GetLength(), b, b.GetLength(), TRUE) == CSTR_EQUAL;
+}
+}  // namespace
+
+void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
+{
+    m_strPathName = FullPathOf(lpszPathName);
     wchar_t szTitle[MAX_PATH];
     if (::GetFileTitleW(m_strPathName, szTitle, MAX_PATH) == 0) {
         SetTitle(szTitle);
@@ -183,7 +195,76 @@ BOOL CDocument::DoFileSave()
     DWORD dwAttrib = ::GetFileAttributesW(m_strPathName);
     if (m_strPathName.IsEmpty() || (dwAttrib != INVALID_FILE_ATTRIBUTES && (dwAttrib & FILE_ATTRIBUTE_READONLY)))
         return DoSave(nullptr);
+    if (IsChangedOnDisk()) {
+        // What the other one saved would be gone unseen: the user decides, as in any desktop
+        // program. Cancel is the default, since Enter by habit must lose nothing.
+        CString text;
+        LPCTSTR app = AfxGetAppName();
+        text.Format(L"\"%s\" was saved by another program, or another copy of %s, since it was opened or "
+                    L"last saved here.\n\nSaving it here replaces what was saved there.\n\n"
+                    L"Yes saves anyway, replacing it. No saves this document as another file and leaves that "
+                    L"one as it is. Cancel saves nothing.",
+                    (LPCWSTR)m_strPathName, app != nullptr && *app ? app : L"this program");
+        switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON3, 0)) {
+        case IDYES:
+            break;
+        case IDNO:
+            return DoSave(nullptr);
+        default:
+            return FALSE;
+        }
+    }
     return DoSave(m_strPathName);
+}
+
+BOOL AFXAPI CDocument::GetFileStamp(HANDLE hFile, CFileStamp& stamp)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (hFile == nullptr || hFile == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(hFile, &info))
+        return FALSE;
+    stamp.nVolume = info.dwVolumeSerialNumber;
+    stamp.nIndex = ((ULONGLONG)info.nFileIndexHigh << 32) | info.nFileIndexLow;
+    stamp.nSize = ((ULONGLONG)info.nFileSizeHigh << 32) | info.nFileSizeLow;
+    stamp.nWritten = ((ULONGLONG)info.ftLastWriteTime.dwHighDateTime << 32) | info.ftLastWriteTime.dwLowDateTime;
+    return TRUE;
+}
+
+BOOL AFXAPI CDocument::GetFileStamp(LPCTSTR lpszPathName, CFileStamp& stamp)
+{
+    // Attributes only: a file that another program holds open, even for writing, is looked at.
+    HANDLE h = ::CreateFileW(lpszPathName, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return FALSE;
+    const BOOL ok = GetFileStamp(h, stamp);
+    ::CloseHandle(h);
+    return ok;
+}
+
+void CDocument::RememberFile(CFileStamp stamp, LPCTSTR lpszPathName)
+{
+    stamp.strPath = FullPathOf(lpszPathName);
+    for (CFileStamp& s : m_fileStamps) {
+        if (SamePath(s.strPath, stamp.strPath)) {
+            s = stamp;
+            return;
+        }
+    }
+    m_fileStamps.push_back(stamp);
+}
+
+BOOL CDocument::IsChangedOnDisk() const
+{
+    if (m_strPathName.IsEmpty())
+        return FALSE;
+    const CString path = FullPathOf(m_strPathName);
+    for (const CFileStamp& s : m_fileStamps) {
+        if (!SamePath(s.strPath, path))
+            continue;
+        CFileStamp now;
+        return GetFileStamp(path, now) && !now.SameFile(s);
+    }
+    return FALSE;
 }
 
 BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
@@ -263,6 +344,9 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
     }
     DeleteContents();
     SetModifiedFlag();
+    // The file as read: a save over it later first looks whether it is still this one.
+    CFileStamp stamp;
+    const BOOL bStamp = GetFileStamp(pFile->m_hFile, stamp);
     try {
         CWaitCursor wait;
         // A buffer larger than most records: a record's arrays (a logged trace's points, 13 KB)
@@ -281,6 +365,8 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
         e->Delete();
         return FALSE;
     }
+    if (bStamp)
+        RememberFile(stamp, lpszPathName);
     SetModifiedFlag(FALSE);
     return TRUE;
 }
@@ -313,6 +399,9 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
         e->Delete();
         return FALSE;
     }
+    CFileStamp stamp;
+    if (GetFileStamp(lpszPathName, stamp))
+        RememberFile(stamp, lpszPathName);
     SetModifiedFlag(FALSE);
     return TRUE;
 }

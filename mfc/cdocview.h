@@ -49,7 +49,15 @@ public:
     virtual CFile* GetFile(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError);
     virtual void ReleaseFile(CFile* pFile, BOOL bAbort);
     virtual BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE);
+    // Save over the document's own file (File > Save, and Yes to the save question at
+    // closing or logging off). A file that another program, or another copy of this one,
+    // wrote after this document read or last saved it is asked about first: save anyway,
+    // save as another file, or save nothing.
     virtual BOOL DoFileSave();
+    // Whether the document's file is no longer the one this document last read or wrote
+    // (written again since, by anything else). FALSE for a file never read or written here
+    // and for one that is gone.
+    BOOL IsChangedOnDisk() const;
     virtual void UpdateFrameCounts();
     virtual HMENU GetDefaultMenu() { return nullptr; }
     virtual HACCEL GetDefaultAccelerator() { return nullptr; }
@@ -63,7 +71,27 @@ public:
     BOOL m_bAutoDelete = TRUE;
     BOOL m_bEmbedded = FALSE;
 
+    // A file as this document last read or wrote it: every save writes a new file (a
+    // temporary one, renamed over the old), so a file written since has another identity,
+    // write time or size.
+    struct CFileStamp {
+        CString strPath;                  // full path, as the document names it
+        ULONGLONG nIndex = 0, nSize = 0, nWritten = 0;
+        DWORD nVolume = 0;
+        bool SameFile(const CFileStamp& o) const
+        {
+            return nIndex == o.nIndex && nSize == o.nSize && nWritten == o.nWritten && nVolume == o.nVolume;
+        }
+    };
+    static BOOL AFXAPI GetFileStamp(HANDLE hFile, CFileStamp& stamp);
+    static BOOL AFXAPI GetFileStamp(LPCTSTR lpszPathName, CFileStamp& stamp);
+
 protected:
+    // Remembers the file as it is now, under its path (after reading or writing it).
+    void RememberFile(CFileStamp stamp, LPCTSTR lpszPathName);
+    // The files this document read or wrote, by path: its own, and one saved as a copy.
+    std::vector<CFileStamp> m_fileStamps;
+
     afx_msg void OnFileClose();
     afx_msg void OnFileSave();
     afx_msg void OnFileSaveAs();

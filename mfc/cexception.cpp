@@ -82,6 +82,7 @@ CString CArchiveException::GetMessageText() const
 void AFXAPI AfxThrowMemoryException() { throw new CMemoryException; }
 void AFXAPI AfxThrowUserException() { throw new CUserException; }
 void AFXAPI AfxThrowNotSupportedException() { throw new CNotSupportedException; }
+void AFXAPI AfxThrowNotSupportedException(const CString& strWhat) { throw new CNotSupportedException(strWhat); }
 void AFXAPI AfxThrowFileException(int cause, LONG lOsError, LPCWSTR lpszFileName)
 {
     throw new CFileException(cause, lOsError, lpszFileName);

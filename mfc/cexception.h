@@ -24,7 +24,16 @@ public:
 
 class CNotSupportedException : public CException {
 public:
-    CString GetMessageText() const override { return L"An unsupported operation was attempted."; }
+    CNotSupportedException() = default;
+    // What was attempted, in words that follow the standard text (the dialog and the control
+    // that its data exchange could not find or attach).
+    explicit CNotSupportedException(const CString& strWhat) : m_strWhat(strWhat) {}
+    CString GetMessageText() const override
+    {
+        const CString text = L"An unsupported operation was attempted.";
+        return m_strWhat.IsEmpty() ? text : text + L"\n\n" + m_strWhat;
+    }
+    CString m_strWhat;
 };
 
 class CFileException : public CException {
@@ -63,6 +72,7 @@ public:
 [[noreturn]] void AFXAPI AfxThrowMemoryException();
 [[noreturn]] void AFXAPI AfxThrowUserException();
 [[noreturn]] void AFXAPI AfxThrowNotSupportedException();
+[[noreturn]] void AFXAPI AfxThrowNotSupportedException(const CString& strWhat);
 [[noreturn]] void AFXAPI AfxThrowFileException(int cause, LONG lOsError = -1, LPCWSTR lpszFileName = nullptr);
 [[noreturn]] void AFXAPI AfxThrowArchiveException(int cause, LPCWSTR lpszArchiveName = nullptr);
 // The same, with what the reader found wrong, as words that follow the file's name

@@ -86,12 +86,57 @@ stop_xvfb() {
   XVFB_PIDS=()
 }
 
-# A persistent wineserver keeps each test program's start near 0.1 s.
+# Every Wine process a script starts carries this mark in its environment, and so do the ones
+# those start: the script stops them, and nothing else, when it ends (stop_own_wine). The prefix
+# may be one where someone's PeltaScript runs: that program, its wineserver and Wine's own
+# processes are left alone.
+PELTA_WINE_OWNER="$(basename "$0").$$.$(date +%s%N)"
+export PELTA_WINE_OWNER
+
+# A wineserver that stays a few seconds after the last program ends keeps each test program's
+# start near 0.1 s; it ends by itself afterwards. One that runs already (another script's, or
+# an operator's program's) is used as it is.
 start_wineserver() {
-  wineserver -p </dev/null >/dev/null 2>&1 || true
+  wineserver -p"${PELTA_WINESERVER_LINGER:-10}" </dev/null >/dev/null 2>&1 || true
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
-stop_wineserver() {
-  wineserver -k </dev/null >/dev/null 2>&1 || true
+# The Windows programs started by this script (and by them) that still run: their process ids.
+# Wine's own services and desktops, which serve every program of the prefix (a program started
+# meanwhile by someone else too), and the wineserver end by themselves once no program needs
+# them.
+WINE_OWN_PROCESSES="wineboot.exe services.exe winedevice.exe plugplay.exe svchost.exe rpcss.exe explorer.exe winemenubuilder.exe"
+own_wine_processes() {
+  local d exe name mark="PELTA_WINE_OWNER=$PELTA_WINE_OWNER" env=() cmd=()
+  for d in /proc/[0-9]*; do
+    # Bash's own reads: no program is started for each of the machine's processes.
+    mapfile -d '' env 2>/dev/null <"$d/environ" || continue
+    [[ " ${env[*]} " == *" $mark "* ]] || continue
+    exe=$(readlink "$d/exe" 2>/dev/null) || continue
+    case "$exe" in */wineserver*) continue ;; */wine/wine*) ;; *) continue ;; esac
+    mapfile -d '' cmd 2>/dev/null <"$d/cmdline" || continue
+    name=${cmd[0],,}
+    if [[ "$name" == 'c:\windows\system32\'* ]]; then
+      name=${name##*\\}
+      [[ " $WINE_OWN_PROCESSES " == *" $name "* ]] && continue
+    fi
+    echo "${d#/proc/}"
+  done
+}
+
+# Ends the Windows programs this script started that still run (a test program that hung, a
+# program a test started and left): asked first, then killed.
+stop_own_wine() {
+  local pids i
+  pids=$(own_wine_processes)
+  [ -n "$pids" ] || return 0
+  # shellcheck disable=SC2086
+  kill $pids 2>/dev/null || true
+  for i in $(seq 1 30); do
+    pids=$(own_wine_processes)
+    [ -n "$pids" ] || return 0
+    sleep 0.1
+  done
+  # shellcheck disable=SC2086
+  kill -9 $pids 2>/dev/null || true
 }

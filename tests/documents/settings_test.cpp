@@ -347,3 +347,96 @@ TEST(Settings, NumericValuesOutOfRangeTakeTheirBuiltInValueAndAreTold)
         EXPECT_EQ(r.m_definitionColumns.m_nCount, f.columns);
     }
 }
+
+// Two copies of the program share the settings file. Each writes back only what it changed
+// since it read (or last wrote) the file: one that changed nothing never puts back its own
+// stale values over the other's, whatever kind of value; a value both changed is the last
+// writer's.
+TEST(Settings, TwoCopiesWriteBackOnlyWhatEachChanged)
+{
+    TempFolder tmp;
+    const CString path = CSettings::GetPath();
+    CString error;
+    struct Kind {
+        const char* what;
+        std::function<void(CSettings&, int)> set;   // a value of this kind, told apart by n
+        std::function<bool(const CSettings&, int)> is;
+    };
+    const int ids[2][3] = {{5, 3, 1}, {19, 2}};
+    const Kind kinds[] = {
+        {"end-of-probe offset", [](CSettings& s, int n) { s.m_nEndOfProbeOffsets[6] = 200 + n; },
+         [](const CSettings& s, int n) { return s.m_nEndOfProbeOffsets[6] == 200 + n; }},
+        {"directory", [](CSettings& s, int n) { s.m_strReportDir.Format(L"c:\\reports%d", n); },
+         [](const CSettings& s, int n) { CString d; d.Format(L"c:\\reports%d", n); return s.m_strReportDir == d; }},
+        {"colour", [](CSettings& s, int n) { s.m_crGrid = 0x010203 * (DWORD)n; },
+         [](const CSettings& s, int n) { return s.m_crGrid == 0x010203 * (DWORD)n; }},
+        {"auto-log delay", [](CSettings& s, int n) { s.m_dAutoLogDelay = 0.25 * n; },
+         [](const CSettings& s, int n) { return s.m_dAutoLogDelay == 0.25 * n; }},
+        {"company line", [](CSettings& s, int n) { s.m_strCompany[4].Format(L"fax %d", n); },
+         [](const CSettings& s, int n) { CString f; f.Format(L"fax %d", n); return s.m_strCompany[4] == f; }},
+        {"default definition", [](CSettings& s, int n) { s.m_defaultCriteria.m_dTarget = 40.0 + n; },
+         [](const CSettings& s, int n) { return s.m_defaultCriteria.m_dTarget == 40.0 + n; }},
+        {"coupon columns", [&](CSettings& s, int n) { s.m_couponColumns.SetColumns(ids[n % 2], 3 - n % 2); },
+         [&](const CSettings& s, int n) {
+             return Ids(s.m_couponColumns) == std::vector<int>(ids[n % 2], ids[n % 2] + 3 - n % 2);
+         }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        ::DeleteFileW(path);
+        CSettings first, second;
+        ASSERT_EQ(first.Load(path), CSettings::noFile);
+        ASSERT_EQ(second.Load(path), CSettings::noFile);
+        k.set(first, 1);
+        ASSERT_TRUE(first.Save(path, error)) << error.ToAnsi();
+        // The second copy saves another change of its own, and ends: the first's value stays.
+        second.m_bSounds = 0;
+        ASSERT_TRUE(second.Save(path, error)) << error.ToAnsi();
+        ASSERT_TRUE(second.Save(path, error)) << error.ToAnsi();
+        CSettings onDisk;
+        ASSERT_EQ(onDisk.Load(path), CSettings::loaded);
+        EXPECT_TRUE(k.is(onDisk, 1));
+        EXPECT_EQ(onDisk.m_bSounds, 0);
+        // Both change it: the last one to write wins, and the first, saving again without a
+        // change of its own, does not put its older value back.
+        k.set(first, 2);
+        ASSERT_TRUE(first.Save(path, error));
+        k.set(second, 3);
+        ASSERT_TRUE(second.Save(path, error));
+        ASSERT_TRUE(first.Save(path, error));
+        ASSERT_EQ(onDisk.Load(path), CSettings::loaded);
+        EXPECT_TRUE(k.is(onDisk, 3));
+        EXPECT_EQ(onDisk.m_bSounds, 0);
+    }
+    // Still written whole through a temporary file: nothing else is left in the folder.
+    EXPECT_EQ(tmp.Files().size(), 1u);
+}
+
+// A copy that takes the instrument over takes the ends of probe the other copy saved, except
+// on a channel where it found one itself since.
+TEST(Settings, EndsOfProbeSavedByAnotherCopyAreTakenWhereNotChangedHere)
+{
+    TempFolder tmp;
+    const CString path = CSettings::GetPath();
+    CString error;
+    CSettings first, second;
+    ASSERT_EQ(first.Load(path), CSettings::noFile);
+    ASSERT_EQ(second.Load(path), CSettings::noFile);
+    first.m_nEndOfProbeOffsets[0] = 228;
+    first.m_nEndOfProbeOffsets[1] = 300;
+    ASSERT_TRUE(first.Save(path, error));
+    second.m_nEndOfProbeOffsets[1] = 250;   // found here too
+    EXPECT_EQ(second.TakeEndOfProbeOffsetsFromFile(path), 1);
+    EXPECT_EQ(second.m_nEndOfProbeOffsets[0], 228);
+    EXPECT_EQ(second.m_nEndOfProbeOffsets[1], 250);
+    EXPECT_EQ(second.m_nEndOfProbeOffsets[2], 376);
+    // What was taken is not a change of this copy's: a later offset of the first copy is not
+    // undone by the second's save.
+    first.m_nEndOfProbeOffsets[0] = 240;
+    ASSERT_TRUE(first.Save(path, error));
+    ASSERT_TRUE(second.Save(path, error));
+    CSettings onDisk;
+    ASSERT_EQ(onDisk.Load(path), CSettings::loaded);
+    EXPECT_EQ(onDisk.m_nEndOfProbeOffsets[0], 240);
+    EXPECT_EQ(onDisk.m_nEndOfProbeOffsets[1], 250);
+}

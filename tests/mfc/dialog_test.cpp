@@ -103,12 +103,14 @@ BEGIN_MESSAGE_MAP(CValuesDlg, CDialog)
     ON_MESSAGE(WM_DRIVE, OnDrive)
 END_MESSAGE_MAP()
 
-DialogTemplate MakeTemplate()
+// The test's dialog template; without the control leftOut when one is named.
+DialogTemplate MakeTemplate(int leftOut = 0)
 {
     DialogTemplate t(L"Values", 200, 160);
     t.Item(0x0081, IDC_INT, L"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 10, 10, 60, 12);
     t.Item(0x0081, IDC_REAL, L"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 10, 26, 60, 12);
-    t.Item(0x0081, IDC_UINT, L"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 10, 42, 60, 12);
+    if (leftOut != IDC_UINT)
+        t.Item(0x0081, IDC_UINT, L"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 10, 42, 60, 12);
     t.Item(0x0081, IDC_TEXT, L"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 10, 58, 60, 12);
     t.Item(0x0080, IDC_CHECK, L"Check", BS_AUTOCHECKBOX | WS_TABSTOP, 10, 74, 60, 12);
     t.Item(0x0085, IDC_COMBO, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 10, 90, 60, 60);
@@ -199,6 +201,43 @@ TEST(DialogDataExchangeLoad, CancelKeepsMembersAndUnchangedControlsGiveTheSameVa
     EXPECT_EQ(dlg.m_nCombo, 1);
     EXPECT_EQ(dlg.m_nRadio, 1);
     EXPECT_TRUE(prompts.texts.empty());
+    AfxSetMessageBoxHook(nullptr);
+}
+
+// The data exchange that cannot find a control, or cannot attach one, says which control of
+// which dialog, and why an attach failed: a rare failure then shows its path.
+class CComboTakenDlg : public CValuesDlg {
+public:
+    CComboBox m_other;   // holds the combo box's window before the exchange attaches it
+    BOOL OnInitDialog() override
+    {
+        m_other.Attach(::GetDlgItem(m_hWnd, IDC_COMBO));
+        return CValuesDlg::OnInitDialog();
+    }
+    ~CComboTakenDlg() override { m_other.Detach(); }
+};
+
+TEST(DialogDataExchangeFailure, TheMessageNamesTheDialogAndTheControl)
+{
+    Prompts prompts;
+    AfxSetMessageBoxHook(RecordPrompt, &prompts);
+    const DialogTemplate full = MakeTemplate(), noUint = MakeTemplate(IDC_UINT);
+
+    CValuesDlg missing;
+    missing.InitModalIndirect(noUint.Get());
+    missing.script = {{0, nullptr}, {-1, nullptr}};
+    EXPECT_EQ(missing.DoModal(), IDCANCEL);
+    CComboTakenDlg taken;
+    taken.InitModalIndirect(full.Get());
+    taken.script = {{0, nullptr}, {-1, nullptr}};
+    EXPECT_EQ(taken.DoModal(), IDCANCEL);
+
+    ASSERT_EQ(prompts.texts.size(), 2u);
+    EXPECT_EQ(prompts.texts[0], L"An unsupported operation was attempted.\n\nThe data exchange found no control 1008 "
+                                L"in the dialog \"Values\".");
+    EXPECT_EQ(prompts.texts[1], L"An unsupported operation was attempted.\n\nThe data exchange could not attach "
+                                L"control 1005 (ComboBox \"\") of the dialog \"Values\" to its CComboBox object: the "
+                                L"window belongs to another CComboBox object already.");
     AfxSetMessageBoxHook(nullptr);
 }
 

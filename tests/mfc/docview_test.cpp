@@ -3,7 +3,9 @@
 // file, failed opens and saves, and the recent-file list.
 #include <gtest/gtest.h>
 #include "afxwin.h"
+#include <deque>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -101,12 +103,18 @@ END_MESSAGE_MAP()
 struct Prompts {
     std::vector<CString> texts;
     int answer = IDOK;
+    std::deque<int> next;   // answers to the next prompts, before answer
 };
 
 int AnswerPrompt(LPCTSTR text, UINT, void* user)
 {
     Prompts* p = (Prompts*)user;
     p->texts.push_back(text);
+    if (!p->next.empty()) {
+        const int a = p->next.front();
+        p->next.pop_front();
+        return a;
+    }
     return p->answer;
 }
 
@@ -401,6 +409,95 @@ TEST_F(DocView, APathLongerThanAnyFixedBufferIsKeptWhole)
         EXPECT_EQ(doc->GetPathName(), path);
         EXPECT_EQ(doc->GetTitle().Left(5), CString(L"board"));
     }
+}
+
+// A file that something else wrote after the document read or last saved it (another copy of
+// the program, which saves through a temporary file, or a program that writes in place) is
+// not replaced unseen: File > Save and the save question at closing ask first, and the answer
+// decides (Yes saves anyway, No saves as another file, Cancel saves nothing).
+TEST_F(DocView, SavingOverAFileWrittenElsewhereAsksFirst)
+{
+    const CString path = Path(L"shared.bin"), elsewhere = Path(L"mine.bin");
+    ::DeleteFileW(path);
+    ::DeleteFileW(elsewhere);
+    CRouteDoc* pDoc = NewDoc();
+    pDoc->m_nValue = 1;
+    ASSERT_TRUE(pDoc->DoSave(path));
+    auto saveCommand = [&] { pMain->SendMessage(WM_COMMAND, ID_FILE_SAVE); };
+
+    // Nothing else wrote it: saved without a question.
+    pDoc->m_nValue = 2;
+    pDoc->SetModifiedFlag();
+    saveCommand();
+    EXPECT_TRUE(prompts.texts.empty());
+    EXPECT_EQ(ReadAll(path), (std::vector<char>{2, 0, 0, 0}));
+
+    const struct {
+        const char* how;
+        std::function<void()> writeElsewhere;   // what the other one leaves in the file
+        std::vector<char> bytes;
+    } writers[] = {
+        {"another copy's save", [&] { CRouteDoc other; other.m_nValue = 9; ASSERT_TRUE(other.DoSave(path, FALSE)); },
+         {9, 0, 0, 0}},
+        {"a write in place", [&] { WriteAll(path, {8, 8, 8, 8, 8}); }, {8, 8, 8, 8, 8}},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.how);
+        w.writeElsewhere();
+        EXPECT_TRUE(pDoc->IsChangedOnDisk());
+        pDoc->m_nValue = 3;
+        pDoc->SetModifiedFlag();
+        prompts.texts.clear();
+        prompts.answer = IDCANCEL;
+        saveCommand();
+        ASSERT_EQ(prompts.texts.size(), 1u);
+        EXPECT_NE(prompts.texts[0].Find(path), -1) << prompts.texts[0].ToAnsi();
+        EXPECT_NE(prompts.texts[0].Find(L"was saved by another program, or another copy of"), -1);
+        EXPECT_EQ(ReadAll(path), w.bytes);
+        EXPECT_TRUE(pDoc->IsModified());
+
+        // So does Yes to the save question when Windows logs off: Cancel stops the log-off.
+        const CString question = prompts.texts[0];
+        prompts.texts.clear();
+        prompts.next = {IDYES, IDCANCEL};
+        EXPECT_EQ(pMain->SendMessage(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), FALSE);
+        ASSERT_EQ(prompts.texts.size(), 2u);
+        EXPECT_EQ(prompts.texts[1], question);
+        EXPECT_EQ(ReadAll(path), w.bytes);
+
+        // And Yes to the save question at closing: Cancel keeps the document open and the file
+        // as it is, Yes saves anyway.
+        for (int answer : {IDCANCEL, IDYES}) {
+            prompts.texts.clear();
+            prompts.next = {IDYES, answer};
+            pMain->MDIGetActive()->SendMessage(WM_CLOSE);
+            ASSERT_EQ(prompts.texts.size(), 2u);
+            EXPECT_EQ(prompts.texts[0], L"Save changes to " + path + L"?");
+            EXPECT_EQ(prompts.texts[1], question);
+            EXPECT_EQ(DocCount(), answer == IDCANCEL ? 1 : 0);
+            const std::vector<char> expected = answer == IDCANCEL ? w.bytes : std::vector<char>{3, 0, 0, 0};
+            EXPECT_EQ(ReadAll(path), expected);
+        }
+        pDoc = (CRouteDoc*)app.OpenDocumentFile(path);
+        ASSERT_NE(pDoc, nullptr);
+    }
+
+    // No: the document goes to another file, the other one's stays as it is.
+    CRouteDoc other;
+    other.m_nValue = 7;
+    ASSERT_TRUE(other.DoSave(path, FALSE));
+    pDoc->m_nValue = 4;
+    pDoc->SetModifiedFlag();
+    prompts.texts.clear();
+    prompts.answer = IDNO;
+    choice.path = elsewhere;
+    saveCommand();
+    EXPECT_EQ(prompts.texts.size(), 1u);
+    EXPECT_EQ(choice.calls, 1);
+    EXPECT_EQ(ReadAll(path), (std::vector<char>{7, 0, 0, 0}));
+    EXPECT_EQ(ReadAll(elsewhere), (std::vector<char>{4, 0, 0, 0}));
+    EXPECT_EQ(pDoc->GetTitle(), L"mine.bin");
+    EXPECT_FALSE(pDoc->IsModified());
 }
 
 TEST_F(DocView, RecentFileListKeepsFourNewestFirstAndSurvivesTheProfile)
