@@ -168,6 +168,37 @@ CString CPrintReport::FitText(const CString& text, double dRoom, const std::func
     return start + mark;
 }
 
+CString CPrintReport::MissingCharactersWarning(const std::vector<std::pair<UINT32, CString>>& missing)
+{
+    const size_t kNamed = 20;
+    std::vector<UINT32> order;
+    std::map<UINT32, std::vector<CString>> fields;
+    for (const auto& m : missing) {
+        auto it = fields.find(m.first);
+        if (it == fields.end()) {
+            order.push_back(m.first);
+            it = fields.emplace(m.first, std::vector<CString>()).first;
+        }
+        if (std::find(it->second.begin(), it->second.end(), m.second) == it->second.end())
+            it->second.push_back(m.second);
+    }
+    CString text = L"These characters have no font on this computer and print as \"\xFFFD\" (the replacement mark):";
+    for (size_t i = 0; i < order.size() && i < kNamed; ++i) {
+        CString line;
+        line.Format(L"\nU+%04X in ", order[i]);
+        const std::vector<CString>& in = fields[order[i]];
+        for (size_t f = 0; f < in.size(); ++f)
+            line += (f > 0 ? L", " : L"") + in[f];
+        text += line;
+    }
+    if (order.size() > kNamed) {
+        CString more;
+        more.Format(L"\nand %u more", (unsigned)(order.size() - kNamed));
+        text += more;
+    }
+    return text;
+}
+
 CColumnLayout CPrintReport::FitTable(const CPeltaDoc* pDoc, const CColumnList& cols,
                                      const std::vector<const ZTrace*>& rows, double dUnitsPerWidth, double dGap,
                                      double dAvailable, const std::function<double(const CString&)>& measure,

@@ -71,6 +71,12 @@ public:
     // the mark fits).
     static CString FitText(const CString& text, double dRoom, const std::function<double(const CString&)>& measure);
 
+    // The warning after a job (or with a preview, or a PDF report) whose texts hold characters
+    // that no font has: missing holds each such character with a field it stands in (a
+    // column's title, a label of the page header), in the order found. It names the first 20
+    // characters, each with its fields, and counts the others.
+    static CString MissingCharactersWarning(const std::vector<std::pair<UINT32, CString>>& missing);
+
     // The definitions a definitions page shows, and the traces a listing page (2 onward) shows.
     static std::vector<const CTraceDef*> DefinitionsOnPage(const CPeltaDoc& doc, int nPage, int nRowsPerPage);
     static std::vector<const ZTrace*> TracesOnPage(const CPeltaDoc& doc, int nPage, int nRowsPerPage);

@@ -410,18 +410,20 @@ protected:
         return ::GetDefaultPrinterW(name, &len) && pdftools::HaveTool("pdftotext");
     }
 
-    // Sends a print command through the frame, answers the print dialog with OK, and returns
-    // the PDF the printer wrote for the job (empty when none came within three minutes: the
+    // Sends a print command through the frame, answers the print dialog with OK (the job's
+    // status dialog, which shows the page it prints, is left to run), and returns the PDF the
+    // printer wrote for the job (empty when none came within three minutes: the
     // queue prints one job at a time, and beside other suites that print it can run a minute
     // behind).
-    std::wstring PrintFromMenu(UINT nID)
+    std::wstring PrintFromMenu(UINT nID, std::vector<DialogDriver::Box>* pBoxes = nullptr)
     {
-        return Print([&] { Menu(nID); });
+        return Print([&] { Menu(nID); }, pBoxes);
     }
 
-    // The same for any action that prints (a context menu's command, a key).
+    // The same for any action that prints (a context menu's command, a key). The messages
+    // shown meanwhile go to pBoxes; without it, none may show.
     template <class Action>
-    std::wstring Print(Action act)
+    std::wstring Print(Action act, std::vector<DialogDriver::Box>* pBoxes = nullptr)
     {
         std::set<std::wstring> before = PdfFiles();
         int dialogs = 0;
@@ -431,9 +433,13 @@ protected:
                 ++dialogs;
                 ::SendMessageW(h, WM_COMMAND, IDOK, 0);
             });
+            driver.Then([&](HWND h) { m_printStatus.push_back(DialogDriver::Text(h, AFX_IDC_PRINT_PAGENUM)); });
             act();
-            EXPECT_TRUE(driver.boxes.empty()) << (driver.boxes.empty() ? std::string()
-                                                                        : CString(driver.boxes[0].text.c_str()).ToAnsi());
+            if (pBoxes != nullptr)
+                *pBoxes = driver.boxes;
+            else
+                EXPECT_TRUE(driver.boxes.empty()) << (driver.boxes.empty() ? std::string()
+                                                                            : CString(driver.boxes[0].text.c_str()).ToAnsi());
         }
         EXPECT_EQ(dialogs, 1) << "the print dialog";
         return WaitForPdf(before);
@@ -565,9 +571,9 @@ protected:
     }
 
     // The preview's Print... pressed and the print dialog answered: the PDF the printer wrote.
-    std::wstring PrintFromPreview(CPreviewView* pPreview)
+    std::wstring PrintFromPreview(CPreviewView* pPreview, std::vector<DialogDriver::Box>* pBoxes = nullptr)
     {
-        return Print([&] { pPreview->m_pToolBar->GetButton(AFX_ID_PREVIEW_PRINT)->SendMessage(BM_CLICK); });
+        return Print([&] { pPreview->m_pToolBar->GetButton(AFX_ID_PREVIEW_PRINT)->SendMessage(BM_CLICK); }, pBoxes);
     }
 
     // The preview's page as shown (kept as a picture under the name given), then its Print...:
@@ -584,12 +590,13 @@ protected:
             return pdftools::RenderPage(file, page, (shown.width + 2) / paperInches, out);
         }
     };
-    PreviewedAndPrinted PreviewThenPrint(CPreviewView* pPreview, const wchar_t* shot)
+    PreviewedAndPrinted PreviewThenPrint(CPreviewView* pPreview, const wchar_t* shot,
+                                         std::vector<DialogDriver::Box>* pBoxes = nullptr)
     {
         PreviewedAndPrinted r;
         r.shown = PreviewPage(pPreview);
         KeepShot(r.shown, shot);
-        r.file = PrintFromPreview(pPreview);
+        r.file = PrintFromPreview(pPreview, pBoxes);
         PaperSize(r.W, r.paperInches);
         return r;
     }
@@ -647,6 +654,7 @@ protected:
     CPeltaView* m_pView = nullptr;
     CString m_strPath;
     std::vector<std::wstring> m_pdfs;
+    std::vector<std::wstring> m_printStatus;   // what the print status dialogs showed
     int m_savedPermissions = 0;
 };
 
