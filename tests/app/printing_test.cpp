@@ -245,26 +245,6 @@ TEST_F(PrintedReports, LongSummaryFromTheCouponListMenuThenCtrlPWithTheFailFilte
 
 namespace {
 
-// The chart's picture, as its own paint draws it.
-std::vector<DWORD> ChartPixels(CXGraph& chart)
-{
-    CRect rc;
-    chart.GetClientRect(&rc);
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), rc.Width(), -rc.Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP bmp = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc.m_hDC, bmp);
-    chart.DrawToDC(&dc);
-    ::GdiFlush();
-    std::vector<DWORD> pixels((const DWORD*)bits, (const DWORD*)bits + (size_t)rc.Width() * rc.Height());
-    ::SelectObject(dc.m_hDC, old);
-    ::DeleteObject(bmp);
-    return pixels;
-}
-
 // The user's click on the status dialog's Cancel once it shows a page: the click is posted as
 // the page line changes, and arrives with the messages that go through before that page.
 std::wstring s_cancelAt;
@@ -300,7 +280,7 @@ TEST_F(PrintedReports, CancelInThePrintStatusEndsTheJobAndLeavesTheWindowAsItWas
     } cases[] = {{ID_PRINT_SUMMARY, L"Printing page 3"}, {ID_PRINT_GRAPH, L"Printing page 1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "command " << c.command);
-        const std::vector<DWORD> chartBefore = ChartPixels(m_pView->m_chart);
+        const pdftools::Image chartBefore = ChartPicture();
         // Printed to a file: the driver writes it whole at the job's end, or not at all.
         CString file = m_tmp.Path(L"cancelled.prn");
         AfxSetFileDialogHook(ChooseFile, &file);
@@ -328,7 +308,7 @@ TEST_F(PrintedReports, CancelInThePrintStatusEndsTheJobAndLeavesTheWindowAsItWas
         EXPECT_EQ(::FindWindowW(MAKEINTATOM(0x8002), L"Printing"), nullptr);
         EXPECT_EQ(m_pView->m_fontBody.GetSafeHandle(), nullptr);
         EXPECT_TRUE(m_pView->m_printTraces.empty());
-        EXPECT_TRUE(ChartPixels(m_pView->m_chart) == chartBefore) << "the screen chart changed";
+        EXPECT_TRUE(ChartPicture().rgb == chartBefore.rgb) << "the screen chart changed";
         EXPECT_EQ(m_pView->m_chart.GetBackColor(), m_pFrame->m_crBackground);
     }
     // The next job prints whole.

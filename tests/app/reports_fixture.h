@@ -529,12 +529,13 @@ protected:
         return image;
     }
 
-    // The preview window's picture as its paint draws it (off the screen, then copied), cut to
-    // a rectangle of its client area: independent of which desktop the test's windows are on.
-    static pdftools::Image Drawn(CPreviewView* pPreview, CRect rc)
+    // What a window's paint draws (off the screen: independent of which desktop the test's
+    // windows are on), cut to a rectangle of its client area.
+    template <class Paint>
+    static pdftools::Image Drawn(CWnd* pWnd, CRect rc, Paint paint)
     {
         CRect client;
-        pPreview->GetClientRect(&client);
+        pWnd->GetClientRect(&client);
         BITMAPINFO bi{};
         bi.bmiHeader = {sizeof(BITMAPINFOHEADER), client.Width(), -client.Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         void* bits = nullptr;
@@ -542,7 +543,7 @@ protected:
         CDC dc;
         dc.CreateCompatibleDC(nullptr);
         HGDIOBJ old = ::SelectObject(dc.m_hDC, bmp);
-        pPreview->OnDraw(&dc);
+        paint(&dc);
         ::GdiFlush();
         pdftools::Image image;
         image.width = rc.Width();
@@ -560,6 +561,20 @@ protected:
         ::SelectObject(dc.m_hDC, old);
         ::DeleteObject(bmp);
         return image;
+    }
+
+    // The preview window's picture as its paint draws it (off the screen, then copied).
+    static pdftools::Image Drawn(CPreviewView* pPreview, CRect rc)
+    {
+        return Drawn(pPreview, rc, [pPreview](CDC* pDC) { pPreview->OnDraw(pDC); });
+    }
+
+    // The chart's picture as its paint draws it.
+    pdftools::Image ChartPicture() const
+    {
+        CRect rc;
+        m_pView->m_chart.GetClientRect(&rc);
+        return Drawn(&m_pView->m_chart, rc, [this](CDC* pDC) { m_pView->m_chart.DrawToDC(pDC); });
     }
 
     // What the preview draws of its first page, inside the page's frame.
