@@ -10,7 +10,6 @@ set(PELTA_TEST_COSTS
   chart.ChartRandom=39
   app.OperatorData=36
   documents.Users=34
-  app.EveryOutput/PrintedTexts=33
   instrument.LateStart=28
   instrument.LateAnswer=28
   controls.Rows/CellFixture=25

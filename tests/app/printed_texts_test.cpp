@@ -205,6 +205,10 @@ struct Geometry {
 };
 
 class PrintedTexts : public ReportsFixture, public ::testing::WithParamInterface<Case> {
+public:
+    static void SetUpTestSuite() { KeepFrameForSuite(); }
+    static void TearDownTestSuite() { DestroySuiteFrame(); }
+
 protected:
     // The document of the case, opened in the frame.
     void OpenCase(const Case& c)
@@ -644,15 +648,32 @@ TEST_P(PrintedTexts, StayInTheirPlacesAndReadAsWritten)
     EXPECT_EQ(m_pView->m_chart.GetBackColor(), m_pFrame->m_crBackground);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOutput, PrintedTexts, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 if (isalnum((unsigned char)*p))
-                                     name += *p;
-                                 else if (!name.empty() && name.back() != '_')
-                                     name += '_';
-                             return name;
-                         });
+// The cases of one output (on paper: those of the page header, or the others), each group a
+// suite of its own, so that the groups run side by side.
+std::vector<Case> CasesOf(Output output, int headers = -1)
+{
+    std::vector<Case> cases;
+    for (const Case& c : kCases)
+        if (c.output == output && (headers < 0 || (c.texts == Texts::Header) == (headers == 1)))
+            cases.push_back(c);
+    return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p)
+        if (isalnum((unsigned char)*p))
+            name += *p;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pdf, PrintedTexts, ::testing::ValuesIn(CasesOf(Output::Pdf)), CaseName);
+INSTANTIATE_TEST_SUITE_P(PaperHeaders, PrintedTexts, ::testing::ValuesIn(CasesOf(Output::Paper, 1)), CaseName);
+INSTANTIATE_TEST_SUITE_P(PaperTexts, PrintedTexts, ::testing::ValuesIn(CasesOf(Output::Paper, 0)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Preview, PrintedTexts, ::testing::ValuesIn(CasesOf(Output::Preview)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Graph, PrintedTexts, ::testing::ValuesIn(CasesOf(Output::Graph)), CaseName);
 
 }  // namespace

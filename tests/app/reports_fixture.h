@@ -296,13 +296,24 @@ protected:
     {
         m_savedPermissions = theApp.UserPermissions;
         theApp.UserPermissions = -1;
-        m_pFrame = new CMainFrame;
-        ASSERT_TRUE(m_pFrame->LoadFrame(IDR_MAINFRAME));
+        if (s_pKeptFrame != nullptr) {
+            m_pFrame = s_pKeptFrame;
+        } else {
+            m_pFrame = new CMainFrame;
+            ASSERT_TRUE(m_pFrame->LoadFrame(IDR_MAINFRAME));
+            m_pFrame->MoveWindow(0, 0, 1200, 900);
+            m_pFrame->ShowWindow(SW_SHOW);
+            if (s_pSuiteFolder != nullptr)
+                s_pKeptFrame = m_pFrame;
+        }
         theApp.m_pMainWnd = m_pFrame;
+        // The preferences a test may change, as a new frame has them.
+        for (CString& line : m_pFrame->m_strCompany)
+            line.Empty();
         m_pFrame->m_strCompany[0] = L"Acme Test Lab";
         m_pFrame->m_strCompany[5] = L"qa@acme.test";
-        m_pFrame->MoveWindow(0, 0, 1200, 900);
-        m_pFrame->ShowWindow(SW_SHOW);
+        m_pFrame->m_definitionColumns.SetDefinitionDefaults();
+        m_pFrame->m_couponColumns.SetCouponDefaults();
         m_pTemplate = new CMultiDocTemplate(IDR_PELTATYPE, RUNTIME_CLASS(CPeltaDoc), RUNTIME_CLASS(CChildFrame),
                                             RUNTIME_CLASS(CPeltaView));
     }
@@ -311,11 +322,13 @@ protected:
     {
         if (m_pDoc != nullptr)
             m_pDoc->OnCloseDocument();
-        // Not the main window any more when it goes, so that it leaves no quit message
-        // behind for the next test's modal loops.
-        theApp.m_pMainWnd = nullptr;
-        if (m_pFrame->GetSafeHwnd() != nullptr)
-            m_pFrame->DestroyWindow();
+        if (m_pFrame != s_pKeptFrame) {
+            // Not the main window any more when it goes, so that it leaves no quit message
+            // behind for the next test's modal loops.
+            theApp.m_pMainWnd = nullptr;
+            if (m_pFrame->GetSafeHwnd() != nullptr)
+                m_pFrame->DestroyWindow();
+        }
         delete m_pTemplate;
         theApp.UserPermissions = m_savedPermissions;
         // PELTA_REPORTS_KEEP names a folder that keeps the printed PDFs to look at.
@@ -328,14 +341,39 @@ protected:
         }
     }
 
+    // A suite whose tests share one main frame (made by its first test, destroyed at the end
+    // of the suite, its settings file in a folder of the suite's): a frame takes a while to
+    // make and to destroy. Its preferences return to a new frame's before every test.
+    static void KeepFrameForSuite() { s_pSuiteFolder = new TempFolder; }
+    static void DestroySuiteFrame()
+    {
+        if (s_pKeptFrame != nullptr) {
+            CAppDataFolder::SetOverride(s_pSuiteFolder->Folder());
+            theApp.m_pMainWnd = nullptr;
+            if (s_pKeptFrame->GetSafeHwnd() != nullptr)
+                s_pKeptFrame->DestroyWindow();
+            s_pKeptFrame = nullptr;
+        }
+        delete s_pSuiteFolder;
+        s_pSuiteFolder = nullptr;
+    }
+
     // Saves a document filled by fill under a name of its own and opens it in the frame.
     template <class Fill>
     void Open(LPCWSTR stem, Fill fill)
     {
         CPeltaDoc built;
         fill(built);
+        // The printer's files are named from the document's: a name no other process has (Wine
+        // numbers the processes of each of its prefixes from the same start, and other test
+        // programs print to the same queue), so that a job's file is never taken for another's.
+        static const unsigned token = [] {
+            LARGE_INTEGER now;
+            ::QueryPerformanceCounter(&now);
+            return (unsigned)(now.QuadPart % 1000000);
+        }();
         CString name, error;
-        name.Format(L"%s-%lu.tds", stem, ::GetCurrentProcessId());
+        name.Format(L"%s-%lu-%u.tds", stem, ::GetCurrentProcessId(), token);
         m_strPath = m_tmp.Path(name);
         ASSERT_TRUE(built.WriteFile(m_strPath, error)) << error.ToAnsi();
         CDocument* pDoc = m_pTemplate->OpenDocumentFile(m_strPath);
@@ -671,6 +709,8 @@ protected:
     std::vector<std::wstring> m_pdfs;
     std::vector<std::wstring> m_printStatus;   // what the print status dialogs showed
     int m_savedPermissions = 0;
+    static inline TempFolder* s_pSuiteFolder = nullptr;
+    static inline CMainFrame* s_pKeptFrame = nullptr;
 };
 
 }  // namespace reports
