@@ -6,10 +6,13 @@
 //     driver), and the size of the metafile a page makes: every page drawn into a metafile of
 //     the default printer, as the spooler records a page;
 //   - a real job printed to a PostScript file (at today's size and 10 times it; all sizes with
-//     --all-jobs): its time from the first page to the end of the job, of that the driver's
-//     work at the job's end (it turns the spooled pages into PostScript then), its size, and
-//     the fonts the driver sent (font programs defined in the job, and the faces they belong
-//     to: a driver sends a face again on every page that uses it);
+//     --all-jobs): its time from the first page to the end of the job (Wine's PostScript
+//     driver does its work as each text is drawn), its size, and the fonts the driver sent
+//     (font programs defined in the job, and the faces they belong to: a driver sends a face
+//     again on every page that uses it);
+//   - beside it, what a bare program's job of like pages takes: 4 pages of 28 rows, each a
+//     serial number and a name of 60 characters in one of the six scripts, one plain text call
+//     for each text in the face that has it, row by row and face by face;
 //   - the first layout of one 2,000-unit text of each kind (Latin, Chinese, private-use
 //     characters, lone surrogates, noncharacters, characters no font has) against Latin's.
 // Run by hand: wine build/bench_printed_scripts.exe [--all-jobs] [--quick: today's size alone]
@@ -175,7 +178,7 @@ void Metafiles(CPeltaView& view, HDC hRef, int& pages, double& seconds, size_t& 
 
 struct Job {
     int pages = 0;
-    double seconds = 0, driver = 0;
+    double seconds = 0;
     size_t bytes = 0;
     int fontPrograms = 0, faces = 0;
 };
@@ -194,10 +197,7 @@ Job PrintJob(CPeltaView& view, const wchar_t* path)
     const double t0 = bench::Now();
     if (dc.StartDoc(&info) > 0) {
         job.pages = PrintReport(view, dc, [&](int) { dc.StartPage(); }, [&](int) { dc.EndPage(); });
-        // The driver turns the spooled pages into the printer's language at the job's end.
-        const double t1 = bench::Now();
         dc.EndDoc();
-        job.driver = bench::Now() - t1;
     }
     job.seconds = bench::Now() - t0;
     ::DeleteDC(dc.Detach());
@@ -262,6 +262,54 @@ void FirstLayouts(HDC hRef)
     dc.Detach();
 }
 
+// A bare program's job of pages like the summary's in six scripts (see above).
+void BareJobs(const wchar_t* path)
+{
+    const wchar_t* const faces[] = {L"WenQuanYi Micro Hei", L"WenQuanYi Micro Hei", L"WenQuanYi Micro Hei",
+                                    L"Tahoma",              L"DejaVu Sans",         L"Liberation Sans"};
+    for (bool byFace : {false, true}) {
+        HDC dc = Printer(false);
+        DOCINFOW info{};
+        info.cbSize = sizeof info;
+        info.lpszDocName = L"bench";
+        info.lpszOutput = path;
+        HFONT latin = ::CreateFontW(-36, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0,
+                                    L"Liberation Sans");
+        std::vector<HFONT> fonts;
+        for (const wchar_t* face : faces)
+            fonts.push_back(::CreateFontW(-36, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY,
+                                          0, face));
+        const double t0 = bench::Now();
+        ::StartDoc(dc, &info);
+        for (int page = 0; page < 4; ++page) {
+            ::StartPage(dc);
+            // Row by row: each row's serial, then its name. Face by face: the serials, then
+            // the names of each face.
+            for (int pass = 0; pass < (byFace ? 7 : 1); ++pass)
+                for (int row = 0; row < 28; ++row) {
+                    const int script = (page * 28 + row) % 6, y = 500 + 45 * row;
+                    if (!byFace || pass == 0) {
+                        ::SelectObject(dc, latin);
+                        ::TextOutW(dc, 30, y, L"C-00012  Pass  50.90 Ohms", 25);
+                    }
+                    if (!byFace || pass == script + 1) {
+                        ::SelectObject(dc, fonts[(size_t)script]);
+                        const CString name = Repeat(kWords[script], 60);
+                        ::TextOutW(dc, 700, y, name, name.GetLength());
+                    }
+                }
+            ::EndPage(dc);
+        }
+        ::EndDoc(dc);
+        std::printf("  bare program, %-12s %6.2f s\n", byFace ? "face by face" : "row by row", bench::Now() - t0);
+        ::DeleteDC(dc);
+        ::DeleteObject(latin);
+        for (HFONT f : fonts)
+            ::DeleteObject(f);
+    }
+    ::DeleteFileW(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -282,8 +330,8 @@ int main(int argc, char** argv)
     CMainFrame* pFrame = bench::ReportsFrame();
     const CString psPath = bench::TempFile(L"ps");
 
-    std::printf("\n%-14s %-12s %5s %6s | %9s %10s | %8s %8s %9s %10s %6s\n", "names", "report", "rows", "pages",
-                "CPU/page", "meta/page", "job", "driver", "job size", "font progs", "faces");
+    std::printf("\n%-14s %-12s %5s %6s | %9s %10s | %8s %9s %10s %6s\n", "names", "report", "rows", "pages",
+                "CPU/page", "meta/page", "job", "job size", "font progs", "faces");
     for (int scale : {1, 10, 100}) {
         if (quick && scale > 1)
             break;
@@ -295,17 +343,25 @@ int main(int argc, char** argv)
                 view.m_pDocument = &doc;
                 view.m_nPrintMode = mode;
                 const int rows = CPrintReport::CountRows(doc, mode);
-                int pages = 0;
+                // A short report again and again: the processor's clock counts in steps of 10 ms
+                // or more.
+                int pages = 0, drawn = 0;
                 double seconds = 0;
                 size_t bytes = 0;
-                Metafiles(view, hRef, pages, seconds, bytes);
+                do {
+                    double s = 0;
+                    Metafiles(view, hRef, pages, s, bytes);
+                    seconds += s;
+                    drawn += pages;
+                } while (drawn < 50);
+                seconds = seconds * pages / drawn;
                 std::printf("%-14s %-12s %5d %6d | %7.1f ms %7.1f KB |", script.name,
                             mode == CPrintReport::MODE_SUMMARY ? "summary" : "definitions", rows, pages,
                             seconds * 1e3 / pages, bytes / 1024.0 / pages);
                 if (scale <= 10 || allJobs) {
                     const Job job = PrintJob(view, psPath);
-                    std::printf(" %6.2f s %6.2f s %6.0f KB %10d %6d\n", job.seconds, job.driver, job.bytes / 1024.0,
-                                job.fontPrograms, job.faces);
+                    std::printf(" %6.2f s %6.0f KB %10d %6d\n", job.seconds, job.bytes / 1024.0, job.fontPrograms,
+                                job.faces);
                 } else {
                     std::printf("\n");
                 }
@@ -314,6 +370,8 @@ int main(int argc, char** argv)
             }
         }
     }
+    std::printf("\na bare program's job of 4 pages of 28 names in the six scripts:\n");
+    BareJobs(psPath);
     ::DeleteDC(hRef);
     theApp.m_pMainWnd = nullptr;
     delete pFrame;
