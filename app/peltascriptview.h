@@ -6,6 +6,7 @@
 #include "trace.h"
 #include "columnlist.h"
 #include "controls/xlistctrl.h"
+#include "chart/missingcharacters.h"
 #include "chart/xgraph.h"
 #include "printreport.h"
 #include <vector>
@@ -253,11 +254,16 @@ public:
     std::vector<const CTraceDef*> m_printDefinitions;   // the rows of the job: definitions,
     std::vector<const ZTrace*> m_printTraces;           // or the listed logged traces
     CColumnLayout m_printColumns;                       // the table's columns on the page
+    // The characters of the job's texts that no font has, each with the field it stands in.
+    CMissingCharacters m_printMissing;
+    BOOL m_bPrintPreview = FALSE;                       // the job is a print preview
 
 protected:
     void PrintTable(CDC* pDC, int W, const std::vector<const ZTrace*>& rows);
     void PrintGraph(CDC* pDC, CPrintInfo* pInfo, int W, int H);
     void PrintSummaryPage(CDC* pDC, CPrintInfo* pInfo, int W, int H);
+    // Finds the characters of the job's texts that no font has (m_printMissing).
+    void FindMissingCharacters(CDC* pDC, const std::vector<const ZTrace*>& rows, const CColumnList* pColumns);
     // Prints in a mode: the print dialog, then the pages.
     void PrintInMode(int nMode);
     void Export(int nLayout);

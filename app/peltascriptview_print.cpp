@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -113,6 +114,29 @@ private:
     std::vector<std::function<void()>> m_undo;
 };
 
+// The page header's lines: each label and its value.
+struct HeaderLine {
+    LPCWSTR label;
+    CString value;
+};
+std::vector<HeaderLine> HeaderLines(const CPeltaDoc* pDoc)
+{
+    return {
+        {L"Customer", pDoc->m_strCustomer},
+        {L"Board Type", pDoc->m_strBoardType},
+        {L"Part Number", pDoc->m_strPartNumber},
+        {L"Revision Number", pDoc->m_strRevisionNumber},
+        {L"Job Number", pDoc->m_strJobNumber},
+        {L"Work Order #", pDoc->m_strWorkOrder},
+        {L"Date", CTime::GetCurrentTime().Format(L"%#c")},
+        {L"Data File", pDoc->GetPathName()},
+    };
+}
+
+// The labels of the summary page's company lines.
+const LPCWSTR kCompanyLabels[CSettings::COMPANY_LINES] = {L"Company", L"Address 1", L"Address 2", L"Telephone",
+                                                           L"Fax",     L"E-Mail",    L"Web"};
+
 BOOL MayPrint() { return (theApp.UserPermissions & PERM_RUN_REPORTS) != 0; }
 BOOL MayExport() { return (theApp.UserPermissions & PERM_EXPORT_DATA) != 0; }
 
@@ -181,10 +205,59 @@ void CPeltaView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
         pDC->SelectObject(pOld);
         pDC->SetMapMode(nOldMode);
     }
+    FindMissingCharacters(pDC, rows, pColumns);
+    // A preview shows the replacement marks at once: the warning comes with it.
+    m_bPrintPreview = pInfo->m_bPreview;
+    if (m_bPrintPreview && !m_printMissing.IsEmpty())
+        AfxMessageBox(m_printMissing.Warning(), MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CPeltaView::OnEndPrinting(CDC*, CPrintInfo*)
+void CPeltaView::FindMissingCharacters(CDC* pDC, const std::vector<const ZTrace*>& rows, const CColumnList* pColumns)
 {
+    m_printMissing = CMissingCharacters();
+    auto scan = [&](const CString& text, LPCWSTR field) {
+        for (UINT32 cp : CPrintText::MissingCharacters(pDC, text))
+            m_printMissing.Add(cp, field);
+    };
+    const int nOldMode = pDC->SetMapMode(MM_LOENGLISH);
+    CFont* pOld = pDC->SelectObject(&m_fontBody);
+    for (const HeaderLine& line : HeaderLines(GetDocument()))
+        scan(line.value, line.label);
+    if (m_nPrintMode == CPrintReport::MODE_SUMMARY)
+        for (int i = 0; i < CSettings::COMPANY_LINES; ++i)
+            scan(Prefs().m_strCompany[i], kCompanyLabels[i]);
+    if (m_nPrintMode == CPrintReport::MODE_GRAPH)
+        for (CXGraphLabel* pLabel : {m_pLabelName, m_pLabelTime, m_pLabelAverage, m_pLabelMinMax, m_pLabelLimits,
+                                     m_pLabelPositions, m_pLabelDuration, m_pLabelVerdict})
+            if (pLabel != nullptr)
+                scan(pLabel->GetText(), L"graph");
+    if (pColumns != nullptr) {
+        if (m_fontTable.GetSafeHandle() != nullptr)
+            pDC->SelectObject(&m_fontTable);
+        // Each column's texts once (many cells repeat: the names, the layers).
+        CString text;
+        for (size_t i = 0; i < m_printColumns.m_ids.size(); ++i) {
+            const int nId = m_printColumns.m_ids[i];
+            std::set<CString> texts;
+            for (const ZTrace* pTrace : rows) {
+                CColumnList::FormatCell(GetDocument(), text, nId, pTrace);
+                if (texts.insert(text).second)
+                    scan(text, ColumnTable[nId].m_pszTitle);
+            }
+        }
+    }
+    pDC->SelectObject(pOld);
+    pDC->SetMapMode(nOldMode);
+}
+
+void CPeltaView::OnEndPrinting(CDC*, CPrintInfo* pInfo)
+{
+    // Paper tells of the replacement marks once the job is done (a job cancelled or failed
+    // printed nothing to tell of).
+    if (!m_bPrintPreview && pInfo != nullptr && !pInfo->m_bUserAbort && !pInfo->m_bJobFailed &&
+        !m_printMissing.IsEmpty())
+        AfxMessageBox(m_printMissing.Warning(), MB_OK | MB_ICONEXCLAMATION);
+    m_printMissing = CMissingCharacters();
     m_fontBody.DeleteObject();
     m_fontTitle.DeleteObject();
     m_fontHeading.DeleteObject();
@@ -195,22 +268,8 @@ void CPeltaView::OnEndPrinting(CDC*, CPrintInfo*)
 
 void CPeltaView::PrintPageHeader(CDC* pDC, CPrintInfo* pInfo, int W, int H, int y0)
 {
-    CPeltaDoc* pDoc = GetDocument();
-    const struct {
-        LPCWSTR label;
-        CString value;
-    } lines[] = {
-        {L"Customer", pDoc->m_strCustomer},
-        {L"Board Type", pDoc->m_strBoardType},
-        {L"Part Number", pDoc->m_strPartNumber},
-        {L"Revision Number", pDoc->m_strRevisionNumber},
-        {L"Job Number", pDoc->m_strJobNumber},
-        {L"Work Order #", pDoc->m_strWorkOrder},
-        {L"Date", CTime::GetCurrentTime().Format(L"%#c")},
-        {L"Data File", pDoc->GetPathName()},
-    };
     int y = y0 - 10;
-    for (const auto& line : lines) {
+    for (const HeaderLine& line : HeaderLines(GetDocument())) {
         Text(pDC, LABEL_X, y, line.label, TextRight(W));
         Text(pDC, VALUE_X, y, line.value, TextRight(W));
         y -= 15;
@@ -275,10 +334,8 @@ void CPeltaView::PrintSummaryPage(CDC* pDC, CPrintInfo* pInfo, int W, int H)
     Text(pDC, 30, -390, L"Result Summary", TextRight(W));
     pDC->SelectObject(&m_fontBody);
 
-    static const LPCWSTR company[CSettings::COMPANY_LINES] = {L"Company", L"Address 1", L"Address 2", L"Telephone",
-                                                              L"Fax",     L"E-Mail",    L"Web"};
     for (int i = 0; i < CSettings::COMPANY_LINES; ++i) {
-        Text(pDC, LABEL_X, -60 - 15 * i, company[i], TextRight(W));
+        Text(pDC, LABEL_X, -60 - 15 * i, kCompanyLabels[i], TextRight(W));
         Text(pDC, VALUE_X, -60 - 15 * i, Prefs().m_strCompany[i], TextRight(W));
     }
     PrintPageHeader(pDC, pInfo, W, H, -220);
@@ -301,7 +358,10 @@ void CPeltaView::PrintSummaryPage(CDC* pDC, CPrintInfo* pInfo, int W, int H)
 void CPeltaView::PrintGraph(CDC* pDC, CPrintInfo* pInfo, int W, int H)
 {
     CFont* pOld = pDC->SelectObject(&m_fontBody);
-    PrintPageHeader(pDC, pInfo, W, H, 0);
+    {
+        CPrintText::Batch batch(pDC);
+        PrintPageHeader(pDC, pInfo, W, H, 0);
+    }
     pDC->SelectObject(pOld);
     pDC->SetMapMode(MM_TEXT);
     if (m_chart.GetSafeHwnd() == nullptr || W <= 0 || H <= 0)
@@ -375,6 +435,8 @@ void CPeltaView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
         PrintGraph(pDC, pInfo, W, H);
         return;
     }
+    // The page's texts are set font by font when it is done (they overlap nothing).
+    CPrintText::Batch batch(pDC);
     CFont* pOld = pDC->SelectObject(&m_fontBody);
     if (m_nPrintMode == CPrintReport::MODE_SUMMARY && nPage == 1) {
         PrintSummaryPage(pDC, pInfo, W, H);

@@ -6,8 +6,14 @@
 // font first, then the system's fonts that have the letters), right-to-left runs in reading
 // order, and every glyph's advance measured there. It is drawn with exactly those advances, so
 // that a text ends on paper, and in the preview, where it was measured.
+//
+// A text is laid out once and kept (a text measured, then drawn, is set from the same layout),
+// in a store of bounded size. A character that no font has (and a lone surrogate, a
+// noncharacter, a private-use character the selected font lacks, which are looked for in no
+// other font) prints as the replacement mark U+FFFD; MissingCharacters names them.
 #pragma once
 #include "afxwin.h"
+#include <memory>
 #include <vector>
 
 class CPrintText {
@@ -25,9 +31,33 @@ public:
     // DT_NOPREFIX and DT_CALCRECT; lines break at line feeds. Returns the text's height.
     static int DrawText(CDC* pDC, const CString& text, RECT& rect, UINT nFormat);
 
-    // Whether a text has letters that no font of the system has (they print as the font's
-    // empty box), in the font selected in pDC.
-    static bool HasMissingGlyphs(CDC* pDC, const CString& text);
+    // The characters of a text that no font of the system has, in the font selected in pDC:
+    // they print as the replacement mark U+FFFD. Each once, in the order they first appear.
+    static std::vector<UINT32> MissingCharacters(CDC* pDC, const CString& text);
+
+    // Texts drawn on one device context while a Batch lives are set down when it goes (or at
+    // Flush), those of one font together. A printer's driver keeps only a few fonts at a time
+    // and sends a font again whenever it comes back to one it dropped: a page of names in
+    // several scripts, set line by line, would send its fonts again on every line. Only texts
+    // that nothing else overlaps may wait (the header and the tables of a report page).
+    class Batch {
+    public:
+        explicit Batch(CDC* pDC);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        void Flush();
+
+        // A text waiting, and where: used by the drawing itself.
+        struct Item;
+        bool Collects(const CDC* pDC) const { return pDC == m_pDC; }
+        void Add(const std::shared_ptr<Item>& item) { m_items.push_back(item); }
+
+    private:
+        CDC* m_pDC;
+        Batch* m_pPrevious;
+        std::vector<std::shared_ptr<Item>> m_items;
+    };
 
     // Where the grapheme clusters of a text start (the user-perceived characters: a letter
     // with its combining marks, both halves of a character beyond the BMP, an emoji sequence),

@@ -10,12 +10,12 @@ set(PELTA_TEST_COSTS
   chart.ChartRandom=39
   app.OperatorData=36
   documents.Users=34
-  app.EveryOutput/PrintedTexts=33
   instrument.LateStart=28
   instrument.LateAnswer=28
   controls.Rows/CellFixture=25
   documents.DocumentDamage=23
   app.Exports=20
+  app.PaperTexts/PrintedTexts=8
   app.DefinitionEditingTest=19
   app.Menus=19
   app.LockedStates=19
@@ -37,6 +37,8 @@ set(PELTA_TEST_COSTS
   app.DamagedDocuments=11
   app.MainRoad=10
   app.ViewPanes=9
+  app.PaperHeaders/PrintedTexts=6
+  app.Preview/PrintedTexts=6
   fuzz_users=9
   app.PrintedReports=9
   instrument.InstrumentFaults=8
@@ -51,6 +53,8 @@ set(PELTA_TEST_COSTS
   chart.ChartLimits=6
   app.PrintPreview=6
   app.SecondCopy=6
+  app.Graph/PrintedTexts=5
+  app.Pdf/PrintedTexts=4
   app.WholeJobTest=5
   fuzz_chart=5
   app.ViewChartGestures=5

@@ -88,6 +88,12 @@
 #define ID_INDICATOR_REC                0xE705
 #define ID_INDICATOR_KANA               0xE706
 
+// Controls of the print status dialog that a job shows while it prints
+#define AFX_IDC_PRINT_DOCNAME           201
+#define AFX_IDC_PRINT_PRINTERNAME       202
+#define AFX_IDC_PRINT_PORTNAME          203
+#define AFX_IDC_PRINT_PAGENUM           204
+
 // Commands of the print preview's bar
 #define AFX_ID_PREVIEW_CLOSE            0xE300
 #define AFX_ID_PREVIEW_NUMPAGE          0xE301

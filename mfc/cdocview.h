@@ -118,6 +118,10 @@ public:
     LPVOID m_lpUserData = nullptr;
     CRect m_rectDraw;                   // the printable area of the page, logical units
     UINT m_nJobNumber = 0;              // the print job's number (0 in preview)
+    // How a job ended, for OnEndPrinting: cancelled by the user (no page of it prints), or
+    // failed (the user is told).
+    BOOL m_bUserAbort = FALSE;
+    BOOL m_bJobFailed = FALSE;
     void SetMinPage(UINT nMinPage);
     void SetMaxPage(UINT nMaxPage);
     UINT GetMinPage() const;

@@ -2,6 +2,7 @@
 // context, the document and its pages through the view's printing hooks, and CPrintInfo.
 #include "afxwin.h"
 #include "afxpriv.h"
+#include "cprintingdialog.h"
 
 CPrintInfo::CPrintInfo()
 {
@@ -110,16 +111,32 @@ void CView::OnFilePrint()
     CDC dcPrint;
     dcPrint.Attach(hdcPrinter);
     dcPrint.m_bPrinting = TRUE;
+
+    // While the job prints, the main window takes no input and a status dialog shows the page
+    // being printed, with Cancel; messages go through between the pages.
+    CWnd* pMainWnd = AfxGetMainWnd();
+    const bool bDisabled = pMainWnd != nullptr && pMainWnd->GetSafeHwnd() != nullptr && pMainWnd->IsWindowEnabled();
+    if (bDisabled)
+        pMainWnd->EnableWindow(FALSE);
+    CPrintingDialog status;
+    status.Create(pMainWnd != nullptr && pMainWnd->GetSafeHwnd() != nullptr ? pMainWnd : this, strTitle,
+                  printInfo.m_pPD->GetDeviceName(), strOutput.IsEmpty() ? printInfo.m_pPD->GetPortName() : strOutput);
+    status.PumpMessages();
+
     OnBeginPrinting(&dcPrint, &printInfo);
 
-    int nJob = dcPrint.StartDoc(&docInfo);
-    bool bError = nJob <= 0;
+    int nJob = status.m_bUserAbort ? 0 : dcPrint.StartDoc(&docInfo);
+    bool bError = !status.m_bUserAbort && nJob <= 0;
     printInfo.m_nJobNumber = nJob > 0 ? (UINT)nJob : 0;
     UINT nEndPage = printInfo.GetToPage();
     UINT nStartPage = printInfo.GetFromPage();
     nEndPage = std::max(std::min(nEndPage, printInfo.GetMaxPage()), printInfo.GetMinPage());
     nStartPage = std::max(std::min(nStartPage, printInfo.GetMaxPage()), printInfo.GetMinPage());
-    for (printInfo.m_nCurPage = nStartPage; !bError && printInfo.m_nCurPage <= nEndPage; printInfo.m_nCurPage++) {
+    for (printInfo.m_nCurPage = nStartPage; nJob > 0 && !bError && printInfo.m_nCurPage <= nEndPage;
+         printInfo.m_nCurPage++) {
+        status.SetPage(printInfo.m_nCurPage);
+        if (!status.PumpMessages())
+            break;
         OnPrepareDC(&dcPrint, &printInfo);
         if (!printInfo.m_bContinuePrinting)
             break;
@@ -135,10 +152,19 @@ void CView::OnFilePrint()
         if (dcPrint.EndPage() <= 0)
             bError = true;
     }
-    if (!bError)
+    if (nJob > 0 && !bError)
+        status.PumpMessages();
+    // A job cancelled is taken back from the printer whole: no page of it prints.
+    printInfo.m_bUserAbort = status.m_bUserAbort;
+    if (nJob > 0 && !bError && !status.m_bUserAbort)
         bError = dcPrint.EndDoc() <= 0;
     else if (nJob > 0)
         dcPrint.AbortDoc();
+    printInfo.m_bJobFailed = bError;
+
+    if (bDisabled)
+        pMainWnd->EnableWindow(TRUE);
+    status.DestroyWindow();
     OnEndPrinting(&dcPrint, &printInfo);
     dcPrint.Detach();   // the print information deletes the printer's device context
 

@@ -21,6 +21,7 @@ enum class Texts {
     Widened,      // a definition name that widens its column (and the table) but fits whole
     Scripts,      // names and the customer in Chinese, Hebrew, Arabic, with an accent mark, an emoji
     Accents,      // a long name of letters each followed by a separate accent mark, cut
+    Missing,      // characters that no font has in the customer, the work order, names, operators
 };
 
 struct Case {
@@ -62,10 +63,12 @@ const Case kCases[] = {
     {"paper, a name of 130 fills the page", Output::Paper, Texts::Widened, 130, 0, false, false, ID_PRINT_DEFINITIONS},
     {"paper, other scripts", Output::Paper, Texts::Scripts, 0},
     {"paper, accent marks cut", Output::Paper, Texts::Accents, 1000, 0, true},
+    {"paper, characters no font has", Output::Paper, Texts::Missing, 0},
 
     {"preview, 200 characters", Output::Preview, Texts::Table, 200, 200, true},
     {"preview, header of 1000", Output::Preview, Texts::Header, 1000, 0, true},
     {"preview, other scripts", Output::Preview, Texts::Scripts, 0},
+    {"preview, characters no font has", Output::Preview, Texts::Missing, 0},
 
     {"graph, caption and header of 1000", Output::Graph, Texts::Header, 1000, 0, true},
     {"graph, other scripts", Output::Graph, Texts::Scripts, 0},
@@ -202,6 +205,10 @@ struct Geometry {
 };
 
 class PrintedTexts : public ReportsFixture, public ::testing::WithParamInterface<Case> {
+public:
+    static void SetUpTestSuite() { KeepFrameForSuite(); }
+    static void TearDownTestSuite() { DestroySuiteFrame(); }
+
 protected:
     // The document of the case, opened in the frame.
     void OpenCase(const Case& c)
@@ -243,6 +250,24 @@ protected:
                 m_pDoc->m_strCustomer = m_cyrillic.c_str();
                 m_header.header.erase(m_header.header.begin());
             }
+        }
+        if (c.texts == Texts::Missing) {
+            // Set after the document is read (a file holds no lone surrogate): a private-use
+            // character in the customer and a name, a noncharacter in the work order, a lone
+            // surrogate in a name, 22 more private-use characters in the other name, and an
+            // unassigned code point in every operator.
+            m_pDoc->m_strCustomer = L"Korvane \xE000 Boards";
+            m_pDoc->m_strWorkOrder = L"WO-5\xFDD0";
+            CString top = L"Top\xE000";
+            top += (wchar_t)0xD800;
+            top += L"x";
+            CString diff = L"Diff";
+            for (wchar_t c = 0xE001; c <= 0xE016; ++c)
+                diff += c;
+            Rename(*m_pDoc, 0, top);
+            Rename(*m_pDoc, 1, diff);
+            for (ZTrace* t = m_pDoc->m_pTraces; t; t = t->m_pNext)
+                t->m_strOperator = L"Ann\x0378Lee";
         }
         if (c.everyColumn) {
             int ids[NUM_COLUMNS];
@@ -303,17 +328,21 @@ protected:
         m_geo.headerPages = report == ID_PRINT_SUMMARY ? std::vector<int>{1, 2} : std::vector<int>{1};
         m_geo.companyPage = report == ID_PRINT_SUMMARY ? 1 : 0;
         if (c.output == Output::Paper) {
-            m_file = PrintFromMenu(report);
+            m_file = PrintFromMenu(report, &m_boxes);
         } else {
             m_pView->m_nPrintMode = c.output == Output::Graph ? CPrintReport::MODE_GRAPH : CPrintReport::MODE_SUMMARY;
-            Menu(ID_FILE_PRINT_PREVIEW);
+            {
+                DialogDriver driver;
+                Menu(ID_FILE_PRINT_PREVIEW);
+                m_previewBoxes = driver.boxes;
+            }
             CPreviewView* pPreview = Preview();
             ASSERT_NE(pPreview, nullptr);
             // The listing's page, or the page with the company block.
             const int shownPage = c.output == Output::Preview && c.texts != Texts::Header ? 2 : 1;
             pPreview->SetCurrentPage(shownPage);
             const CString shot = ShotName();
-            const PreviewedAndPrinted printed = PreviewThenPrint(pPreview, shot + L"-preview.bmp");
+            const PreviewedAndPrinted printed = PreviewThenPrint(pPreview, shot + L"-preview.bmp", &m_boxes);
             m_file = printed.file;
             m_shown = printed.shown;
             ASSERT_FALSE(m_file.empty()) << "no PDF from the printer";
@@ -391,6 +420,7 @@ protected:
     int m_W = 0;
     Geometry m_geo;
     CString m_path, m_warning;
+    std::vector<DialogDriver::Box> m_boxes, m_previewBoxes;   // shown by the print job, by the preview
     HeaderTexts m_header;
     std::wstring m_cyrillic;
 };
@@ -561,6 +591,35 @@ TEST_P(PrintedTexts, StayInTheirPlacesAndReadAsWritten)
         }
         break;
     }
+    case Texts::Missing: {
+        // Each such character prints as the replacement mark (a name's two in a row, between
+        // the letters around them) ...
+        const std::wstring mark = L"\xFFFD";
+        std::vector<std::wstring> words;
+        for (int page = 1; page <= m_pdf.Pages(); ++page)
+            for (const std::wstring& w : WordsOn(m_pdf, page))
+                words.push_back(w);
+        for (const std::wstring& word : {L"Top" + mark + mark + L"x", mark, L"Ann" + mark + L"Lee"})
+            EXPECT_NE(std::find(words.begin(), words.end(), word), words.end()) << Utf8(word);
+        // ... and is named with its fields in one warning after the job (and with the preview
+        // when it opens): the first 20 characters in the order the pages hold them, then the
+        // count of the others.
+        std::wstring expected = L"These characters have no font on this computer and print as \x201C\xFFFD\x201D (the "
+                                L"replacement mark):\nU+E000 in Customer, Name\nU+FDD0 in Work Order #\nU+D800 in Name";
+        for (int cp = 0xE001; cp <= 0xE011; ++cp) {
+            wchar_t line[32];
+            swprintf(line, 32, L"\nU+%04X in Name", cp);
+            expected += line;
+        }
+        expected += L"\nand 6 more";
+        ASSERT_EQ(m_boxes.size(), 1u) << "one warning after the job";
+        EXPECT_EQ(m_boxes[0].text, expected);
+        if (c.output == Output::Preview) {
+            ASSERT_EQ(m_previewBoxes.size(), 1u) << "one warning with the preview";
+            EXPECT_EQ(m_previewBoxes[0].text, expected);
+        }
+        break;
+    }
     case Texts::Accents: {
         // The name is cut after a whole letter with its accent, never between them.
         const std::wstring accented = Comparable(L"e\u0301");
@@ -579,21 +638,42 @@ TEST_P(PrintedTexts, StayInTheirPlacesAndReadAsWritten)
         break;
     }
     }
+    if (c.texts != Texts::Missing) {
+        EXPECT_TRUE(m_boxes.empty()) << Utf8(m_boxes.empty() ? std::wstring() : m_boxes[0].text);
+        EXPECT_TRUE(m_previewBoxes.empty()) << Utf8(m_previewBoxes.empty() ? std::wstring() : m_previewBoxes[0].text);
+    }
     // Printing leaves the screen's chart as it was: its captions, their boxes, its colours.
     EXPECT_EQ(m_pView->m_pLabelDuration->GetText(), captionBefore);
     EXPECT_EQ(m_pView->m_pLabelDuration->m_clRect, captionBoxBefore);
     EXPECT_EQ(m_pView->m_chart.GetBackColor(), m_pFrame->m_crBackground);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOutput, PrintedTexts, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 if (isalnum((unsigned char)*p))
-                                     name += *p;
-                                 else if (!name.empty() && name.back() != '_')
-                                     name += '_';
-                             return name;
-                         });
+// The cases of one output (on paper: those of the page header, or the others), each group a
+// suite of its own, so that the groups run side by side.
+std::vector<Case> CasesOf(Output output, int headers = -1)
+{
+    std::vector<Case> cases;
+    for (const Case& c : kCases)
+        if (c.output == output && (headers < 0 || (c.texts == Texts::Header) == (headers == 1)))
+            cases.push_back(c);
+    return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p)
+        if (isalnum((unsigned char)*p))
+            name += *p;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pdf, PrintedTexts, ::testing::ValuesIn(CasesOf(Output::Pdf)), CaseName);
+INSTANTIATE_TEST_SUITE_P(PaperHeaders, PrintedTexts, ::testing::ValuesIn(CasesOf(Output::Paper, 1)), CaseName);
+INSTANTIATE_TEST_SUITE_P(PaperTexts, PrintedTexts, ::testing::ValuesIn(CasesOf(Output::Paper, 0)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Preview, PrintedTexts, ::testing::ValuesIn(CasesOf(Output::Preview)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Graph, PrintedTexts, ::testing::ValuesIn(CasesOf(Output::Graph)), CaseName);
 
 }  // namespace

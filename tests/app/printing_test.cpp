@@ -1,6 +1,7 @@
 // The three printed reports of the running program on the machine's print queue (a PDF
 // printer), chosen through the menus, read back from the PDF the queue writes: the texts at
-// their places, the page counts, the columns, the graph page's white ground.
+// their places, the page counts, the columns, the graph page's white ground; and a job the user
+// cancels from its status dialog.
 #include "reports_fixture.h"
 #include "app/printreport.h"
 #include <cmath>
@@ -240,4 +241,80 @@ TEST_F(PrintedReports, LongSummaryFromTheCouponListMenuThenCtrlPWithTheFailFilte
     EXPECT_EQ(fail.Find("C-1000", 2), nullptr);
     // The counts on the first page do not follow the filter.
     ExpectAt(fail, "23", 1, 200, -430);
+}
+
+namespace {
+
+// The user's click on the status dialog's Cancel once it shows a page: the click is posted as
+// the page line changes, and arrives with the messages that go through before that page.
+std::wstring s_cancelAt;
+LRESULT CALLBACK CancelAtPage(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPRETSTRUCT* m = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && m->message == WM_SETTEXT && ::GetDlgCtrlID(m->hwnd) == AFX_IDC_PRINT_PAGENUM &&
+        s_cancelAt == reinterpret_cast<LPCWSTR>(m->lParam))
+        ::PostMessageW(::GetDlgItem(::GetParent(m->hwnd), IDCANCEL), BM_CLICK, 0, 0);
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+INT_PTR ChooseFile(CFileDialog* pDialog, void* user)
+{
+    pDialog->SetPathNameForTest(*static_cast<CString*>(user));
+    return IDOK;
+}
+
+}  // namespace
+
+TEST_F(PrintedReports, CancelInThePrintStatusEndsTheJobAndLeavesTheWindowAsItWas)
+{
+    if (!HavePrinter())
+        GTEST_SKIP() << "no printer";
+    Open(L"reports-cancel", [](CPeltaDoc& doc) {
+        FillFixedDocument(doc);
+        AddCoupons(doc, 60);   // 126 logged traces, six pages
+    });
+    ShowMeasuredTrace();
+    const struct {
+        UINT command;
+        const wchar_t* cancelAt;
+    } cases[] = {{ID_PRINT_SUMMARY, L"Printing page 3"}, {ID_PRINT_GRAPH, L"Printing page 1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "command " << c.command);
+        const pdftools::Image chartBefore = ChartPicture();
+        // Printed to a file: the driver writes it whole at the job's end, or not at all.
+        CString file = m_tmp.Path(L"cancelled.prn");
+        AfxSetFileDialogHook(ChooseFile, &file);
+        s_cancelAt = c.cancelAt;
+        HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, CancelAtPage, nullptr, ::GetCurrentThreadId());
+        std::vector<DialogDriver::Box> boxes;
+        {
+            DialogDriver driver;
+            driver.Then([](HWND h) {
+                DialogDriver::Click(h, 1040);   // Print to file
+                ::SendMessageW(h, WM_COMMAND, IDOK, 0);
+            });
+            driver.Then([](HWND) {});   // the status dialog, left to the user's click
+            Menu(c.command);
+            boxes = driver.boxes;
+        }
+        ::UnhookWindowsHookEx(hook);
+        AfxSetFileDialogHook(nullptr);
+        // Nothing printed, nothing to tell: the job was taken back from the printer.
+        EXPECT_EQ(::GetFileAttributesW(file), INVALID_FILE_ATTRIBUTES);
+        EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? std::string() : CString(boxes[0].text.c_str()).ToAnsi());
+        // The window is as it was: it takes input, the status dialog is gone, the printing's
+        // fonts and rows are let go, and the chart shows what it showed.
+        EXPECT_TRUE(m_pFrame->IsWindowEnabled());
+        EXPECT_EQ(::FindWindowW(MAKEINTATOM(0x8002), L"Printing"), nullptr);
+        EXPECT_EQ(m_pView->m_fontBody.GetSafeHandle(), nullptr);
+        EXPECT_TRUE(m_pView->m_printTraces.empty());
+        EXPECT_TRUE(ChartPicture().rgb == chartBefore.rgb) << "the screen chart changed";
+        EXPECT_EQ(m_pView->m_chart.GetBackColor(), m_pFrame->m_crBackground);
+    }
+    // The next job prints whole.
+    std::wstring pdf = PrintFromMenu(ID_PRINT_SUMMARY);
+    ASSERT_FALSE(pdf.empty()) << "no PDF from the printer";
+    pdftools::Document printed;
+    ASSERT_TRUE(pdftools::ReadWords(pdf, printed));
+    EXPECT_EQ(printed.Pages(), 6);
 }

@@ -296,13 +296,24 @@ protected:
     {
         m_savedPermissions = theApp.UserPermissions;
         theApp.UserPermissions = -1;
-        m_pFrame = new CMainFrame;
-        ASSERT_TRUE(m_pFrame->LoadFrame(IDR_MAINFRAME));
+        if (s_pKeptFrame != nullptr) {
+            m_pFrame = s_pKeptFrame;
+        } else {
+            m_pFrame = new CMainFrame;
+            ASSERT_TRUE(m_pFrame->LoadFrame(IDR_MAINFRAME));
+            m_pFrame->MoveWindow(0, 0, 1200, 900);
+            m_pFrame->ShowWindow(SW_SHOW);
+            if (s_pSuiteFolder != nullptr)
+                s_pKeptFrame = m_pFrame;
+        }
         theApp.m_pMainWnd = m_pFrame;
+        // The preferences a test may change, as a new frame has them.
+        for (CString& line : m_pFrame->m_strCompany)
+            line.Empty();
         m_pFrame->m_strCompany[0] = L"Acme Test Lab";
         m_pFrame->m_strCompany[5] = L"qa@acme.test";
-        m_pFrame->MoveWindow(0, 0, 1200, 900);
-        m_pFrame->ShowWindow(SW_SHOW);
+        m_pFrame->m_definitionColumns.SetDefinitionDefaults();
+        m_pFrame->m_couponColumns.SetCouponDefaults();
         m_pTemplate = new CMultiDocTemplate(IDR_PELTATYPE, RUNTIME_CLASS(CPeltaDoc), RUNTIME_CLASS(CChildFrame),
                                             RUNTIME_CLASS(CPeltaView));
     }
@@ -311,11 +322,13 @@ protected:
     {
         if (m_pDoc != nullptr)
             m_pDoc->OnCloseDocument();
-        // Not the main window any more when it goes, so that it leaves no quit message
-        // behind for the next test's modal loops.
-        theApp.m_pMainWnd = nullptr;
-        if (m_pFrame->GetSafeHwnd() != nullptr)
-            m_pFrame->DestroyWindow();
+        if (m_pFrame != s_pKeptFrame) {
+            // Not the main window any more when it goes, so that it leaves no quit message
+            // behind for the next test's modal loops.
+            theApp.m_pMainWnd = nullptr;
+            if (m_pFrame->GetSafeHwnd() != nullptr)
+                m_pFrame->DestroyWindow();
+        }
         delete m_pTemplate;
         theApp.UserPermissions = m_savedPermissions;
         // PELTA_REPORTS_KEEP names a folder that keeps the printed PDFs to look at.
@@ -328,14 +341,39 @@ protected:
         }
     }
 
+    // A suite whose tests share one main frame (made by its first test, destroyed at the end
+    // of the suite, its settings file in a folder of the suite's): a frame takes a while to
+    // make and to destroy. Its preferences return to a new frame's before every test.
+    static void KeepFrameForSuite() { s_pSuiteFolder = new TempFolder; }
+    static void DestroySuiteFrame()
+    {
+        if (s_pKeptFrame != nullptr) {
+            CAppDataFolder::SetOverride(s_pSuiteFolder->Folder());
+            theApp.m_pMainWnd = nullptr;
+            if (s_pKeptFrame->GetSafeHwnd() != nullptr)
+                s_pKeptFrame->DestroyWindow();
+            s_pKeptFrame = nullptr;
+        }
+        delete s_pSuiteFolder;
+        s_pSuiteFolder = nullptr;
+    }
+
     // Saves a document filled by fill under a name of its own and opens it in the frame.
     template <class Fill>
     void Open(LPCWSTR stem, Fill fill)
     {
         CPeltaDoc built;
         fill(built);
+        // The printer's files are named from the document's: a name no other process has (Wine
+        // numbers the processes of each of its prefixes from the same start, and other test
+        // programs print to the same queue), so that a job's file is never taken for another's.
+        static const unsigned token = [] {
+            LARGE_INTEGER now;
+            ::QueryPerformanceCounter(&now);
+            return (unsigned)(now.QuadPart % 1000000);
+        }();
         CString name, error;
-        name.Format(L"%s-%lu.tds", stem, ::GetCurrentProcessId());
+        name.Format(L"%s-%lu-%u.tds", stem, ::GetCurrentProcessId(), token);
         m_strPath = m_tmp.Path(name);
         ASSERT_TRUE(built.WriteFile(m_strPath, error)) << error.ToAnsi();
         CDocument* pDoc = m_pTemplate->OpenDocumentFile(m_strPath);
@@ -410,18 +448,20 @@ protected:
         return ::GetDefaultPrinterW(name, &len) && pdftools::HaveTool("pdftotext");
     }
 
-    // Sends a print command through the frame, answers the print dialog with OK, and returns
-    // the PDF the printer wrote for the job (empty when none came within three minutes: the
+    // Sends a print command through the frame, answers the print dialog with OK (the job's
+    // status dialog, which shows the page it prints, is left to run), and returns the PDF the
+    // printer wrote for the job (empty when none came within three minutes: the
     // queue prints one job at a time, and beside other suites that print it can run a minute
     // behind).
-    std::wstring PrintFromMenu(UINT nID)
+    std::wstring PrintFromMenu(UINT nID, std::vector<DialogDriver::Box>* pBoxes = nullptr)
     {
-        return Print([&] { Menu(nID); });
+        return Print([&] { Menu(nID); }, pBoxes);
     }
 
-    // The same for any action that prints (a context menu's command, a key).
+    // The same for any action that prints (a context menu's command, a key). The messages
+    // shown meanwhile go to pBoxes; without it, none may show.
     template <class Action>
-    std::wstring Print(Action act)
+    std::wstring Print(Action act, std::vector<DialogDriver::Box>* pBoxes = nullptr)
     {
         std::set<std::wstring> before = PdfFiles();
         int dialogs = 0;
@@ -431,9 +471,13 @@ protected:
                 ++dialogs;
                 ::SendMessageW(h, WM_COMMAND, IDOK, 0);
             });
+            driver.Then([&](HWND h) { m_printStatus.push_back(DialogDriver::Text(h, AFX_IDC_PRINT_PAGENUM)); });
             act();
-            EXPECT_TRUE(driver.boxes.empty()) << (driver.boxes.empty() ? std::string()
-                                                                        : CString(driver.boxes[0].text.c_str()).ToAnsi());
+            if (pBoxes != nullptr)
+                *pBoxes = driver.boxes;
+            else
+                EXPECT_TRUE(driver.boxes.empty()) << (driver.boxes.empty() ? std::string()
+                                                                            : CString(driver.boxes[0].text.c_str()).ToAnsi());
         }
         EXPECT_EQ(dialogs, 1) << "the print dialog";
         return WaitForPdf(before);
@@ -523,12 +567,13 @@ protected:
         return image;
     }
 
-    // The preview window's picture as its paint draws it (off the screen, then copied), cut to
-    // a rectangle of its client area: independent of which desktop the test's windows are on.
-    static pdftools::Image Drawn(CPreviewView* pPreview, CRect rc)
+    // What a window's paint draws (off the screen: independent of which desktop the test's
+    // windows are on), cut to a rectangle of its client area.
+    template <class Paint>
+    static pdftools::Image Drawn(CWnd* pWnd, CRect rc, Paint paint)
     {
         CRect client;
-        pPreview->GetClientRect(&client);
+        pWnd->GetClientRect(&client);
         BITMAPINFO bi{};
         bi.bmiHeader = {sizeof(BITMAPINFOHEADER), client.Width(), -client.Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         void* bits = nullptr;
@@ -536,7 +581,7 @@ protected:
         CDC dc;
         dc.CreateCompatibleDC(nullptr);
         HGDIOBJ old = ::SelectObject(dc.m_hDC, bmp);
-        pPreview->OnDraw(&dc);
+        paint(&dc);
         ::GdiFlush();
         pdftools::Image image;
         image.width = rc.Width();
@@ -556,6 +601,20 @@ protected:
         return image;
     }
 
+    // The preview window's picture as its paint draws it (off the screen, then copied).
+    static pdftools::Image Drawn(CPreviewView* pPreview, CRect rc)
+    {
+        return Drawn(pPreview, rc, [pPreview](CDC* pDC) { pPreview->OnDraw(pDC); });
+    }
+
+    // The chart's picture as its paint draws it.
+    pdftools::Image ChartPicture() const
+    {
+        CRect rc;
+        m_pView->m_chart.GetClientRect(&rc);
+        return Drawn(&m_pView->m_chart, rc, [this](CDC* pDC) { m_pView->m_chart.DrawToDC(pDC); });
+    }
+
     // What the preview draws of its first page, inside the page's frame.
     static pdftools::Image PreviewPage(CPreviewView* pPreview)
     {
@@ -565,9 +624,9 @@ protected:
     }
 
     // The preview's Print... pressed and the print dialog answered: the PDF the printer wrote.
-    std::wstring PrintFromPreview(CPreviewView* pPreview)
+    std::wstring PrintFromPreview(CPreviewView* pPreview, std::vector<DialogDriver::Box>* pBoxes = nullptr)
     {
-        return Print([&] { pPreview->m_pToolBar->GetButton(AFX_ID_PREVIEW_PRINT)->SendMessage(BM_CLICK); });
+        return Print([&] { pPreview->m_pToolBar->GetButton(AFX_ID_PREVIEW_PRINT)->SendMessage(BM_CLICK); }, pBoxes);
     }
 
     // The preview's page as shown (kept as a picture under the name given), then its Print...:
@@ -584,12 +643,13 @@ protected:
             return pdftools::RenderPage(file, page, (shown.width + 2) / paperInches, out);
         }
     };
-    PreviewedAndPrinted PreviewThenPrint(CPreviewView* pPreview, const wchar_t* shot)
+    PreviewedAndPrinted PreviewThenPrint(CPreviewView* pPreview, const wchar_t* shot,
+                                         std::vector<DialogDriver::Box>* pBoxes = nullptr)
     {
         PreviewedAndPrinted r;
         r.shown = PreviewPage(pPreview);
         KeepShot(r.shown, shot);
-        r.file = PrintFromPreview(pPreview);
+        r.file = PrintFromPreview(pPreview, pBoxes);
         PaperSize(r.W, r.paperInches);
         return r;
     }
@@ -647,7 +707,10 @@ protected:
     CPeltaView* m_pView = nullptr;
     CString m_strPath;
     std::vector<std::wstring> m_pdfs;
+    std::vector<std::wstring> m_printStatus;   // what the print status dialogs showed
     int m_savedPermissions = 0;
+    static inline TempFolder* s_pSuiteFolder = nullptr;
+    static inline CMainFrame* s_pKeptFrame = nullptr;
 };
 
 }  // namespace reports

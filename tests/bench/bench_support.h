@@ -3,6 +3,8 @@
 // logged traces each, every trace a measured 798-point profile.
 #pragma once
 #include "app/peltascriptdoc.h"
+#include "app/peltascript.h"
+#include "app/mainfrm.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -79,6 +81,59 @@ inline void FillLoggedDocument(CPeltaDoc& doc, int nTraces)
         *link = t;
         link = &t->m_pNext;
     }
+}
+
+// The main frame's preferences (default column lists, company details) without its window, as
+// the main window that the reports take them from. Delete it after resetting theApp.m_pMainWnd.
+inline CMainFrame* ReportsFrame()
+{
+    CMainFrame* pFrame = new CMainFrame;
+    pFrame->m_definitionColumns.SetDefinitionDefaults();
+    pFrame->m_couponColumns.SetCouponDefaults();
+    pFrame->m_strCompany[0] = L"Acme Test Lab";
+    theApp.m_pMainWnd = pFrame;
+    return pFrame;
+}
+
+// A file of this process in the temporary folder, with the extension given.
+inline CString TempFile(LPCWSTR extension)
+{
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    CString path;
+    path.Format(L"%spelta-bench-%lu.%s", temp, ::GetCurrentProcessId(), extension);
+    return path;
+}
+
+// Logs coupons C-00000 onward, one trace of every definition each, a minute apart, values a
+// little above each target. With variations, every 97th coupon has a trace far above it and
+// every 50th (from the 7th) fails.
+inline void LogCoupons(CPeltaDoc& doc, int coupons, bool variations)
+{
+    double values[8] = {50, 50, 50, 50, 50, 50, 50, 50};
+    const CTime start(2026, 12, 1, 8, 0, 0);
+    for (int c = 0; c < coupons; ++c) {
+        CString serial;
+        serial.Format(L"C-%05d", c);
+        for (const CTraceDef* d = doc.m_pDefinitions; d; d = d->m_pNext) {
+            ZTrace* t = new ZTrace;
+            t->SetData(&d->m_criteria, values, 8, 0, ZTraceSettings());
+            t->m_strName = d->m_criteria.m_strName;
+            t->m_nCouponID = c;
+            t->m_strSerial = serial;
+            t->m_strOperator = L"Ann Lee";
+            t->m_time = start + CTimeSpan(0, 0, c, 0);
+            t->m_strDate = t->m_time.Format(L"%m/%d/%y %H:%M:%S");
+            t->m_dAverage = d->m_criteria.m_dTarget + 0.9;
+            t->m_dMax = t->m_dAverage + (variations && c % 97 == 0 ? 899.0 : 2.0);
+            t->m_dMin = t->m_dAverage - 1.5;
+            t->m_dStdDev = 0.6;
+            t->m_bPass = !variations || c % 50 != 7;
+            doc.AppendTrace(t);
+        }
+    }
+    doc.m_nNextCouponID = coupons;
+    doc.UpdateCouponResults();
 }
 
 }  // namespace bench

@@ -8,6 +8,7 @@
 #include "app/mainfrm.h"
 #include "app/csvexport.h"
 #include "app/printreport.h"
+#include "bench_support.h"
 #include <cstdio>
 #include <functional>
 
@@ -38,30 +39,7 @@ void Fill(CPeltaDoc& doc, int coupons)
         d->m_trace.m_criteria = d->m_criteria;
         doc.AppendDefinition(d);
     }
-    double values[8] = {50, 50, 50, 50, 50, 50, 50, 50};
-    const CTime start(2026, 12, 1, 8, 0, 0);
-    for (int c = 0; c < coupons; ++c) {
-        CString serial;
-        serial.Format(L"C-%05d", c);
-        for (const CTraceDef* d = doc.m_pDefinitions; d; d = d->m_pNext) {
-            ZTrace* t = new ZTrace;
-            t->SetData(&d->m_criteria, values, 8, 0, ZTraceSettings());
-            t->m_strName = d->m_criteria.m_strName;
-            t->m_nCouponID = c;
-            t->m_strSerial = serial;
-            t->m_strOperator = L"Ann Lee";
-            t->m_time = start + CTimeSpan(0, 0, c, 0);
-            t->m_strDate = t->m_time.Format(L"%m/%d/%y %H:%M:%S");
-            t->m_dAverage = d->m_criteria.m_dTarget + 0.9;
-            t->m_dMax = t->m_dAverage + (c % 97 == 0 ? 899.0 : 2.0);
-            t->m_dMin = t->m_dAverage - 1.5;
-            t->m_dStdDev = 0.6;
-            t->m_bPass = c % 50 != 7;
-            doc.AppendTrace(t);
-        }
-    }
-    doc.m_nNextCouponID = coupons;
-    doc.UpdateCouponResults();
+    bench::LogCoupons(doc, coupons, true);
 }
 
 HDC PrinterReference()
@@ -77,17 +55,8 @@ HDC PrinterReference()
 
 int main()
 {
-    // The frame's preferences (default column lists, company details) without its window.
-    CMainFrame* pFrame = new CMainFrame;
-    pFrame->m_definitionColumns.SetDefinitionDefaults();
-    pFrame->m_couponColumns.SetCouponDefaults();
-    pFrame->m_strCompany[0] = L"Acme Test Lab";
-    theApp.m_pMainWnd = pFrame;
-
-    wchar_t temp[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, temp);
-    CString pdfPath;
-    pdfPath.Format(L"%spelta-bench-%lu.pdf", temp, ::GetCurrentProcessId());
+    CMainFrame* pFrame = bench::ReportsFrame();
+    const CString pdfPath = bench::TempFile(L"pdf");
     HDC hRef = PrinterReference();
 
     for (int coupons : {100, 1000, 10000}) {

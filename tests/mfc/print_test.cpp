@@ -1,5 +1,6 @@
 // The view's print pipeline (the print dialog's page range, the pages a view draws, the end of
-// a job of unknown length, printing to a file) and the preview device context (the printer's
+// a job of unknown length, printing to a file, the status dialog and its Cancel) and the
+// preview device context (the printer's
 // page mapped onto the screen, texts spaced as on paper).
 #include <gtest/gtest.h>
 #include "afxwin.h"
@@ -25,9 +26,16 @@ class CPagesView : public CView {
 public:
     UINT m_nMaxPage = 0;          // set in OnBeginPrinting (0: length unknown)
     UINT m_nStopAfter = 0;        // clears m_bContinuePrinting before this page (0: never)
+    UINT m_nCancelOn = 0;         // the user clicks Cancel while this page prints (0: never)
+    HWND m_hStatus = nullptr;     // the status dialog, once it has shown
+    HWND m_hMainWnd = nullptr;    // the main window, which takes no input while the job prints
     int m_nBegin = 0, m_nEnd = 0;
+    BOOL m_bEndAborted = FALSE;   // what OnEndPrinting was told
     std::vector<UINT> m_prepared, m_printed;
     std::vector<CRect> m_rects;
+    std::vector<std::wstring> m_statusShown;   // the status dialog's page line, at each page
+    std::wstring m_documentShown;              // and the document it names
+    std::vector<bool> m_mainEnabled;
 
     void OnDraw(CDC*) override {}
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override { return DoPreparePrinting(pInfo); }
@@ -49,12 +57,27 @@ public:
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override
     {
         m_printed.push_back(pInfo->m_nCurPage);
+        if (m_hStatus == nullptr)
+            m_hStatus = ::FindWindowW(MAKEINTATOM(0x8002), L"Printing");
+        if (m_hStatus != nullptr) {
+            m_statusShown.push_back(DialogDriver::Text(m_hStatus, AFX_IDC_PRINT_PAGENUM));
+            m_documentShown = DialogDriver::Text(m_hStatus, AFX_IDC_PRINT_DOCNAME);
+        }
+        m_mainEnabled.push_back(::IsWindowEnabled(m_hMainWnd) != FALSE);
+        // The click reaches the dialog's button as the user's does, through the messages that
+        // go through between the pages.
+        if (pInfo->m_nCurPage == m_nCancelOn && m_hStatus != nullptr)
+            ::PostMessageW(::GetDlgItem(m_hStatus, IDCANCEL), BM_CLICK, 0, 0);
         m_rects.push_back(pInfo->m_rectDraw);
         CString text;
         text.Format(L"page %u", pInfo->m_nCurPage);
         pDC->TextOut(100, 100, text);
     }
-    void OnEndPrinting(CDC*, CPrintInfo*) override { ++m_nEnd; }
+    void OnEndPrinting(CDC*, CPrintInfo* pInfo) override
+    {
+        ++m_nEnd;
+        m_bEndAborted = pInfo->m_bUserAbort;
+    }
 };
 
 struct PrintToFile {
@@ -99,9 +122,12 @@ protected:
         ::GetTempPathW(MAX_PATH, dir);
         m_file.path.Format(L"%spelta-print-%lu.prn", dir, ::GetCurrentProcessId());
         AfxSetFileDialogHook(ChoosePrintFile, &m_file);
+        m_app.m_pMainWnd = &m_host;
+        m_pView->m_hMainWnd = m_host.m_hWnd;
     }
     void TearDown() override
     {
+        m_app.m_pMainWnd = nullptr;
         AfxSetFileDialogHook(nullptr);
         if (m_pView != nullptr && m_pView->GetSafeHwnd() != nullptr)
             m_pView->DestroyWindow();   // deletes the view
@@ -122,9 +148,16 @@ protected:
             }
             ::SendMessageW(h, WM_COMMAND, IDOK, 0);
         });
+        // The status dialog runs by itself (the view finds it while it prints).
+        driver.Then([](HWND) {});
+        m_pView->m_hStatus = nullptr;
+        m_pView->m_statusShown.clear();
+        m_pView->m_mainEnabled.clear();
         m_pView->SendMessage(WM_COMMAND, ID_FILE_PRINT);
         EXPECT_TRUE(driver.unexpected.empty());
         EXPECT_TRUE(driver.boxes.empty());
+        EXPECT_FALSE(::IsWindow(m_pView->m_hStatus)) << "the status dialog closes with the job";
+        EXPECT_TRUE(m_host.IsWindowEnabled()) << "the main window takes input again";
     }
 
     CWinApp m_app{L"PeltaScript Print Test"};
@@ -174,6 +207,31 @@ TEST_F(PrintPipeline, AllPagesUnknownLengthAndAnEarlyEnd)
         EXPECT_EQ(m_pView->m_nEnd, 1);
         EXPECT_EQ(CountPages(m_file.path), (int)c.printed.size());
     }
+}
+
+TEST_F(PrintPipeline, TheStatusShowsThePageAndCancelEndsTheJobWithNothingPrinted)
+{
+    m_pView->m_nMaxPage = 5;
+    m_pView->m_nCancelOn = 2;
+    Print(0, 0);
+    // Each page printed while the dialog shows it, the main window without input; the click
+    // that came while page 2 printed ends the job before page 3.
+    EXPECT_EQ(m_pView->m_printed, (std::vector<UINT>{1, 2}));
+    EXPECT_EQ(m_pView->m_statusShown, (std::vector<std::wstring>{L"Printing page 1", L"Printing page 2"}));
+    EXPECT_EQ(m_pView->m_mainEnabled, (std::vector<bool>{false, false}));
+    EXPECT_EQ(m_pView->m_nEnd, 1);
+    EXPECT_TRUE(m_pView->m_bEndAborted);
+    EXPECT_EQ(m_pView->m_documentShown, L"pipeline");
+    // The job is taken back from the printer: no file, and no error told.
+    EXPECT_EQ(CountPages(m_file.path), -1);
+
+    // The next job prints whole.
+    m_pView->m_nCancelOn = 0;
+    m_pView->m_printed.clear();
+    Print(0, 0);
+    EXPECT_EQ(m_pView->m_printed, (std::vector<UINT>{1, 2, 3, 4, 5}));
+    EXPECT_FALSE(m_pView->m_bEndAborted);
+    EXPECT_EQ(CountPages(m_file.path), 5);
 }
 
 TEST(PreviewDC, MapsThePrintersPageOntoTheScreenWithThePrintersTextWidths)
