@@ -577,23 +577,40 @@ const struct { const char* name; SimEcho echo; } kConventions[] = {
 // What an instrument may do that the protocol does not rule out, under every echo convention,
 // on every type: answer every request (a write's above all) with the request's own bytes, keep
 // nothing written to one page or to any, deliver a sample block after its acquisition has failed
-// and after the next request, the answers flowing meanwhile. The program starts, saves a
+// and after the next request, the answers flowing meanwhile; carry out a request whose write the
+// driver reported failed or short (a sample request above all, its block kept when the
+// instrument fires again); take up to the transfer time-out over every answer; answer a page
+// that the program reads with bytes that change at each read. The program starts, saves a
 // calibration, writes and reads pages, reads status words and measures: no request returns
-// another request's bytes or an earlier shot's block with success; once a late block is in,
-// everything succeeds and reads what the instrument holds and what the line is; and the program
-// writes no page but those its parts write (and the one the test writes itself). (A suite of
-// its own, so that its many cells run beside the others.)
+// another request's bytes or an earlier shot's block with success; once a late block is in or
+// the writes are reported as they went, everything succeeds and reads what the instrument holds
+// and what the line is; and the program writes no page but those its parts write (and the one
+// the test writes itself). (A suite of its own, so that its many cells run beside the others.)
 using InstrumentFaults = SimInstrumentTest;
 TEST_F(InstrumentFaults, NoneMakesARequestReturnAnothersAnswer)
 {
-    enum Kind { RequestEcho, OnePageKeepsNothing, MemoryKeepsNothing, LateBlock };
-    const struct { const char* name; Kind kind; DWORD lateMs; } behaviours[] = {
-        {"answers carry the request", RequestEcho, 0},
-        {"the header page of channel 0 keeps nothing written", OnePageKeepsNothing, 0},
-        {"the whole memory keeps nothing written", MemoryKeepsNothing, 0},
-        {"a sample block 100 ms late", LateBlock, 100},
-        {"a sample block 1.5 s late", LateBlock, 1500},
-        {"a sample block a minute late", LateBlock, 60000},
+    enum Kind {
+        RequestEcho, OnePageKeepsNothing, MemoryKeepsNothing, LateBlock, SampleWriteTaken, WritesTaken,
+        SlowAnswers, ChangingPage
+    };
+    const struct { const char* name; Kind kind; DWORD ms; SimFault::Kind taken; } behaviours[] = {
+        {"answers carry the request", RequestEcho, 0, SimFault::Fail},
+        {"the header page of channel 0 keeps nothing written", OnePageKeepsNothing, 0, SimFault::Fail},
+        {"the whole memory keeps nothing written", MemoryKeepsNothing, 0, SimFault::Fail},
+        {"a sample block 100 ms late", LateBlock, 100, SimFault::Fail},
+        {"a sample block 1.5 s late", LateBlock, 1500, SimFault::Fail},
+        {"a sample block a minute late", LateBlock, 60000, SimFault::Fail},
+        {"a sample request carried out, its write reported failed; unread blocks kept", SampleWriteTaken, 0,
+         SimFault::FailTaken},
+        {"a sample request carried out, 64 of its 68 bytes reported; unread blocks kept", SampleWriteTaken, 0,
+         SimFault::ShortTaken},
+        {"every 5th request carried out, its write reported failed; unread blocks kept", WritesTaken, 5,
+         SimFault::FailTaken},
+        {"every 3rd request carried out, 64 of its 68 bytes reported", WritesTaken, 3, SimFault::ShortTaken},
+        {"every answer 700 ms", SlowAnswers, 700, SimFault::Fail},
+        {"every answer 3 s, the transfer time-out", SlowAnswers, 3000, SimFault::Fail},
+        {"the probe pages 255 and channel 0's first reference page change at each read", ChangingPage, 0,
+         SimFault::Fail},
     };
     const int kWritten = 100;   // the page the test writes through the programming interface
     int cells = 0, failedWhileLate = 0;
@@ -616,6 +633,14 @@ TEST_F(InstrumentFaults, NoneMakesARequestReturnAnothersAnswer)
                     inst.ProtectPage(header);
                 if (b.kind == MemoryKeepsNothing)
                     inst.ProtectMemory(true);
+                if (b.kind == SampleWriteTaken || b.kind == WritesTaken)
+                    inst.SetKeepsUnreadBlocks(true);
+                if (b.kind == SlowAnswers)
+                    s.SetAnswerTime(b.ms);
+                if (b.kind == ChangingPage) {
+                    inst.SetChangingPage(255);
+                    inst.SetChangingPage(type == 0 ? 45 : 12);
+                }
                 {
                     CTdrDevice dev;
                     ASSERT_EQ(0, dev.Initialize());
@@ -666,12 +691,26 @@ TEST_F(InstrumentFaults, NoneMakesARequestReturnAnothersAnswer)
                     };
                     ASSERT_TRUE(everything());
                     if (b.kind == LateBlock) {
-                        s.InjectFault({SimFault::LateAlone, 0x88, -1, 4, 1, b.lateMs});
+                        s.InjectFault({SimFault::LateAlone, 0x88, -1, 4, 1, b.ms});
                         ++k;
                         EXPECT_FALSE(measure());
                         for (int n = 0; n < 3; ++n)
                             failedWhileLate += everything() ? 0 : 1;
-                        s.Sleep(b.lateMs);
+                        s.Sleep(b.ms);
+                    } else if (b.kind == SampleWriteTaken) {
+                        s.InjectFault({b.taken, 0x02, 0xA5, 3, 1});
+                        ++k;
+                        EXPECT_FALSE(measure());
+                    } else if (b.kind == WritesTaken) {
+                        s.SetTakenWriteFailures((int)b.ms, b.taken);
+                        for (int n = 0; n < 4; ++n)
+                            failedWhileLate += everything() ? 0 : 1;
+                        s.SetTakenWriteFailures(0, b.taken);
+                    } else if (b.kind == SlowAnswers || b.kind == ChangingPage) {
+                        // An answer lost: the exchange comes back in step by learned answers.
+                        s.InjectFault({SimFault::NoAnswer, 0x86, 0xC3, 0, 1});
+                        ++k;
+                        EXPECT_FALSE(readPage());
                     } else {
                         // An answer lost: the next request brings the exchange back in step,
                         // after the program has written pages.
@@ -693,8 +732,101 @@ TEST_F(InstrumentFaults, NoneMakesARequestReturnAnothersAnswer)
             }
         }
     }
-    std::printf("[faults] %d cells; request groups that failed while a sample block was on its way: %d\n", cells,
-                failedWhileLate);
+    std::printf("[faults] %d cells; request groups that failed while a sample block was on its way or writes "
+                "were reported failed: %d\n",
+                cells, failedWhileLate);
+}
+
+// Sample blocks that keep coming late (every 8th block the instrument puts out comes MS after
+// the read that waited for it gave up), on every type, whether the instrument throws unread
+// blocks away when it fires or keeps them: an acquisition's own block often comes late while an
+// earlier one is still owed, and no acquisition succeeds with another's block in it (each that
+// succeeds reads its own line, Z0 (1 + rho) / (1 - rho)). Once the lateness stops and the
+// instrument has been quiet for 70 s, every acquisition succeeds and reads its own line.
+TEST_F(InstrumentFaults, RepeatingLateBlocksNeverBecomeAnotherAcquisitionsData)
+{
+    int cells = 0, succeeded = 0, tried = 0;
+    for (int type : {0, 1, 2}) {
+        for (DWORD lateMs : {1000u, 3500u, 60000u}) {
+            for (bool keep : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "type " << type << ", every 8th block " << lateMs << " ms late, "
+                                                  << (keep ? "unread blocks kept" : "unread blocks thrown away"));
+                OwnInstrument cell(type, SimEcho::CommandAndFirstPayloadByte);
+                cell.inst.SetKeepsUnreadBlocks(keep);
+                CTdrDevice dev;
+                ASSERT_EQ(0, dev.Initialize());
+                std::vector<double> out(3600);
+                int k = 0;
+                auto measure = [&] {
+                    ++k;
+                    cell.inst.SetCoupon(0, ReflectingLine(k));
+                    UseModelCalibration(0, cell.inst);
+                    const int r = dev.PerformTest(0, 0, 3600, out.data(), nullptr);
+                    EXPECT_TRUE(r == 0 || r == 1) << r;
+                    return r == 0 && ReadsLine(out, ReflectingLine(k), k);
+                };
+                ASSERT_TRUE(measure());
+                cell.s.SetLateBlocks(8, lateMs);
+                for (int n = 0; n < 12; ++n, ++tried)
+                    succeeded += measure() ? 1 : 0;
+                cell.s.SetLateBlocks(0, 0);
+                cell.s.Sleep(70000);
+                for (int n = 0; n < 3; ++n)
+                    EXPECT_TRUE(measure()) << "acquisition " << k << " after the lateness stopped";
+                EXPECT_EQ(0, dev.GetConnectionState());
+                ++cells;
+                if (::testing::Test::HasFailure())
+                    return;
+            }
+        }
+    }
+    std::printf("[faults] %d cells; acquisitions that succeeded, each with its own line, while blocks came late: %d "
+                "of %d\n",
+                cells, succeeded, tried);
+}
+
+// A block that a previous run's acquisition gave up on comes after the next run has connected,
+// at any moment: the new run's acquisitions read their own lines or fail, and all succeed once
+// the block is in.
+TEST_F(InstrumentFaults, APreviousRunsLateBlockNeverBecomesTheNextRunsData)
+{
+    for (int type : {0, 1, 2}) {
+        for (DWORD lateMs : {100u, 1500u, 5000u, 60000u}) {
+            for (bool keep : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "type " << type << ", the block " << lateMs << " ms late, "
+                                                  << (keep ? "unread blocks kept" : "unread blocks thrown away"));
+                OwnInstrument cell(type, SimEcho::CommandAndZero);
+                cell.inst.SetKeepsUnreadBlocks(keep);
+                std::vector<double> out(3600);
+                int k = 0;
+                auto measure = [&](CTdrDevice& dev) {
+                    ++k;
+                    cell.inst.SetCoupon(0, ReflectingLine(k));
+                    UseModelCalibration(0, cell.inst);
+                    const int r = dev.PerformTest(0, 0, 3600, out.data(), nullptr);
+                    EXPECT_TRUE(r == 0 || r == 1) << r;
+                    return r == 0 && ReadsLine(out, ReflectingLine(k), k);
+                };
+                {
+                    CTdrDevice dev;
+                    ASSERT_EQ(0, dev.Initialize());
+                    ASSERT_TRUE(measure(dev));
+                    cell.s.InjectFault({SimFault::LateAlone, 0x88, -1, 6, 1, lateMs});
+                    EXPECT_FALSE(measure(dev));
+                }
+                CTdrDevice dev;
+                ASSERT_EQ(0, dev.Initialize());
+                for (int n = 0; n < 3; ++n)
+                    measure(dev);
+                cell.s.Sleep(lateMs);
+                for (int n = 0; n < 3; ++n)
+                    EXPECT_TRUE(measure(dev)) << "acquisition " << k;
+                EXPECT_EQ(0, cell.s.AnswersOnTheirWay());
+                if (::testing::Test::HasFailure())
+                    return;
+            }
+        }
+    }
 }
 
 // An instrument that was never calibrated (its memory erased: every byte 0xFF) still offers
