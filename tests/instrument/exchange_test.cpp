@@ -737,6 +737,17 @@ TEST_F(InstrumentFaults, NoneMakesARequestReturnAnothersAnswer)
                 cells, failedWhileLate);
 }
 
+// Shot k on channel 0, on the line of shot k (the channel's calibration that of the model): it
+// fails with its code, or reads that line.
+bool MeasuresItsOwnLine(CTdrDevice& dev, CSimTdrInstrument& inst, int k)
+{
+    inst.SetCoupon(0, ReflectingLine(k));
+    std::vector<double> out(3600);
+    const int r = dev.PerformTest(0, 0, 3600, out.data(), nullptr);
+    EXPECT_TRUE(r == 0 || r == 1) << r;
+    return r == 0 && ReadsLine(out, ReflectingLine(k), k);
+}
+
 // Sample blocks that keep coming late (every 8th block the instrument puts out comes MS after
 // the read that waited for it gave up), on every type, whether the instrument throws unread
 // blocks away when it fires or keeps them: an acquisition's own block often comes late while an
@@ -755,15 +766,10 @@ TEST_F(InstrumentFaults, RepeatingLateBlocksNeverBecomeAnotherAcquisitionsData)
                 cell.inst.SetKeepsUnreadBlocks(keep);
                 CTdrDevice dev;
                 ASSERT_EQ(0, dev.Initialize());
-                std::vector<double> out(3600);
                 int k = 0;
                 auto measure = [&] {
-                    ++k;
-                    cell.inst.SetCoupon(0, ReflectingLine(k));
                     UseModelCalibration(0, cell.inst);
-                    const int r = dev.PerformTest(0, 0, 3600, out.data(), nullptr);
-                    EXPECT_TRUE(r == 0 || r == 1) << r;
-                    return r == 0 && ReadsLine(out, ReflectingLine(k), k);
+                    return MeasuresItsOwnLine(dev, cell.inst, ++k);
                 };
                 ASSERT_TRUE(measure());
                 cell.s.SetLateBlocks(8, lateMs);
@@ -797,15 +803,10 @@ TEST_F(InstrumentFaults, APreviousRunsLateBlockNeverBecomesTheNextRunsData)
                                                   << (keep ? "unread blocks kept" : "unread blocks thrown away"));
                 OwnInstrument cell(type, SimEcho::CommandAndZero);
                 cell.inst.SetKeepsUnreadBlocks(keep);
-                std::vector<double> out(3600);
                 int k = 0;
                 auto measure = [&](CTdrDevice& dev) {
-                    ++k;
-                    cell.inst.SetCoupon(0, ReflectingLine(k));
                     UseModelCalibration(0, cell.inst);
-                    const int r = dev.PerformTest(0, 0, 3600, out.data(), nullptr);
-                    EXPECT_TRUE(r == 0 || r == 1) << r;
-                    return r == 0 && ReadsLine(out, ReflectingLine(k), k);
+                    return MeasuresItsOwnLine(dev, cell.inst, ++k);
                 };
                 {
                     CTdrDevice dev;
