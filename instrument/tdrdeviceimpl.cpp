@@ -556,14 +556,13 @@ int CTdrDeviceImpl::WritePage(int page, const void* buffer)
 // the write, owes one until a block is read) and their order: the sample pipe delivers blocks in
 // the order the instrument made them, and one that does not come holds back every block made
 // after it. While nothing is owed, the eight blocks read are this read's own. While something
-// is (after a failed or short transfer, and on a new connection), the read first takes what
-// waits on the pipe (earlier requests' blocks, every one), then looks again after each of its
-// own blocks: its own block is put out by the time its request is answered, so a block of an
-// earlier request that came in its place leaves one of this read's own waiting, which the look
-// finds. The record is the last eight blocks read. Taking an earlier block for this read's own
-// would need every one of the eight looks to lose its block to lateness in turn; a block read
-// whole that is not one the request owed ends the read with its code when the looks find more
-// blocks than can be owed.
+// may be (after a failed or short transfer, and at a connection's first acquisition), the read
+// first takes what waits on the pipe (earlier requests' blocks, every one), then looks again
+// after each of its own blocks: its own block is put out by the time its request is answered,
+// so an earlier request's block read in its place leaves one of this read's own waiting, which
+// the look finds. The record is the last eight blocks read. Taking an earlier block for one of
+// this read's own would need each of the eight looks to lose its block to lateness in turn.
+// More blocks than can be owed end the read with its code: whose they are cannot be told.
 bool CTdrDeviceImpl::ReadSamples(double* destination)
 {
     const DWORD blockBytes = 2048;
