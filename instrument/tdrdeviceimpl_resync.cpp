@@ -55,8 +55,11 @@
 // factory, 24 requests: 0.7 s at once, 13 s at A = 500 ms, 73 s at A = 3 s). Each part of it may
 // take as long as its reads at the answer time measured on this connection (twice it, and at
 // least 100 ms more, never more than the transfer time-out), and a read that gets no answer
-// within the transfer time-out ends it. When it gives up, the request fails with its code and
-// the debug output and the terminal say why.
+// within the transfer time-out ends it. So one resynchronisation reads at most 2S + 1 answers
+// after S were lost within a connection (2n more when a probe no longer answers as learned),
+// and 3n + 2k on a new connection (n probes, k the sequence), each within the transfer time-out,
+// besides quick looks. When it gives up, the request fails with its code and the debug output
+// and the terminal say why.
 #include "tdrdeviceimpl.h"
 #include "calpages.h"
 #include "tdrrecords.h"
@@ -539,7 +542,8 @@ bool CTdrDeviceImpl::RefreshProbes(std::string& why)
 bool CTdrDeviceImpl::ComeBackInStep(std::string& why)
 {
     BuildResyncProbes();
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // Learned once, then (when the answers did not come as learned) each probe twice in a row.
+    for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt > 0 && !(DrainAnswers(why) && DrainBlocks(why)))
             return false;
         if (owedAnswersKnown && owedAnswers == 0) {
