@@ -289,6 +289,10 @@ CString CPeltaApp::InstrumentFailureText()
     case TDR_START_NO_FPGA:
         return L"The TDR instrument was found and its firmware loaded, but its FPGA could not be configured: "
                L"check that the FPGA file is in the program's folder.";
+    case TDR_START_OUT_OF_STEP:
+        return L"The TDR instrument was found and answers, but its answers could not be brought back in step "
+               L"with the program's requests (an answer came late or was lost, and no check of them came "
+               L"through), so its calibration was not read.";
     default:
         return L"The TDR instrument was found, but it did not answer while its calibration was read.";
     }

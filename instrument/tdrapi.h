@@ -42,7 +42,9 @@ enum TdrStartFailure {
     TDR_START_NO_FIRMWARE = 2,      // the firmware file could not be read or loaded
     TDR_START_NO_FPGA = 3,          // the FPGA file could not be read or loaded
     TDR_START_NO_ANSWER = 4,        // it did not answer while its calibrations were read
-    TDR_START_IN_USE = 5            // an instrument was found, but another program drives it
+    TDR_START_IN_USE = 5,           // an instrument was found, but another program drives it
+    TDR_START_OUT_OF_STEP = 6       // it answered, but its answers could not be brought back in
+                                    // step with the requests while its calibrations were read
 };
 
 // What Calibrate returns instead of a measured impedance (every such value is below 0).

@@ -47,7 +47,11 @@ CTdrDevice& CTdrDevice::operator=(const CTdrDevice& other)
     return *this;
 }
 
-int CTdrDevice::Initialize() { return m_pImpl->Initialize(); }
+int CTdrDevice::Initialize()
+{
+    CTdrCallScope call(*m_pImpl);
+    return m_pImpl->Initialize();
+}
 
 int CTdrDevice::GetStartFailure() { return m_pImpl->startFailure; }
 
@@ -57,6 +61,7 @@ int CTdrDevice::GetDeviceType() { return m_pImpl->deviceType; }
 
 int CTdrDevice::PerformTest(int channel, int start, int count, double* out, const CCalibration* cal)
 {
+    CTdrCallScope call(*m_pImpl);
     // The channel decides which record is indexed: refuse what lies outside them first.
     if (!TdrValidChannel(channel) || (cal && !TdrValidChannel(cal->channel)))
         return TDR_CHANNEL_NOT_SERVED;
@@ -206,6 +211,7 @@ int StorageChannel(int deviceType, int channel)
 
 double CTdrDevice::Calibrate(CCalibration& cal, double knownZ, int start, int count, int extra, double* out)
 {
+    CTdrCallScope call(*m_pImpl);
     const int c = cal.channel;
     if (!TdrValidChannel(c))
         return TDR_CAL_NOT_MEASURED;
@@ -245,6 +251,7 @@ int CTdrDevice::CaptureEOC(int channel, double* out, int& count, bool newCapture
 
 int CTdrDevice::CaptureEOC(int channel, double* out, int& count, bool newCapture, int largestMove)
 {
+    CTdrCallScope call(*m_pImpl);
     if (!TdrValidChannel(channel))
         return TDR_CHANNEL_NOT_SERVED;
     CTdrDeviceImpl& d = *m_pImpl;
@@ -285,6 +292,7 @@ int CTdrDevice::CaptureEOC(int channel, double* out, int& count, bool newCapture
 // end's level (a line of higher impedance on a coupon) is none.
 int CTdrDevice::GetEOCOffset(int channel)
 {
+    CTdrCallScope call(*m_pImpl);
     CTdrDeviceImpl& d = *m_pImpl;
     TdrEdgeReport& report = d.lastEdge;
     report = TdrEdgeReport();
@@ -317,6 +325,7 @@ void CTdrDevice::GetLastEdge(TdrEdgeReport& report) const
 
 bool CTdrDevice::LoadFactoryCalibration(CCalibration& cal)
 {
+    CTdrCallScope call(*m_pImpl);
     CTdrDeviceImpl& d = *m_pImpl;
     const int c = cal.channel;
     if (!TdrValidChannel(c))
@@ -367,6 +376,7 @@ bool CTdrDevice::LoadFactoryCalibration(CCalibration& cal)
 // page could not be read or written.
 int CTdrDevice::SaveCalibration(CCalibration& cal, bool characterize)
 {
+    CTdrCallScope call(*m_pImpl);
     CTdrDeviceImpl& d = *m_pImpl;
     if (d.deviceType < 0 || !TdrValidChannel(cal.channel) || !SoundCalibration(cal))
         return 1;
@@ -422,6 +432,7 @@ int CTdrDevice::SaveCalibration(CCalibration& cal, bool characterize)
 
 int CTdrDevice::SaveFactoryCalibration(CCalibration& cal)
 {
+    CTdrCallScope call(*m_pImpl);
     CTdrDeviceImpl& d = *m_pImpl;
     if (d.deviceType < 0 || !TdrValidChannel(cal.channel) || !SoundCalibration(cal))
         return 1;
@@ -456,6 +467,7 @@ int CTdrDevice::SaveFactoryCalibration(CCalibration& cal)
 
 int CTdrDevice::SendUSB(unsigned int word)
 {
+    CTdrCallScope call(*m_pImpl);
     return m_pImpl->SendCommandWord(word & 0xFFFF);
 }
 
@@ -472,16 +484,19 @@ int CTdrDevice::SetOuputFile(const wchar_t* path)
 
 int CTdrDevice::ReadData(int page, void* buffer)
 {
+    CTdrCallScope call(*m_pImpl);
     return m_pImpl->ReadPage(page, buffer);
 }
 
 int CTdrDevice::WriteData(int page, void* buffer)
 {
+    CTdrCallScope call(*m_pImpl);
     return m_pImpl->WritePage(page, buffer);
 }
 
 int CTdrDevice::ReadPortType(int port, unsigned char& value)
 {
+    CTdrCallScope call(*m_pImpl);
     BYTE b[6];
     if (port >= 0 && port <= 5 && m_pImpl->ReadPorts(0x93, b))
         value = b[port];
@@ -490,6 +505,7 @@ int CTdrDevice::ReadPortType(int port, unsigned char& value)
 
 int CTdrDevice::ReadPortPolarity(int port, unsigned char& value)
 {
+    CTdrCallScope call(*m_pImpl);
     BYTE b[6];
     if (port >= 0 && port <= 5 && m_pImpl->ReadPorts(0x95, b))
         value = b[port];
@@ -498,6 +514,7 @@ int CTdrDevice::ReadPortPolarity(int port, unsigned char& value)
 
 int CTdrDevice::ReadPortState(int port, unsigned char& value)
 {
+    CTdrCallScope call(*m_pImpl);
     if (port < 0 || port > 5)
         return 0;
     BYTE dir[6], in[6], latch[6];
@@ -508,24 +525,28 @@ int CTdrDevice::ReadPortState(int port, unsigned char& value)
 
 int CTdrDevice::WritePortType(int port, unsigned char value)
 {
+    CTdrCallScope call(*m_pImpl);
     m_pImpl->WritePortByte(0x93, 0x94, port, value);
     return 0;
 }
 
 int CTdrDevice::WritePortPolarity(int port, unsigned char value)
 {
+    CTdrCallScope call(*m_pImpl);
     m_pImpl->WritePortByte(0x95, 0x96, port, value);
     return 0;
 }
 
 int CTdrDevice::WritePortState(int port, unsigned char value)
 {
+    CTdrCallScope call(*m_pImpl);
     m_pImpl->WritePortByte(0x91, 0x92, port, value);
     return 0;
 }
 
 bool CTdrDevice::GetInputState(int input)
 {
+    CTdrCallScope call(*m_pImpl);
     if (input != 0 && input != 1)
         return false;
     int status = 0;
@@ -545,6 +566,7 @@ int CTdrDevice::GetRawData(double* out, int first, int count)
 
 int CTdrDevice::GetTemperature(double& value)
 {
+    CTdrCallScope call(*m_pImpl);
     BYTE b[6];
     if (m_pImpl->ReadPorts(0x93, b))
         value = (b[4] + 256 * b[5]) / 256.0;
@@ -564,6 +586,8 @@ int CTdrDevice::GetVersion(wchar_t* text, int size, double& version)
 // Writes a pattern over pages 5 to 219 and reads it back. What the pages held (calibrations,
 // texts, references) is read first and written back afterwards; when it cannot all be read,
 // the test does not run. True only when every page read back as written and was restored.
+// Each page exchange is a call of its own for the rule that a call's requests fail at once
+// after its first failed one: the pages must be written back whatever failed on the way.
 bool CTdrDevice::MemTest()
 {
     CTdrDeviceImpl& d = *m_pImpl;

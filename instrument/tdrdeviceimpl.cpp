@@ -131,10 +131,12 @@ bool CTdrDeviceImpl::BindPipes()
     }
     pipesBound = 1;
     // The instrument may still hold answers and sample blocks of an earlier connection, or have
-    // them on their way; what this connection owes starts from nothing.
+    // them on their way: how many is not known.
     resyncDue = true;
-    freshConnection = true;
-    owedBlocks = 0;
+    owedAnswers = 0;
+    owedAnswersKnown = false;
+    owedBlocks = UnknownOwed;
+    answerMs = 0;
     return true;
 }
 
@@ -180,6 +182,7 @@ int CTdrDeviceImpl::ConnectionState() const
 int CTdrDeviceImpl::Initialize()
 {
     startFailure = TDR_START_OK;
+    resyncGaveUp = false;
     int state = ConnectionState();
     if (state == TDR_NOT_FOUND) {
         startFailure = claimedElsewhere ? TDR_START_IN_USE : TDR_START_NOT_FOUND;
@@ -200,13 +203,18 @@ int CTdrDeviceImpl::Initialize()
             startFailure = TDR_START_NO_FIRMWARE;
         else if (!fpga)
             startFailure = TDR_START_NO_FPGA;
+        // The firmware's load and the FPGA's are a part of their own: what failed there does
+        // not keep the calibrations from being read.
+        callFailed = false;
     }
     // An instrument that does not answer is not running its firmware, whatever its
     // descriptor says: it is reported so, and every later exchange fails at once.
     if (state == TDR_CONNECTED && !LoadAllCalibrations()) {
         configured = 0;
         state = ConnectionState();
-        startFailure = state == TDR_NOT_FOUND ? TDR_START_NOT_FOUND : TDR_START_NO_ANSWER;
+        startFailure = state == TDR_NOT_FOUND ? TDR_START_NOT_FOUND
+                       : resyncGaveUp         ? TDR_START_OUT_OF_STEP
+                                              : TDR_START_NO_ANSWER;
     }
     if (state != TDR_CONNECTED && startFailure == TDR_START_OK)
         startFailure = state == TDR_NOT_FOUND ? TDR_START_NOT_FOUND : TDR_START_NO_FIRMWARE;
@@ -326,7 +334,8 @@ bool CTdrDeviceImpl::DownloadFirmware(const wchar_t* path)
     // Fresh from its start, the firmware has answered nothing: nothing is on its way.
     if (BindPipes()) {
         resyncDue = false;
-        freshConnection = false;
+        owedAnswersKnown = true;
+        owedBlocks = 0;
     }
     return true;
 }
@@ -371,8 +380,10 @@ bool CTdrDeviceImpl::TransferDone(DWORD error, DWORD moved, DWORD wanted)
     if (DeviceGone(error))
         Close();
     const bool done = error == 0 && moved == wanted;
-    if (!done)
+    if (!done) {
         resyncDue = true;
+        callFailed = callDepth > 0;
+    }
     return done;
 }
 
@@ -387,19 +398,37 @@ bool CTdrDeviceImpl::Transfer(CUsbIoPipe& pipe, bool read, void* data, DWORD len
 
 bool CTdrDeviceImpl::WriteCommand(const void* data, DWORD length)
 {
-    if (!BindPipes() || (resyncDue && !Resynchronise()))
+    if (callDepth > 0 && callFailed)
         return false;
-    return Transfer(commandPipe, false, const_cast<void*>(data), length);
+    if (!BindPipes() || (resyncDue && !Resynchronise())) {
+        callFailed = callDepth > 0;
+        return false;
+    }
+    // Whatever the driver reports of the write, the instrument may have taken the request.
+    ++owedAnswers;
+    if (length > 0 && static_cast<const BYTE*>(data)[0] == 0xA5)
+        owedBlocks = std::min(owedBlocks + 1, (int)UnknownOwed);
+    const bool ok = Transfer(commandPipe, false, const_cast<void*>(data), length);
+    lastWriteAt = UsbDriver().GetTickCount();
+    return ok;
 }
 
 bool CTdrDeviceImpl::ReadResponse(void* data, DWORD length)
 {
-    return Transfer(responsePipe, true, data, length);
+    if (!Transfer(responsePipe, true, data, length))
+        return false;
+    owedAnswers = std::max(0, owedAnswers - 1);
+    const ULONGLONG took = UsbDriver().GetTickCount() - lastWriteAt;
+    answerMs = std::max(answerMs, (DWORD)std::min<ULONGLONG>(took, TransferTimeoutMs));
+    return true;
 }
 
 bool CTdrDeviceImpl::ReadSampleData(void* data, DWORD length)
 {
-    return Transfer(samplePipe, true, data, length);
+    if (!Transfer(samplePipe, true, data, length))
+        return false;
+    owedBlocks = std::max(0, owedBlocks - 1);
+    return true;
 }
 
 bool CTdrDeviceImpl::WriteBulkData(const void* data, DWORD length)
@@ -521,54 +550,83 @@ int CTdrDeviceImpl::WritePage(int page, const void* buffer)
 
 // Eight blocks of 1024 samples. Any block that does not arrive whole fails the whole read:
 // a record with a gap would put later samples at the wrong positions.
-// The sample pipe delivers blocks in the order the instrument made them, so a block that an
-// earlier request still owes (its read failed, timed out or came short: it may yet come) arrives
-// before this read's own. Having read its own eight, the read looks for as many blocks more as
-// were owed when it began: each that comes shows that one block it took was an earlier
-// request's, and the record is the last eight. Once its own blocks are in, nothing older can
-// come after them: nothing is owed any more. An owed block that never comes (it was lost) costs
-// the first read after it that one look, a transfer time-out. Only a block of this read that is
-// itself that late while an earlier one is owed would go unseen.
+//
+// A block carries nothing that tells whose it is; what the program can know is how many blocks
+// requests may still owe (owedBlocks: every sample request written, whatever the driver said of
+// the write, owes one until a block is read) and their order: the sample pipe delivers blocks in
+// the order the instrument made them, and one that does not come holds back every block made
+// after it. While nothing is owed, the eight blocks read are this read's own. While something
+// may be (after a failed or short transfer, and at a connection's first acquisition), the read
+// first takes what waits on the pipe (earlier requests' blocks, every one), then looks again
+// after each of its own blocks: its own block is put out by the time its request is answered,
+// so an earlier request's block read in its place leaves one of this read's own waiting, which
+// the look finds. The record is the last eight blocks read. Taking an earlier block for one of
+// this read's own would need each of the eight looks to lose its block to lateness in turn.
+// More blocks than can be owed end the read with its code: whose they are cannot be told.
 bool CTdrDeviceImpl::ReadSamples(double* destination)
 {
-    // More never queue up: each failed acquisition leaves one at most, and each one that reads
-    // its blocks clears them.
-    const int kMaxOwed = 64;
-    const int earlier = std::min(owedBlocks, kMaxOwed);
     const DWORD blockBytes = 2048;
-    std::vector<BYTE> blocks((size_t)(8 + earlier) * blockBytes);
+    const bool doubt = owedBlocks > 0;
+    std::vector<BYTE> blocks;
+    std::vector<BYTE> block(blockBytes);
+    bool failed = false;
+    if (doubt) {
+        for (int k = 0; k < UnknownOwed && LookForBlock(block.data(), failed); ++k)
+            ++staleAnswers;
+        if (failed)
+            return false;
+    }
+    const int owedBefore = owedBlocks;
     BYTE packet[68];
+    int extra = 0;
     for (int b = 0; b < 8; ++b) {
         std::memset(packet, 0, sizeof(packet));
         packet[0] = 0xA5;
         packet[2] = 4;
         if (!WriteCommand(packet, 68))
             return false;
-        owedBlocks = std::min(owedBlocks + 1, kMaxOwed);
         if (!ReadAnswer(packet))
             return false;
-        if (!ReadSampleData(&blocks[(size_t)b * blockBytes], blockBytes))
+        if (!ReadSampleData(block.data(), blockBytes))
             return false;
-        --owedBlocks;
-    }
-    int extra = 0;
-    while (extra < earlier) {
-        DWORD n = blockBytes;
-        const DWORD err = samplePipe.TimedRead(&blocks[(size_t)(8 + extra) * blockBytes], n, kTransferTimeout);
-        if (err == USBIO_ERR_TIMEOUT && n == 0)
-            break;
-        if (err != 0 || n != blockBytes) {
-            // What comes is no whole block: its place in the record cannot be told.
-            TransferDone(err, n, blockBytes);
-            return false;
+        blocks.insert(blocks.end(), block.begin(), block.end());
+        while (doubt && LookForBlock(block.data(), failed)) {
+            if (++extra > owedBefore) {
+                // More blocks than requests can owe: whose they are cannot be told.
+                TransferDone(USBIO_ERR_FAILED, 0, blockBytes);
+                return false;
+            }
+            blocks.insert(blocks.end(), block.begin(), block.end());
         }
-        ++extra;
-        ++staleAnswers;
+        if (failed)
+            return false;
     }
-    owedBlocks = 0;
-    const BYTE* record = &blocks[(size_t)extra * blockBytes];
+    if (doubt) {
+        staleAnswers += extra;
+        owedBlocks = 0;
+    }
+    const BYTE* record = &blocks[blocks.size() - 8 * blockBytes];
     for (int k = 0; k < 8 * 1024; ++k)
         destination[k] = (double)(int16_t)(record[2 * k] | (record[2 * k + 1] << 8));
+    return true;
+}
+
+bool CTdrDeviceImpl::LookForBlock(BYTE* block, bool& failed)
+{
+    failed = false;
+    if (!pipesBound)
+        return false;
+    DWORD n = 2048;
+    const DWORD err = samplePipe.TimedRead(block, n, QuickLookMs);
+    if (err == USBIO_ERR_TIMEOUT && n == 0)
+        return false;
+    if (err != 0 || n != 2048) {
+        // A piece of a block, or a pipe that cannot be read: nothing can be told any more.
+        failed = true;
+        TransferDone(err ? err : USBIO_ERR_FAILED, n, 2048);
+        return false;
+    }
+    owedBlocks = std::max(0, owedBlocks - 1);
     return true;
 }
 

@@ -7,50 +7,59 @@
 // connection began or after a transfer that failed, timed out or moved too little, whose answer
 // may still come, at any time. An answer carries nothing certain that tells it from another:
 // what it holds at offsets 0 and 1 differs between instruments, and an instrument may answer a
-// write with the request's own bytes, so an answer holding what a request sent proves nothing.
-// What the program can know is the order: the instrument answers its requests in turn, so the
-// answers to requests sent now come after every answer still owed to an earlier one.
+// write with the request's own bytes. What the program can know is the count and the order:
+// every request it wrote owes at most one answer (whatever the driver said of the write: the
+// instrument may have taken it), and the instrument answers its requests in turn, so the answers
+// to requests sent now come after every answer still owed to an earlier one.
 //
-// The scheme. A few read requests that change nothing (probes: page reads, the port polarity and
-// direction reads) are learned once: the bytes their answers carry where the protocol says the
-// answer carries them. Probes whose answers could be told apart (no answer can match two of
-// them) are the symbols. To come back in step the program sends k probes drawn at random from n
-// symbols, one request at a time as the protocol does (30 ms after each), and reads answers
-// until the last k read are the k answers drawn, in order. Whatever was read before them
-// answered earlier requests; nothing owed to an earlier request can come after them.
+// Within a connection the answers owed are counted (owedAnswers). A resynchronisation first
+// reads what waits on the pipes while no request is out: every answer read then is an owed one,
+// and once as many have come as are owed, the exchange is in step, at the cost of those reads.
+// That is the usual case: a late answer has come by the next request. When owed answers were
+// lost instead (S of them may still come), it asks for S + 1 probes whose learned answers differ
+// from each other (read requests of the program's own parts: calibration pages, the port
+// polarity), one request at a time as the protocol does, and reads answers until the last S + 1
+// read are those probes' answers, in order, or until all that is owed has been read. A window
+// of S + 1 answers that starts among the earlier answers ends among the probes' own, which are
+// the probes' answers shifted by at least one place; with every probe of the sequence distinct,
+// no shifted answer can stand for the probe asked for there, so no such window matches: the
+// check cannot be wrong, whatever the earlier answers hold.
 //
-// Why a false match is negligible: the answers still owed to earlier requests were made before
-// the sequence was drawn, and each answer to a probe of the sequence is that probe's answer. For
-// any k answers read in a row, at most one sequence of symbols matches them (no answer matches
-// two symbols), and k answers that include earlier answers match the drawn sequence with a
-// chance of at most n^-k, however the earlier answers and the probes' own overlap. The match is
-// looked for only once all k probes are out, and at most kMaxStaleAnswers answers further on: at
-// most kMaxStaleAnswers + 1 places. k is the least for which (kMaxStaleAnswers + 1) n^-k stays
-// below kFalseMatchOdds: with kMaxStaleAnswers 32 and odds of 1e-9, k = 35 for 2 symbols, 23 for
-// 3, 18 for 4, 12 for 8, 9 for 16.
+// On a new connection nothing is known of what a previous run left: the probes' answers are
+// learned (each probe asked once) and a random sequence of k of them is waited for, as many
+// answers on as the reading allows (kMaxStaleAnswers). For any k answers read in a row, at most
+// one sequence of symbols matches them, and k answers that include earlier ones match the drawn
+// sequence with a chance of at most n^-k (n symbols, drawn after the earlier answers were made);
+// k is the least for which (kMaxStaleAnswers + 1) n^-k stays below kFalseMatchOdds: 35 for 2
+// symbols, 23 for 3, 18 for 4, 12 for 8. Learned answers that are wrong (an earlier answer read
+// in a probe's place, a page that reads differently each time) only keep the sequence from
+// matching, never make it match falsely; then the pipes are emptied and each probe is learned
+// from two reads in a row, a probe whose two answers differ being dropped for the connection:
+// no single page decides whether the instrument can be used.
 //
-// Learning. At the first resynchronisation of a connection the pipe may hold a previous run's
-// answers. Each probe is sent twice, in a random order, and answers are read until the last ones
-// read are consistent with that order (each probe's two answers alike); they are taken as the
-// probes' answers and checked at once by a resynchronisation on them. That check alone makes
-// the result sound: learned answers that are wrong only keep a resynchronisation from matching,
-// never make it match falsely. A page of zeros reads like the echo of its own request and a port
-// answer equal to what its request held proves nothing: neither stands for its probe. A page
-// the program writes (a calibration saved, the memory test, a page written through the
-// programming interface) and port bytes it writes are learned again before they are used, read
-// once in step after the next resynchronisation: a write is never taken for granted, so a page
-// that keeps nothing written costs nothing.
+// A probe is what a part of the program reads anyway: the header page of each channel the type
+// serves, channel 0's user table and first reference page (type 0: both header pages, the user
+// table and the first reference page of channel 0), and the port polarity. A page of zeros reads
+// like the echo of its own request and a port answer equal to what its request held proves
+// nothing: neither stands for its probe. A page or port the program writes is learned again,
+// read once in step, before it is used: a write is never taken for granted.
 //
-// Fewer than two symbols (an instrument whose memory and ports read alike everywhere): nothing
-// sound is left, and a weaker way is taken: one probe, then answers read until the pipe stays
-// quiet for kQuietPipeMs. It is wrong only when an answer comes later than that.
+// Fewer than two symbols (an instrument whose memory and ports read alike everywhere) and owed
+// answers lost: nothing sound is left, and a weaker way is taken: one probe, then answers read
+// until the pipe stays quiet for kQuietPipeMs.
 //
-// What it costs: on a connection, learning (two requests per probe: 12 to 18 with 6 to 9 probes)
-// and the check; after a failure the k requests of one sequence, plus one read for each probe
-// the program wrote since; 30 ms each on the protocol's pauses and the instrument's answer time
-// on top (about 0.55 s for 4 symbols, 1.05 s for 2). It never waits longer than kResyncBudgetMs
-// in all; a read that gets no answer within the transfer time-out ends it. When it gives up, the
-// request fails with its code and the debug output and the terminal say why.
+// What it costs (30 ms a request for the protocol's pause, plus the instrument's answer time A
+// on each): after a failed transfer whose answer has come by then, one quick look at each pipe
+// (kQuickLookMs each, nothing sent); when an answer was lost, S + 1 requests (2 after one failed
+// exchange); on a new connection n + k requests (6 + 18 on a type-1 instrument fresh from the
+// factory, 24 requests: 0.7 s at once, 13 s at A = 500 ms, 73 s at A = 3 s). Each part of it may
+// take as long as its reads at the answer time measured on this connection (twice it, and at
+// least 100 ms more, never more than the transfer time-out), and a read that gets no answer
+// within the transfer time-out ends it. So one resynchronisation reads at most 2S + 1 answers
+// after S were lost within a connection (2n more when a probe no longer answers as learned),
+// and 3n + 2k on a new connection (n probes, k the sequence), each within the transfer time-out,
+// besides quick looks. When it gives up, the request fails with its code and the debug output
+// and the terminal say why.
 #include "tdrdeviceimpl.h"
 #include "calpages.h"
 #include "tdrrecords.h"
@@ -60,26 +69,17 @@
 #include <cstring>
 
 namespace {
-// Answers read beyond the sequence's own before giving up: more than one per failed exchange
-// never queues up, so this bounds the reading, not the protocol (what is left is read the next
-// time).
+// Answers read beyond a random sequence's own before giving up: more than one per failed
+// exchange never queues up, so this bounds the reading, not the protocol.
 const int kMaxStaleAnswers = 32;
-// The chance of a false match that one resynchronisation may take.
+// The chance of a false match that one random sequence may take.
 const double kFalseMatchOdds = 1e-9;
-// The longest one resynchronisation may hold the window: learning and checking the answers on
-// a connection takes about 32 requests, each the protocol's 30 ms and the instrument's answer
-// time, so about 1 s on an instrument that answers at once and 17 s on one that takes half a
-// second over every answer, the slowest the exchange is built for. Beyond this the request
-// fails and the next one tries again (a scheme that waited for each answer in turn could hold
-// the window for minutes).
-const ULONGLONG kResyncBudgetMs = CTdrDeviceImpl::ResyncBudgetMs;
-// Each probe is sent this often while its answer is learned.
-const int kLearnRepeats = 2;
-// A sample block the instrument has put out is read in the next bus frame (1 ms at full speed),
-// well within this.
-const DWORD kDrainTimeout = 10;
+// Answers or blocks read away in one emptying of a pipe.
+const int kMaxDrained = 64;
 // The weaker way's quiet: no answer for this long after the last one.
 const DWORD kQuietPipeMs = 100;
+// Reads a part of a resynchronisation may make beyond those it plans (the pipes' quick looks).
+const int kSpareReads = 2;
 
 // Random numbers for the sequences: told apart from those of another run of the program.
 uint64_t NextRandom()
@@ -105,9 +105,30 @@ int RandomBelow(int n)
     return (int)(NextRandom() % (uint64_t)n);
 }
 
+template <class T>
+void Shuffle(std::vector<T>& v)
+{
+    for (int i = (int)v.size() - 1; i > 0; --i)
+        std::swap(v[(size_t)i], v[(size_t)RandomBelow(i + 1)]);
+}
+
 bool Matches(const TdrResyncProbe& p, const BYTE* packet)
 {
     return std::memcmp(packet + p.first, p.answer.data(), (size_t)p.count) == 0;
+}
+
+using Answers = std::vector<std::vector<BYTE>>;
+
+// True when the last answers read are the drawn probes' learned answers, in order.
+bool LastAnswersAre(const std::vector<TdrResyncProbe>& probes, const std::vector<int>& drawn, const Answers& answers)
+{
+    if (answers.size() < drawn.size())
+        return false;
+    const size_t base = answers.size() - drawn.size();
+    for (size_t i = 0; i < drawn.size(); ++i)
+        if (!Matches(probes[(size_t)drawn[i]], answers[base + i].data()))
+            return false;
+    return true;
 }
 
 // True when one answer could match both: they agree wherever both compare (or compare nowhere
@@ -139,6 +160,13 @@ void RandomFiller(BYTE filler[6])
         filler[i] = (BYTE)(r >> (8 * i));
 }
 
+// A port request holds what its answer cannot: the echo of one is no answer.
+void FillerUnlike(const TdrResyncProbe& p, BYTE filler[6])
+{
+    for (int j = 0; j < 6; ++j)
+        filler[j] = (BYTE)~(p.command != 0xC3 && j < p.count && p.known ? p.answer[(size_t)j] : 0);
+}
+
 void Say(const std::string& what)
 {
     const std::string line = "instrument: " + what + "\n";
@@ -148,11 +176,11 @@ void Say(const std::string& what)
 }
 }  // namespace
 
-int CTdrDeviceImpl::ResyncSequenceLength(int symbols)
+int CTdrDeviceImpl::ResyncSequenceLength(int symbols, int places)
 {
     if (symbols < 2)
         return 0;
-    double odds = kMaxStaleAnswers + 1;
+    double odds = places;
     int k = 0;
     while (odds > kFalseMatchOdds) {
         odds /= symbols;
@@ -161,10 +189,6 @@ int CTdrDeviceImpl::ResyncSequenceLength(int symbols)
     return k;
 }
 
-// Pages that no part of the program writes first (0 and 255 lie outside the memory test's
-// pages 5 to 219 and every calibration page), then the port polarity and direction (written
-// once at start-up), then the pages where the calibrations begin, which differ from channel to
-// channel on a calibrated instrument.
 void CTdrDeviceImpl::BuildResyncProbes()
 {
     if (!resyncProbes.empty())
@@ -178,27 +202,23 @@ void CTdrDeviceImpl::BuildResyncProbes()
         probe.count = ps;
         resyncProbes.push_back(probe);
     };
-    page(0);
-    page(255);
+    if (deviceType == 0) {
+        page(CalPages::UserHeaderPage);
+        page(CalPages::FactoryHeaderPage);
+        page(CalPages::UserTable0Page);
+        page(CalPages::Reference0Page);
+    } else {
+        for (int c = 0; c < TDR_CHANNELS; ++c)
+            if (ServesChannel(c))
+                page(CalPages::HeaderPage(c));
+        page(CalPages::TablePage(0, false));
+        page(CalPages::FirstReferencePage(0));
+    }
     TdrResyncProbe polarity;
     polarity.command = 0x95;
     polarity.first = 2;
     polarity.count = 6;
     resyncProbes.push_back(polarity);
-    // Bytes 4 and 5 of the direction answer carry the temperature, which moves.
-    TdrResyncProbe direction;
-    direction.command = 0x93;
-    direction.first = 2;
-    direction.count = 4;
-    resyncProbes.push_back(direction);
-    if (deviceType == 0) {
-        page(CalPages::FactoryHeaderPage);
-        page(CalPages::UserHeaderPage);
-    } else {
-        for (int c = 0; c < TDR_CHANNELS; ++c)
-            if (ServesChannel(c))
-                page(CalPages::HeaderPage(c));
-    }
 }
 
 std::vector<int> CTdrDeviceImpl::ResyncSymbols() const
@@ -206,7 +226,7 @@ std::vector<int> CTdrDeviceImpl::ResyncSymbols() const
     std::vector<int> symbols;
     for (int i = 0; i < (int)resyncProbes.size(); ++i) {
         const TdrResyncProbe& p = resyncProbes[(size_t)i];
-        if (!p.known || !p.usable)
+        if (!p.known || !p.usable || p.dropped)
             continue;
         bool alike = false;
         for (int s : symbols)
@@ -219,16 +239,32 @@ std::vector<int> CTdrDeviceImpl::ResyncSymbols() const
 
 void CTdrDeviceImpl::ForgetProbes(BYTE writeCommand, int page)
 {
-    const BYTE reads = writeCommand == 0xC6 ? 0xC3 : writeCommand == 0x94 ? 0x93 : writeCommand == 0x96 ? 0x95 : 0;
+    const BYTE reads = writeCommand == 0xC6 ? 0xC3 : writeCommand == 0x96 ? 0x95 : 0;
     for (TdrResyncProbe& p : resyncProbes)
         if (reads && p.command == reads && (reads != 0xC3 || p.page == page))
             p.known = false;
 }
 
+DWORD CTdrDeviceImpl::ResyncAllowancePerRead() const
+{
+    const DWORD answer = std::max<DWORD>(2 * answerMs, answerMs + 100);
+    return 30 + std::min<DWORD>(answer, TransferTimeoutMs);
+}
+
+void CTdrDeviceImpl::ExtendResyncBudget(int reads)
+{
+    resyncPlanned += reads;
+}
+
+// The budget follows the answer time: every answer that comes slower than those before raises
+// what each read is allowed. A read is never cut short by it (the first slow answer could not be
+// measured); it is looked at before each request and each read.
 DWORD CTdrDeviceImpl::ResyncTimeLeft() const
 {
+    const ULONGLONG budget =
+        (ULONGLONG)(resyncPlanned + kSpareReads) * (ResyncAllowancePerRead() + QuickLookMs);
     const ULONGLONG spent = UsbDriver().GetTickCount() - resyncStart;
-    return spent >= kResyncBudgetMs ? 0 : (DWORD)(kResyncBudgetMs - spent);
+    return spent >= budget ? 0 : (DWORD)std::min<ULONGLONG>(budget - spent, 0xFFFFFFF0u);
 }
 
 bool CTdrDeviceImpl::SendProbe(const TdrResyncProbe& probe, const BYTE filler[6], std::string& why)
@@ -244,7 +280,9 @@ bool CTdrDeviceImpl::SendProbe(const TdrResyncProbe& probe, const BYTE filler[6]
     else
         std::memcpy(packet + 2, filler, 6);
     DWORD n = sizeof packet;
-    const DWORD err = commandPipe.TimedWrite(packet, n, std::min(TransferTimeoutMs, left));
+    ++owedAnswers;
+    const DWORD err = commandPipe.TimedWrite(packet, n, TransferTimeoutMs);
+    lastWriteAt = UsbDriver().GetTickCount();
     if (DeviceGone(err))
         Close();
     Wait(30);
@@ -257,140 +295,190 @@ bool CTdrDeviceImpl::SendProbe(const TdrResyncProbe& probe, const BYTE filler[6]
     return true;
 }
 
+// An answer of 68 bytes. A piece of one (what is left of an answer read short) is read past.
 bool CTdrDeviceImpl::ReadResyncAnswer(BYTE packet[68], DWORD timeout, std::string& why)
 {
-    const DWORD left = ResyncTimeLeft();
-    if (!pipesBound || left == 0) {
-        why = pipesBound ? "its time budget ran out" : "the instrument went away";
+    for (int pieces = 0;; ++pieces) {
+        const DWORD left = ResyncTimeLeft();
+        if (!pipesBound || left == 0) {
+            why = pipesBound ? "its time budget ran out" : "the instrument went away";
+            return false;
+        }
+        std::memset(packet, 0, 68);
+        DWORD n = 68;
+        const DWORD wait = timeout;
+        const DWORD err = responsePipe.TimedRead(packet, n, wait);
+        if (DeviceGone(err))
+            Close();
+        if (err == 0 && n == 68) {
+            owedAnswers = std::max(0, owedAnswers - 1);
+            ++resyncHeard;
+            const ULONGLONG took = UsbDriver().GetTickCount() - lastWriteAt;
+            if (timeout == TransferTimeoutMs)
+                answerMs = std::max(answerMs, (DWORD)std::min<ULONGLONG>(took, TransferTimeoutMs));
+            return true;
+        }
+        if (err == 0 && n > 0 && n < 68 && pieces < kMaxDrained)
+            continue;
+        char text[96];
+        if (err == USBIO_ERR_TIMEOUT)
+            std::snprintf(text, sizeof text, "no answer came within %lu ms", (unsigned long)wait);
+        else
+            std::snprintf(text, sizeof text, "an answer could not be read (error 0x%08lX, %lu bytes)",
+                          (unsigned long)err, (unsigned long)n);
+        why = text;
         return false;
     }
-    std::memset(packet, 0, 68);
-    DWORD n = 68;
-    const DWORD wait = std::min(timeout, left);
-    const DWORD err = responsePipe.TimedRead(packet, n, wait);
-    if (DeviceGone(err))
-        Close();
-    if (err == 0 && n == 68)
-        return true;
-    char text[80];
-    if (err == USBIO_ERR_TIMEOUT && wait < timeout)
-        std::snprintf(text, sizeof text, "its time budget of %lu ms ran out", (unsigned long)kResyncBudgetMs);
-    else if (err == USBIO_ERR_TIMEOUT)
-        std::snprintf(text, sizeof text, "no answer came within %lu ms", (unsigned long)wait);
-    else
-        std::snprintf(text, sizeof text, "an answer could not be read (error 0x%08lX, %lu bytes)", (unsigned long)err,
-                      (unsigned long)n);
-    why = text;
-    return false;
 }
 
-bool CTdrDeviceImpl::AlignByReferences(const std::vector<int>& symbols, std::string& why, bool& doubtful)
+bool CTdrDeviceImpl::DrainAnswers(std::string& why)
 {
-    const int k = ResyncSequenceLength((int)symbols.size());
-    std::vector<int> drawn((size_t)k);
-    for (int& s : drawn)
-        s = symbols[(size_t)RandomBelow((int)symbols.size())];
-    std::vector<std::vector<BYTE>> answers;
-    auto inStep = [&] {
-        const size_t base = answers.size() - (size_t)k;
-        for (int i = 0; i < k; ++i)
-            if (!Matches(resyncProbes[(size_t)drawn[(size_t)i]], answers[base + (size_t)i].data()))
-                return false;
-        return true;
-    };
     BYTE packet[68];
-    auto read = [&] {
-        if (!ReadResyncAnswer(packet, TransferTimeoutMs, why)) {
-            // Answers came, and none made the sequence: what was learned may be out of date.
-            doubtful = (int)answers.size() >= k;
+    for (int k = 0; k < kMaxDrained; ++k) {
+        if (owedAnswersKnown && owedAnswers == 0)
+            return true;
+        std::memset(packet, 0, sizeof packet);
+        DWORD n = sizeof packet;
+        const DWORD err = responsePipe.TimedRead(packet, n, QuickLookMs);
+        if (err == USBIO_ERR_TIMEOUT && n == 0)
+            return true;
+        if (err != 0 && err != USBIO_ERR_TIMEOUT) {
+            if (DeviceGone(err))
+                Close();
+            why = "the response pipe could not be read";
             return false;
         }
-        answers.emplace_back(packet, packet + 68);
-        return true;
-    };
-    for (int i = 0; i < k; ++i) {
-        // A port request holds what its answer cannot: the echo of one is no answer.
-        const TdrResyncProbe& p = resyncProbes[(size_t)drawn[(size_t)i]];
-        BYTE filler[6];
-        for (int j = 0; j < 6; ++j)
-            filler[j] = (BYTE)~(p.command != 0xC3 && j < p.count ? p.answer[(size_t)j] : 0);
-        if (!SendProbe(p, filler, why) || !read())
-            return false;
-    }
-    while (!inStep()) {
-        if ((int)answers.size() >= k + kMaxStaleAnswers) {
-            char text[96];
-            std::snprintf(text, sizeof text, "%d answers came and the last %d were not the ones asked for",
-                          (int)answers.size(), k);
-            why = text;
-            doubtful = true;
-            return false;
+        if (n == 68) {
+            ++staleAnswers;
+            ++resyncHeard;
+            owedAnswers = std::max(0, owedAnswers - 1);
         }
-        if (!read())
-            return false;
     }
-    staleAnswers += (int)answers.size() - k;
     return true;
 }
 
-bool CTdrDeviceImpl::LearnReferences(std::string& why)
+bool CTdrDeviceImpl::DrainBlocks(std::string& why)
+{
+    std::vector<BYTE> block(2048);
+    bool failed = false;
+    for (int k = 0; k < kMaxDrained; ++k) {
+        if (!LookForBlock(block.data(), failed)) {
+            if (failed)
+                why = "the sample pipe gave a piece of a block or could not be read";
+            return !failed;
+        }
+        ++staleAnswers;
+    }
+    return true;
+}
+
+// Each drawn probe asked for in turn, one answer read after each.
+bool CTdrDeviceImpl::AskFor(const std::vector<int>& drawn, std::vector<std::vector<BYTE>>& answers, std::string& why)
+{
+    BYTE packet[68];
+    for (int d : drawn) {
+        BYTE filler[6];
+        FillerUnlike(resyncProbes[(size_t)d], filler);
+        if (!SendProbe(resyncProbes[(size_t)d], filler, why) || !ReadResyncAnswer(packet, TransferTimeoutMs, why))
+            return false;
+        answers.emplace_back(packet, packet + 68);
+    }
+    return true;
+}
+
+// S + 1 distinct probes, S the answers owed (see the top of this file).
+TdrCheckEnd CTdrDeviceImpl::CheckDistinct(const std::vector<int>& symbols, std::string& why)
+{
+    std::vector<int> drawn = symbols;
+    Shuffle(drawn);
+    drawn.resize((size_t)owedAnswers + 1);
+    return CheckSequence(drawn, owedAnswers + 1, why);
+}
+
+TdrCheckEnd CTdrDeviceImpl::CheckRandomSequence(const std::vector<int>& symbols, std::string& why)
+{
+    const int places = owedAnswersKnown ? std::min(owedAnswers, kMaxStaleAnswers) + 1 : kMaxStaleAnswers + 1;
+    std::vector<int> drawn((size_t)ResyncSequenceLength((int)symbols.size(), places));
+    for (int& s : drawn)
+        s = symbols[(size_t)RandomBelow((int)symbols.size())];
+    return CheckSequence(drawn, places, why);
+}
+
+// The drawn probes asked for, then answers read until the last ones read are theirs, in order,
+// the match lying at one of `places` places.
+TdrCheckEnd CTdrDeviceImpl::CheckSequence(const std::vector<int>& drawn, int places, std::string& why)
+{
+    const int k = (int)drawn.size();
+    ExtendResyncBudget(k + places);
+    Answers answers;
+    auto inStep = [&] { return LastAnswersAre(resyncProbes, drawn, answers); };
+    if (!AskFor(drawn, answers, why))
+        return TDR_CHECK_FAILED;
+    BYTE packet[68];
+    while (!inStep()) {
+        // Every answer that can come has been read: in step, but the probes no longer answer as
+        // learned.
+        if (owedAnswersKnown && owedAnswers == 0)
+            return TDR_CHECK_NO_MATCH;
+        if ((int)answers.size() >= k + places - 1)
+            return TDR_CHECK_NO_MATCH;
+        // Nothing known of what is owed: an answer that does not come at once shows that all
+        // have come (a stalled one only fails the check: nothing is taken from a look).
+        const bool look = !owedAnswersKnown;
+        if (!ReadResyncAnswer(packet, look ? QuickLookMs : TransferTimeoutMs, why))
+            return look && pipesBound && ResyncTimeLeft() > 0 ? TDR_CHECK_NO_MATCH : TDR_CHECK_FAILED;
+        answers.emplace_back(packet, packet + 68);
+    }
+    staleAnswers += (int)answers.size() - k;
+    return TDR_CHECK_IN_STEP;
+}
+
+// Each probe asked once (twice in a row when `twice`), in a random order. The answers are taken
+// as they come: whether they were in step is for the check that follows to show.
+bool CTdrDeviceImpl::LearnProbes(bool twice, std::string& why)
 {
     BuildResyncProbes();
     std::vector<int> order;
-    for (int r = 0; r < kLearnRepeats; ++r)
-        for (int i = 0; i < (int)resyncProbes.size(); ++i)
+    for (int i = 0; i < (int)resyncProbes.size(); ++i)
+        if (!resyncProbes[(size_t)i].dropped)
             order.push_back(i);
-    for (int i = (int)order.size() - 1; i > 0; --i)
-        std::swap(order[(size_t)i], order[(size_t)RandomBelow(i + 1)]);
-    const int L = (int)order.size();
+    Shuffle(order);
+    const int repeats = twice ? 2 : 1;
+    ExtendResyncBudget(repeats * (int)order.size());
     BYTE filler[6];
     RandomFiller(filler);
-    std::vector<std::vector<BYTE>> answers;
-    BYTE packet[68];
-    for (int i = 0; i < L; ++i) {
-        if (!SendProbe(resyncProbes[(size_t)order[(size_t)i]], filler, why) ||
-            !ReadResyncAnswer(packet, TransferTimeoutMs, why))
-            return false;
-        answers.emplace_back(packet, packet + 68);
-    }
-    // The last L answers read, taken as the answers in that order: each probe's alike.
-    auto consistent = [&] {
-        const size_t base = answers.size() - (size_t)L;
-        for (int i = 0; i < L; ++i)
-            for (int j = i + 1; j < L; ++j)
-                if (order[(size_t)i] == order[(size_t)j]) {
-                    const TdrResyncProbe& p = resyncProbes[(size_t)order[(size_t)i]];
-                    if (std::memcmp(answers[base + (size_t)i].data() + p.first,
-                                    answers[base + (size_t)j].data() + p.first, (size_t)p.count) != 0)
-                        return false;
-                }
-        return true;
-    };
-    while (!consistent()) {
-        if ((int)answers.size() >= L + kMaxStaleAnswers) {
-            why = "the answers never came in the order asked for";
-            return false;
+    BYTE packet[68], first[68];
+    for (int i : order) {
+        TdrResyncProbe& p = resyncProbes[(size_t)i];
+        for (int r = 0; r < repeats; ++r) {
+            if (!SendProbe(p, filler, why) || !ReadResyncAnswer(packet, TransferTimeoutMs, why))
+                return false;
+            if (r == 0)
+                std::memcpy(first, packet, sizeof packet);
         }
-        if (!ReadResyncAnswer(packet, TransferTimeoutMs, why))
-            return false;
-        answers.emplace_back(packet, packet + 68);
+        // Two answers that differ: a page that reads differently each time (or an answer out
+        // of step) stands for nothing.
+        if (twice && std::memcmp(first + p.first, packet + p.first, (size_t)p.count) != 0) {
+            p.dropped = true;
+            p.known = false;
+            continue;
+        }
+        Learn(p, packet, filler);
     }
-    const size_t base = answers.size() - (size_t)L;
-    for (TdrResyncProbe& p : resyncProbes)
-        p.known = false;
-    for (int i = 0; i < L; ++i) {
-        TdrResyncProbe& p = resyncProbes[(size_t)order[(size_t)i]];
-        if (!p.known)
-            Learn(p, answers[base + (size_t)i].data(), filler);
-    }
-    staleAnswers += (int)answers.size() - L;
     return true;
 }
 
 bool CTdrDeviceImpl::ResyncByQuietPipe(const std::vector<int>& symbols, std::string& why)
 {
     BuildResyncProbes();
-    const TdrResyncProbe& p = resyncProbes[symbols.empty() ? 0 : (size_t)symbols[0]];
+    int chosen = symbols.empty() ? -1 : symbols[0];
+    for (int i = 0; chosen < 0 && i < (int)resyncProbes.size(); ++i)
+        if (!resyncProbes[(size_t)i].dropped)
+            chosen = i;
+    if (chosen < 0)
+        chosen = 0;
+    const TdrResyncProbe& p = resyncProbes[(size_t)chosen];
+    ExtendResyncBudget(2 + (owedAnswersKnown ? owedAnswers : kMaxStaleAnswers));
     BYTE filler[6];
     RandomFiller(filler);
     if (!SendProbe(p, filler, why))
@@ -408,6 +496,8 @@ bool CTdrDeviceImpl::ResyncByQuietPipe(const std::vector<int>& symbols, std::str
         ++reads;
     } while (!symbols.empty() && !Matches(p, packet));
     for (;;) {
+        if (owedAnswersKnown && owedAnswers == 0)
+            break;
         std::string quiet;
         if (!ReadResyncAnswer(packet, kQuietPipeMs, quiet)) {
             if (!pipesBound || ResyncTimeLeft() == 0) {
@@ -429,9 +519,15 @@ bool CTdrDeviceImpl::ResyncByQuietPipe(const std::vector<int>& symbols, std::str
 // is its own.
 bool CTdrDeviceImpl::RefreshProbes(std::string& why)
 {
+    int stale = 0;
+    for (const TdrResyncProbe& p : resyncProbes)
+        stale += !p.known && !p.dropped && !p.answer.empty() ? 1 : 0;
+    if (stale == 0)
+        return true;
+    ExtendResyncBudget(stale);
     BYTE packet[68];
     for (TdrResyncProbe& p : resyncProbes) {
-        if (p.known)
+        if (p.known || p.dropped || p.answer.empty())
             continue;
         BYTE filler[6];
         RandomFiller(filler);
@@ -442,63 +538,77 @@ bool CTdrDeviceImpl::RefreshProbes(std::string& why)
     return true;
 }
 
-// Sample blocks already waiting: a previous run's, on a new connection, or those that earlier
-// requests owe. One that comes later is seen by the next sample read (ReadSamples).
-bool CTdrDeviceImpl::DrainSamplePipe(std::string& why)
+// Past the emptying of the pipes, with answers still owed (lost, or on their way) or none known.
+bool CTdrDeviceImpl::ComeBackInStep(std::string& why)
 {
-    if (!freshConnection && owedBlocks == 0)
-        return true;
-    std::vector<BYTE> block(2048);
-    for (int k = 0; k < kMaxStaleAnswers; ++k) {
-        DWORD n = (DWORD)block.size();
-        const DWORD err = samplePipe.TimedRead(block.data(), n, kDrainTimeout);
-        if (err == USBIO_ERR_TIMEOUT && n == 0)
-            return true;
-        if (err != 0 && err != USBIO_ERR_TIMEOUT) {
-            if (DeviceGone(err))
-                Close();
-            why = "the sample pipe could not be read";
+    BuildResyncProbes();
+    // Learned once, then (when the answers did not come as learned) each probe twice in a row.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0 && !(DrainAnswers(why) && DrainBlocks(why)))
             return false;
+        if (owedAnswersKnown && owedAnswers == 0) {
+            lastResync = TDR_RESYNC_DRAINED;
+            return true;
         }
-        ++staleAnswers;
-        if (owedBlocks > 0)
-            --owedBlocks;
+        std::vector<int> symbols = ResyncSymbols();
+        const bool learned = std::any_of(resyncProbes.begin(), resyncProbes.end(),
+                                         [](const TdrResyncProbe& p) { return p.known; });
+        TdrCheckEnd end;
+        if (owedAnswersKnown && (int)symbols.size() >= owedAnswers + 1) {
+            lastResync = TDR_RESYNC_CHECKED;
+            end = CheckDistinct(symbols, why);
+        } else {
+            if (!learned || learnTwice || symbols.size() < 2) {
+                if (!LearnProbes(learnTwice, why))
+                    return false;
+                symbols = ResyncSymbols();
+            }
+            if (symbols.size() < 2) {
+                lastResync = TDR_RESYNC_QUIET_PIPE;
+                return ResyncByQuietPipe(symbols, why);
+            }
+            lastResync = owedAnswersKnown ? TDR_RESYNC_CHECKED : TDR_RESYNC_SEQUENCE;
+            end = CheckRandomSequence(symbols, why);
+        }
+        if (end == TDR_CHECK_IN_STEP)
+            return true;
+        if (end == TDR_CHECK_FAILED)
+            return false;
+        // Answers came, but not as learned: learned out of step, or a probe that reads
+        // differently each time. Everything owed read, the exchange is in step all the same.
+        for (TdrResyncProbe& p : resyncProbes)
+            p.known = false;
+        learnTwice = true;
+        if (owedAnswersKnown && owedAnswers == 0) {
+            if (!LearnProbes(true, why))
+                return false;
+            lastResync = TDR_RESYNC_DRAINED;
+            return true;
+        }
     }
-    why = "sample blocks never stopped coming";
+    why = "the answers never came in the order asked for";
     return false;
 }
 
 bool CTdrDeviceImpl::Resynchronise()
 {
     resyncStart = UsbDriver().GetTickCount();
+    resyncPlanned = 0;
+    resyncHeard = 0;
     std::string why;
-    bool doubtful = false;
-    std::vector<int> symbols = ResyncSymbols();
-    bool inStep;
-    if (symbols.size() >= 2) {
-        lastResync = TDR_RESYNC_REFERENCES;
-        inStep = AlignByReferences(symbols, why, doubtful);
-    } else {
-        lastResync = TDR_RESYNC_LEARNED;
-        inStep = LearnReferences(why);
-        symbols = ResyncSymbols();
-        if (inStep && symbols.size() >= 2) {
-            // The check: answers learned in an order that was guessed are used only once a
-            // sequence drawn from them has come back.
-            inStep = AlignByReferences(symbols, why, doubtful);
-            doubtful = doubtful || !inStep;
-        } else if (inStep) {
-            lastResync = TDR_RESYNC_QUIET_PIPE;
-            inStep = ResyncByQuietPipe(symbols, why);
-        }
+    bool inStep = DrainAnswers(why) && DrainBlocks(why);
+    if (inStep) {
+        if (owedAnswersKnown && owedAnswers == 0)
+            lastResync = TDR_RESYNC_DRAINED;
+        else
+            inStep = ComeBackInStep(why);
     }
-    if (doubtful) {
-        for (TdrResyncProbe& p : resyncProbes)
-            p.known = false;
-    }
-    inStep = inStep && RefreshProbes(why) && DrainSamplePipe(why);
+    inStep = inStep && RefreshProbes(why);
     if (!inStep) {
         lastResync = TDR_RESYNC_GAVE_UP;
+        // An instrument that answered nothing at all did not answer; one that did, could not
+        // be brought back in step.
+        resyncGaveUp = resyncGaveUp || resyncHeard > 0;
         resyncFailure = why;
         char spent[32];
         std::snprintf(spent, sizeof spent, "%llu ms", (unsigned long long)(UsbDriver().GetTickCount() - resyncStart));
@@ -507,6 +617,7 @@ bool CTdrDeviceImpl::Resynchronise()
         return false;
     }
     resyncDue = false;
-    freshConnection = false;
+    owedAnswers = 0;
+    owedAnswersKnown = true;
     return true;
 }

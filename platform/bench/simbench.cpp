@@ -91,6 +91,30 @@ std::string LengthWhy(const std::string& word, double& value)
     return why;
 }
 
+// A setting of page numbers (0 to 255) or, alone, `none` (and, where `all` is given, all):
+// the pages, or why it is refused.
+void PageList(const std::vector<std::string>& w, const char* all, bool& allPages, std::vector<int>& pages,
+              std::string& why)
+{
+    const std::string choices =
+        std::string("\"") + w[0] + "\" is " + (all ? "none, all or " : "none or ") + "page numbers from 0 to 255";
+    allPages = false;
+    pages.clear();
+    if (w.size() == 2 && (w[1] == "none" || (all && w[1] == all))) {
+        allPages = w[1] != "none";
+        return;
+    }
+    long page = 0;
+    for (size_t i = 1; i < w.size() && why.empty(); ++i) {
+        if (Whole(w[i], 0, 255, page))
+            pages.push_back((int)page);
+        else
+            why = choices;
+    }
+    if (w.size() < 2)
+        why = choices;
+}
+
 // The words of "channel N ..." after the channel number, into the channel's set-up.
 bool ParseChannel(int channel, const std::vector<std::string>& w, SimCoupon& c, std::string& why)
 {
@@ -163,6 +187,11 @@ bool CSimBench::Parse(const std::string& text, CSimBench& bench, std::string& er
     b.protectedPages.clear();
     b.lateBlockEvery = 0;
     b.lateBlockMs = 0;
+    b.keepUnreadBlocks = false;
+    b.takenWriteEvery = 0;
+    b.takenWriteShort = false;
+    b.answerMs = 0;
+    b.changingPages.clear();
     b.pedalDown[0] = b.pedalDown[1] = false;
     b.memoryPath.clear();
     for (int c = 0; c < 9; ++c) {
@@ -210,21 +239,7 @@ bool CSimBench::Parse(const std::string& text, CSimBench& bench, std::string& er
         } else if (key == "request-echo") {
             TwoWay(w, "yes", "no", b.requestEcho, why);
         } else if (key == "write-protect") {
-            b.protectAll = false;
-            b.protectedPages.clear();
-            if (w.size() == 2 && (w[1] == "none" || w[1] == "all")) {
-                b.protectAll = w[1] == "all";
-            } else {
-                long page = 0;
-                for (size_t i = 1; i < w.size() && why.empty(); ++i) {
-                    if (Whole(w[i], 0, 255, page))
-                        b.protectedPages.push_back((int)page);
-                    else
-                        why = "\"write-protect\" is none, all or page numbers from 0 to 255";
-                }
-                if (w.size() < 2)
-                    why = "\"write-protect\" is none, all or page numbers from 0 to 255";
-            }
+            PageList(w, "all", b.protectAll, b.protectedPages, why);
         } else if (key == "late-block") {
             long every = 0, ms = 0;
             if (w.size() == 2 && w[1] == "off") {
@@ -237,6 +252,27 @@ bool CSimBench::Parse(const std::string& text, CSimBench& bench, std::string& er
                 why = "\"late-block\" is off, or every how many blocks (1 to 1000000) and how many milliseconds "
                       "late (0 to 3600000)";
             }
+        } else if (key == "unread-blocks") {
+            TwoWay(w, "keep", "drop", b.keepUnreadBlocks, why);
+        } else if (key == "failed-write") {
+            long every = 0;
+            if (w.size() == 2 && w[1] == "off") {
+                b.takenWriteEvery = 0;
+            } else if (w.size() == 3 && Whole(w[1], 1, 1000000, every) && (w[2] == "short" || w[2] == "error")) {
+                b.takenWriteEvery = (int)every;
+                b.takenWriteShort = w[2] == "short";
+            } else {
+                why = "\"failed-write\" is off, or every how many requests (1 to 1000000), then short or error";
+            }
+        } else if (key == "answer-time") {
+            long ms = 0;
+            if (w.size() == 2 && Whole(w[1], 0, 3000, ms))
+                b.answerMs = (DWORD)ms;
+            else
+                why = "\"answer-time\" is the milliseconds the instrument takes over an answer, 0 to 3000";
+        } else if (key == "changing-pages") {
+            bool all = false;
+            PageList(w, nullptr, all, b.changingPages, why);
         } else if (key == "memory" && w.size() < 2) {
             why = "\"memory\" takes the name of the instrument's memory file";
         } else if (key == "memory") {

@@ -18,6 +18,13 @@
 //                              written to them
 //   late-block off             or N MS: every Nth sample block comes MS milliseconds after the
 //                              read that waited for it gave up, the answers flowing meanwhile
+//   unread-blocks drop         or keep: sample blocks not read when the instrument fires again
+//                              are thrown away, or stay on the pipe ahead of the new shot's
+//   failed-write off           or N short, or N error: every Nth request is carried out, but
+//                              the driver reports 64 of its 68 bytes written, or an error
+//   answer-time 0              the milliseconds the instrument takes over every answer (0 to
+//                              3000, the transfer time-out)
+//   changing-pages none        or page numbers (0 to 255): pages whose bytes change at each read
 //   memory bench-memory.bin    the instrument's memory, kept across restarts (a path relative
 //                              to the bench file's folder)
 //   pedal 1 up                 the foot switch: pedal 1 starts a test, pedal 2 accepts; up, down
@@ -67,6 +74,11 @@ public:
     std::vector<int> protectedPages;
     int lateBlockEvery = 0;           // 0: no sample block comes late
     DWORD lateBlockMs = 0;
+    bool keepUnreadBlocks = false;
+    int takenWriteEvery = 0;          // 0: every write is reported as it went
+    bool takenWriteShort = false;     // reported short (else failed)
+    DWORD answerMs = 0;
+    std::vector<int> changingPages;
     bool pedalDown[2] = {false, false};
     std::wstring memoryPath;          // full path; empty: the memory is not kept
     bool channelGiven[9] = {};        // a channel line was read for it

@@ -596,8 +596,10 @@ void CSimTdrInstrument::Fire(int channel, bool second)
     ++shots;
     MakeRecord(channel, second, m_record.data());
     m_nBlock = 0;
-    m_samples.clear();
-    m_sampleOrder.clear();
+    if (!m_bKeepUnread) {
+        m_samples.clear();
+        m_sampleOrder.clear();
+    }
 }
 
 void CSimTdrInstrument::VendorRequest(const UsbControlRequest& req, const BYTE* data, DWORD length, ULONGLONG now)
@@ -786,6 +788,10 @@ void CSimTdrInstrument::Command(const BYTE* packet)
     case 0xC3: {
         answer[0] = pl[0];
         memcpy(answer + 1, Page(pl[0]).data(), (size_t)ps);
+        if (IsChanging(pl[0])) {
+            ++m_changingReads;
+            answer[1 + m_changingReads % (unsigned)ps] += (BYTE)(1 + m_changingReads / (unsigned)ps);
+        }
         Respond(packet, answer, 1 + ps);
         break;
     }

@@ -177,6 +177,16 @@ public:
     void ProtectPage(int page, bool on = true) { m_protected[(size_t)(page & 0xFF)] = on; }
     void ProtectMemory(bool on) { m_protected.assign(256, on); }
     bool IsProtected(int page) const { return m_protected[(size_t)(page & 0xFF)]; }
+    // A page whose bytes change at each read (a worn cell, or memory that is not there): every
+    // read of it answers with one byte, another each time, off by the number of reads so far;
+    // what is stored stays. ChangingPages(false): none any more.
+    void SetChangingPage(int page, bool on = true) { m_changing[(size_t)(page & 0xFF)] = on; }
+    void ClearChangingPages() { m_changing.assign(256, false); }
+    bool IsChanging(int page) const { return m_changing[(size_t)(page & 0xFF)]; }
+    // Sample blocks not read when the instrument fires again: thrown away (the default), or
+    // kept on the sample pipe ahead of the new shot's, as an instrument with a deep queue does.
+    void SetKeepsUnreadBlocks(bool keep) { m_bKeepUnread = keep; }
+    bool KeepsUnreadBlocks() const { return m_bKeepUnread; }
     // Keeps the memory in a file across runs: what the file holds is taken now (a missing file
     // is made at the first page write), and every page write rewrites it whole (a temporary
     // file, then renamed). A file that is not this type's memory is never written; the memory
@@ -266,6 +276,9 @@ private:
     SimEcho m_echo = SimEcho::CommandAndFirstPayloadByte;
     bool m_bRequestEcho = false;
     std::vector<bool> m_protected = std::vector<bool>(256, false);
+    std::vector<bool> m_changing = std::vector<bool>(256, false);
+    unsigned m_changingReads = 0;
+    bool m_bKeepUnread = false;
     std::deque<std::vector<BYTE>> m_responses;   // endpoint 0x86
     std::deque<BYTE> m_answered;                 // the command each of them answers
     std::deque<std::vector<BYTE>> m_samples;     // endpoint 0x88

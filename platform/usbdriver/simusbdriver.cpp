@@ -73,6 +73,14 @@ void CSimUsbDriver::ApplyBench()
         inst.ProtectPage(page);
     if (b.lateBlockEvery != m_lateBlockEvery || b.lateBlockMs != m_lateBlockMs)
         SetLateBlocks(b.lateBlockEvery, b.lateBlockMs);
+    inst.SetKeepsUnreadBlocks(b.keepUnreadBlocks);
+    const SimFault::Kind taken = b.takenWriteShort ? SimFault::ShortTaken : SimFault::FailTaken;
+    if (b.takenWriteEvery != m_takenFailEvery || taken != m_takenFailKind)
+        SetTakenWriteFailures(b.takenWriteEvery, taken);
+    SetAnswerTime(b.answerMs);
+    inst.ClearChangingPages();
+    for (int page : b.changingPages)
+        inst.SetChangingPage(page);
     if (!b.plugged) {
         inst.Unplug();
     } else {
@@ -540,6 +548,7 @@ BOOL CSimUsbDriver::ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, 
     if (f) {
         switch (f->kind) {
         case SimFault::Fail:
+        case SimFault::FailTaken:
             Take(inst, ep);    // the answer is lost
             return Complete(ov, USBIO_ERR_DEVICE_NOT_RESPONDING, 0, done);
         case SimFault::NoAnswer:
@@ -585,7 +594,8 @@ BOOL CSimUsbDriver::ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, 
             }
             return deliver(std::move(junk), ready);
         }
-        case SimFault::Short: {
+        case SimFault::Short:
+        case SimFault::ShortTaken: {
             std::vector<BYTE> data = Take(inst, ep);
             data.resize(std::min<DWORD>(size, (DWORD)data.size()) / 2);
             return deliver(std::move(data), ready);
@@ -616,6 +626,21 @@ BOOL CSimUsbDriver::WriteFile(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done
     const BYTE* data = (const BYTE*)buffer;
     int command = d->endpoint == 0x02 && size > 0 ? data[0] : -1;
     const SimFault* f = TakeFault(d->endpoint, command);
+    if (!f && d->endpoint == 0x02 && m_takenFailEvery > 0 && ++m_requestsWritten % m_takenFailEvery == 0) {
+        m_takenFail = SimFault{m_takenFailKind, 0x02, -1, 0, 1, 0};
+        f = &m_takenFail;
+    }
+    if (f && (f->kind == SimFault::ShortTaken || f->kind == SimFault::FailTaken)) {
+        // The instrument has the whole request; the driver reports otherwise.
+        const SimFault::Kind kind = f->kind;
+        CSimTdrInstrument& taker = dev;
+        const int64_t first = taker.AnswersMade();
+        taker.BulkOut(d->endpoint, data, size);
+        StampAnswers(d->instrument, first);
+        if (kind == SimFault::ShortTaken)
+            return Complete(ov, 0, size > 4 ? size - 4 : 0, done);
+        return Complete(ov, USBIO_ERR_DEVICE_NOT_RESPONDING, 0, done);
+    }
     if (f) {
         switch (f->kind) {
         case SimFault::NoAnswer:
@@ -631,6 +656,9 @@ BOOL CSimUsbDriver::WriteFile(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done
         case SimFault::Unplug:
             dev.Unplug();
             return Complete(ov, USBIO_ERR_DEVICE_GONE, 0, done);
+        case SimFault::ShortTaken:
+        case SimFault::FailTaken:
+            break;
         }
     }
     return Finish(h, ov, false, nullptr, size, std::vector<BYTE>(data, data + size), done);

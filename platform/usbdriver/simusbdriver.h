@@ -28,8 +28,13 @@
 //             made after it on that pipe comes after it); the other pipe goes on: a sample
 //             block that arrives after its acquisition has failed and after the next request,
 //             the answers on the response pipe flowing meanwhile (a write: as NoAnswer)
+//   ShortTaken a write the instrument takes whole and carries out, which the driver reports as
+//             having moved 64 of its 68 bytes (a read: as Short)
+//   FailTaken a write the instrument takes whole and carries out, which the driver reports as
+//             failed, as when the device took the packet and its acknowledgement was lost (a
+//             read: as Fail)
 struct SimFault {
-    enum Kind { NoAnswer, Short, Fail, Late, Garbage, Unplug, LateAlone };
+    enum Kind { NoAnswer, Short, Fail, Late, Garbage, Unplug, LateAlone, ShortTaken, FailTaken };
     Kind kind = Fail;
     int endpoint = 0x86;      // 0x02, 0x04, 0x86 or 0x88
     int command = -1;         // command byte of the request concerned (-1: any)
@@ -88,6 +93,14 @@ public:
         m_lateBlockMs = lateMs;
         m_blocksSent = 0;
     }
+    // Every `every`-th request written on the command pipe from now on is carried out by the
+    // instrument and reported by the driver as a ShortTaken or FailTaken fault (every 0: none).
+    void SetTakenWriteFailures(int every, SimFault::Kind kind)
+    {
+        m_takenFailEvery = every;
+        m_takenFailKind = kind;
+        m_requestsWritten = 0;
+    }
     // Answers that left the instrument and have not arrived yet (LateAlone), on either pipe.
     int AnswersOnTheirWay() const;
     void ClearFaults() { m_faults.clear(); }
@@ -111,6 +124,7 @@ public:
     // input pipe) can be read only this long after its request reached it, and not before the
     // answer it made before. A read waits for it as for the end of its transfer (0: at once).
     void SetAnswerTime(DWORD milliseconds) { m_answerMs = milliseconds; }
+    DWORD AnswerTime() const { return m_answerMs; }
     // Transfers and control requests started and not yet completed or cancelled.
     int PendingTransfers() const { return (int)m_pending.size(); }
     // Every transfer still pending ends now as the device would end it: a read writes its
@@ -248,6 +262,10 @@ private:
     DWORD m_lateBlockMs = 0;
     long long m_blocksSent = 0;
     DWORD m_answerMs = 0;
+    int m_takenFailEvery = 0;
+    SimFault::Kind m_takenFailKind = SimFault::FailTaken;
+    long long m_requestsWritten = 0;
+    SimFault m_takenFail;
     std::map<std::pair<int, int64_t>, ULONGLONG> m_readyAt;   // (instrument, answer) -> readable from
     std::map<int, ULONGLONG> m_lastReady;                      // the last answer's, per instrument
     uint32_t m_garbage = 0x2545F491u;

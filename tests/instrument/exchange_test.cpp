@@ -44,6 +44,39 @@ double Mean(const std::vector<double>& v, size_t first, size_t last)
     return s / (double)(last - first);
 }
 
+// Alternating lines on channel 0, so that a block of one shot read into another shows.
+SimCoupon AlternatingLine(int k)
+{
+    SimCoupon c;
+    c.sections = {{4000.0, k % 2 ? 58.0 : 44.0}};
+    return c;
+}
+
+// True when the trace reads the line the instrument had on its cable for shot k.
+bool ReadsLine(const std::vector<double>& out, const SimCoupon& c, int k)
+{
+    const double z = c.sections[0].z;
+    const int probeEnd = (int)c.probeSamples;
+    for (int i = probeEnd + 300; i < probeEnd + 3100; ++i) {
+        if (std::fabs(out[(size_t)i] - z) > 0.005 * z) {
+            ADD_FAILURE() << "shot " << k << ": sample " << i << " reads " << out[(size_t)i] << ", the line is " << z;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The line on channel 0 for shot k: its impedance from a reflection coefficient as the
+// reflection formula gives it, Z = Z0 (1 + rho) / (1 - rho), alternating between two, so that a
+// block of one shot read into another shows.
+SimCoupon ReflectingLine(int k)
+{
+    const double rho = k % 2 ? 0.074 : -0.064, z0 = 50.0;
+    SimCoupon c;
+    c.sections = {{4000.0, z0 * (1.0 + rho) / (1.0 - rho)}};
+    return c;
+}
+
 using Exchange = SimInstrumentTest;
 
 // A page answer that comes after the time-out: that read fails; the next read brings the
@@ -120,55 +153,84 @@ TEST_F(Exchange, LateAnswerDuringAnAcquisitionFailsItAndTheNextMeasures)
     }
 }
 
-// A sample block that comes late is read away before the next request, whatever that request
-// is and whenever the block comes within its time-out: it is not left on the sample pipe for a
-// later acquisition to take as the first block of its record.
-TEST_F(Exchange, ALateSampleBlockIsReadAwayBeforeTheNextRequest)
+// A sample block that comes late, whenever it comes within the time-out, never becomes a part
+// of a later record, whether the instrument throws unread blocks away when it fires or keeps
+// them: the next request gets its own answer, the next acquisition reads its own line (a block
+// kept is read away as an earlier request's).
+TEST_F(Exchange, ALateSampleBlockNeverBecomesAPartOfALaterRecord)
 {
     CSimTdrInstrument& inst = sim.AddInstrument(1, true);
     UseModelCalibration(0);
     std::fill(inst.Page(100).begin(), inst.Page(100).end(), (BYTE)100);
     CTdrDevice dev;
-    std::vector<double> out(1000);
-    for (DWORD moment : {0u, 100u, 2500u}) {
-        SCOPED_TRACE(::testing::Message() << "block " << moment << " ms after the time-out");
-        sim.InjectFault({SimFault::Late, 0x88, -1, 4, 1, moment});
-        EXPECT_EQ(1, dev.PerformTest(0, 500, 1000, out.data(), nullptr));
-        const int stale = dev.Impl()->staleAnswers;
-        BYTE page[64];
-        ASSERT_EQ(0, dev.ReadData(100, page));
-        EXPECT_EQ(std::vector<BYTE>(64, 100), std::vector<BYTE>(page, page + 64));
-        EXPECT_FALSE(inst.HasInput(0x88));
-        EXPECT_EQ(stale + 1, dev.Impl()->staleAnswers);
+    std::vector<double> out(3600);
+    int k = 0;
+    for (bool keep : {false, true}) {
+        inst.SetKeepsUnreadBlocks(keep);
+        for (DWORD moment : {0u, 100u, 2500u}) {
+            SCOPED_TRACE(::testing::Message() << (keep ? "kept" : "thrown away") << ", block " << moment
+                                              << " ms after the time-out");
+            sim.InjectFault({SimFault::Late, 0x88, -1, 4, 1, moment});
+            inst.SetCoupon(0, ReflectingLine(++k));
+            EXPECT_EQ(1, dev.PerformTest(0, 0, 3600, out.data(), nullptr));
+            const int stale = dev.Impl()->staleAnswers;
+            BYTE page[64];
+            ASSERT_EQ(0, dev.ReadData(100, page));
+            EXPECT_EQ(std::vector<BYTE>(64, 100), std::vector<BYTE>(page, page + 64));
+            inst.SetCoupon(0, ReflectingLine(++k));
+            ASSERT_EQ(0, dev.PerformTest(0, 0, 3600, out.data(), nullptr));
+            EXPECT_TRUE(ReadsLine(out, ReflectingLine(k), k));
+            EXPECT_FALSE(inst.HasInput(0x88));
+            if (keep || moment == 0)
+                EXPECT_EQ(stale + 1, dev.Impl()->staleAnswers);
+        }
     }
 }
 
-// An instrument that keeps the exchange from coming back in step (after a lost answer it takes
-// almost the whole transfer time-out over every answer): the request that tries gives up within
-// the resynchronisation's time budget, fails with its code and says why on the debug output;
-// once the instrument answers promptly again, the next request comes back in step.
-TEST_F(Exchange, AResynchronisationThatCannotFinishGivesUpWithinItsBudgetAndSaysSo)
+// A lost answer, then an instrument that takes almost the whole transfer time-out over every
+// answer: the next request comes back in step all the same (its check allows each answer the
+// time measured), in the two requests of its check and its own. An instrument whose answers are
+// all lost: the request that tries fails after one transfer time-out, says why on the debug
+// output, and holds the window no longer; once the instrument answers again, the next request
+// comes back in step.
+TEST_F(Exchange, AResynchronisationFollowsTheAnswerTimeAndGivesUpWhenNothingComes)
 {
     CSimTdrInstrument& inst = sim.AddInstrument(1, true);
     std::fill(inst.Page(100).begin(), inst.Page(100).end(), (BYTE)100);
     CTdrDevice dev;
     SettleConnection(dev, sim);
     BYTE page[64];
-    sim.InjectFault({SimFault::Late, 0x86, 0xC3, 0, 1, 0});
+    for (DWORD answerMs : {700u, 1500u, 2990u}) {
+        SCOPED_TRACE(::testing::Message() << "answers after " << answerMs << " ms");
+        sim.SetAnswerTime(0);
+        sim.InjectFault({SimFault::NoAnswer, 0x86, 0xC3, 0, 1});
+        EXPECT_EQ(1, dev.ReadData(100, page));
+        sim.SetAnswerTime(answerMs);
+        int r = -1;
+        Took t = Time(sim, [&] { r = dev.ReadData(100, page); });
+        Report("page read after a lost answer, slow answers", r, t);
+        ASSERT_EQ(0, r);
+        EXPECT_EQ(std::vector<BYTE>(64, 100), std::vector<BYTE>(page, page + 64));
+        EXPECT_EQ(TDR_RESYNC_CHECKED, dev.Impl()->lastResync);
+        // The quick looks, two probes and the request itself, each the pause and the answer.
+        EXPECT_LE(t.virtualMs, 3u * (30u + answerMs) + 2u * CTdrDeviceImpl::QuickLookMs);
+    }
+    sim.SetAnswerTime(0);
+    sim.InjectFault({SimFault::NoAnswer, 0x86, -1, 0, 1});
     EXPECT_EQ(1, dev.ReadData(100, page));
-    sim.SetAnswerTime(2900);
+    sim.InjectFault({SimFault::NoAnswer, 0x86, -1, 0, -1});
     DebugOutput debug;
     int r = -1;
     Took t = Time(sim, [&] { r = dev.ReadData(100, page); });
-    Report("page read, every answer 2.9 s", r, t);
+    Report("page read, every answer lost", r, t);
     EXPECT_EQ(1, r);
-    EXPECT_LE(t.virtualMs, CTdrDeviceImpl::ResyncBudgetMs + 30u);
-    EXPECT_GE(t.virtualMs, CTdrDeviceImpl::ResyncBudgetMs);
+    // A quick look at each pipe, the probe's pause and one time-out, the request's own pause.
+    EXPECT_LE(t.virtualMs, CTdrDeviceImpl::TransferTimeoutMs + 2u * 30u + 2u * CTdrDeviceImpl::QuickLookMs);
     EXPECT_EQ(TDR_RESYNC_GAVE_UP, dev.Impl()->lastResync);
     EXPECT_NE(std::string::npos, debug.Text().find("instrument: the answers could not be brought back in step ("));
+    EXPECT_NE(std::string::npos, debug.Text().find("no answer came within 3000 ms"));
     EXPECT_NE(std::string::npos, debug.Text().find("); the request fails and the next one tries again\n"));
-    sim.SetAnswerTime(0);
-    sim.Sleep(60000);
+    sim.ClearFaults();
     ASSERT_EQ(0, dev.ReadData(100, page));
     EXPECT_EQ(std::vector<BYTE>(64, 100), std::vector<BYTE>(page, page + 64));
     EXPECT_TRUE(inst.pageWrites.empty());
@@ -218,8 +280,10 @@ TEST_F(Exchange, UnplugMidAcquisitionIsReportedAtOnceAndStays)
         {
             CTdrDevice dev;
             ASSERT_EQ(0, dev.Initialize());
-            s.InjectFault(c.fault);
             std::vector<double> out(100, -1.0);
+            ASSERT_EQ(0, dev.PerformTest(1, 500, 100, out.data(), nullptr));   // the connection's first
+            out.assign(100, -1.0);
+            s.InjectFault(c.fault);
             int r = -1;
             const ULONGLONG waited = s.TimedOutMs();
             Took t = Time(s, [&] { r = dev.PerformTest(0, 500, 100, out.data(), nullptr); });
@@ -263,8 +327,9 @@ TEST_F(Exchange, SilentInstrumentAtStartUpCostsOneTimeOut)
             EXPECT_EQ(2, r);
             EXPECT_EQ(2, dev.GetConnectionState());
             EXPECT_EQ(TDR_START_NO_ANSWER, dev.GetStartFailure());
-            // One answer is waited for, in vain; nothing is written to the instrument.
-            EXPECT_EQ(3000u, s.TimedOutMs());
+            // One answer is waited for, in vain, after a quick look at each pipe; nothing is
+            // written to the instrument.
+            EXPECT_EQ(CTdrDeviceImpl::TransferTimeoutMs + 2 * CTdrDeviceImpl::QuickLookMs, s.TimedOutMs());
             EXPECT_GT(3000u + 200u, t.virtualMs);
             EXPECT_TRUE(inst.pageWrites.empty());
             const size_t sent = inst.commands.size();
@@ -407,28 +472,6 @@ TEST_F(Exchange, ALateAnswerAtAnyMomentNeverReachesALaterRequest)
                 failedBefore, failedAfter);
 }
 
-// Alternating lines on channel 0, so that a block of one shot read into another shows.
-SimCoupon AlternatingLine(int k)
-{
-    SimCoupon c;
-    c.sections = {{4000.0, k % 2 ? 58.0 : 44.0}};
-    return c;
-}
-
-// True when the trace reads the line the instrument had on its cable for shot k.
-bool ReadsLine(const std::vector<double>& out, const SimCoupon& c, int k)
-{
-    const double z = c.sections[0].z;
-    const int probeEnd = (int)c.probeSamples;
-    for (int i = probeEnd + 300; i < probeEnd + 3100; ++i) {
-        if (std::fabs(out[(size_t)i] - z) > 0.005 * z) {
-            ADD_FAILURE() << "shot " << k << ": sample " << i << " reads " << out[(size_t)i] << ", the line is " << z;
-            return false;
-        }
-    }
-    return true;
-}
-
 // The same for the answers inside an acquisition: the fire word's answer, a sample request's
 // answer or a sample block comes late, at any moment, with an instrument however slow; the
 // measurements that follow, each on another line, read their own line or fail, the status word
@@ -493,17 +536,6 @@ TEST_F(LateAnswer, InAnAcquisitionNeverReachesALaterOne)
     }
 }
 
-// The line on channel 0 for shot k: its impedance from a reflection coefficient as the
-// reflection formula gives it, Z = Z0 (1 + rho) / (1 - rho), alternating between two, so that a
-// block of one shot read into another shows.
-SimCoupon ReflectingLine(int k)
-{
-    const double rho = k % 2 ? 0.074 : -0.064, z0 = 50.0;
-    SimCoupon c;
-    c.sections = {{4000.0, z0 * (1.0 + rho) / (1.0 - rho)}};
-    return c;
-}
-
 // The pages that the program's own parts write on an instrument of the type: the calibration
 // pages (headers, tables and end-of-cable references of every channel; on type 0 the texts too).
 std::vector<bool> PagesThePartsWrite(int type)
@@ -545,23 +577,40 @@ const struct { const char* name; SimEcho echo; } kConventions[] = {
 // What an instrument may do that the protocol does not rule out, under every echo convention,
 // on every type: answer every request (a write's above all) with the request's own bytes, keep
 // nothing written to one page or to any, deliver a sample block after its acquisition has failed
-// and after the next request, the answers flowing meanwhile. The program starts, saves a
+// and after the next request, the answers flowing meanwhile; carry out a request whose write the
+// driver reported failed or short (a sample request above all, its block kept when the
+// instrument fires again); take up to the transfer time-out over every answer; answer a page
+// that the program reads with bytes that change at each read. The program starts, saves a
 // calibration, writes and reads pages, reads status words and measures: no request returns
-// another request's bytes or an earlier shot's block with success; once a late block is in,
-// everything succeeds and reads what the instrument holds and what the line is; and the program
-// writes no page but those its parts write (and the one the test writes itself). (A suite of
-// its own, so that its many cells run beside the others.)
+// another request's bytes or an earlier shot's block with success; once a late block is in or
+// the writes are reported as they went, everything succeeds and reads what the instrument holds
+// and what the line is; and the program writes no page but those its parts write (and the one
+// the test writes itself). (A suite of its own, so that its many cells run beside the others.)
 using InstrumentFaults = SimInstrumentTest;
 TEST_F(InstrumentFaults, NoneMakesARequestReturnAnothersAnswer)
 {
-    enum Kind { RequestEcho, OnePageKeepsNothing, MemoryKeepsNothing, LateBlock };
-    const struct { const char* name; Kind kind; DWORD lateMs; } behaviours[] = {
-        {"answers carry the request", RequestEcho, 0},
-        {"the header page of channel 0 keeps nothing written", OnePageKeepsNothing, 0},
-        {"the whole memory keeps nothing written", MemoryKeepsNothing, 0},
-        {"a sample block 100 ms late", LateBlock, 100},
-        {"a sample block 1.5 s late", LateBlock, 1500},
-        {"a sample block a minute late", LateBlock, 60000},
+    enum Kind {
+        RequestEcho, OnePageKeepsNothing, MemoryKeepsNothing, LateBlock, SampleWriteTaken, WritesTaken,
+        SlowAnswers, ChangingPage
+    };
+    const struct { const char* name; Kind kind; DWORD ms; SimFault::Kind taken; } behaviours[] = {
+        {"answers carry the request", RequestEcho, 0, SimFault::Fail},
+        {"the header page of channel 0 keeps nothing written", OnePageKeepsNothing, 0, SimFault::Fail},
+        {"the whole memory keeps nothing written", MemoryKeepsNothing, 0, SimFault::Fail},
+        {"a sample block 100 ms late", LateBlock, 100, SimFault::Fail},
+        {"a sample block 1.5 s late", LateBlock, 1500, SimFault::Fail},
+        {"a sample block a minute late", LateBlock, 60000, SimFault::Fail},
+        {"a sample request carried out, its write reported failed; unread blocks kept", SampleWriteTaken, 0,
+         SimFault::FailTaken},
+        {"a sample request carried out, 64 of its 68 bytes reported; unread blocks kept", SampleWriteTaken, 0,
+         SimFault::ShortTaken},
+        {"every 5th request carried out, its write reported failed; unread blocks kept", WritesTaken, 5,
+         SimFault::FailTaken},
+        {"every 3rd request carried out, 64 of its 68 bytes reported", WritesTaken, 3, SimFault::ShortTaken},
+        {"every answer 700 ms", SlowAnswers, 700, SimFault::Fail},
+        {"every answer 3 s, the transfer time-out", SlowAnswers, 3000, SimFault::Fail},
+        {"the probe pages 255 and channel 0's first reference page change at each read", ChangingPage, 0,
+         SimFault::Fail},
     };
     const int kWritten = 100;   // the page the test writes through the programming interface
     int cells = 0, failedWhileLate = 0;
@@ -584,6 +633,14 @@ TEST_F(InstrumentFaults, NoneMakesARequestReturnAnothersAnswer)
                     inst.ProtectPage(header);
                 if (b.kind == MemoryKeepsNothing)
                     inst.ProtectMemory(true);
+                if (b.kind == SampleWriteTaken || b.kind == WritesTaken)
+                    inst.SetKeepsUnreadBlocks(true);
+                if (b.kind == SlowAnswers)
+                    s.SetAnswerTime(b.ms);
+                if (b.kind == ChangingPage) {
+                    inst.SetChangingPage(255);
+                    inst.SetChangingPage(type == 0 ? 45 : 12);
+                }
                 {
                     CTdrDevice dev;
                     ASSERT_EQ(0, dev.Initialize());
@@ -634,12 +691,26 @@ TEST_F(InstrumentFaults, NoneMakesARequestReturnAnothersAnswer)
                     };
                     ASSERT_TRUE(everything());
                     if (b.kind == LateBlock) {
-                        s.InjectFault({SimFault::LateAlone, 0x88, -1, 4, 1, b.lateMs});
+                        s.InjectFault({SimFault::LateAlone, 0x88, -1, 4, 1, b.ms});
                         ++k;
                         EXPECT_FALSE(measure());
                         for (int n = 0; n < 3; ++n)
                             failedWhileLate += everything() ? 0 : 1;
-                        s.Sleep(b.lateMs);
+                        s.Sleep(b.ms);
+                    } else if (b.kind == SampleWriteTaken) {
+                        s.InjectFault({b.taken, 0x02, 0xA5, 3, 1});
+                        ++k;
+                        EXPECT_FALSE(measure());
+                    } else if (b.kind == WritesTaken) {
+                        s.SetTakenWriteFailures((int)b.ms, b.taken);
+                        for (int n = 0; n < 4; ++n)
+                            failedWhileLate += everything() ? 0 : 1;
+                        s.SetTakenWriteFailures(0, b.taken);
+                    } else if (b.kind == SlowAnswers || b.kind == ChangingPage) {
+                        // An answer lost: the exchange comes back in step by learned answers.
+                        s.InjectFault({SimFault::NoAnswer, 0x86, 0xC3, 0, 1});
+                        ++k;
+                        EXPECT_FALSE(readPage());
                     } else {
                         // An answer lost: the next request brings the exchange back in step,
                         // after the program has written pages.
@@ -661,14 +732,109 @@ TEST_F(InstrumentFaults, NoneMakesARequestReturnAnothersAnswer)
             }
         }
     }
-    std::printf("[faults] %d cells; request groups that failed while a sample block was on its way: %d\n", cells,
-                failedWhileLate);
+    std::printf("[faults] %d cells; request groups that failed while a sample block was on its way or writes "
+                "were reported failed: %d\n",
+                cells, failedWhileLate);
+}
+
+// Shot k on channel 0, on the line of shot k (the channel's calibration that of the model): it
+// fails with its code, or reads that line.
+bool MeasuresItsOwnLine(CTdrDevice& dev, CSimTdrInstrument& inst, int k)
+{
+    inst.SetCoupon(0, ReflectingLine(k));
+    std::vector<double> out(3600);
+    const int r = dev.PerformTest(0, 0, 3600, out.data(), nullptr);
+    EXPECT_TRUE(r == 0 || r == 1) << r;
+    return r == 0 && ReadsLine(out, ReflectingLine(k), k);
+}
+
+// Sample blocks that keep coming late (every 8th block the instrument puts out comes MS after
+// the read that waited for it gave up), on every type, whether the instrument throws unread
+// blocks away when it fires or keeps them: an acquisition's own block often comes late while an
+// earlier one is still owed, and no acquisition succeeds with another's block in it (each that
+// succeeds reads its own line, Z0 (1 + rho) / (1 - rho)). Once the lateness stops and the
+// instrument has been quiet for 70 s, every acquisition succeeds and reads its own line.
+TEST_F(InstrumentFaults, RepeatingLateBlocksNeverBecomeAnotherAcquisitionsData)
+{
+    int cells = 0, succeeded = 0, tried = 0;
+    for (int type : {0, 1, 2}) {
+        for (DWORD lateMs : {1000u, 3500u, 60000u}) {
+            for (bool keep : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "type " << type << ", every 8th block " << lateMs << " ms late, "
+                                                  << (keep ? "unread blocks kept" : "unread blocks thrown away"));
+                OwnInstrument cell(type, SimEcho::CommandAndFirstPayloadByte);
+                cell.inst.SetKeepsUnreadBlocks(keep);
+                CTdrDevice dev;
+                ASSERT_EQ(0, dev.Initialize());
+                int k = 0;
+                auto measure = [&] {
+                    UseModelCalibration(0, cell.inst);
+                    return MeasuresItsOwnLine(dev, cell.inst, ++k);
+                };
+                ASSERT_TRUE(measure());
+                cell.s.SetLateBlocks(8, lateMs);
+                for (int n = 0; n < 12; ++n, ++tried)
+                    succeeded += measure() ? 1 : 0;
+                cell.s.SetLateBlocks(0, 0);
+                cell.s.Sleep(70000);
+                for (int n = 0; n < 3; ++n)
+                    EXPECT_TRUE(measure()) << "acquisition " << k << " after the lateness stopped";
+                EXPECT_EQ(0, dev.GetConnectionState());
+                ++cells;
+                if (::testing::Test::HasFailure())
+                    return;
+            }
+        }
+    }
+    std::printf("[faults] %d cells; acquisitions that succeeded, each with its own line, while blocks came late: %d "
+                "of %d\n",
+                cells, succeeded, tried);
+}
+
+// A block that a previous run's acquisition gave up on comes after the next run has connected,
+// at any moment: the new run's acquisitions read their own lines or fail, and all succeed once
+// the block is in.
+TEST_F(InstrumentFaults, APreviousRunsLateBlockNeverBecomesTheNextRunsData)
+{
+    for (int type : {0, 1, 2}) {
+        for (DWORD lateMs : {100u, 1500u, 5000u, 60000u}) {
+            for (bool keep : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "type " << type << ", the block " << lateMs << " ms late, "
+                                                  << (keep ? "unread blocks kept" : "unread blocks thrown away"));
+                OwnInstrument cell(type, SimEcho::CommandAndZero);
+                cell.inst.SetKeepsUnreadBlocks(keep);
+                int k = 0;
+                auto measure = [&](CTdrDevice& dev) {
+                    UseModelCalibration(0, cell.inst);
+                    return MeasuresItsOwnLine(dev, cell.inst, ++k);
+                };
+                {
+                    CTdrDevice dev;
+                    ASSERT_EQ(0, dev.Initialize());
+                    ASSERT_TRUE(measure(dev));
+                    cell.s.InjectFault({SimFault::LateAlone, 0x88, -1, 6, 1, lateMs});
+                    EXPECT_FALSE(measure(dev));
+                }
+                CTdrDevice dev;
+                ASSERT_EQ(0, dev.Initialize());
+                for (int n = 0; n < 3; ++n)
+                    measure(dev);
+                cell.s.Sleep(lateMs);
+                for (int n = 0; n < 3; ++n)
+                    EXPECT_TRUE(measure(dev)) << "acquisition " << k;
+                EXPECT_EQ(0, cell.s.AnswersOnTheirWay());
+                if (::testing::Test::HasFailure())
+                    return;
+            }
+        }
+    }
 }
 
 // An instrument that was never calibrated (its memory erased: every byte 0xFF) still offers
-// answers to tell apart (an erased page and the port bytes): an answer lost, the exchange comes
-// back in step the sound way. One whose memory and ports all read zero offers none: it comes
-// back by the weaker quiet-pipe way, and still every request gets its own answer.
+// answers to tell apart (an erased page and the port bytes): an answer that comes late is read
+// away, and after one that is lost the exchange comes back in step the sound way. One whose
+// memory and ports all read zero offers none: after a lost answer it comes back by the weaker
+// quiet-pipe way, and still every request gets its own answer.
 TEST_F(InstrumentFaults, AnErasedOrBlankInstrumentStaysUsable)
 {
     for (bool zeros : {false, true}) {
@@ -689,9 +855,13 @@ TEST_F(InstrumentFaults, AnErasedOrBlankInstrumentStaysUsable)
                     for (int k = 0; k < 6; ++k) {
                         if (k == 2)
                             s.InjectFault({SimFault::Late, 0x86, 0x58, 0, 1, 0});
+                        if (k == 4)
+                            s.InjectFault({SimFault::NoAnswer, 0x86, 0x58, 0, 1});
                         inst.statusWord = (uint16_t)(0x100 + k);
                         const int w = dev.SendUSB(0);
-                        if (k == 2) {
+                        if (k == 3)
+                            EXPECT_EQ(TDR_RESYNC_DRAINED, dev.Impl()->lastResync);
+                        if (k == 2 || k == 4) {
                             EXPECT_EQ(-1, w);
                             continue;
                         }
@@ -702,7 +872,7 @@ TEST_F(InstrumentFaults, AnErasedOrBlankInstrumentStaysUsable)
                         ASSERT_EQ(0, dev.PerformTest(0, 0, 3600, out.data(), nullptr)) << k;
                         EXPECT_TRUE(ReadsLine(out, ReflectingLine(k), k));
                     }
-                    EXPECT_EQ(zeros ? TDR_RESYNC_QUIET_PIPE : TDR_RESYNC_REFERENCES, dev.Impl()->lastResync);
+                    EXPECT_EQ(zeros ? TDR_RESYNC_QUIET_PIPE : TDR_RESYNC_CHECKED, dev.Impl()->lastResync);
                 }
                 EXPECT_TRUE(inst.pageWrites.empty());
                 if (::testing::Test::HasFailure())

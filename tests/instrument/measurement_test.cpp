@@ -265,8 +265,13 @@ TEST_F(SimInstrumentTest, TransferFaultsFailTheMeasurementWithinOneTimeOut)
         {
             CTdrDevice dev;
             SettleConnection(dev, s);
-            s.InjectFault(c.fault);
+            // The first acquisition of a connection also looks for blocks a previous run may
+            // have left: the one measured here follows it (on another channel, so that it sends
+            // its channel word).
             std::vector<double> out(1000, -1.0);
+            ASSERT_EQ(0, dev.PerformTest(1, 500, 1000, out.data(), nullptr)) << c.name;
+            out.assign(1000, -1.0);
+            s.InjectFault(c.fault);
             const ULONGLONG t0 = s.Now(), slept = s.SleptMs(), waited = s.TimedOutMs();
             EXPECT_EQ(1, dev.PerformTest(0, 500, 1000, out.data(), nullptr)) << c.name;
             // On the instrument's clock the failed measurement costs its protocol pauses and
@@ -288,9 +293,10 @@ TEST_F(SimInstrumentTest, LostSecondShotFailsTheDifferentialMeasurement)
     UseModelCalibration(6);
     CTdrDevice dev;
     SettleConnection(dev, sim);
+    double out[100];
+    ASSERT_EQ(0, dev.PerformTest(0, 500, 100, out, nullptr));   // the connection's first acquisition
     const ULONGLONG waited = sim.TimedOutMs();
     sim.InjectFault({SimFault::NoAnswer, 0x88, -1, 8, 1});
-    double out[100];
     EXPECT_EQ(1, dev.PerformTest(6, 500, 100, out, nullptr));
     EXPECT_EQ(3000u, sim.TimedOutMs() - waited);
 }

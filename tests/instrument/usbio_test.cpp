@@ -568,12 +568,13 @@ TEST_F(SimInstrumentTest, AnInstrumentWorksWhateverWayItsTransfersEnd)
     sim.SetControlCompletions({{C::AtOnce, 0}, {C::Later, 25}, {C::AtOnce, 0}, {C::EarlySignal, 5}, {C::Queued, 0}});
     CTdrDevice dev;
     ASSERT_EQ(0, dev.Initialize());
-    // What the connection's start spent looking for blocks a previous run left on the sample
-    // pipe; from here on nothing waits for an answer that does not come.
-    const ULONGLONG looked = sim.TimedOutMs();
     UseModelCalibration(0);
     std::vector<double> out(1000);
     ASSERT_EQ(0, dev.PerformTest(0, 500, 1000, out.data(), nullptr));
+    // What the connection's start and its first acquisition spent looking for answers and blocks
+    // a previous run left on the pipes; from here on nothing waits for an answer that does not
+    // come.
+    const ULONGLONG looked = sim.TimedOutMs();
     double mean = 0.0;
     for (double z : out)
         mean += z / out.size();

@@ -15,7 +15,9 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 "${BENCH[@]}" new 2 >/dev/null || fail "new 2"
 for change in "attach 0 probe 5 line 65 10 line 40 8" "attach 1 airline 30 4 end matched" "detach 1" \
               "unplug" "plug" "press 1" "release 1" "echo nothing" "firmware none" "request-echo yes" \
-              "write-protect 40 41" "write-protect all" "late-block 20 150" "late-block off"; do
+              "write-protect 40 41" "write-protect all" "late-block 20 150" "late-block off" \
+              "unread-blocks keep" "failed-write 7 short" "failed-write 3 error" "failed-write off" \
+              "answer-time 2500" "changing-pages 31 255" "changing-pages none"; do
   # shellcheck disable=SC2086
   "${BENCH[@]}" $change 2>"$DIR/err" || fail "$change: $(cat "$DIR/err")"
 done
@@ -45,6 +47,11 @@ request-echo sometimes|request-echo yes or request-echo no
 write-protect 300|"write-protect" is none, all or page numbers from 0 to 255
 late-block 0 100|"late-block" is off, or every how many blocks
 late-block 20|late-block N MS
+unread-blocks some|unread-blocks keep or unread-blocks drop
+failed-write 7|failed-write N short|error
+failed-write 7 late|"failed-write" is off, or every how many requests
+answer-time 3500|"answer-time" is the milliseconds the instrument takes over an answer, 0 to 3000
+changing-pages 999|"changing-pages" is none or page numbers from 0 to 255
 CASES
 
 # An argument never becomes a second line: one holding a line break is refused as it stands.
