@@ -572,7 +572,9 @@ void CXGraph::DrawMeasureReadout(CDCEx* dc, CRect r)
         CXGraphAxis& x2 = m_XAxis[m_Data[c2].m_nXAxis];
         CXGraphAxis& y1 = m_YAxis[m_Data[c1].m_nYAxis];
         double vl = x1.PointToValue(r.left), vr = x2.PointToValue(r.right);
-        CString dx = x2.FormatLabel(vr - vl);
+        // The time between two dates counts along the time line (before 1899-12-30 their
+        // values' difference is not it).
+        CString dx = x2.FormatLabel(x2.m_bDateTime ? x2.Position(vr) - x1.Position(vl) : vr - vl);
         CSize sz = dc->GetTextExtent(dx);
         CRect rr = r;
         rr.NormalizeRect();

@@ -727,21 +727,25 @@ void CXGraphAxis::FindPointIndex(int& nIndex, double fX, int nCurve)
     const tagSERIEPOINT* p = pSerie->m_pData;
     int count = pSerie->m_nCount;
     if (!p || count <= 0) return;
+    // Compared where the values lie along the axis: on a date axis before 1899-12-30 the
+    // values of one day fall as its time goes on.
+    const double at = Position(fX);
+    auto place = [&](int i) { return Position(p[i].x); };
     // With fewer than two points, or two at the same X, there is no spacing to guess from:
     // the search starts at the first point.
     double guess = 0.0;
     if (count > 1) {
-        double spacing = std::fabs(p[1].x - p[0].x);
-        if (spacing > 0.0 && std::isfinite(spacing)) guess = (fX - p[0].x) / spacing;
+        double spacing = std::fabs(place(1) - place(0));
+        if (spacing > 0.0 && std::isfinite(spacing)) guess = (at - place(0)) / spacing;
     }
     int index;
     if (!(guess > 0.0)) index = 0;
     else if (guess >= count - 1) index = count - 1;
     else index = (int)guess;
-    if (p[index].x <= fX) {
-        while (index < count && p[index].x <= fX) ++index;
+    if (place(index) <= at) {
+        while (index < count && place(index) <= at) ++index;
     } else {
-        while (index > 0 && fX < p[index].x) --index;
+        while (index > 0 && at < place(index)) --index;
     }
     nIndex = index;
 }
