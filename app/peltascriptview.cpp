@@ -465,27 +465,30 @@ void CPeltaView::UpdateResultLabels()
     const CCriteria& c = m_trace.m_criteria;
     const int unit = Units(m_trace);
     const double f = UnitFactors[unit];
+    // Two decimals, or "--" for a value that is not a number or is infinite (a failed
+    // acquisition's statistics), never the runtime's "1.#R".
+    auto number = [](double v) { return FormatDoubleSafe(L"%.2lf", v); };
     CString text;
     if (m_trace.m_dAverage == 0.0) {
         m_pLabelVerdict->SetText(L"Untested");
         m_pLabelVerdict->SetTextColor(VERDICT_UNTESTED);
     } else {
-        text.Format(L"%.2lf - %s", m_trace.m_dAverage, m_trace.m_bPass ? L"PASS" : L"FAIL");
+        text.Format(L"%s - %s", (LPCWSTR)number(m_trace.m_dAverage), m_trace.m_bPass ? L"PASS" : L"FAIL");
         m_pLabelVerdict->SetText(text);
         m_pLabelVerdict->SetTextColor(m_trace.m_bPass ? VERDICT_PASS : VERDICT_FAIL);
     }
     m_pLabelName->SetText(m_trace.m_strName);
     m_pLabelTime->SetText(m_trace.m_time.Format(L"%c"));
-    text.Format(L"Avg: %.2lf  StdDev: %.2lf", m_trace.m_dAverage, m_trace.m_dStdDev);
+    text.Format(L"Avg: %s  StdDev: %s", (LPCWSTR)number(m_trace.m_dAverage), (LPCWSTR)number(m_trace.m_dStdDev));
     m_pLabelAverage->SetText(text);
-    text.Format(L"Min: %.2lf  Max: %.2lf", m_trace.m_dMin, m_trace.m_dMax);
+    text.Format(L"Min: %s  Max: %s", (LPCWSTR)number(m_trace.m_dMin), (LPCWSTR)number(m_trace.m_dMax));
     m_pLabelMinMax->SetText(text);
-    text.Format(L"Min Limit: %.2lf  Max Limit: %.2lf", c.m_dMin, c.m_dMax);
+    text.Format(L"Min Limit: %s  Max Limit: %s", (LPCWSTR)number(c.m_dMin), (LPCWSTR)number(c.m_dMax));
     m_pLabelLimits->SetText(text);
-    text.Format(L"Min Pos: %.2lf %s  Max Pos: %.2lf %s", f * c.m_dStart, UnitAbbrevs[unit], f * c.m_dEnd,
-                UnitAbbrevs[unit]);
+    text.Format(L"Min Pos: %s %s  Max Pos: %s %s", (LPCWSTR)number(f * c.m_dStart), UnitAbbrevs[unit],
+                (LPCWSTR)number(f * c.m_dEnd), UnitAbbrevs[unit]);
     m_pLabelPositions->SetText(text);
-    text.Format(L"%.2lf nano-seconds  Test: %s", (c.m_dEnd - c.m_dStart) * c.m_dSamplesPerInch * 0.003725,
+    text.Format(L"%s nano-seconds  Test: %s", (LPCWSTR)number((c.m_dEnd - c.m_dStart) * c.m_dSamplesPerInch * 0.003725),
                 (LPCWSTR)c.m_strName);
     m_pLabelDuration->SetText(text);
     for (CXGraphLabel* p : {m_pLabelTime, m_pLabelAverage, m_pLabelMinMax, m_pLabelLimits, m_pLabelPositions,

@@ -106,6 +106,9 @@ double RoundValue(double x, int nDecimals)
 
 CString FormatDoubleSafe(const CString& strFormat, double fValue)
 {
+    // A value that is not a number (or is infinite) is no number to show: the runtime would
+    // print "1.#R" or "1.#J" for it.
+    if (!std::isfinite(fValue)) return NoValueText;
     const std::wstring& f = strFormat.str();
     int conversions = 0;
     bool ok = true;
@@ -144,6 +147,7 @@ CString FormatDoubleSafe(const CString& strFormat, double fValue)
 
 CString FormatDateSafe(const CString& strFormat, double fDate)
 {
+    if (!std::isfinite(fDate)) return NoValueText;
     // The runtime's time formatting stops the program on a conversion it does not know, so
     // only the date and time conversions pass; any other format gives date and time.
     const std::wstring& f = strFormat.str();

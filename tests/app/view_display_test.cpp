@@ -6,6 +6,7 @@
 #include "chart/xgraphlabel.h"
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 
 namespace {
 
@@ -155,4 +156,51 @@ TEST_F(ViewDisplay, ScreenshotsOfALoggedCouponInInchesAndMillimetresMaximisedAnd
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
+// A mixed acquisition, every other impedance of it not a number, and a failed one, none a
+// number: the read-out, the definition's row and, accepted, the coupon's row show no number
+// for what has none ("--", where they showed "Avg: 1.#R ... 1.#R - FAIL"), and the verdict
+// stays FAIL.
+TEST_F(ViewDisplay, ValuesThatAreNotNumbersAreShownAsNone)
+{
+    Coupon(0, 50.0);
+    Open({{L"Top 50", 0, 50.0}});
+    ClickRow(View()->m_listDefs, 0);
+    ASSERT_TRUE(Key(VK_RETURN));
+    CPeltaView* v = View();
+    CTraceDef* def = v->SelectedDefinition();
+    ASSERT_NE(def, nullptr);
+    const ZTrace measured = v->m_trace;
+    for (int every : {2, 1}) {
+        SCOPED_TRACE(every == 2 ? "mixed" : "failed");
+        std::vector<double> values(measured.m_nCount);
+        for (int i = 0; i < measured.m_nCount; i++)
+            values[i] = i % every == 0 ? NAN : measured.m_pPoints[i].y;
+        ZTrace t = measured;
+        t.SetData(nullptr, values.data(), measured.m_nCount, measured.m_nFirstSample, ZTraceSettings());
+        def->m_trace = t;
+        v->ShowTrace(t, def);
+        v->SetDefinitionRow(def->m_nListRow, &def->m_trace, true);
+        ASSERT_TRUE(Key(VK_RETURN, false, true));   // accepted into the coupon
+        Paint();
+        EXPECT_EQ(v->m_pLabelVerdict->GetText(), CString(L"-- - FAIL"));
+        EXPECT_EQ(v->m_pLabelAverage->GetText(), CString(L"Avg: --  StdDev: --"));
+        EXPECT_EQ(v->m_pLabelMinMax->GetText().Find(L"#"), -1) << v->m_pLabelMinMax->GetText().ToAnsi();
+        EXPECT_EQ(v->m_pLabelVerdict->GetTextColor(), 0x0000FFu);
+        // Every cell of the two rows, and the coupon's Average and Result.
+        const CColumnList& coupons = v->m_couponFill.columns;
+        for (int column = 0; column < coupons.m_nCount; column++) {
+            const CString cell = v->m_listCoupons.GetItemText(0, column);
+            EXPECT_EQ(cell.Find(L"#"), -1) << cell.ToAnsi();
+            if (coupons.m_nIds[column] == COL_AVERAGE)
+                EXPECT_EQ(cell, CString(L"--"));
+            if (coupons.m_nIds[column] == COL_RESULT)
+                EXPECT_EQ(cell, CString(L"Fail"));
+        }
+        for (int column = 0; column < v->m_definitionFill.columns.m_nCount; column++)
+            EXPECT_EQ(v->m_listDefs.GetItemText(def->m_nListRow, column).Find(L"#"), -1);
+    }
+    Shot(L"view_values_not_numbers");
+}
+
 }  // namespace
+
