@@ -36,6 +36,8 @@ set(PELTA_TEST_COSTS
   scripts.BenchChecksWhatItWrites=11
   app.DamagedDocuments=11
   app.MainRoad=10
+  chart.ChartDates=10
+  app.ViewDisplay=10
   app.ViewPanes=9
   fuzz_users=9
   app.PrintedReports=9
@@ -44,11 +46,11 @@ set(PELTA_TEST_COSTS
   controls.Rows/EitherList=8
   app.BenchType1=8
   app.BenchType0=8
-  app.ViewDisplay=7
   controls.ComboFixture=7
   platform.BenchInstrument=6
   app.CouponEditingTest=6
   chart.ChartLimits=6
+  app.GraphPage=6
   app.PrintPreview=6
   app.WholeJobTest=5
   fuzz_chart=5
@@ -58,7 +60,6 @@ set(PELTA_TEST_COSTS
   app.Skeleton=5
   instrument.CalStorage=4
   app.PrintedGraphTicks=4
-  app.GraphPage=4
   controls.TreeFixture=4
   app.SecondCopy=3
   instrument.SimInstrumentTest=3
