@@ -24,6 +24,8 @@ set(PELTA_TEST_COSTS
   app.ViewLists=17
   app.CriteriaDlgTest=16
   chart.ChartDialogs=15
+  chart.ChartDates=14
+  app.ViewDisplay=13
   fuzz_calpages=13
   app.CalibrateDialog=13
   app.DialogLayout=13
@@ -36,9 +38,8 @@ set(PELTA_TEST_COSTS
   scripts.BenchChecksWhatItWrites=11
   app.DamagedDocuments=11
   app.MainRoad=10
-  chart.ChartDates=10
-  app.ViewDisplay=10
   app.ViewPanes=9
+  app.GraphPage=8
   fuzz_users=9
   app.PrintedReports=9
   instrument.InstrumentFaults=8
@@ -50,7 +51,6 @@ set(PELTA_TEST_COSTS
   platform.BenchInstrument=6
   app.CouponEditingTest=6
   chart.ChartLimits=6
-  app.GraphPage=6
   app.PrintPreview=6
   app.WholeJobTest=5
   fuzz_chart=5
