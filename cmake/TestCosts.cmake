@@ -24,7 +24,6 @@ set(PELTA_TEST_COSTS
   app.ViewLists=17
   app.CriteriaDlgTest=16
   chart.ChartDialogs=15
-  chart.ChartDates=14
   app.ViewDisplay=13
   fuzz_calpages=13
   app.CalibrateDialog=13
@@ -38,6 +37,7 @@ set(PELTA_TEST_COSTS
   scripts.BenchChecksWhatItWrites=11
   app.DamagedDocuments=11
   app.MainRoad=10
+  chart.ChartDates=10
   app.ViewPanes=9
   app.GraphPage=8
   fuzz_users=9

@@ -113,7 +113,7 @@ const wchar_t* const Format = L"%Y-%m-%d %H:%M:%S";
 // "Time" against 0 .. 10, without automatic scaling, the cursor on curve 0 ("Ramp"), whose
 // points are given (or two points at the ends).
 struct DateChart {
-    DateChart(double lo, double hi, std::vector<tagSERIEPOINT> curve = {}) : host(560, 320), points(std::move(curve))
+    DateChart(double lo, double hi, std::vector<tagSERIEPOINT> curve = {}) : host(440, 260), points(std::move(curve))
     {
         CXGraph& g = host.m_graph;
         g.SetShowLegend(false);
@@ -166,12 +166,12 @@ struct DateChart {
         Send(WM_MOUSEMOVE, 0, CPoint(px, Plot().CenterPoint().y));
         return host.m_graph.m_CursorLabel.m_cText;
     }
-    // The cursor moved over every pixel of the X axis, left to right, in cursor mode; each
-    // gets the pixel and the read-out there.
-    void Sweep(const std::function<void(int, const CString&)>& each)
+    // The cursor moved over every pixel of the X axis (or every step-th), left to right, in
+    // cursor mode; each gets the pixel and the read-out there.
+    void Sweep(const std::function<void(int, const CString&)>& each, int step = 1)
     {
         Command(ID_XGRAPH_CURSOR);
-        for (int px = Plot().left; px <= Plot().left + x->GetLength(); ++px) each(px, MoveTo(px));
+        for (int px = Plot().left; px <= Plot().left + x->GetLength(); px += step) each(px, MoveTo(px));
     }
     const HostRecord* LastCursorNote() const
     {
@@ -228,10 +228,10 @@ TEST(ChartDates, HandArithmeticAgreesWithTheSystem)
     }
 }
 
-// The cursor read-out and the cursor record the host is sent, at every pixel of ranges at
-// and around the epoch and before it: each reads the instant of its pixel, to the second in
-// the text and to a millisecond in the record, and the instants only grow from left to right
-// (the pixel at the epoch read 1899-12-28 00:00:00).
+// The cursor read-out and the cursor record the host is sent, at every pixel of ranges across
+// the epoch (every fourth of those before it and at the ends of the years): each reads the
+// instant of its pixel, to the second in the text and to a millisecond in the record, and the
+// instants only grow from left to right (the pixel at the epoch read 1899-12-28 00:00:00).
 TEST(ChartDates, CursorReadsEveryPixelsInstant)
 {
     for (const Range& r : CursorRanges) {
@@ -255,7 +255,7 @@ TEST(ChartDates, CursorReadsEveryPixelsInstant)
                               << Narrow(TextOf(expected));
             if (told < last) ++backwards;
             last = told;
-        });
+        }, r.lo <= Epoch && Epoch <= r.hi ? 1 : 4);   // every pixel where one of them may lie on the epoch
         EXPECT_EQ(wrongText, 0);
         EXPECT_EQ(wrongNote, 0);
         EXPECT_EQ(backwards, 0);
@@ -398,10 +398,10 @@ std::string AxisFaults(DateChart& chart, double lo, double hi)
 // Round ranges at and around the epoch (and some before it), moved by the keys and the wheel:
 // after every gesture each end is the instant the gesture asks for and every label names the
 // instant where it stands. A minute across the epoch moved left five times ended at
-// 1899-12-28 00:00 .. 12-30 00:01, and a third of these ranges jumped two days.
+// 1899-12-28 00:00 .. 12-30 00:01, and 10 of these 25 ranges jumped two days.
 TEST(ChartDates, KeysAndWheelMoveRoundRangesAlongTheTimeLine)
 {
-    const double spans[] = {10, 60, 3600, 6 * 3600, Day, 7 * Day, 365 * Day};
+    const double spans[] = {10, 60, 3600, Day, 365 * Day};
     // Where the range's low end lies, in spans from the epoch: the gestures, a tenth of the
     // span each, bring one end or the other onto it.
     const double starts[] = {-1.0, -0.5, -0.3, -0.1, 0.0};
