@@ -1,5 +1,6 @@
 #include "columnlist.h"
 #include "trace.h"
+#include <cmath>
 
 const CColumnInfo ColumnTable[NUM_COLUMNS] = {
     {L"Name", 70, 190, 0},
@@ -83,20 +84,37 @@ void CColumnList::Serialize(CArchive& ar)
 
 namespace {
 
-void FormatOhmsIfPositive(CString& text, double dValue)
+// A statistic of a measurement: none before one (0, or below), and the no-value text for one
+// that is not a number or is infinite (a failed acquisition's), never the runtime's "1.#R".
+void FormatOhmsIfPositive(CString& text, double dValue, LPCWSTR pszNoValue)
 {
-    if (dValue > 0.0)
+    if (!std::isfinite(dValue))
+        text = pszNoValue;
+    else if (dValue > 0.0)
         text.Format(L"%.2lf Ohms", dValue);
 }
 
-void FormatPosition(CString& text, double dInches, int nUnits)
+void FormatOhms(CString& text, double dValue, LPCWSTR pszNoValue)
 {
-    text.Format(L"%.1lf %s", InchesToUnits(dInches, nUnits), UnitAbbrev(nUnits));
+    if (std::isfinite(dValue))
+        text.Format(L"%.2lf Ohms", dValue);
+    else
+        text = pszNoValue;
+}
+
+void FormatPosition(CString& text, double dInches, int nUnits, LPCWSTR pszNoValue)
+{
+    const double value = InchesToUnits(dInches, nUnits);
+    if (std::isfinite(value))
+        text.Format(L"%.1lf %s", value, UnitAbbrev(nUnits));
+    else
+        text = pszNoValue;
 }
 
 }  // namespace
 
-void CColumnList::FormatCell(const CColumnDocFields& doc, CString& text, int nId, const ZTrace* pTrace)
+void CColumnList::FormatCell(const CColumnDocFields& doc, CString& text, int nId, const ZTrace* pTrace,
+                             LPCWSTR pszNoValue)
 {
     text.Empty();
     if (!pTrace)
@@ -114,7 +132,7 @@ void CColumnList::FormatCell(const CColumnDocFields& doc, CString& text, int nId
             text = t.m_bPass ? L"Pass" : L"Fail";
         break;
     case COL_AVERAGE:
-        FormatOhmsIfPositive(text, t.m_dAverage);
+        FormatOhmsIfPositive(text, t.m_dAverage, pszNoValue);
         break;
     case COL_SERIAL:
         text = t.m_strSerial;
@@ -126,28 +144,28 @@ void CColumnList::FormatCell(const CColumnDocFields& doc, CString& text, int nId
         text = t.m_strDate;
         break;
     case COL_MAX:
-        FormatOhmsIfPositive(text, t.m_dMax);
+        FormatOhmsIfPositive(text, t.m_dMax, pszNoValue);
         break;
     case COL_MIN:
-        FormatOhmsIfPositive(text, t.m_dMin);
+        FormatOhmsIfPositive(text, t.m_dMin, pszNoValue);
         break;
     case COL_STDDEV:
-        FormatOhmsIfPositive(text, t.m_dStdDev);
+        FormatOhmsIfPositive(text, t.m_dStdDev, pszNoValue);
         break;
     case COL_OPERATOR:
         text = t.m_strOperator;
         break;
     case COL_TARGET:
-        text.Format(L"%.2lf Ohms", c.m_dTarget);
+        FormatOhms(text, c.m_dTarget, pszNoValue);
         break;
     case COL_TOLERANCE:
         c.FormatTolerance(text);
         break;
     case COL_START:
-        FormatPosition(text, c.m_dStart, c.m_nUnits);
+        FormatPosition(text, c.m_dStart, c.m_nUnits, pszNoValue);
         break;
     case COL_END:
-        FormatPosition(text, c.m_dEnd, c.m_nUnits);
+        FormatPosition(text, c.m_dEnd, c.m_nUnits, pszNoValue);
         break;
     case COL_TYPE:
         text = c.m_bDifferential ? L"Differential" : L"Single Ended";

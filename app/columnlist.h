@@ -74,26 +74,32 @@ public:
     // id outside the column table.
     void Serialize(CArchive& ar);
 
+    // What a cell shows for a number that is not one or is infinite (the statistics of a
+    // failed acquisition): the lists and the printed and PDF tables "--"; the CSV exports
+    // leave the field empty, as spreadsheets and CSV readers take a missing value.
+    static constexpr LPCWSTR NoValue = L"--";
+
     // The text of one cell: empties text, then fills it for column nId of the row whose trace
     // is pTrace (a definition row passes the definition's display trace). Unknown ids and a
     // null trace give an empty text. Does not read the list it is called on.
-    static void FormatCell(const CColumnDocFields& doc, CString& text, int nId, const ZTrace* pTrace);
+    static void FormatCell(const CColumnDocFields& doc, CString& text, int nId, const ZTrace* pTrace,
+                           LPCWSTR pszNoValue = NoValue);
 
     // The same for a document object that holds m_strJobNumber, m_strPartNumber,
     // m_strRevisionNumber and m_strWorkOrder (the test document), or null.
     template <class TDoc>
-    static void FormatCell(const TDoc* pDoc, CString& text, int nId, const ZTrace* pTrace)
+    static void FormatCell(const TDoc* pDoc, CString& text, int nId, const ZTrace* pTrace, LPCWSTR pszNoValue = NoValue)
     {
         if (pDoc)
             FormatCell(CColumnDocFields(pDoc->m_strJobNumber, pDoc->m_strPartNumber,
                                         pDoc->m_strRevisionNumber, pDoc->m_strWorkOrder),
-                       text, nId, pTrace);
+                       text, nId, pTrace, pszNoValue);
         else
-            FormatCell(CColumnDocFields(), text, nId, pTrace);
+            FormatCell(CColumnDocFields(), text, nId, pTrace, pszNoValue);
     }
-    static void FormatCell(std::nullptr_t, CString& text, int nId, const ZTrace* pTrace)
+    static void FormatCell(std::nullptr_t, CString& text, int nId, const ZTrace* pTrace, LPCWSTR pszNoValue = NoValue)
     {
-        FormatCell(CColumnDocFields(), text, nId, pTrace);
+        FormatCell(CColumnDocFields(), text, nId, pTrace, pszNoValue);
     }
 
     int m_nCount;                   // number of selected columns

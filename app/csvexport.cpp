@@ -5,6 +5,7 @@
 #include "ansitext.h"
 #include "peltascript.h"
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 std::string CCsvExport::Encode(const CString& text)
@@ -31,6 +32,16 @@ CString CCsvExport::SpacedField(const CString& value)
 
 namespace {
 
+// A figure with two decimals; an empty field for one that is not a number or is infinite (the
+// statistics of a failed acquisition), which spreadsheets and CSV readers take as missing.
+CString Figure(double value)
+{
+    CString s;
+    if (std::isfinite(value))
+        s.Format(L"%.2lf", value);
+    return s;
+}
+
 // One line of fields: Add puts a plain comma before every field but the first, AddSpaced the
 // ", " that the summary layouts write between their fields.
 class CsvLine {
@@ -50,12 +61,7 @@ public:
         m_bFirst = false;
         return *this;
     }
-    CsvLine& AddSpaced(double value)
-    {
-        CString s;
-        s.Format(L"%.2lf", value);
-        return AddSpaced(s);
-    }
+    CsvLine& AddSpaced(double value) { return AddSpaced(Figure(value)); }
     CString End()
     {
         m_text += L"\n";
@@ -94,7 +100,7 @@ CString ColumnsLayout(const CPeltaDoc& doc, const CColumnList& columns, BOOL bDe
         CString text;
         CsvLine line;
         for (int i = 0; i < columns.m_nCount; ++i) {
-            CColumnList::FormatCell(&doc, text, columns.m_nIds[i], pTrace);
+            CColumnList::FormatCell(&doc, text, columns.m_nIds[i], pTrace, L"");
             line.Add(text);
         }
         out += line.End();
@@ -130,7 +136,9 @@ std::string CCsvExport::BuildSummary(const CPeltaDoc& doc, int mode, const CTime
         for (const ZTrace* t = doc.m_pTraces; t; t = t->m_pNext) {
             CsvLine line;
             line.Add(t->m_strName);
-            if (t->m_dAverage > 0.0)
+            // Untested: an average of 0 (or below); a failed acquisition's average that is
+            // not a number is no untested trace but its verdict, FAIL, with empty figures.
+            if (!(t->m_dAverage <= 0.0))
                 line.AddSpaced(t->m_bPass ? L"PASS" : L"FAIL").AddSpaced(t->m_dAverage).AddSpaced(t->m_strSerial)
                     .AddSpaced(t->m_strDate).AddSpaced(t->m_dMax).AddSpaced(t->m_dMin).AddSpaced(t->m_dStdDev);
             else
@@ -189,7 +197,7 @@ std::string CCsvExport::BuildBrief(const CPeltaDoc& doc, const CTime& now)
         for (; j < traces.size() && traces[j]->m_strSerial == serial; ++j) {
             for (size_t k = 0; k < defs.size(); ++k)
                 if (defs[k]->m_criteria.m_nID == traces[j]->m_criteria.m_nID)
-                    cells[k].Format(L"%.2lf", traces[j]->m_dAverage);
+                    cells[k] = Figure(traces[j]->m_dAverage);
         }
         CsvLine line;
         line.Add(serial);
@@ -229,9 +237,9 @@ std::string CCsvExport::BuildComplete(const CPeltaDoc& doc)
                  (LPCWSTR)Field(c.m_strName), c.m_dTarget, (LPCWSTR)Field(c.m_strLayer), c.m_dMax - c.m_dTarget,
                  c.m_dTarget - c.m_dMin, 1.0 / (c.m_dSamplesPerInch * 0.021), c.m_dLossSlope);
         out += s;
-        s.Format(L"2,6.0 in,%.2lf %s,%.2lf %s,%d,%.2lf,%.2lf,%.2lf,%.2lf, , , ,", f * c.m_dStart,
-                 UnitAbbrev(c.m_nUnits), f * c.m_dEnd, UnitAbbrev(c.m_nUnits), t->m_bPass ? 1 : 0,
-                 t->m_dAverage, t->m_dStdDev, t->m_dMax, t->m_dMin);
+        s.Format(L"2,6.0 in,%.2lf %s,%.2lf %s,%d,%s,%s,%s,%s, , , ,", f * c.m_dStart, UnitAbbrev(c.m_nUnits),
+                 f * c.m_dEnd, UnitAbbrev(c.m_nUnits), t->m_bPass ? 1 : 0, (LPCWSTR)Figure(t->m_dAverage),
+                 (LPCWSTR)Figure(t->m_dStdDev), (LPCWSTR)Figure(t->m_dMax), (LPCWSTR)Figure(t->m_dMin));
         out += s;
         s.Format(L"%s, ,%s,%s,%s,%s,%s,%s,%s, , , , , , , , , , , , , , ,%.2lf, ,1,Korvane TDR,-1,0,0,0,0,0\n",
                  (LPCWSTR)Field(t->m_strSerial), (LPCWSTR)Field(t->m_strOperator), (LPCWSTR)Field(doc.m_strJobNumber),

@@ -309,8 +309,10 @@ void CPeltaView::OnInitialUpdate()
         {&m_pLabelDuration, {55, 125, 400, 145}, 18, s.m_crParameters},
         {&m_pLabelVerdict, {55, 145, 400, 190}, 40, s.m_crTrace},
     };
-    for (auto& l : labels)
+    for (auto& l : labels) {
         *l.ppLabel = m_chart.InsertLabel(CRect(l.rc), l.nHeight, l.cr, CString());
+        (*l.ppLabel)->SetEndEllipsis(true);
+    }
 
     FillDefinitionList(false);
     FillCouponList();
@@ -465,27 +467,30 @@ void CPeltaView::UpdateResultLabels()
     const CCriteria& c = m_trace.m_criteria;
     const int unit = Units(m_trace);
     const double f = UnitFactors[unit];
+    // Two decimals, or "--" for a value that is not a number or is infinite (a failed
+    // acquisition's statistics), never the runtime's "1.#R".
+    auto number = [](double v) { return FormatDoubleSafe(L"%.2lf", v); };
     CString text;
     if (m_trace.m_dAverage == 0.0) {
         m_pLabelVerdict->SetText(L"Untested");
         m_pLabelVerdict->SetTextColor(VERDICT_UNTESTED);
     } else {
-        text.Format(L"%.2lf - %s", m_trace.m_dAverage, m_trace.m_bPass ? L"PASS" : L"FAIL");
+        text.Format(L"%s - %s", (LPCWSTR)number(m_trace.m_dAverage), m_trace.m_bPass ? L"PASS" : L"FAIL");
         m_pLabelVerdict->SetText(text);
         m_pLabelVerdict->SetTextColor(m_trace.m_bPass ? VERDICT_PASS : VERDICT_FAIL);
     }
     m_pLabelName->SetText(m_trace.m_strName);
     m_pLabelTime->SetText(m_trace.m_time.Format(L"%c"));
-    text.Format(L"Avg: %.2lf  StdDev: %.2lf", m_trace.m_dAverage, m_trace.m_dStdDev);
+    text.Format(L"Avg: %s  StdDev: %s", (LPCWSTR)number(m_trace.m_dAverage), (LPCWSTR)number(m_trace.m_dStdDev));
     m_pLabelAverage->SetText(text);
-    text.Format(L"Min: %.2lf  Max: %.2lf", m_trace.m_dMin, m_trace.m_dMax);
+    text.Format(L"Min: %s  Max: %s", (LPCWSTR)number(m_trace.m_dMin), (LPCWSTR)number(m_trace.m_dMax));
     m_pLabelMinMax->SetText(text);
-    text.Format(L"Min Limit: %.2lf  Max Limit: %.2lf", c.m_dMin, c.m_dMax);
+    text.Format(L"Min Limit: %s  Max Limit: %s", (LPCWSTR)number(c.m_dMin), (LPCWSTR)number(c.m_dMax));
     m_pLabelLimits->SetText(text);
-    text.Format(L"Min Pos: %.2lf %s  Max Pos: %.2lf %s", f * c.m_dStart, UnitAbbrevs[unit], f * c.m_dEnd,
-                UnitAbbrevs[unit]);
+    text.Format(L"Min Pos: %s %s  Max Pos: %s %s", (LPCWSTR)number(f * c.m_dStart), UnitAbbrevs[unit],
+                (LPCWSTR)number(f * c.m_dEnd), UnitAbbrevs[unit]);
     m_pLabelPositions->SetText(text);
-    text.Format(L"%.2lf nano-seconds  Test: %s", (c.m_dEnd - c.m_dStart) * c.m_dSamplesPerInch * 0.003725,
+    text.Format(L"%s nano-seconds  Test: %s", (LPCWSTR)number((c.m_dEnd - c.m_dStart) * c.m_dSamplesPerInch * 0.003725),
                 (LPCWSTR)c.m_strName);
     m_pLabelDuration->SetText(text);
     for (CXGraphLabel* p : {m_pLabelTime, m_pLabelAverage, m_pLabelMinMax, m_pLabelLimits, m_pLabelPositions,
@@ -496,57 +501,142 @@ void CPeltaView::UpdateResultLabels()
 
 namespace {
 // The result labels, top to bottom: the height of each line and of its font in a chart of
-// full size.
+// full size, and how much the line matters in a chart too small for all of them (the verdict,
+// last, is always shown; then the lower the number, the sooner a line is shown).
 struct LabelLine {
     CXGraphLabel* CPeltaView::*pLabel;
     int nLineHeight;
     int nFontHeight;
+    int nRank;
 };
 const LabelLine kLabelLines[] = {
-    {&CPeltaView::m_pLabelName, 25, 22},      {&CPeltaView::m_pLabelTime, 20, 18},
-    {&CPeltaView::m_pLabelAverage, 20, 18},   {&CPeltaView::m_pLabelMinMax, 20, 18},
-    {&CPeltaView::m_pLabelLimits, 20, 18},    {&CPeltaView::m_pLabelPositions, 20, 18},
-    {&CPeltaView::m_pLabelDuration, 20, 18},  {&CPeltaView::m_pLabelVerdict, 45, 40},
+    {&CPeltaView::m_pLabelName, 25, 22, 3},      {&CPeltaView::m_pLabelTime, 20, 18, 5},
+    {&CPeltaView::m_pLabelAverage, 20, 18, 0},   {&CPeltaView::m_pLabelMinMax, 20, 18, 1},
+    {&CPeltaView::m_pLabelLimits, 20, 18, 2},    {&CPeltaView::m_pLabelPositions, 20, 18, 4},
+    {&CPeltaView::m_pLabelDuration, 20, 18, 6},  {&CPeltaView::m_pLabelVerdict, 45, 40, -1},
 };
+const int kLabelCount = (int)(sizeof kLabelLines / sizeof kLabelLines[0]);
 const int kLabelLeft = 55;
 const int kLabelStackHeight = 190;   // the lines above at full size
 // Smallest size the labels shrink to: 0.6 of full size keeps an 11-pixel font.
 const double kLabelMinScale = 0.6;
+// The verdict's smallest font, where it gives way to the lines above it: half as large again
+// as theirs at their smallest.
+const int kVerdictMinFont = 17;
 }
 
 void CPeltaView::LayoutResultLabels()
 {
     if (m_pLabelVerdict == nullptr || m_chart.GetSafeHwnd() == nullptr)
         return;
-    // The labels stand in the upper half of the plot, above the target line where a good
-    // trace runs: in a small chart (a tiled window) they shrink so as not to cover it. The
-    // plot is the chart less its margins, the X axis and the footer (about 65 pixels).
-    CRect client;
-    m_chart.GetClientRect(&client);
-    const double halfPlot = (client.Height() - 65) / 2.0;
-    double scale = halfPlot / kLabelStackHeight;
-    scale = scale > 1.0 ? 1.0 : scale < kLabelMinScale ? kLabelMinScale : scale;
+    // The labels stand above the target line, where a good trace runs. Where the trace will be
+    // is where the chart's next paint puts it.
+    const CRect plot = m_chart.LayOut();
+    int target = plot.CenterPoint().y;
+    if (m_chart.GetYAxisCount() > 0)
+        target = m_chart.ValueToPoint(0.0, m_trace.m_criteria.m_dTarget).y;
+    LayoutResultLabels(plot, target);
+}
 
-    // Each label is as wide as its text, so no value is ever cut. The text as drawn runs up to
-    // a tenth wider than its measured extent at small sizes (each glyph is placed on whole
-    // pixels), which the width allows for.
+void CPeltaView::LayoutResultLabels(const CRect& plot, int nTargetY)
+{
     CClientDC dc(&m_chart);
-    int top = 0;
-    for (const LabelLine& line : kLabelLines) {
-        CXGraphLabel* pLabel = this->*line.pLabel;
+    // Each line in its font at a scale, its text measured; its height the line's at that
+    // scale, or the text's when that is taller. (The label draws its text one pixel in from
+    // each edge.)
+    struct Line {
+        CXGraphLabel* pLabel;
+        CSize text;
+        int nHeight;
+    } lines[kLabelCount];
+    auto size = [&](int i, int nFontHeight, int nLineHeight) {
+        Line& l = lines[i];
+        l.pLabel = this->*kLabelLines[i].pLabel;
         LOGFONT lf{};
-        lf.lfHeight = (LONG)(line.nFontHeight * scale + 0.5);
+        lf.lfHeight = nFontHeight;
         lf.lfWeight = FW_NORMAL;
         wcscpy_s(lf.lfFaceName, L"Times New Roman");
-        pLabel->SetFont(&lf);
-        CFont* pOld = dc.SelectObject(&pLabel->m_Font);
-        CSize text = dc.GetTextExtent(pLabel->GetText());
+        l.pLabel->SetFont(&lf);
+        CFont* pOld = dc.SelectObject(&l.pLabel->m_Font);
+        l.text = dc.GetTextExtent(l.pLabel->GetText());
         dc.SelectObject(pOld);
-        const int height = (int)(line.nLineHeight * scale + 0.5);
-        // (The label draws its text one pixel in from each edge.)
-        const int textHeight = text.cy + 2;
-        pLabel->m_clRect.SetRect(kLabelLeft, top, kLabelLeft + text.cx + text.cx / 10 + 8,
-                                 top + (height > textHeight ? height : textHeight));
+        l.nHeight = std::max(nLineHeight, (int)l.text.cy + 2);
+    };
+    auto scaled = [&](double scale) {
+        for (int i = 0; i < kLabelCount; ++i)
+            size(i, (int)(kLabelLines[i].nFontHeight * scale + 0.5), (int)(kLabelLines[i].nLineHeight * scale + 0.5));
+    };
+    bool shown[kLabelCount];
+    for (bool& b : shown)
+        b = true;
+    int top = 0;
+    // The lines end above the target line: at full size from the top of the window as they
+    // always stood, when they fit so; smaller, in the plot from its top (where nothing of
+    // them is cut), shrunk to fit its room down to their smallest size.
+    const int roomFull = nTargetY - 1;
+    if (roomFull >= kLabelStackHeight) {
+        scaled(1.0);
+    } else {
+        top = plot.top;
+        const int room = nTargetY - 1 - top;
+        double scale = (double)room / kLabelStackHeight;
+        scale = scale > 1.0 ? 1.0 : scale < kLabelMinScale ? kLabelMinScale : scale;
+        // A line of no text takes no room here; a text taller than its line a little more.
+        int total = 0;
+        for (;; scale = std::max(kLabelMinScale, scale - 0.02)) {
+            scaled(scale);
+            total = 0;
+            for (int i = 0; i < kLabelCount; ++i) {
+                shown[i] = !lines[i].pLabel->GetText().IsEmpty() || kLabelLines[i].nRank < 0;
+                total += shown[i] ? lines[i].nHeight : 0;
+            }
+            if (total <= room || scale <= kLabelMinScale)
+                break;
+        }
+        if (total > room) {
+            // A chart too small for all of them: the verdict, and of the others as many as fit
+            // in the order they matter; the verdict's font gives way down to its smallest
+            // before another line is left out.
+            const int verdict = kLabelCount - 1;
+            size(verdict, kVerdictMinFont, 0);
+            const int verdictMin = lines[verdict].nHeight;
+            for (int i = 0; i < verdict; ++i)
+                shown[i] = false;
+            int used = verdictMin;
+            for (int rank = 0; rank < verdict; ++rank)
+                for (int i = 0; i < verdict; ++i)
+                    if (kLabelLines[i].nRank == rank && !lines[i].pLabel->GetText().IsEmpty() &&
+                        used + lines[i].nHeight <= room) {
+                        shown[i] = true;
+                        used += lines[i].nHeight;
+                    }
+            // The verdict as large as the room left allows, up to its size at this scale.
+            const int full = (int)(kLabelLines[verdict].nFontHeight * scale + 0.5);
+            for (int font = full; font > kVerdictMinFont; --font) {
+                size(verdict, font, 0);
+                if (used - verdictMin + lines[verdict].nHeight <= room)
+                    break;
+            }
+            if (used - verdictMin + lines[verdict].nHeight > room)
+                size(verdict, kVerdictMinFont, 0);
+        }
+    }
+    // Each label is as wide as its text, so no value is ever cut, up to the plot's right
+    // edge, where a longer text ends in "...". The text as drawn runs up to a tenth wider than
+    // its measured extent at small sizes (each glyph is placed on whole pixels), which the
+    // width allows for.
+    const int right = std::max(kLabelLeft + 1, (int)plot.right - 1);
+    for (int i = 0; i < kLabelCount; ++i) {
+        CXGraphLabel* pLabel = lines[i].pLabel;
+        pLabel->SetVisible(shown[i]);
+        if (!shown[i]) {
+            // Out of the way of the mouse too (a press inside a label makes it the chart's
+            // current object).
+            pLabel->m_clRect.SetRectEmpty();
+            continue;
+        }
+        const int width = lines[i].text.cx + lines[i].text.cx / 10 + 8;
+        pLabel->m_clRect.SetRect(kLabelLeft, top, std::min(kLabelLeft + width, right), top + lines[i].nHeight);
         top = pLabel->m_clRect.bottom;
     }
 }

@@ -161,7 +161,12 @@ protected:
     // (x then in inches).
     CPoint ChartPoint(double x, double y);
     void ChartValues(CPoint point, double& xInches, double& yOhms);
+    // The result labels placed for the chart as it is now (LayOut), above the target line:
+    // at full size from the window's top where they fit so, smaller in the plot where they do
+    // not, and in a chart too small for all of them the verdict and the lines that matter
+    // most, the others hidden. The second form for a given plot and target line's pixel.
     void LayoutResultLabels();
+    void LayoutResultLabels(const CRect& plot, int nTargetY);
     // Watches the chart's size for the view (a subclass of the chart window).
     static LRESULT CALLBACK ChartSizeWatch(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT_PTR nId,
                                            DWORD_PTR pView);

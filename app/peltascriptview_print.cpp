@@ -95,6 +95,8 @@ public:
         m_undo.push_back([pLabel, old] { pLabel->SetText(old); });
         pLabel->SetText(text);
     }
+    // Something to do when the printing ends, after all that was set before it is put back.
+    void Finally(std::function<void()> undo) { m_undo.push_back(std::move(undo)); }
     void Grounds(COLORREF colour)
     {
         const COLORREF back = m_chart.GetBackColor(), area = m_chart.GetChartAreaColor(),
@@ -395,6 +397,11 @@ void CPeltaView::PrintGraph(CDC* pDC, CPrintInfo* pInfo, int W, int H)
     probe.Attach(pDC->m_hAttribDC);
     probe.ComputeScale(pDC->m_hAttribDC);
     probe.m_bPrintMode = true;
+    // The captions as a chart of the page's size shows them: every line at full size (the
+    // screen's chart in a small frame shows fewer, smaller); the screen's come back after.
+    look.Finally([this] { LayoutResultLabels(); });
+    const CRect page(0, 0, (int)(rect.Width() / probe.m_fScaleX), (int)(rect.Height() / probe.m_fScaleY));
+    LayoutResultLabels(page, page.Height() / 2);
     const double right = (double)w * TextRight(W) / W;
     for (CXGraphLabel* pLabel : {m_pLabelName, m_pLabelTime, m_pLabelAverage, m_pLabelMinMax, m_pLabelLimits,
                                  m_pLabelPositions, m_pLabelDuration, m_pLabelVerdict}) {

@@ -38,8 +38,10 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// Date and time pickers against date-time values.
-void ExchangeDate(CDataExchange* pDX, int nIDC, COleDateTime& value)
+// Date and time pickers against date-time values. A picker shows only the dates of its own
+// range (from 1752-09-14 here, 1601-01-01 on some systems) and keeps what it showed when
+// given another: a time picker is given the time of day on a date it takes.
+void ExchangeDate(CDataExchange* pDX, int nIDC, COleDateTime& value, bool bTimeOfDay)
 {
     HWND h = pDX->PrepareCtrl(nIDC);
     SYSTEMTIME st = {};
@@ -47,7 +49,35 @@ void ExchangeDate(CDataExchange* pDX, int nIDC, COleDateTime& value)
         if (::SendMessageW(h, DTM_GETSYSTEMTIME, 0, (LPARAM)&st) == GDT_VALID) value = COleDateTime(st);
     } else if (value.GetAsSystemTime(st)) {
         ::SendMessageW(h, DTM_SETSYSTEMTIME, GDT_VALID, (LPARAM)&st);
+        SYSTEMTIME shown = {};
+        if (bTimeOfDay && (::SendMessageW(h, DTM_GETSYSTEMTIME, 0, (LPARAM)&shown) != GDT_VALID ||
+                           shown.wYear != st.wYear || shown.wMonth != st.wMonth || shown.wDay != st.wDay)) {
+            SYSTEMTIME today = {};
+            ::GetLocalTime(&today);
+            st.wYear = today.wYear;
+            st.wMonth = today.wMonth;
+            st.wDay = today.wDay;
+            st.wDayOfWeek = today.wDayOfWeek;
+            ::SendMessageW(h, DTM_SETSYSTEMTIME, GDT_VALID, (LPARAM)&st);
+        }
     }
+}
+
+bool ReadPicker(HWND hPage, int nIDC, SYSTEMTIME& st)
+{
+    st = SYSTEMTIME();
+    HWND h = ::GetDlgItem(hPage, nIDC);
+    return h && ::SendMessageW(h, DTM_GETSYSTEMTIME, 0, (LPARAM)&st) == GDT_VALID;
+}
+
+bool SameDay(const SYSTEMTIME& a, const SYSTEMTIME& b)
+{
+    return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay;
+}
+
+bool SameTimeOfDay(const SYSTEMTIME& a, const SYSTEMTIME& b)
+{
+    return a.wHour == b.wHour && a.wMinute == b.wMinute && a.wSecond == b.wSecond;
 }
 
 // The font dialog for screen fonts with effects; true with the chosen font on OK.
@@ -70,7 +100,7 @@ CAxisDlg::CAxisDlg(CWnd* pParent)
     : CDialog(IDD, pParent), m_bAutoScale(0), m_fMin(0), m_fMax(0), m_bGrid(0), m_bDateTime(0), m_bVisible(1),
       m_nDecimals(0), m_nArrowSize(0), m_nTickLength(0), m_nKeySize(0), m_fStep(0), m_MaxDate(0.0), m_MaxTime(0.0),
       m_MinDate(0.0), m_MinTime(0.0), m_bShowSerieKeys(0), m_nPlacement(-1), m_nGridStyle(-1), m_nTimeUnit(-1),
-      m_nTimeCount(0), m_pAxis(nullptr)
+      m_nTimeCount(0), m_pAxis(nullptr), m_fLoadedMin(0.0), m_fLoadedMax(0.0), m_bPickersHoldRange(false), m_stShown()
 {
 }
 
@@ -92,10 +122,10 @@ void CAxisDlg::DoDataExchange(CDataExchange* pDX)
     DDX_CBIndex(pDX, IDC_XG_PLACEMENT, m_nPlacement);
     DDX_CBIndex(pDX, IDC_XG_GRIDSTYLE, m_nGridStyle);
     DDX_CBIndex(pDX, IDC_XG_TIMEUNIT, m_nTimeUnit);
-    ExchangeDate(pDX, IDC_XG_MAXDATE, m_MaxDate);
-    ExchangeDate(pDX, IDC_XG_MAXTIME, m_MaxTime);
-    ExchangeDate(pDX, IDC_XG_MINDATE, m_MinDate);
-    ExchangeDate(pDX, IDC_XG_MINTIME, m_MinTime);
+    ExchangeDate(pDX, IDC_XG_MAXDATE, m_MaxDate, false);
+    ExchangeDate(pDX, IDC_XG_MAXTIME, m_MaxTime, true);
+    ExchangeDate(pDX, IDC_XG_MINDATE, m_MinDate, false);
+    ExchangeDate(pDX, IDC_XG_MINTIME, m_MinTime, true);
     DDX_Text(pDX, IDC_XG_DATEFORMAT, m_cDateFormat);
     // Each checked entry goes through a temporary, so one that fails its check is reported
     // and the page keeps the value it held; a range must be finite.
@@ -206,7 +236,38 @@ void CAxisDlg::LoadAxis()
         m_MinDate = m_MinTime = COleDateTime(m_fMin);
         m_MaxDate = m_MaxTime = COleDateTime(m_fMax);
     }
+    m_fLoadedMin = m_fMin;
+    m_fLoadedMax = m_fMax;
+    m_bPickersHoldRange = m_bDateTime != 0;
     UpdateData(FALSE);
+    // What the pickers show now: Apply takes from them only what the user changed.
+    const int pickers[4] = {IDC_XG_MINDATE, IDC_XG_MINTIME, IDC_XG_MAXDATE, IDC_XG_MAXTIME};
+    for (int i = 0; i < 4; ++i) ReadPicker(GetSafeHwnd(), pickers[i], m_stShown[i]);
+}
+
+double CAxisDlg::PickedDate(int nDateID, int nTimeID, const SYSTEMTIME& shownDate, const SYSTEMTIME& shownTime,
+                            double fLoaded) const
+{
+    SYSTEMTIME date, time;
+    // Pickers loaded with the present time (the axis held numbers) give their date and time.
+    const bool dateChanged = ReadPicker(GetSafeHwnd(), nDateID, date) && (!m_bPickersHoldRange || !SameDay(date, shownDate));
+    const bool timeChanged =
+        ReadPicker(GetSafeHwnd(), nTimeID, time) && (!m_bPickersHoldRange || !SameTimeOfDay(time, shownTime));
+    // Untouched, the end stays as it was, to the second and below, also where the pickers
+    // cannot show its date (before their first date, or the year 100).
+    if (!dateChanged && !timeChanged) return fLoaded;
+    // The date or time of day the user left alone comes from the end as it was.
+    SYSTEMTIME was;
+    if (!COleDateTime(fLoaded).GetAsSystemTime(was)) {
+        was = date;
+        was.wHour = time.wHour;
+        was.wMinute = time.wMinute;
+        was.wSecond = time.wSecond;
+    }
+    const SYSTEMTIME& d = dateChanged ? date : was;
+    const SYSTEMTIME& t = timeChanged ? time : was;
+    const COleDateTime picked(d.wYear, d.wMonth, d.wDay, t.wHour, t.wMinute, t.wSecond);
+    return picked.GetStatus() == COleDateTime::valid ? picked.m_dt : fLoaded;
 }
 
 void CAxisDlg::OnModified()
@@ -242,12 +303,8 @@ void CAxisDlg::Apply()
         if (m_bDateTime) {
             static const double factors[4] = {1, 60, 3600, 86400};
             double factor = factors[m_nTimeUnit >= 0 && m_nTimeUnit < 4 ? m_nTimeUnit : 0];
-            COleDateTime lo(m_MinDate.GetYear(), m_MinDate.GetMonth(), m_MinDate.GetDay(), m_MinTime.GetHour(),
-                            m_MinTime.GetMinute(), m_MinTime.GetSecond());
-            COleDateTime hi(m_MaxDate.GetYear(), m_MaxDate.GetMonth(), m_MaxDate.GetDay(), m_MaxTime.GetHour(),
-                            m_MaxTime.GetMinute(), m_MaxTime.GetSecond());
-            m_fMin = (DATE)lo;
-            m_fMax = (DATE)hi;
+            m_fMin = PickedDate(IDC_XG_MINDATE, IDC_XG_MINTIME, m_stShown[0], m_stShown[1], m_fLoadedMin);
+            m_fMax = PickedDate(IDC_XG_MAXDATE, IDC_XG_MAXTIME, m_stShown[2], m_stShown[3], m_fLoadedMax);
             m_fStep = m_nTimeCount * factor / 86400.0;
         }
         a.SetRange(m_fMin, m_fMax, m_fStep);

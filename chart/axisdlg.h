@@ -61,4 +61,13 @@ protected:
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     DECLARE_MESSAGE_MAP()
+
+private:
+    // One end of a date range as the pickers give it: what the user changed of its date and
+    // time of day, the rest from the end as it was loaded.
+    double PickedDate(int nDateID, int nTimeID, const SYSTEMTIME& shownDate, const SYSTEMTIME& shownTime,
+                      double fLoaded) const;
+    double m_fLoadedMin, m_fLoadedMax;   // the range as LoadAxis found it
+    bool m_bPickersHoldRange;            // ... in the pickers (a date axis), not the present time
+    SYSTEMTIME m_stShown[4];             // what the min date, min time, max date, max time pickers showed then
 };

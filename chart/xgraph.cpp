@@ -354,9 +354,10 @@ void CXGraph::MoveCursorTo(int nCurve, double fX, bool bKeepInView)
         double span = ax.PositionSpan();
         ax.SetRange(ax.ValueAt(at - span / 2), ax.ValueAt(at + span / 2), 0);
     }
-    if (bKeepInView && (keepAlways || y < ay.m_fMin || y > ay.m_fMax)) {
-        double span = ay.m_fMax - ay.m_fMin;
-        ay.SetRange(y - span / 2, y + span / 2, 0);
+    const double up = ay.Position(y);
+    if (bKeepInView && (keepAlways || up < ay.Position(ay.m_fMin) || up > ay.Position(ay.m_fMax))) {
+        double span = ay.PositionSpan();
+        ay.SetRange(ay.ValueAt(up - span / 2), ay.ValueAt(up + span / 2), 0);
     }
     if (GetSafeHwnd()) Invalidate();
 }

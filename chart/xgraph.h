@@ -164,6 +164,10 @@ public:
     int GetSnapDistance() const { return m_nSnapRange; }
     int GetMode() const { return m_opOperation; }
     CRect GetPlotRect() const { return m_clInnerRect; }
+    // Lays the axes out for the window as it is now, as its next paint will, and answers the
+    // plot rectangle; the value-to-pixel conversions then answer as that paint draws. For a
+    // host that places objects by where the curves will be.
+    CRect LayOut();
 
     // Painting and printing
     void Print(CDC* pDC, CRect rect, bool bPreviewDrawing);
@@ -308,6 +312,9 @@ public:
 private:
     void Paint(CDC* pPaintDC, bool bForPrint);
     void DrawChart(CDCEx* pDC, bool bFooter);
+    // The chart area of the window W (less the legend, which it draws), with the axes and
+    // the plot laid out in it.
+    CRect LayOutChart(CDCEx* pDC, const CRect& W);
     // Sets every axis's detail, origin and area and the plot rectangle inside the chart area.
     void LayOutAxes(CDCEx* pDC, const CRect& area);
     // One placement at the axes' details; bOverhang makes room for X labels past the plot.

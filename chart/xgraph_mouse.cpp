@@ -52,8 +52,10 @@ void CXGraph::OnMouseMove(UINT nFlags, CPoint point)
         note.hdr.idFrom = (UINT_PTR)GetDlgCtrlID();
         note.hdr.code = WM_XGRAPH_CURSOR_MOVED;
         note.fX = x;
-        note.fLo = m_fCursorLo < m_fCursorHi ? m_fCursorLo : m_fCursorHi;
-        note.fHi = m_fCursorLo < m_fCursorHi ? m_fCursorHi : m_fCursorLo;
+        // Lower first along the axis (before 1899-12-30 a later date's value may be lower).
+        const bool ordered = GetXAxisCount() == 0 || m_XAxis[0].Position(m_fCursorLo) < m_XAxis[0].Position(m_fCursorHi);
+        note.fLo = ordered ? m_fCursorLo : m_fCursorHi;
+        note.fHi = ordered ? m_fCursorHi : m_fCursorLo;
         note.bMoved = moved;
         CWnd* pParent = GetParent();
         if (pParent && pParent->GetSafeHwnd())

@@ -85,20 +85,8 @@ void CXGraph::DrawChart(CDCEx* dc, bool bFooter)
     if (GetSafeHwnd()) GetClientRect(&client);
     CRect W = dc->m_bPrintMode ? m_clPrintRect : client;
     dc->FillSolidRect(&W, mono ? RGB(255, 255, 255) : m_crBackColor);
-
-    // The chart area inside the margins: empty, never reversed, on a window smaller than its
-    // margins.
-    CRect A(W.left + m_nLeftMargin, W.top + m_nTopMargin, W.right - m_nRightMargin, W.bottom - m_nBottomMargin);
-    if (A.right < A.left) A.right = A.left;
-    if (A.bottom < A.top) A.bottom = A.top;
-    if (m_bShowLegend) DrawLegend(dc, A);
+    const CRect A = LayOutChart(dc, W);
     dc->FillSolidRect(&A, mono ? RGB(255, 255, 255) : m_crInnerColor);
-
-    m_clWindowRect = W;
-    int alternate = 0;
-    for (CXGraphAxis& y : m_YAxis)
-        if (y.m_Placement == CXGraphAxis::apAutomatic) y.m_Placement = (alternate++ % 2 == 0) ? 0 : 1;
-    LayOutAxes(dc, A);
     CRect P = m_clInnerRect;
     dc->FillSolidRect(&P, mono ? RGB(255, 255, 255) : m_crGraphColor);
 
@@ -178,6 +166,44 @@ void CXGraph::DrawChart(CDCEx* dc, bool bFooter)
     }
     dc->SelectClipRgn(nullptr);
     rgn.DeleteObject();
+}
+
+CRect CXGraph::LayOutChart(CDCEx* dc, const CRect& W)
+{
+    // The chart area inside the margins: empty, never reversed, on a window smaller than its
+    // margins.
+    CRect A(W.left + m_nLeftMargin, W.top + m_nTopMargin, W.right - m_nRightMargin, W.bottom - m_nBottomMargin);
+    if (A.right < A.left) A.right = A.left;
+    if (A.bottom < A.top) A.bottom = A.top;
+    if (m_bShowLegend) DrawLegend(dc, A);
+    m_clWindowRect = W;
+    int alternate = 0;
+    for (CXGraphAxis& y : m_YAxis)
+        if (y.m_Placement == CXGraphAxis::apAutomatic) y.m_Placement = (alternate++ % 2 == 0) ? 0 : 1;
+    LayOutAxes(dc, A);
+    return A;
+}
+
+CRect CXGraph::LayOut()
+{
+    if (!GetSafeHwnd()) return m_clInnerRect;
+    CRect client;
+    GetClientRect(&client);
+    // Measured as the window's paint measures; what the layout draws (the legend) goes into a
+    // context of its own.
+    CClientDC window(this);
+    CDC mem;
+    mem.CreateCompatibleDC(&window);
+    CDCEx dc;
+    dc.Attach(mem.m_hDC);
+    dc.m_bMono = false;
+    dc.m_bPrintMode = false;
+    dc.m_bPreScaled = false;
+    const int saved = dc.SaveDC();
+    LayOutChart(&dc, client);
+    if (saved) dc.RestoreDC(saved);
+    dc.Detach();
+    return m_clInnerRect;
 }
 
 void CXGraph::PlaceAxes(CDCEx* dc, const CRect& A, bool bOverhang, const std::function<void(CXGraphAxis&)>& scale)
@@ -572,7 +598,9 @@ void CXGraph::DrawMeasureReadout(CDCEx* dc, CRect r)
         CXGraphAxis& x2 = m_XAxis[m_Data[c2].m_nXAxis];
         CXGraphAxis& y1 = m_YAxis[m_Data[c1].m_nYAxis];
         double vl = x1.PointToValue(r.left), vr = x2.PointToValue(r.right);
-        CString dx = x2.FormatLabel(vr - vl);
+        // The time between two dates counts along the time line (before 1899-12-30 their
+        // values' difference is not it).
+        CString dx = x2.FormatLabel(x2.m_bDateTime ? x2.Position(vr) - x1.Position(vl) : vr - vl);
         CSize sz = dc->GetTextExtent(dx);
         CRect rr = r;
         rr.NormalizeRect();

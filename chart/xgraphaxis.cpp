@@ -106,6 +106,9 @@ double RoundValue(double x, int nDecimals)
 
 CString FormatDoubleSafe(const CString& strFormat, double fValue)
 {
+    // A value that is not a number (or is infinite) is no number to show: the runtime would
+    // print "1.#R" or "1.#J" for it.
+    if (!std::isfinite(fValue)) return NoValueText;
     const std::wstring& f = strFormat.str();
     int conversions = 0;
     bool ok = true;
@@ -144,6 +147,7 @@ CString FormatDoubleSafe(const CString& strFormat, double fValue)
 
 CString FormatDateSafe(const CString& strFormat, double fDate)
 {
+    if (!std::isfinite(fDate)) return NoValueText;
     // The runtime's time formatting stops the program on a conversion it does not know, so
     // only the date and time conversions pass; any other format gives date and time.
     const std::wstring& f = strFormat.str();
@@ -727,21 +731,25 @@ void CXGraphAxis::FindPointIndex(int& nIndex, double fX, int nCurve)
     const tagSERIEPOINT* p = pSerie->m_pData;
     int count = pSerie->m_nCount;
     if (!p || count <= 0) return;
+    // Compared where the values lie along the axis: on a date axis before 1899-12-30 the
+    // values of one day fall as its time goes on.
+    const double at = Position(fX);
+    auto place = [&](int i) { return Position(p[i].x); };
     // With fewer than two points, or two at the same X, there is no spacing to guess from:
     // the search starts at the first point.
     double guess = 0.0;
     if (count > 1) {
-        double spacing = std::fabs(p[1].x - p[0].x);
-        if (spacing > 0.0 && std::isfinite(spacing)) guess = (fX - p[0].x) / spacing;
+        double spacing = std::fabs(place(1) - place(0));
+        if (spacing > 0.0 && std::isfinite(spacing)) guess = (at - place(0)) / spacing;
     }
     int index;
     if (!(guess > 0.0)) index = 0;
     else if (guess >= count - 1) index = count - 1;
     else index = (int)guess;
-    if (p[index].x <= fX) {
-        while (index < count && p[index].x <= fX) ++index;
+    if (place(index) <= at) {
+        while (index < count && place(index) <= at) ++index;
     } else {
-        while (index > 0 && fX < p[index].x) --index;
+        while (index > 0 && at < place(index)) --index;
     }
     nIndex = index;
 }

@@ -359,10 +359,13 @@ private:
 double StepRemainder(double a, double b);
 // Rounds x half away from zero to the given number of decimals.
 double RoundValue(double x, int nDecimals);
+// What the chart shows in place of a value that is not a number or is infinite.
+constexpr const wchar_t* NoValueText = L"--";
 // Formats a value with a printf format of one floating-point conversion; a format that is not
 // of that form is replaced by "%5.1f" so that no format can read arguments that are not there.
-// A value the format prints as zero prints without a minus sign.
+// A value the format prints as zero prints without a minus sign; one that is not finite
+// prints as NoValueText.
 CString FormatDoubleSafe(const CString& strFormat, double fValue);
 // Formats a date with a time format of date and time conversions only; any other format
-// gives the date and time in a fixed form.
+// gives the date and time in a fixed form. A value that is not finite prints as NoValueText.
 CString FormatDateSafe(const CString& strFormat, double fDate);

@@ -12,7 +12,7 @@ IMPLEMENT_SERIAL(CXGraphLabel, CXGraphObject, 1)
 
 CXGraphLabel::CXGraphLabel()
     : m_cText(L" "), m_crBackColor(::GetSysColor(COLOR_WINDOW)), m_crTextColor(0), m_bBorder(true),
-      m_bTransparent(false), m_nAlignment(0), m_nCurve(-1)
+      m_bTransparent(false), m_nAlignment(0), m_nCurve(-1), m_bEndEllipsis(false)
 {
     m_bEditing = FALSE;
     m_bCanMove = TRUE;
@@ -76,7 +76,7 @@ void CXGraphLabel::Draw(CDC* pDC)
     CRect text = m_clRect;
     text.DeflateRect(1, 1);
     if (dc->m_bPrintMode && m_pGraph) text.OffsetRect(m_pGraph->m_clPrintRect.TopLeft());
-    if (!m_bEditing) dc->DrawText(m_cText, &text, m_nAlignment);
+    if (!m_bEditing) dc->DrawText(m_cText, &text, m_nAlignment | (m_bEndEllipsis && !dc->m_bPrintMode ? DT_END_ELLIPSIS : 0));
 
     dc->SetTextColor(oldText);
     dc->SetBkColor(oldBk);

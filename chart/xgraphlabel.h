@@ -27,6 +27,9 @@ public:
     void SetTransparent(bool b) { m_bTransparent = b; }
     void SetAlignment(UINT n) { m_nAlignment = n; }
     void SetAttachedCurve(int n) { m_nCurve = n; }
+    // On screen a line of the text too long for the label ends in "..." instead of being cut
+    // at the label's edge (not stored).
+    void SetEndEllipsis(bool b) { m_bEndEllipsis = b; }
     COLORREF GetBackColor() const { return m_crBackColor; }
     COLORREF GetTextColor() const { return m_crTextColor; }
     bool GetBorder() const { return m_bBorder; }
@@ -43,4 +46,5 @@ public:
     bool m_bTransparent;
     UINT m_nAlignment;
     int m_nCurve;
+    bool m_bEndEllipsis;
 };

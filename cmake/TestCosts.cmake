@@ -24,6 +24,7 @@ set(PELTA_TEST_COSTS
   app.ViewLists=17
   app.CriteriaDlgTest=16
   chart.ChartDialogs=15
+  app.ViewDisplay=13
   fuzz_calpages=13
   app.CalibrateDialog=13
   app.DialogLayout=13
@@ -36,9 +37,11 @@ set(PELTA_TEST_COSTS
   scripts.BenchChecksWhatItWrites=11
   app.DamagedDocuments=11
   app.MainRoad=10
+  chart.ChartDates=10
   app.ViewPanes=9
   app.PaperHeaders/PrintedTexts=6
   app.Preview/PrintedTexts=6
+  app.GraphPage=8
   fuzz_users=9
   app.PrintedReports=9
   instrument.InstrumentFaults=8
@@ -46,7 +49,6 @@ set(PELTA_TEST_COSTS
   controls.Rows/EitherList=8
   app.BenchType1=8
   app.BenchType0=8
-  app.ViewDisplay=7
   controls.ComboFixture=7
   platform.BenchInstrument=6
   app.CouponEditingTest=6
@@ -63,7 +65,6 @@ set(PELTA_TEST_COSTS
   app.Skeleton=5
   instrument.CalStorage=4
   app.PrintedGraphTicks=4
-  app.GraphPage=4
   controls.TreeFixture=4
   instrument.SimInstrumentTest=3
   app.ColumnsFromTheLists=3

@@ -14,7 +14,12 @@ DATE AfxDaysToDate(double days)
     if (!(days < 0.0))
         return days;
     const double day = std::floor(days);
-    return day - (days - day);
+    const DATE date = day - (days - day);
+    // A count a hair below midnight may leave a time of day that rounds to a whole day (above
+    // all a count a hair below 0, whose fraction 1 - 1e-17 is 1.0): the date is that
+    // midnight, the start of the next day, not the start of the day before (-2.0, two days
+    // early, for a hair below 1899-12-30 00:00).
+    return date > day - 1.0 ? date : day + 1.0;
 }
 
 COleDateTime::COleDateTime(const CTime& t) : m_dt(0), m_status(valid)

@@ -1,6 +1,7 @@
 #include "trace_test_records.h"
 #include "app/columnlist.h"
 #include "app/trace.h"
+#include <cmath>
 
 using model_test::Load;
 using model_test::Record;
@@ -42,11 +43,11 @@ ZTrace FixedTrace()
     return t;
 }
 
-CString Cell(const ZTrace& t, int id)
+CString Cell(const ZTrace& t, int id, LPCWSTR noValue = CColumnList::NoValue)
 {
     FakeDoc doc;
     CString s = L"left over";
-    CColumnList::FormatCell(&doc, s, id, &t);
+    CColumnList::FormatCell(&doc, s, id, &t, noValue);
     return s;
 }
 
@@ -79,6 +80,11 @@ TEST(Columns, VerdictAndStatisticsCells)
         {1, 0.0, 0.0, 0.0, 0.0, L"Untested", L"", L"", L"", L""},
         {0, 57.126, 60.0, 54.0, 0.0, L"Fail", L"57.13 Ohms", L"60.00 Ohms", L"54.00 Ohms", L""},
         {1, -3.0, -1.0, -5.0, 1.5, L"Pass", L"", L"", L"", L"1.50 Ohms"},
+        // A failed or mixed acquisition: statistics that are not numbers, or infinite, are
+        // no numbers to show ("1.#R Ohms", "1.#J Ohms"), and its verdict stays.
+        {0, NAN, NAN, NAN, NAN, L"Fail", L"--", L"--", L"--", L"--"},
+        {0, NAN, 60.0, INFINITY, -INFINITY, L"Fail", L"--", L"60.00 Ohms", L"--", L"--"},
+        {0, INFINITY, INFINITY, 54.0, 0.0, L"Fail", L"--", L"--", L"54.00 Ohms", L""},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.average);
@@ -93,6 +99,8 @@ TEST(Columns, VerdictAndStatisticsCells)
         EXPECT_STREQ(Cell(t, COL_MAX), k.mx);
         EXPECT_STREQ(Cell(t, COL_MIN), k.mn);
         EXPECT_STREQ(Cell(t, COL_STDDEV), k.sd);
+        // A CSV field of no value is empty.
+        EXPECT_STREQ(Cell(t, COL_AVERAGE, L""), std::isfinite(k.average) ? k.avg : L"");
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "app/columnlist.h"
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,37 @@ TEST_F(CsvExport, FieldsWithCommasQuotesAndLineBreaksKeepTheColumns)
     std::vector<std::vector<std::string>> complete = ReadCsv(cases[3].text);
     EXPECT_EQ(complete[4][4], "L1,inner");
     EXPECT_EQ(complete[4][24], "A,2");
+}
+
+// A logged trace of a failed acquisition, whose statistics are not numbers (or infinite): its
+// figures are empty fields in every layout, as spreadsheets take a missing value, never
+// "1.#R"; its verdict is FAIL (the summary called it Untested).
+TEST_F(CsvExport, FiguresThatAreNotNumbersAreEmptyFields)
+{
+    CPeltaDoc failed;
+    CTraceDef* def = Definition(1, L"Top", 50, L"L1", FALSE);
+    failed.AppendDefinition(def);
+    ZTrace* t = Logged(def, 0, L"C1", NAN, 0);
+    t->m_dStdDev = NAN;
+    t->m_dMax = INFINITY;
+    t->m_dMin = 48.5;
+    failed.AppendTrace(t);
+    CColumnList cols;
+    const int ids[] = {COL_NAME, COL_RESULT, COL_AVERAGE, COL_MAX, COL_MIN, COL_STDDEV};
+    cols.SetColumns(ids, 6);
+    const std::string header = "Customer,\nBoard Type,\nPart Number,\nRevision Number, \nJob Number, \n"
+                               " Work Order #, \nDate,\"" + date + "\"\nData File,\n\n";
+    EXPECT_EQ(CCsvExport::BuildColumns(failed, cols), "Name,Result,Average,Max Value,Min Value,Std Dev\n"
+                                                      "Top,Fail,,,48.50 Ohms,\n");
+    EXPECT_EQ(CCsvExport::BuildSummary(failed, 1, now),
+              header + "Trace Name,Result,Average,Serial #,Time/Date,Max Val,Min Val,Std Dev,Operator\n"
+                       "Top, FAIL, , C1, 3/4/2026, , 48.50, , Jos\xe9\n");
+    EXPECT_EQ(CCsvExport::BuildBrief(failed, now), header + "Serial Number:,Top\nC1,\n");
+    const std::vector<std::vector<std::string>> complete = ReadCsv(CCsvExport::BuildComplete(failed));
+    ASSERT_EQ(complete.size(), 3u);
+    // Result, Average, SD, Max Ohms, Min Ohms.
+    EXPECT_EQ(std::vector<std::string>(complete[2].begin() + 16, complete[2].begin() + 21),
+              std::vector<std::string>({"0", "", "", "", "48.50"}));
 }
 
 TEST_F(CsvExport, EmptyDocumentGivesOnlyHeaders)

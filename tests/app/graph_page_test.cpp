@@ -3,6 +3,7 @@
 // under the plot on both.
 #include "reports_fixture.h"
 #include "app/printreport.h"
+#include "chart/xgraphlabel.h"
 #include <cmath>
 
 using namespace reports;
@@ -92,6 +93,40 @@ TEST_F(GraphPage, PreviewAndPaperShowTheSameMarksVisibleOnWhite)
     // The screen's chart keeps its own colours.
     EXPECT_EQ(m_pView->m_chart.GetXAxis(0)->GetMarker(1).crColor, RGB(255, 255, 255));
     EXPECT_EQ(m_pView->m_chart.GetXAxis(0)->GetColor(), m_pFrame->m_crAxis);
+}
+
+// The graph page printed from a small frame, whose chart shows only the read-out lines that
+// matter most: the page holds every line of the read-out, and the screen's chart keeps its
+// own afterwards.
+TEST_F(GraphPage, FromASmallFramePrintsTheWholeReadOut)
+{
+    if (!HavePrinter())
+        GTEST_SKIP() << "no PDF printer";
+    Open(L"graph-small-frame", FillFixedDocument);
+    m_pFrame->MoveWindow(0, 0, 600, 330);
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    ShowMeasuredTrace();
+    std::vector<CXGraphLabel*> hidden;
+    for (CXGraphLabel* l : {m_pView->m_pLabelTime, m_pView->m_pLabelLimits, m_pView->m_pLabelPositions,
+                            m_pView->m_pLabelDuration})
+        if (!l->GetVisible())
+            hidden.push_back(l);
+    ASSERT_FALSE(hidden.empty()) << "the small frame's chart shows every line";
+    const CRect verdict = m_pView->m_pLabelVerdict->m_clRect;
+
+    const std::wstring file = PrintFromMenu(ID_PRINT_GRAPH);
+    ASSERT_FALSE(file.empty()) << "no PDF from the printer";
+    pdftools::Document words;
+    ASSERT_TRUE(pdftools::ReadWords(file, words));
+    for (const char* word : {"Avg:", "Max:", "Limit:", "Pos:", "nano-seconds"})
+        EXPECT_NE(words.Find(word), nullptr) << word;
+    for (CXGraphLabel* l : hidden)
+        EXPECT_FALSE(l->GetVisible()) << l->GetText().ToAnsi();
+    EXPECT_EQ(m_pView->m_pLabelVerdict->m_clRect, verdict);
 }
 
 }  // namespace
