@@ -60,8 +60,11 @@ int CTraceDef::RepairUnusableValues(std::vector<CCriteria::Repair>& repairs)
     if (!read.IsEmpty())
         repairs.push_back(CCriteria::Repair{read, L"the definition itself", false});
     // The row shows the definition that a measurement tests: its untested trace carries the
-    // definition's values, as after any edit.
+    // definition's values, as after any edit. Its time stays the one the file holds, so that a
+    // document opened and saved again is written as it was read, whenever that is.
+    const CTime stored = m_trace.m_time;
     m_trace.m_criteria = m_criteria;
     m_trace.SetDefault();
+    m_trace.m_time = stored;
     return (int)(repairs.size() - before);
 }

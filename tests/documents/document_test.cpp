@@ -442,6 +442,9 @@ TEST(Document, OpenedDefinitionsHoldNoPointsAndBothFileFormsOpen)
         d->m_criteria.m_bUserLossComp = i % 2;
         d->m_trace.m_criteria = d->m_criteria;
         d->m_trace.SetDefault();
+        // A time long past: opening and saving again writes the file as it was read, not
+        // with the time it was opened at.
+        d->m_trace.m_time = CTime(1234567890);
         doc.AppendDefinition(d);
     }
     CString path = tmp.Path(L"defs.tds"), error;
