@@ -268,7 +268,7 @@ private:
         // Counted from the action's end: an action may measure for a long time on a loaded
         // machine, and only a dialog left open after it can be one that waits for nothing.
         if (::IsWindow(h))
-            d->m_acted[h] = ::GetTickCount();
+            d->m_acted[h] = {::GetTickCount(), d->boxes.size(), d->prompts.size()};
     }
 
     // The slow timer: a dialog on screen that the hooks missed gets its action; one still open
@@ -298,9 +298,19 @@ private:
             const HWND h = it->first;
             if (!::IsWindow(h)) {
                 it = d->m_acted.erase(it);
-            } else if (now - it->second > kHungMs && ::IsWindowVisible(h)) {
+            } else if (now - it->second.tick > kHungMs && ::IsWindowVisible(h)) {
+                // What the dialog said after the action tells a refused input from an action
+                // that never reached it.
+                std::string said;
+                for (size_t i = it->second.boxes; i < d->boxes.size(); ++i)
+                    said += "; then the box \"" + Narrow(d->boxes[i].text) + "\"";
+                for (size_t i = it->second.prompts; i < d->prompts.size(); ++i)
+                    said += "; then the prompt \"" + Narrow(d->prompts[i]) + "\"";
                 ADD_FAILURE() << "The dialog \"" << Narrow(Caption(h)) << "\" is still open "
-                              << kHungMs / 1000 << " s after the test acted on it; cancelled";
+                              << kHungMs / 1000 << " s after the test acted on it"
+                              << (::IsWindowEnabled(h) ? "" : " (disabled, under another window)")
+                              << (said.empty() ? "; nothing was shown after the action" : said)
+                              << "; cancelled";
                 it = d->m_acted.erase(it);
                 ::PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
             } else {
@@ -323,6 +333,10 @@ private:
     std::set<HWND> m_opening; // made, not yet activated
     std::set<HWND> m_unshown; // activated, not yet shown
     std::set<HWND> m_seenShown;         // waiting, and found on screen by the slow timer once
-    std::map<HWND, DWORD> m_acted;      // given their action, and when
+    struct Acted {
+        DWORD tick;                     // when the action ended
+        size_t boxes, prompts;          // how many had been shown then
+    };
+    std::map<HWND, Acted> m_acted;      // given their action, and when
     static inline DialogDriver* s_current = nullptr;
 };

@@ -434,7 +434,21 @@ protected:
         wchar_t name[256];
         DWORD len = 256;
         ::GetDefaultPrinterW(name, &len);
-        ic.Attach(::CreateICW(L"WINSPOOL", name, nullptr, nullptr));
+        // The driver reads the queue's description from the print server, which can be busy
+        // printing another suite's job: asked again for a while before it counts as missing.
+        HDC h = nullptr;
+        for (int tries = 0; h == nullptr && tries < 20; ++tries) {
+            if (tries > 0)
+                ::Sleep(500);
+            h = ::CreateICW(L"WINSPOOL", name, nullptr, nullptr);
+        }
+        W = 0;
+        inches = 0;
+        if (h == nullptr) {
+            ADD_FAILURE() << "no information context for the default printer";
+            return;
+        }
+        ic.Attach(h);
         W = (int)(std::max(ic.GetDeviceCaps(HORZSIZE), ic.GetDeviceCaps(VERTSIZE)) * 100 / 25.4);
         inches = (double)std::max(ic.GetDeviceCaps(PHYSICALWIDTH), ic.GetDeviceCaps(PHYSICALHEIGHT)) /
                  ic.GetDeviceCaps(LOGPIXELSX);
@@ -473,6 +487,10 @@ protected:
             });
             driver.Then([&](HWND h) { m_printStatus.push_back(DialogDriver::Text(h, AFX_IDC_PRINT_PAGENUM)); });
             act();
+            // A dialog that found no action was cancelled: the print dialog (no job) or the
+            // job's status dialog (the job taken back), either way no PDF comes.
+            for (const std::wstring& caption : driver.unexpected)
+                ADD_FAILURE() << "the dialog \"" << CString(caption.c_str()).ToAnsi() << "\" was cancelled";
             if (pBoxes != nullptr)
                 *pBoxes = driver.boxes;
             else

@@ -307,6 +307,7 @@ TEST_F(ViewInteraction, SnapAndEditChangeOnlyTheSelectedDefinitionWhileAnotherOn
         }
         dialogs.Then([](HWND h) { DialogDriver::Click(h, IDOK); });
         Menu(ID_LOG_COUPON_DATA);
+        ASSERT_NE(Doc()->m_pTraces, nullptr) << "the coupon was logged";
         const ZTrace* logged2 = Doc()->m_pTraces->m_pNext;
         ASSERT_NE(logged2, nullptr);
         ASSERT_EQ(logged2->m_strName, CString(L"D2"));
