@@ -23,6 +23,7 @@ struct TdrResyncProbe {
     bool known = false;       // learned since the program last wrote what it reads
     bool usable = false;      // its answer can stand for it: not what the request itself holds
     bool dropped = false;     // its answers did not agree with each other: not used again
+    bool confirmed = false;   // read again in step (or twice in a row) and answered alike
     std::vector<BYTE> answer; // the `count` bytes learned
 };
 
@@ -117,6 +118,7 @@ public:
     bool LearnProbes(bool twice, std::string& why);
     bool ResyncByQuietPipe(const std::vector<int>& symbols, std::string& why);
     bool RefreshProbes(std::string& why);
+    bool ConfirmProbes(std::string& why);
     // The program is about to write what a probe reads (a page, or port bytes): its answer is
     // learned again, whether or not the write takes.
     void ForgetProbes(BYTE writeCommand, int page);

@@ -35,7 +35,9 @@
 // in a probe's place, a page that reads differently each time) only keep the sequence from
 // matching, never make it match falsely; then the pipes are emptied and each probe is learned
 // from two reads in a row, a probe whose two answers differ being dropped for the connection:
-// no single page decides whether the instrument can be used.
+// no single page decides whether the instrument can be used. Once in step, a probe learned from
+// one read that no sequence drew is read once more, and dropped when it answers otherwise: a
+// probe a check draws later has answered alike twice.
 //
 // A probe is what a part of the program reads anyway: the header page of each channel the type
 // serves, channel 0's user table and first reference page (type 0: both header pages, the user
@@ -52,7 +54,8 @@
 // on each): after a failed transfer whose answer has come by then, one quick look at each pipe
 // (kQuickLookMs each, nothing sent); when an answer was lost, S + 1 requests (2 after one failed
 // exchange); on a new connection n + k requests (6 + 18 on a type-1 instrument fresh from the
-// factory, 24 requests: 0.7 s at once, 13 s at A = 500 ms, 73 s at A = 3 s). Each part of it may
+// factory, 24 requests: 0.7 s at once, 13 s at A = 500 ms, 73 s at A = 3 s), and one more for
+// each probe the sequence did not draw (and after a write, for each probe learned again). Each part of it may
 // take as long as its reads at the answer time measured on this connection (twice it, and at
 // least 100 ms more, never more than the transfer time-out), and a read that gets no answer
 // within the transfer time-out ends it. So one resynchronisation reads at most 2S + 1 answers
@@ -147,6 +150,7 @@ void Learn(TdrResyncProbe& p, const BYTE* packet, const BYTE filler[6])
 {
     p.answer.assign(packet + p.first, packet + p.first + p.count);
     p.known = true;
+    p.confirmed = false;
     if (p.command == 0xC3)
         p.usable = std::any_of(p.answer.begin(), p.answer.end(), [](BYTE b) { return b != 0; });
     else
@@ -430,6 +434,9 @@ TdrCheckEnd CTdrDeviceImpl::CheckSequence(const std::vector<int>& drawn, int pla
         answers.emplace_back(packet, packet + 68);
     }
     staleAnswers += (int)answers.size() - k;
+    // Each probe of the sequence answered in step as it was learned.
+    for (int d : drawn)
+        resyncProbes[(size_t)d].confirmed = true;
     return TDR_CHECK_IN_STEP;
 }
 
@@ -464,6 +471,7 @@ bool CTdrDeviceImpl::LearnProbes(bool twice, std::string& why)
             continue;
         }
         Learn(p, packet, filler);
+        p.confirmed = twice;
     }
     return true;
 }
@@ -538,6 +546,34 @@ bool CTdrDeviceImpl::RefreshProbes(std::string& why)
     return true;
 }
 
+// In step: each probe learned from one read and not yet found answering alike is read once
+// more. A page that reads differently each time is dropped here, whether or not a sequence drew
+// it: otherwise a check after a lost answer that draws it waits for an answer that never comes
+// and fails the request.
+bool CTdrDeviceImpl::ConfirmProbes(std::string& why)
+{
+    // Only the probes a check may draw; one dropped may leave a probe alike to it in its place.
+    for (;;) {
+        const std::vector<int> symbols = ResyncSymbols();
+        auto next = std::find_if(symbols.begin(), symbols.end(),
+                                 [&](int i) { return !resyncProbes[(size_t)i].confirmed; });
+        if (next == symbols.end())
+            return true;
+        TdrResyncProbe& p = resyncProbes[(size_t)*next];
+        ExtendResyncBudget(1);
+        BYTE filler[6], packet[68];
+        FillerUnlike(p, filler);
+        if (!SendProbe(p, filler, why) || !ReadResyncAnswer(packet, TransferTimeoutMs, why))
+            return false;
+        if (Matches(p, packet)) {
+            p.confirmed = true;
+        } else {
+            p.dropped = true;
+            p.known = false;
+        }
+    }
+}
+
 // Past the emptying of the pipes, with answers still owed (lost, or on their way) or none known.
 bool CTdrDeviceImpl::ComeBackInStep(std::string& why)
 {
@@ -603,7 +639,7 @@ bool CTdrDeviceImpl::Resynchronise()
         else
             inStep = ComeBackInStep(why);
     }
-    inStep = inStep && RefreshProbes(why);
+    inStep = inStep && RefreshProbes(why) && ConfirmProbes(why);
     if (!inStep) {
         lastResync = TDR_RESYNC_GAVE_UP;
         // An instrument that answered nothing at all did not answer; one that did, could not

@@ -830,6 +830,37 @@ TEST_F(InstrumentFaults, APreviousRunsLateBlockNeverBecomesTheNextRunsData)
     }
 }
 
+// A page of the program's own that reads differently each time (a worn cell) is learned from one
+// read at a connection and seldom drawn into the sequence that checks it: whether it is drawn
+// or not, it never fails a request later. Over many connections on every type, each followed by
+// a lost answer: the next two requests both get their own answers.
+TEST_F(InstrumentFaults, APageThatReadsDifferentlyEachTimeNeverFailsARequestLater)
+{
+    int failed = 0, tried = 0;
+    for (int type : {0, 1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "type " << type);
+        for (int trial = 0; trial < 100; ++trial) {
+            OwnInstrument cell(type, SimEcho::RequestPayloadBytes);
+            const int ps = cell.inst.PageSize();
+            for (int i = 0; i < ps; ++i)
+                cell.inst.Page(100)[(size_t)i] = (BYTE)(i * 13 + 1);
+            cell.inst.SetChangingPage(type == 0 ? 45 : 12);   // channel 0's first reference page
+            CTdrDevice dev;
+            ASSERT_EQ(0, dev.Initialize());
+            std::vector<BYTE> page((size_t)ps);
+            cell.s.InjectFault({SimFault::NoAnswer, 0x86, 0xC3, 0, 1});
+            EXPECT_NE(0, dev.ReadData(100, page.data()));
+            for (int n = 0; n < 2; ++n) {
+                ++tried;
+                std::fill(page.begin(), page.end(), (BYTE)0xEE);
+                const bool own = dev.ReadData(100, page.data()) == 0 && page == cell.inst.Page(100);
+                failed += own ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_EQ(0, failed) << "of " << tried << " requests after a lost answer";
+}
+
 // An instrument that was never calibrated (its memory erased: every byte 0xFF) still offers
 // answers to tell apart (an erased page and the port bytes): an answer that comes late is read
 // away, and after one that is lost the exchange comes back in step the sound way. One whose
