@@ -402,8 +402,14 @@ TEST_F(Bench, AFailedStartUpIsToldAndTheNextTestStartsTheInstrumentAgain)
         D drv;
         Start();
         ASSERT_EQ(1u, drv.boxes.size());
-        EXPECT_NE(std::wstring::npos, drv.boxes[0].text.find(L"did not answer while its calibration was read"));
-        EXPECT_NE(std::wstring::npos, drv.boxes[0].text.find(L"the next test you start tries again"));
+        // The start-up checks its probes in a random order: the late answer is the first the
+        // instrument owes (it did not answer), or comes after the port's answer (it answered,
+        // but not in step). Either is told, and either start-up is tried again.
+        const std::wstring& text = drv.boxes[0].text;
+        EXPECT_TRUE(text.find(L"did not answer while its calibration was read") != std::wstring::npos ||
+                    text.find(L"its answers could not be brought back in step") != std::wstring::npos)
+            << Narrow(text);
+        EXPECT_NE(std::wstring::npos, text.find(L"the next test you start tries again"));
     }
     EXPECT_FALSE(theApp.m_bTdrReady);
     OpenDefinitions({{0, 50.0}});
