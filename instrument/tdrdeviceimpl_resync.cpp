@@ -54,14 +54,15 @@
 // on each): after a failed transfer whose answer has come by then, one quick look at each pipe
 // (kQuickLookMs each, nothing sent); when an answer was lost, S + 1 requests (2 after one failed
 // exchange); on a new connection n + k requests (6 + 18 on a type-1 instrument fresh from the
-// factory, 24 requests: 0.7 s at once, 13 s at A = 500 ms, 73 s at A = 3 s), and one more for
-// each probe the sequence did not draw (and after a write, for each probe learned again). Each part of it may
-// take as long as its reads at the answer time measured on this connection (twice it, and at
-// least 100 ms more, never more than the transfer time-out), and a read that gets no answer
-// within the transfer time-out ends it. So one resynchronisation reads at most 2S + 1 answers
-// after S were lost within a connection (2n more when a probe no longer answers as learned),
-// and 3n + 2k on a new connection (n probes, k the sequence), each within the transfer time-out,
-// besides quick looks. When it gives up, the request fails with its code and the debug output
+// factory, 24 requests: 0.7 s at once, 13 s at A = 500 ms, 73 s at A = 3 s); besides, one
+// request for each probe a check may draw that was learned from one read and no sequence drew
+// (after a write: each probe learned again). Each part of it may take as long as its reads at
+// the answer time measured on this connection (twice it, and at least 100 ms more, never more
+// than the transfer time-out), and a read that gets no answer within the transfer time-out ends
+// it. So one resynchronisation reads at most 2S + 1 answers after S were lost within a
+// connection (2n more when a probe no longer answers as learned, n more for probes learned
+// again), and 4n + 2k on a new connection (n probes, k the sequence), each within the transfer
+// time-out, besides quick looks. When it gives up, the request fails with its code and the debug output
 // and the terminal say why.
 #include "tdrdeviceimpl.h"
 #include "calpages.h"
