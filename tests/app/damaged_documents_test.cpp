@@ -322,11 +322,7 @@ TEST_F(DamagedDocuments, ALoggedVerdictReadsAsItsOwnValuesAndLimitsGiveIt)
     Menu(ID_XORIGIN_PROBE);   // the lines begin at the end of the probe
     Paint();
     auto logCoupon = [&] {
-        for (int row : {0, 1}) {
-            ClickRow(View()->m_listDefs, row);
-            ASSERT_TRUE(Key(VK_RETURN));
-            ASSERT_TRUE(Key(VK_RETURN, false, true));
-        }
+        ASSERT_NO_FATAL_FAILURE(TestAndAccept({0, 1}));
         dialogs.Then([](HWND h) { ::SendMessageW(h, WM_COMMAND, IDOK, 0); });
         Menu(ID_LOG_COUPON_DATA);
     };

@@ -171,11 +171,7 @@ TEST_F(MainRoad, TwoCouponsMeasuredAcceptedLoggedSavedAndReopened)
 TEST_F(MainRoad, ClosingWithAcceptedTracesNotLoggedSaysSoAndOffersToStay)
 {
     OpenCoupon();
-    for (int row : {0, 1}) {
-        ClickRow(View()->m_listDefs, row);
-        ASSERT_TRUE(Key(VK_RETURN));
-        ASSERT_TRUE(Key(VK_RETURN, false, true));
-    }
+    ASSERT_NO_FATAL_FAILURE(TestAndAccept({0, 1}));
     ASSERT_EQ(Doc()->UnloggedTraceCount(), 2);
     CPeltaDoc* doc = Doc();
     const CString path = doc->GetPathName();

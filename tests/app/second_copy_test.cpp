@@ -373,11 +373,7 @@ TEST_F(SecondCopy, FirstCopyAtWork)
 
     Coupon(0, 50.0);
     Coupon(1, 50.0);
-    for (int row : {0, 1}) {
-        ClickRow(View()->m_listDefs, row);
-        ASSERT_TRUE(Key(VK_RETURN));
-        ASSERT_TRUE(Key(VK_RETURN, false, true));
-    }
+    ASSERT_NO_FATAL_FAILURE(TestAndAccept({0, 1}));
     dialogs.Then([](HWND h) { ::SendMessageW(h, WM_COMMAND, IDOK, 0); });
     Menu(ID_LOG_COUPON_DATA);
     Menu(ID_FILE_SAVE);

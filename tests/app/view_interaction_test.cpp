@@ -300,11 +300,7 @@ TEST_F(ViewInteraction, SnapAndEditChangeOnlyTheSelectedDefinitionWhileAnotherOn
         Open({{L"D1", 0, 50.0}, {L"D2", 1, 50.0}}, c.file);
         CTraceDef* d1 = Doc()->m_pDefinitions;
         CTraceDef* d2 = d1->m_pNext;
-        for (int row : {0, 1}) {
-            ClickRow(V().m_listDefs, row);
-            ASSERT_TRUE(Key(VK_RETURN));
-            ASSERT_TRUE(Key(VK_RETURN, false, true));
-        }
+        ASSERT_NO_FATAL_FAILURE(TestAndAccept({0, 1}));
         dialogs.Then([](HWND h) { DialogDriver::Click(h, IDOK); });
         Menu(ID_LOG_COUPON_DATA);
         ASSERT_NE(Doc()->m_pTraces, nullptr) << "the coupon was logged";

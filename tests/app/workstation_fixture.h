@@ -32,6 +32,7 @@
 //   - Shot(name): a picture of the main window, kept under "screenshots" next to the tests.
 #pragma once
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include "afxwin.h"
 #include "dialogdriver.h"
 #include "menudriver.h"
@@ -255,6 +256,17 @@ protected:
         list.SendMessage(right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON,
                          MAKELPARAM(pt.x, pt.y));
         Pump();
+    }
+
+    // Each row's definition tested (Enter) and its trace accepted (Shift+Enter), as an operator
+    // goes down the list. Call it inside ASSERT_NO_FATAL_FAILURE.
+    void TestAndAccept(std::initializer_list<int> rows)
+    {
+        for (int row : rows) {
+            ClickRow(View()->m_listDefs, row);
+            ASSERT_TRUE(Key(VK_RETURN)) << "row " << row << " tested";
+            ASSERT_TRUE(Key(VK_RETURN, false, true)) << "row " << row << " accepted";
+        }
     }
 
     // The row as the only selected row of the list, as a click leaves it.
